@@ -1,0 +1,38 @@
+#pragma once
+// An offscreen bitmap to draw into: `size` in points at `scale` pixels per point (ceil of
+// size x scale pixels). Transparent at first; an opaque context starts black and gives
+// images without alpha. Any thread for shapes and images; text drawing needs the main thread.
+#include <functional>
+#include <memory>
+
+#include "gfx/Canvas.h"
+#include "gfx/Geometry.h"
+#include "gfx/Image.h"
+
+namespace gfx {
+
+class ImageContext {
+ public:
+  // `scale` <= 0 is taken as 1.
+  ImageContext(Size size, bool opaque, double scale);
+  ~ImageContext();
+  ImageContext(const ImageContext&) = delete;
+  ImageContext& operator=(const ImageContext&) = delete;
+
+  Canvas& canvas();
+  Size size() const;
+  double scale() const;
+  bool isOpaque() const;
+
+  // A snapshot of the pixels so far (the context stays usable). Empty when the size is empty.
+  Image image() const;
+
+  // Draws with `draw` into a new context and returns its image.
+  static Image render(Size size, bool opaque, double scale, const std::function<void(Canvas&)>& draw);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gfx
