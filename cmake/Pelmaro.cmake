@@ -1,0 +1,34 @@
+# Helpers shared by every folder's CMakeLists.
+
+# pelmaro_platform_library(NAME <name> [DEPS <lower libraries>] [PRIVATE_DEPS <imported targets>])
+# Builds platform/<name> from its src/*.cpp; public headers live in include/<name>/.
+function(pelmaro_platform_library)
+  cmake_parse_arguments(P "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+  if(NOT _srcs)
+    message(STATUS "platform/${P_NAME}: no sources yet, skipped")
+    return()
+  endif()
+  add_library(${P_NAME} STATIC ${_srcs})
+  target_include_directories(${P_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                       PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${P_NAME} PUBLIC ${P_DEPS} PRIVATE ${P_PRIVATE_DEPS})
+endfunction()
+
+# pelmaro_test(NAME <binary> SOURCES_DIR <dir> LIBS <libs>)
+# One test binary per area; every TEST becomes its own ctest entry (one process per test).
+function(pelmaro_test)
+  cmake_parse_arguments(T "" "NAME;SOURCES_DIR" "LIBS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${T_SOURCES_DIR}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${T_NAME} ${_srcs})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} pelmaro_testing GTest::gtest GTest::gmock)
+  target_compile_definitions(${T_NAME} PRIVATE
+    PELMARO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    PELMARO_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    PELMARO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures")
+  target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional>)
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,45 @@
+#pragma once
+// Dispatch queues: the main queue (the main run loop) and two global queues on a
+// shared thread pool. Blocks never throw across these calls.
+#include <functional>
+#include <memory>
+
+namespace base {
+
+enum class Queue { Main, Default, High };
+
+bool isMainThread();
+// Marks the calling thread as the main thread (the program and the test environment do this).
+void setMainThread();
+
+// Runs `block` on `queue` later. Any thread.
+void async(Queue queue, std::function<void()> block);
+// Runs `block` on `queue` and waits. To main from main it runs inline; to main from a
+// worker it waits for the main loop to run it. On a global queue it runs on the caller's thread.
+void sync(Queue queue, const std::function<void()>& block);
+// The task for a later turn of the main run loop (same as RunLoop::main().post).
+void postOnMain(std::function<void()> task);
+
+class DispatchGroup {
+ public:
+  DispatchGroup();
+  ~DispatchGroup();
+  void async(Queue queue, std::function<void()> block);
+  // Waits without time-out for every block of the group. On main only when the blocks
+  // never need main (the reading core's layout group).
+  void wait();
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+// Blocks queued or running on the global queues.
+int dispatchedInFlight();
+
+// Joins every worker thread and drops queued blocks; run at exit and after every test.
+// Shutdown hooks (the network thread) run first, in reverse order of registration.
+void shutdown();
+void addShutdownHook(const void* key, std::function<void()> hook);
+void removeShutdownHook(const void* key);
+
+}  // namespace base

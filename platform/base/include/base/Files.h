@@ -1,0 +1,43 @@
+#pragma once
+// Files and folders. Failures return false or nullopt and log one line.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+namespace fs = std::filesystem;
+
+// Writes a temporary file beside `path`, fsyncs it, renames it over `path` and fsyncs
+// the folder. On any failure the old file is untouched. Creates missing parent folders.
+bool writeFileAtomically(const fs::path& path, std::string_view data);
+// Plain write (no rename), for files the system appends or does not rewrite whole.
+bool writeFile(const fs::path& path, std::string_view data);
+std::optional<std::string> readFile(const fs::path& path);
+
+// Renames a file that cannot be parsed to "<name>.broken-<n>" beside it and logs it.
+// Returns the new path.
+std::optional<fs::path> setAsideBrokenFile(const fs::path& path);
+
+bool fileExists(const fs::path& path);
+bool isDirectory(const fs::path& path);
+bool createDirectories(const fs::path& path);
+// Size of a file, or the total of the regular files below a folder; 0 when missing.
+uint64_t fileSize(const fs::path& path);
+// Calls `visit` for every entry below `folder` (depth first, links not followed).
+void walkFolder(const fs::path& folder, const std::function<void(const fs::path&, bool isDir)>& visit);
+// Removes `path` and everything below it, only when `path` lies inside `root` (and is not
+// `root` itself unless allowRoot). Returns false, removing nothing, otherwise.
+bool removeTree(const fs::path& path, const fs::path& root, bool allowRoot = false);
+bool moveFile(const fs::path& from, const fs::path& to);
+
+namespace testing {
+// Makes the next atomic writes fail at one step, to prove the old file survives.
+enum class AtomicWriteFault { None, Write, Fsync, Rename };
+void setAtomicWriteFault(AtomicWriteFault fault);
+}  // namespace testing
+
+}  // namespace base

@@ -1,0 +1,23 @@
+#pragma once
+// JSON reading and writing over nlohmann::json (include <nlohmann/json.hpp> to use values).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <nlohmann/json_fwd.hpp>
+
+namespace base {
+
+using Json = nlohmann::json;
+
+// Strict: one RFC 8259 document; nullopt on any error.
+std::optional<Json> parseJsonStrict(std::string_view text);
+// Lenient, for files and answers written by others: comments, a UTF-8 byte-order mark,
+// text after the first value, raw U+2028/2029, and a lone surrogate escape (replaced by
+// U+FFFD instead of failing the whole document). nullopt when no value can be read.
+std::optional<Json> parseJsonLenient(std::string_view text);
+// Compact text; invalid UTF-8 in strings is replaced, never thrown.
+std::string writeJson(const Json& value);
+// Indented text, for files people may read.
+std::string writeJsonPretty(const Json& value);
+
+}  // namespace base

@@ -1,0 +1,78 @@
+#pragma once
+// The main thread's run loop: posted tasks, timers and delayed performs, all run on main.
+// Posting is allowed from any thread; running only from the main thread.
+#include <functional>
+#include <memory>
+
+namespace base {
+
+using Task = std::function<void()>;
+
+class RunLoop {
+ public:
+  static RunLoop& main();
+
+  // A task for a later turn of the loop, never run inside this call. Any thread.
+  void post(Task task);
+  // A task after `delay` seconds of Clock time. `target` (may be null) names the object
+  // the perform is aimed at, for cancelPerforms. Any thread.
+  void performAfter(const void* target, double delay, Task task);
+  // Cancels every pending delayed perform aimed at `target`. Main thread.
+  void cancelPerforms(const void* target);
+
+  // Runs ready tasks and due timers once, then waits up to `maxWait` real seconds for new
+  // work (0: no wait). Returns true when anything ran. Main thread.
+  bool runOnce(double maxWait);
+  // Runs until quit() (real clock).
+  void run();
+  void quit();
+
+  // Test drivers (virtual clock). runFor fires every timer and perform at its own due
+  // time, in order, then waits for dispatched work; runUntilIdle runs until no task is
+  // ready and no dispatched block or registered activity is outstanding.
+  void runFor(double seconds);
+  void runUntilIdle(double realTimeout = 30.0);
+  // Runs until `pred` holds or `realTimeout` real seconds pass; returns pred().
+  bool runUntil(const std::function<bool()>& pred, double realTimeout);
+
+  // Seconds until the next timer or perform is due (negative: none).
+  double nextDueIn() const;
+  // Drops every task, timer and perform (test reset, shutdown).
+  void clear();
+
+  struct Impl;
+ private:
+  RunLoop();
+  std::unique_ptr<Impl> impl_;
+  friend class Timer;
+};
+
+// A run-loop timer, one-shot or repeating. The timer keeps its task (and what it
+// captures) until it is invalidated or, for a one-shot, has fired.
+class Timer : public std::enable_shared_from_this<Timer> {
+ public:
+  static std::shared_ptr<Timer> scheduled(double interval, bool repeats, std::function<void(Timer&)> fire);
+  void invalidate();
+  bool isValid() const;
+  double interval() const { return interval_; }
+  // Fires now, out of turn (a repeating timer keeps its schedule).
+  void fire();
+  ~Timer();
+
+  struct Private;
+ private:
+  Timer(double interval, bool repeats, std::function<void(Timer&)> fire);
+  double interval_;
+  bool repeats_;
+  std::function<void(Timer&)> fire_;
+  bool valid_ = true;
+  friend struct RunLoop::Impl;
+  friend class RunLoop;
+};
+
+// Outstanding work that runUntilIdle waits for (dispatched blocks, in-flight transfers).
+// Each source reports how many items it has in flight.
+void addActivitySource(const void* key, std::function<int()> inFlight);
+void removeActivitySource(const void* key);
+
+}  // namespace base

@@ -1,0 +1,193 @@
+#include "base/Dispatch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "base/Log.h"
+#include "base/RunLoop.h"
+
+namespace base {
+
+namespace {
+
+std::atomic<std::thread::id> gMainThread{std::this_thread::get_id()};
+
+// The global queues' thread pool. It grows while every thread is busy (a block may wait
+// on another block, as the layout group does), up to a cap.
+class Pool {
+ public:
+  static Pool& shared() {
+    static Pool* p = new Pool();
+    return *p;
+  }
+
+  void submit(Queue q, std::function<void()> block) {
+    std::unique_lock<std::mutex> lock(m_);
+    if (stopping_) stopping_ = false;
+    (q == Queue::High ? high_ : normal_).push_back(std::move(block));
+    ++inFlight_;
+    if (idle_ == 0 && threads_.size() < kMaxThreads) {
+      threads_.emplace_back([this] { work(); });
+    }
+    cv_.notify_one();
+  }
+
+  int inFlight() const { return inFlight_.load(); }
+
+  void stop() {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stopping_ = true;
+      high_.clear();
+      normal_.clear();
+      threads.swap(threads_);
+    }
+    cv_.notify_all();
+    for (auto& t : threads) {
+      if (t.get_id() == std::this_thread::get_id()) {
+        t.detach();
+      } else {
+        t.join();
+      }
+    }
+    std::lock_guard<std::mutex> lock(m_);
+    stopping_ = false;
+    idle_ = 0;
+    inFlight_ = 0;
+  }
+
+ private:
+  static constexpr size_t kMaxThreads = 64;
+
+  void work() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      ++idle_;
+      cv_.wait(lock, [this] { return stopping_ || !high_.empty() || !normal_.empty(); });
+      --idle_;
+      if (stopping_) return;
+      auto& q = !high_.empty() ? high_ : normal_;
+      auto block = std::move(q.front());
+      q.pop_front();
+      lock.unlock();
+      if (block) block();
+      block = nullptr;
+      --inFlight_;
+      lock.lock();
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> high_, normal_;
+  std::vector<std::thread> threads_;
+  size_t idle_ = 0;
+  std::atomic<int> inFlight_{0};
+  bool stopping_ = false;
+};
+
+std::mutex& hookMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<std::pair<const void*, std::function<void()>>>& hooks() {
+  static std::vector<std::pair<const void*, std::function<void()>>> h;
+  return h;
+}
+
+}  // namespace
+
+bool isMainThread() { return std::this_thread::get_id() == gMainThread.load(); }
+void setMainThread() { gMainThread = std::this_thread::get_id(); }
+
+void async(Queue queue, std::function<void()> block) {
+  if (queue == Queue::Main) {
+    RunLoop::main().post(std::move(block));
+  } else {
+    Pool::shared().submit(queue, std::move(block));
+  }
+}
+
+void sync(Queue queue, const std::function<void()>& block) {
+  if (queue != Queue::Main || isMainThread()) {
+    block();
+    return;
+  }
+  struct Wait {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+  };
+  auto w = std::make_shared<Wait>();
+  RunLoop::main().post([w, &block] {
+    block();
+    std::lock_guard<std::mutex> lock(w->m);
+    w->done = true;
+    w->cv.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(w->m);
+  w->cv.wait(lock, [&] { return w->done; });
+}
+
+void postOnMain(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
+
+struct DispatchGroup::State {
+  std::mutex m;
+  std::condition_variable cv;
+  int pending = 0;
+};
+
+DispatchGroup::DispatchGroup() : state_(std::make_shared<State>()) {}
+DispatchGroup::~DispatchGroup() = default;
+
+void DispatchGroup::async(Queue queue, std::function<void()> block) {
+  {
+    std::lock_guard<std::mutex> lock(state_->m);
+    ++state_->pending;
+  }
+  auto st = state_;
+  base::async(queue, [st, block = std::move(block)] {
+    if (block) block();
+    std::lock_guard<std::mutex> lock(st->m);
+    if (--st->pending == 0) st->cv.notify_all();
+  });
+}
+
+void DispatchGroup::wait() {
+  std::unique_lock<std::mutex> lock(state_->m);
+  state_->cv.wait(lock, [&] { return state_->pending == 0; });
+}
+
+int dispatchedInFlight() { return Pool::shared().inFlight(); }
+
+void addShutdownHook(const void* key, std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(hookMutex());
+  hooks().emplace_back(key, std::move(hook));
+}
+
+void removeShutdownHook(const void* key) {
+  std::lock_guard<std::mutex> lock(hookMutex());
+  auto& h = hooks();
+  h.erase(std::remove_if(h.begin(), h.end(), [key](auto& p) { return p.first == key; }), h.end());
+}
+
+void shutdown() {
+  std::vector<std::pair<const void*, std::function<void()>>> hs;
+  {
+    std::lock_guard<std::mutex> lock(hookMutex());
+    hs = hooks();
+  }
+  for (auto it = hs.rbegin(); it != hs.rend(); ++it) {
+    if (it->second) it->second();
+  }
+  Pool::shared().stop();
+}
+
+}  // namespace base

@@ -1,0 +1,208 @@
+#include "base/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "base/Clock.h"
+#include "base/Log.h"
+
+namespace base {
+
+namespace {
+std::atomic<testing::AtomicWriteFault> gFault{testing::AtomicWriteFault::None};
+
+std::string errnoText() { return std::strerror(errno); }
+
+bool writeAll(int fd, std::string_view data) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string uniqueSuffix() {
+  static std::atomic<uint64_t> counter{0};
+  std::random_device rd;
+  return std::to_string(::getpid()) + "." + std::to_string(++counter) + "." + std::to_string(rd() % 100000);
+}
+
+void fsyncFolder(const fs::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+}  // namespace
+
+namespace testing {
+void setAtomicWriteFault(AtomicWriteFault fault) { gFault = fault; }
+}  // namespace testing
+
+bool writeFileAtomically(const fs::path& path, std::string_view data) {
+  const fs::path folder = path.parent_path();
+  if (!folder.empty() && !createDirectories(folder)) return false;
+  const fs::path temp = folder / ("." + path.filename().string() + ".tmp-" + uniqueSuffix());
+  const auto fault = gFault.load();
+
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    logError("cannot write " + path.string() + ": " + errnoText());
+    return false;
+  }
+  bool ok = fault != testing::AtomicWriteFault::Write && writeAll(fd, data);
+  if (ok) ok = fault != testing::AtomicWriteFault::Fsync && ::fsync(fd) == 0;
+  ::close(fd);
+  if (ok) ok = fault != testing::AtomicWriteFault::Rename && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    logError("cannot write " + path.string() + ": " +
+             (fault != testing::AtomicWriteFault::None ? std::string("injected fault") : errnoText()));
+    ::unlink(temp.c_str());
+    return false;
+  }
+  fsyncFolder(folder);
+  return true;
+}
+
+bool writeFile(const fs::path& path, std::string_view data) {
+  const fs::path folder = path.parent_path();
+  if (!folder.empty() && !createDirectories(folder)) return false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || !writeAll(fd, data)) {
+    logError("cannot write " + path.string() + ": " + errnoText());
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
+std::optional<std::string> readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+std::optional<fs::path> setAsideBrokenFile(const fs::path& path) {
+  for (int n = 1; n < 1000; ++n) {
+    fs::path aside = path;
+    aside += ".broken-" + std::to_string(n);
+    std::error_code ec;
+    if (fs::exists(aside, ec)) continue;
+    fs::rename(path, aside, ec);
+    if (ec) {
+      logError("cannot set aside " + path.string() + ": " + ec.message());
+      return std::nullopt;
+    }
+    logError("unreadable file set aside: " + path.string() + " -> " + aside.filename().string());
+    return aside;
+  }
+  return std::nullopt;
+}
+
+bool fileExists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+bool isDirectory(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool createDirectories(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return true;
+  fs::create_directories(path, ec);
+  if (ec && !fs::is_directory(path)) {
+    logError("cannot create folder " + path.string() + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+uint64_t fileSize(const fs::path& path) {
+  std::error_code ec;
+  auto st = fs::symlink_status(path, ec);
+  if (ec) return 0;
+  if (fs::is_regular_file(st)) return fs::file_size(path, ec);
+  if (!fs::is_directory(st)) return 0;
+  uint64_t total = 0;
+  walkFolder(path, [&](const fs::path& p, bool isDir) {
+    std::error_code e;
+    if (!isDir && fs::is_regular_file(fs::symlink_status(p, e))) total += fs::file_size(p, e);
+  });
+  return total;
+}
+
+void walkFolder(const fs::path& folder, const std::function<void(const fs::path&, bool isDir)>& visit) {
+  std::error_code ec;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  if (ec) return;
+  for (auto end = fs::recursive_directory_iterator(); it != end; it.increment(ec)) {
+    if (ec) break;
+    bool dir = it->is_directory(ec) && !it->is_symlink(ec);
+    visit(it->path(), dir);
+  }
+}
+
+namespace {
+// True when `path` equals or lies below `root`, compared on normalised absolute paths
+// with a trailing separator, so "/a/bc" is not inside "/a/b".
+bool isInside(const fs::path& path, const fs::path& root, bool allowEqual) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec).lexically_normal();
+  fs::path r = fs::weakly_canonical(fs::absolute(root, ec), ec).lexically_normal();
+  std::string ps = p.string(), rs = r.string();
+  while (ps.size() > 1 && ps.back() == '/') ps.pop_back();
+  while (rs.size() > 1 && rs.back() == '/') rs.pop_back();
+  if (ps == rs) return allowEqual;
+  return ps.rfind(rs + "/", 0) == 0;
+}
+}  // namespace
+
+bool removeTree(const fs::path& path, const fs::path& root, bool allowRoot) {
+  if (path.empty() || root.empty() || !isInside(path, root, allowRoot)) {
+    logError("refusing to remove " + path.string() + " outside " + root.string());
+    return false;
+  }
+  std::error_code ec;
+  fs::remove_all(path, ec);
+  if (ec) {
+    logError("cannot remove " + path.string() + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+bool moveFile(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (!to.parent_path().empty()) createDirectories(to.parent_path());
+  fs::rename(from, to, ec);
+  if (ec) {
+    logError("cannot move " + from.string() + " to " + to.string() + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace base

@@ -1,0 +1,48 @@
+#pragma once
+// The per-test environment: a temporary home, fresh defaults and settings, the virtual
+// clock, a fresh notification centre and run loop, shared instances reset, and a log
+// watch that fails the test on any error line it was not told to expect.
+//
+// Use it as the fixture base:  class MyTest : public base::testing::TestEnvironment {};
+// or derive further and call TestEnvironment::SetUp/TearDown from yours.
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+namespace base::testing {
+
+class TestEnvironment : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The test's own data root (removed afterwards).
+  const std::filesystem::path& home() const { return home_; }
+  // Announces an error line (substring match) the test expects; each use allows one line.
+  void expectErrorLog(const std::string& substring);
+  // Lines logged so far in this test (info and errors).
+  std::vector<std::string> loggedLines() const;
+
+  // Shortcuts to the main run loop's test drivers.
+  void runFor(double seconds);
+  void runUntilIdle();
+  bool runUntil(const std::function<bool()>& pred, double realTimeout = 10.0);
+
+  // A folder of the repository's tests/fixtures, and the shared fixtures folder.
+  static std::filesystem::path fixture(const std::string& relative);
+  static std::filesystem::path sharedFixture(const std::string& relative);
+  // A scratch folder in the build tree for files a person may want to look at (screenshots).
+  static std::filesystem::path outputDir();
+
+ private:
+  std::filesystem::path home_;
+};
+
+// Runs `hook` in every TestEnvironment::SetUp, after the base reset (higher layers register
+// their own resets, e.g. the font map or the HTTP client). Call from a test binary's main
+// or a global environment; hooks persist for the process.
+void addSetUpHook(std::function<void()> hook);
+void addTearDownHook(std::function<void()> hook);
+
+}  // namespace base::testing

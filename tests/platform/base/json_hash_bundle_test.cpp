@@ -1,0 +1,84 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "base/Bundle.h"
+#include "base/Hash.h"
+#include "base/Json.h"
+#include "base/testing/TestEnvironment.h"
+
+namespace {
+
+class JsonTest : public base::testing::TestEnvironment {};
+
+TEST_F(JsonTest, LenientReadingAcceptsWhatOthersWrite) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string expectedCompact;  // empty: must fail
+  };
+  std::vector<Row> rows = {
+      {"line comment", "{\"a\":1 // one\n}", "{\"a\":1}"},
+      {"block comment", "/* head */ [1,2]", "[1,2]"},
+      {"trailing text", "{\"a\":true} garbage", "{\"a\":true}"},
+      {"byte-order mark", "\xEF\xBB\xBF{\"a\":null}", "{\"a\":null}"},
+      {"lone high surrogate", "{\"t\":\"x\\ud800y\"}", "{\"t\":\"x\xEF\xBF\xBDy\"}"},
+      {"lone low surrogate", "[\"\\udc00\"]", "[\"\xEF\xBF\xBD\"]"},
+      {"valid pair kept", "[\"\\ud83d\\ude00\"]", "[\"\xF0\x9F\x98\x80\"]"},
+      {"raw U+2028", "[\"a\xE2\x80\xA8" "b\"]", "[\"a\xE2\x80\xA8" "b\"]"},
+      {"escaped quote before surrogate", "[\"\\\"\\ud800\"]", "[\"\\\"\xEF\xBF\xBD\"]"},
+      {"nothing readable", "   ", ""},
+      {"cut short", "{\"a\": [1, 2", ""},
+  };
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto j = base::parseJsonLenient(row.text);
+    if (row.expectedCompact.empty()) {
+      EXPECT_FALSE(j.has_value());
+    } else {
+      ASSERT_TRUE(j.has_value());
+      EXPECT_EQ(base::writeJson(*j), row.expectedCompact);
+    }
+  }
+}
+
+TEST_F(JsonTest, StrictReadingRefusesTheLenientCases) {
+  EXPECT_FALSE(base::parseJsonStrict("{\"a\":1} x"));
+  EXPECT_FALSE(base::parseJsonStrict("// c\n1"));
+  EXPECT_TRUE(base::parseJsonStrict("{\"a\":[1,2.5,\"x\"]}"));
+}
+
+TEST_F(JsonTest, WritingKeepsBooleansApartFromNumbersAndSurvivesBadUtf8) {
+  nlohmann::json j = {{"online", true}, {"count", 1}, {"bad", std::string("a\xff")}};
+  EXPECT_EQ(base::writeJson(j), "{\"bad\":\"a\xEF\xBF\xBD\",\"count\":1,\"online\":true}");
+}
+
+TEST(HashTest, FnvValuesNeverChange) {
+  // These names are on users' disks: the values are fixed forever.
+  EXPECT_EQ(base::fnv1a64(""), 14695981039346656037ull);
+  EXPECT_EQ(base::hashString("a"), "12638187200555641996");
+  EXPECT_EQ(base::hashString("foobar"), "9625390261332436968");
+  EXPECT_EQ(base::hashString("http://127.0.0.1/cover/1.jpg"), std::to_string(base::fnv1a64("http://127.0.0.1/cover/1.jpg")));
+  EXPECT_EQ(base::hashString("\xe7\xac\xac\xe4\xb8\x80\xe7\xab\xa0"), "6996595187280339696");
+}
+
+class BundleTest : public base::testing::TestEnvironment {};
+
+TEST_F(BundleTest, InfoStringsAndPropertyLists) {
+  EXPECT_FALSE(base::Bundle::infoString("CFBundleShortVersionString").empty());
+  EXPECT_EQ(base::Bundle::localizedString("no such key"), "no such key");
+  auto plist = base::Bundle::parsePropertyList(
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>APP_KEY</key><string>k1</string>"
+      "<key>n</key><integer>3</integer><key>on</key><true/><key>list</key><array><real>1.5</real></array>"
+      "</dict></plist>");
+  ASSERT_TRUE(plist.has_value());
+  EXPECT_EQ((*plist)["APP_KEY"], "k1");
+  EXPECT_EQ((*plist)["n"], 3);
+  EXPECT_EQ((*plist)["on"], true);
+  EXPECT_EQ((*plist)["list"][0], 1.5);
+  EXPECT_FALSE(base::Bundle::parsePropertyList("<plist><dict><string>x</string></dict></plist>"));
+  EXPECT_FALSE(base::Bundle::pathForResource("../Info", "json"));
+}
+
+}  // namespace

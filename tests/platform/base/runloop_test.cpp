@@ -1,0 +1,130 @@
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/Clock.h"
+#include "base/Dispatch.h"
+#include "base/RunLoop.h"
+#include "base/testing/TestEnvironment.h"
+
+namespace {
+
+class RunLoopTest : public base::testing::TestEnvironment {};
+
+TEST_F(RunLoopTest, PostedTasksRunInOrderOnALaterTurnAndTimersAtTheirDueTimes) {
+  auto& loop = base::RunLoop::main();
+  std::vector<std::string> order;
+  loop.performAfter(nullptr, 0.5, [&] { order.push_back("perform@0.5 t=" + std::to_string(base::Clock::now())); });
+  auto repeating = base::Timer::scheduled(0.2, true, [&](base::Timer&) { order.push_back("tick"); });
+  auto once = base::Timer::scheduled(0.3, false, [&](base::Timer&) { order.push_back("once"); });
+  loop.post([&] {
+    order.push_back("a");
+    loop.post([&] { order.push_back("c"); });
+  });
+  loop.post([&] { order.push_back("b"); });
+  EXPECT_TRUE(order.empty()) << "posting never runs the task inside the call";
+
+  runFor(0.65);
+  repeating->invalidate();
+  runFor(1.0);
+
+  std::vector<std::string> expected = {"a", "b", "c", "tick", "once", "tick", "perform@0.5 t=0.500000", "tick"};
+  EXPECT_EQ(order, expected);
+  EXPECT_FALSE(repeating->isValid());
+  EXPECT_FALSE(once->isValid());
+  EXPECT_NEAR(base::Clock::now(), 1.65, 1e-9);
+}
+
+TEST_F(RunLoopTest, CancelPerformsDropsOnlyThoseAimedAtTheTarget) {
+  auto& loop = base::RunLoop::main();
+  int a = 0, b = 0;
+  int targetA, targetB;
+  loop.performAfter(&targetA, 0.05, [&] { ++a; });
+  loop.performAfter(&targetA, 1.0, [&] { ++a; });
+  loop.performAfter(&targetB, 0.05, [&] { ++b; });
+  loop.cancelPerforms(&targetA);
+  runFor(2);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+}
+
+TEST_F(RunLoopTest, TimerKeepsWhatItCapturesUntilInvalidated) {
+  auto target = std::make_shared<int>(7);
+  std::weak_ptr<int> weak = target;
+  auto timer = base::Timer::scheduled(20.0, true, [target](base::Timer&) { ++*target; });
+  target.reset();
+  runFor(45);
+  ASSERT_FALSE(weak.expired());
+  EXPECT_EQ(*weak.lock(), 9);
+  timer->invalidate();
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(RunLoopTest, InvalidatingATimerFromItsOwnFireIsSafe) {
+  int fired = 0;
+  base::Timer::scheduled(1.0, true, [&](base::Timer& t) {
+    ++fired;
+    t.invalidate();
+  });
+  runFor(5);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(RunLoopTest, WorkerSyncToMainRunsWhileMainDrivesTheLoop) {
+  std::atomic<bool> ranOnMain{false};
+  std::atomic<bool> workerDone{false};
+  base::async(base::Queue::Default, [&] {
+    base::sync(base::Queue::Main, [&] { ranOnMain = base::isMainThread(); });
+    workerDone = true;
+  });
+  EXPECT_TRUE(runUntil([&] { return workerDone.load(); }, 10));
+  EXPECT_TRUE(ranOnMain);
+}
+
+TEST_F(RunLoopTest, SyncToMainFromMainRunsInline) {
+  bool ran = false;
+  base::sync(base::Queue::Main, [&] { ran = true; });
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(RunLoopTest, GroupWaitReturnsAfterEveryBlock) {
+  base::DispatchGroup group;
+  std::atomic<int> done{0};
+  for (int i = 0; i < 3; ++i) {
+    group.async(base::Queue::High, [&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ++done;
+    });
+  }
+  group.wait();
+  EXPECT_EQ(done.load(), 3);
+}
+
+TEST_F(RunLoopTest, GroupWaitFromAWorkerDoesNotStarveThePool) {
+  // Many workers each waiting on a group of their own must all finish.
+  std::atomic<int> finished{0};
+  for (int w = 0; w < 12; ++w) {
+    base::async(base::Queue::Default, [&] {
+      base::DispatchGroup g;
+      for (int i = 0; i < 3; ++i) g.async(base::Queue::High, [] {});
+      g.wait();
+      ++finished;
+    });
+  }
+  EXPECT_TRUE(runUntil([&] { return finished.load() == 12; }, 10));
+}
+
+TEST_F(RunLoopTest, RunUntilIdleWaitsForDispatchedWorkAndItsPostBack) {
+  bool back = false;
+  base::async(base::Queue::Default, [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    base::postOnMain([&] { back = true; });
+  });
+  runUntilIdle();
+  EXPECT_TRUE(back);
+}
+
+}  // namespace
