@@ -133,7 +133,7 @@ struct AffineTransform {
 
   Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // The linear part only (no translation).
-  Size apply(Size s) const { return {a * s.width + c * s.height, b * s.width + d * s.height}; }
+  Size applyToSize(Size s) const { return {a * s.width + c * s.height, b * s.width + d * s.height}; }
   Rect apply(const Rect& r) const { return r.applying(*this); }
 };
 

@@ -1,0 +1,271 @@
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "Internal.h"
+#include "TextLayout.h"
+
+namespace gfx {
+
+bool lookUpFace(std::string_view name, FontData& out);  // FontSystem.cpp
+
+namespace {
+
+constexpr const char* kSystemFamily = "WenQuanYi Micro Hei";
+
+std::shared_ptr<AdvanceCache> cacheFor(const std::string& key) {
+  static std::mutex m;
+  static std::unordered_map<std::string, std::weak_ptr<AdvanceCache>> caches;
+  std::lock_guard<std::mutex> lock(m);
+  auto& slot = caches[key];
+  auto cache = slot.lock();
+  if (!cache) {
+    cache = std::make_shared<AdvanceCache>();
+    slot = cache;
+  }
+  return cache;
+}
+
+std::shared_ptr<FontData> finish(std::shared_ptr<FontData> f) {
+  if (!(f->size > 0) || !std::isfinite(f->size)) f->size = 17;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "|%d|%d|%.6g", f->weight, f->slant, f->size);
+  f->key = f->family + buf;
+  f->cache = cacheFor(f->key);
+  return f;
+}
+
+std::shared_ptr<FontData> systemData(double size, bool bold) {
+  auto f = std::make_shared<FontData>();
+  f->family = kSystemFamily;
+  f->fontName = bold ? std::string(kSystemFamily) + " Bold" : kSystemFamily;
+  f->size = size;
+  f->bold = bold;
+  f->weight = bold ? 700 : 400;
+  return finish(f);
+}
+
+// Decodes one code point of UTF-8 at `i` (U+FFFD for a bad sequence) and moves `i` past it.
+char32_t nextUtf8(std::string_view s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+  for (int k = 1; k < len; ++k) {
+    unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc >> 6) != 2) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  i += len;
+  return cp;
+}
+
+}  // namespace
+
+std::string utf8Of(char32_t c) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+namespace fonts {
+
+PangoFontDescription* newDescription(const FontData& f) {
+  PangoFontDescription* d = pango_font_description_new();
+  // The system font stands behind every face for characters the face lacks.
+  std::string families = f.family == kSystemFamily ? f.family : f.family + "," + kSystemFamily;
+  pango_font_description_set_family(d, families.c_str());
+  pango_font_description_set_weight(d, static_cast<PangoWeight>(f.weight));
+  pango_font_description_set_style(d, f.slant == 1 ? PANGO_STYLE_ITALIC
+                                       : f.slant == 2 ? PANGO_STYLE_OBLIQUE
+                                                      : PANGO_STYLE_NORMAL);
+  pango_font_description_set_absolute_size(d, f.size * PANGO_SCALE);
+  return d;
+}
+
+FontMetrics metricsOf(const FontData& f) {
+  {
+    std::lock_guard<std::mutex> lock(f.metricsMutex);
+    if (f.hasMetrics && f.metricsGeneration == generation()) return f.metrics;
+  }
+  FontMetrics m;
+  uint64_t gen = 0;
+  runOnMain([&] {
+    gen = generation();
+    PangoLayout* layout = pango_layout_new(context());
+    PangoFontDescription* d = newDescription(f);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    pango_layout_set_text(layout, "\xE9\x87\x91", -1);  // one CJK character
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    m.lineHeight = logical.height / double(PANGO_SCALE);
+    m.ascender = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+    m.descender = m.ascender - m.lineHeight;
+    g_object_unref(layout);
+  });
+  std::lock_guard<std::mutex> lock(f.metricsMutex);
+  f.metrics = m;
+  f.metricsGeneration = gen;
+  f.hasMetrics = true;
+  return m;
+}
+
+}  // namespace fonts
+
+// ---------------------------------------------------------------- Font
+
+Font::Font() : data_(systemData(17, false)) {}
+
+Font Font::systemFont(double size) { return Font(systemData(size, false)); }
+Font Font::boldSystemFont(double size) { return Font(systemData(size, true)); }
+std::string Font::systemFontName() { return kSystemFamily; }
+
+std::optional<Font> Font::named(std::string_view name, double size) {
+  if (name.empty()) return std::nullopt;
+  auto f = std::make_shared<FontData>();
+  bool found = false;
+  runOnMain([&] {
+    found = lookUpFace(name, *f);
+    constexpr std::string_view kBold = " Bold";
+    if (!found && name.size() > kBold.size() && name.substr(name.size() - kBold.size()) == kBold) {
+      found = lookUpFace(name.substr(0, name.size() - kBold.size()), *f);
+      if (found && !f->bold) {
+        f->bold = true;
+        f->weight = 700;
+        f->fontName += " Bold";
+      }
+    }
+  });
+  if (!found) return std::nullopt;
+  f->size = size;
+  return Font(finish(f));
+}
+
+Font Font::withSize(double size) const {
+  auto f = std::make_shared<FontData>();
+  f->family = data_->family;
+  f->fontName = data_->fontName;
+  f->bold = data_->bold;
+  f->weight = data_->weight;
+  f->slant = data_->slant;
+  f->size = size;
+  return Font(finish(f));
+}
+
+const std::string& Font::fontName() const { return data_->fontName; }
+const std::string& Font::familyName() const { return data_->family; }
+double Font::pointSize() const { return data_->size; }
+bool Font::isBold() const { return data_->bold; }
+double Font::ascender() const { return fonts::metricsOf(*data_).ascender; }
+double Font::descender() const { return fonts::metricsOf(*data_).descender; }
+double Font::lineHeight() const { return fonts::metricsOf(*data_).lineHeight; }
+
+bool operator==(const Font& a, const Font& b) { return a.data_->key == b.data_->key && a.data_->fontName == b.data_->fontName; }
+
+std::string Font::description() const {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, " %g", data_->size);
+  return data_->fontName + buf;
+}
+
+double Font::advance(char32_t c) const {
+  AdvanceCache& cache = *data_->cache;
+  {
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.generation != fonts::generation()) {
+      cache.advances.clear();
+      cache.generation = fonts::generation();
+    }
+    auto it = cache.advances.find(c);
+    if (it != cache.advances.end()) return it->second;
+  }
+  double width = 0;
+  uint64_t gen = 0;
+  runOnMain([&] {
+    gen = fonts::generation();
+    // Control characters and line breaks take no room.
+    if (c == 0 || c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029) return;
+    PangoLayout* layout = pango_layout_new(fonts::context());
+    PangoFontDescription* d = fonts::newDescription(*data_);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_font_features_new(kNoLigaturesNoKerning));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+    std::string text = utf8Of(c);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    width = logical.width / double(PANGO_SCALE);
+    g_object_unref(layout);
+  });
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  if (cache.generation == gen) cache.advances.emplace(c, width);
+  return width;
+}
+
+double Font::advance(std::string_view utf8) const {
+  double sum = 0;
+  for (size_t i = 0; i < utf8.size();) sum += advance(nextUtf8(utf8, i));
+  return sum;
+}
+
+double Font::advance(std::u16string_view s) const {
+  double sum = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    }
+    sum += advance(c);
+  }
+  return sum;
+}
+
+Size Font::sizeOf(std::string_view text) const {
+  TextStyle style;
+  style.lineBreakMode = LineBreakMode::Clip;
+  return measure(text, Size(0, 0), style);
+}
+
+Size Font::sizeWithinWidth(std::string_view text, double width, LineBreakMode mode) const {
+  TextStyle style;
+  style.lineBreakMode = mode;
+  return measure(text, Size(width, 0), style);
+}
+
+Size Font::measure(std::string_view text, Size maxSize, const TextStyle& style) const {
+  Size result;
+  runOnMain([&] {
+    TextBlock block(*this, text, maxSize.width, maxSize.height, style);
+    result = block.usedSize();
+  });
+  return result;
+}
+
+}  // namespace gfx

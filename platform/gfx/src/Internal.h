@@ -1,0 +1,102 @@
+#pragma once
+// Types shared by the library's sources; Cairo and Pango stay behind this line.
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "gfx/Canvas.h"
+#include "gfx/Font.h"
+#include "gfx/Image.h"
+
+namespace gfx {
+
+// Immutable pixels of an Image: an ARGB32 Cairo image surface owned by this object.
+struct ImageStorage {
+  cairo_surface_t* surface = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  bool opaque = false;
+
+  explicit ImageStorage(cairo_surface_t* s);  // takes the reference
+  ~ImageStorage();
+  ImageStorage(const ImageStorage&) = delete;
+  ImageStorage& operator=(const ImageStorage&) = delete;
+
+  const uint32_t* row(int y) const;
+  // A copy of an image surface (any format) as ARGB32; null when the copy fails.
+  static std::shared_ptr<ImageStorage> copyOf(cairo_surface_t* s, bool opaque);
+};
+
+// What a Canvas draws on.
+struct CanvasTarget {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  double scale = 1;
+  Size size;  // points
+
+  CanvasTarget(cairo_surface_t* surface, double scale, Size size);  // takes the surface reference
+  ~CanvasTarget();
+  CanvasTarget(const CanvasTarget&) = delete;
+  CanvasTarget& operator=(const CanvasTarget&) = delete;
+};
+
+// Per-character advance cache, shared by equal fonts.
+struct AdvanceCache {
+  std::mutex mutex;
+  uint64_t generation = 0;
+  std::unordered_map<char32_t, double> advances;
+};
+
+struct FontMetrics {
+  double ascender = 0;
+  double descender = 0;
+  double lineHeight = 0;
+};
+
+struct FontData {
+  std::string family;
+  std::string fontName;
+  double size = 17;
+  bool bold = false;
+  int slant = 0;    // 0 roman, 1 italic, 2 oblique
+  int weight = 400; // Pango weight
+  std::string key;  // identity: family|weight|slant|size
+  std::shared_ptr<AdvanceCache> cache;
+
+  mutable std::mutex metricsMutex;
+  mutable uint64_t metricsGeneration = 0;
+  mutable bool hasMetrics = false;
+  mutable FontMetrics metrics;
+};
+
+// Runs `fn` on the main thread (inline when already there) and returns its result.
+void runOnMain(const std::function<void()>& fn);
+
+// The one font map and measuring context (main thread only).
+namespace fonts {
+PangoContext* context();
+PangoFontMap* fontMap();
+// Bumped by every change of the font set; caches compare it.
+uint64_t generation();
+void bumpGeneration();
+// A new Pango description for a font (caller frees it).
+PangoFontDescription* newDescription(const FontData& f);
+// A layout over the measuring context with the font, no ligatures or kerning, and the style.
+PangoLayout* newLayout(const Font& font, std::string_view text, double width, double height,
+                       const TextStyle& style);
+// Font options applied to every Cairo context that draws text.
+const cairo_font_options_t* renderOptions();
+FontMetrics metricsOf(const FontData& f);
+}  // namespace fonts
+
+// UTF-8 of one code point (U+FFFD for surrogates and values beyond U+10FFFF).
+std::string utf8Of(char32_t c);
+
+}  // namespace gfx

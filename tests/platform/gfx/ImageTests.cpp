@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "base/Bundle.h"
+#include "base/Files.h"
+#include "base/testing/TestEnvironment.h"
+#include "gfx/ImageContext.h"
+
+using namespace gfx;
+
+namespace {
+
+class ImageTest : public base::testing::TestEnvironment {};
+
+// A 12 x 12 point image at scale 2: a red 4-point frame around a blue middle.
+Image framedImage() {
+  return ImageContext::render({12, 12}, false, 2, [](Canvas& c) {
+    c.setFillColor(Color::red());
+    c.fillRect({0, 0, 12, 12});
+    c.setFillColor(Color::blue());
+    c.fillRect({4, 4, 4, 4});
+  });
+}
+
+bool near(const Color& a, const Color& b, double eps = 0.02) { return a.nearlyEquals(b, eps); }
+
+}  // namespace
+
+TEST_F(ImageTest, PngRoundTripKeepsPixelsAndAlpha) {
+  Image img = ImageContext::render({4, 3}, false, 1, [](Canvas& c) {
+    c.setFillColor(Color(0, 1, 0, 0.5));
+    c.fillRect({0, 0, 2, 3});
+  });
+  auto png = img.pngData();
+  ASSERT_TRUE(png);
+  Image back = Image::fromData(*png, 1);
+  ASSERT_FALSE(back.isEmpty());
+  EXPECT_EQ(back.pixelWidth(), 4);
+  EXPECT_EQ(back.pixelHeight(), 3);
+  EXPECT_TRUE(near(back.pixelColor(0, 0), Color(0, 1, 0, 0.5)));
+  EXPECT_EQ(back.pixelColor(3, 2).a, 0);
+  EXPECT_FALSE(back.isOpaque());
+}
+
+TEST_F(ImageTest, JpegWrittenAndReadBackIsOpaqueWithColoursKept) {
+  Image img = ImageContext::render({40, 20}, false, 1, [](Canvas& c) {
+    c.setFillColor(Color::fromHex("3bb0fa").value());
+    c.fillRect({0, 0, 20, 20});
+    c.setFillColor(Color(1, 1, 1, 0));  // transparent half: black once alpha is dropped
+    c.fillRect({20, 0, 20, 20});
+  });
+  auto jpeg = img.jpegData(1.0);
+  ASSERT_TRUE(jpeg);
+  ASSERT_GT(jpeg->size(), 100u);
+  EXPECT_EQ(static_cast<unsigned char>((*jpeg)[0]), 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>((*jpeg)[1]), 0xD8);
+  std::filesystem::path file = home() / "cover.jpg";
+  ASSERT_TRUE(base::writeFile(file, *jpeg));
+  Image back = Image::fromFile(file);
+  ASSERT_FALSE(back.isEmpty());
+  EXPECT_EQ(back.pixelWidth(), 40);
+  EXPECT_EQ(back.scale(), 1);
+  EXPECT_TRUE(back.isOpaque());
+  EXPECT_TRUE(near(back.pixelColor(5, 10), Color::fromHex("3bb0fa").value(), 0.03)) << back.pixelColor(5, 10).toHex();
+  EXPECT_TRUE(near(back.pixelColor(35, 10), Color::black(), 0.03));
+
+  // A lower quality gives fewer bytes.
+  auto small = img.jpegData(0.1);
+  ASSERT_TRUE(small);
+  EXPECT_LT(small->size(), jpeg->size());
+}
+
+TEST_F(ImageTest, UndecodableBytesGiveAnEmptyImageAndOneErrorLine) {
+  expectErrorLog("neither PNG nor JPEG");
+  EXPECT_TRUE(Image::fromData("GIF89a........", 1).isEmpty());
+  expectErrorLog("cannot decode");
+  std::string brokenPng = "\x89PNG\r\n\x1a\n broken";
+  EXPECT_TRUE(Image::fromData(brokenPng, 1).isEmpty());
+}
+
+TEST_F(ImageTest, ScaleComesFromTheFileNameSuffix) {
+  Image img = Image::withColor(Color::red(), {3, 3}, 1);
+  auto png = img.pngData();
+  ASSERT_TRUE(png);
+  ASSERT_TRUE(base::writeFile(home() / "dot@2x.png", *png));
+  ASSERT_TRUE(base::writeFile(home() / "dot@3x.png", *png));
+  ASSERT_TRUE(base::writeFile(home() / "dot.png", *png));
+  EXPECT_EQ(Image::fromFile(home() / "dot@2x.png").size(), Size(1.5, 1.5));
+  EXPECT_EQ(Image::fromFile(home() / "dot@3x.png").scale(), 3);
+  EXPECT_EQ(Image::fromFile(home() / "dot.png").scale(), 1);
+}
+
+TEST_F(ImageTest, ColorImageIsOnePointAtTheGivenScale) {
+  Image img = Image::withColor(Color(1, 0, 0, 0.5), {1, 1}, 2);
+  EXPECT_EQ(img.size(), Size(1, 1));
+  EXPECT_EQ(img.pixelWidth(), 2);
+  EXPECT_FALSE(img.isOpaque());
+  EXPECT_TRUE(near(img.pixelColor(1, 1), Color(1, 0, 0, 0.5)));
+}
+
+TEST_F(ImageTest, CapsKeepTheirSizeWhenDrawnLarger) {
+  Image caps = framedImage().resizable(EdgeInsets(4, 4, 4, 4));
+  ASSERT_TRUE(caps.isResizable());
+  Image out = ImageContext::render({60, 40}, false, 2, [&](Canvas& c) { c.drawImage(caps, Rect(0, 0, 60, 40)); });
+  auto at = [&](double x, double y) { return out.pixelColor(static_cast<int>(x * 2), static_cast<int>(y * 2)); };
+  // The frame stays 4 points wide on every side...
+  EXPECT_TRUE(near(at(1, 20), Color::red()));
+  EXPECT_TRUE(near(at(3.7, 20), Color::red()));
+  EXPECT_TRUE(near(at(59, 20), Color::red()));
+  EXPECT_TRUE(near(at(56.3, 20), Color::red()));
+  EXPECT_TRUE(near(at(30, 3.7), Color::red()));
+  EXPECT_TRUE(near(at(30, 36.3), Color::red()));
+  // ...and the middle stretches over everything else.
+  EXPECT_TRUE(near(at(4.3, 20), Color::blue()));
+  EXPECT_TRUE(near(at(55.7, 20), Color::blue()));
+  EXPECT_TRUE(near(at(30, 4.3), Color::blue()));
+  EXPECT_TRUE(near(at(30, 35.7), Color::blue()));
+
+  // Without caps the frame scales with the image: 4 of 12 points become 20 of 60.
+  Image plain = ImageContext::render({60, 40}, false, 2, [&](Canvas& c) { c.drawImage(framedImage(), Rect(0, 0, 60, 40)); });
+  EXPECT_TRUE(near(plain.pixelColor(2 * 15, 2 * 20), Color::red()));
+}
+
+TEST_F(ImageTest, LeftTopCapsStretchOnePointInTheMiddle) {
+  Image img = framedImage().stretchable(5, 0);
+  EXPECT_EQ(img.capInsets(), EdgeInsets(0, 5, 0, 6));
+  Image both = framedImage().stretchable(5, 4);
+  EXPECT_EQ(both.capInsets(), EdgeInsets(4, 5, 7, 6));
+}
+
+TEST_F(ImageTest, CapsShrinkTogetherWhenTheRectIsSmallerThanThem) {
+  Image caps = framedImage().resizable(EdgeInsets(0, 4, 0, 4));
+  Image out = ImageContext::render({4, 4}, false, 2, [&](Canvas& c) { c.drawImage(caps, Rect(0, 0, 4, 4)); });
+  // Both caps got 2 points: the whole width is frame colour.
+  EXPECT_TRUE(near(out.pixelColor(1, 1), Color::red()));
+  EXPECT_TRUE(near(out.pixelColor(6, 1), Color::red()));
+}
+
+TEST_F(ImageTest, NamedLooksUpScaleVariantsInTheBundle) {
+  std::filesystem::path res = home() / "Resources";
+  auto png = Image::withColor(Color::red(), {2, 2}, 1).pngData();
+  ASSERT_TRUE(png);
+  ASSERT_TRUE(base::writeFile(res / "images" / "nav_back_n@2x.png", *png));
+  ASSERT_TRUE(base::writeFile(res / "images" / "nav_back_n@3x.png", *png));
+  ASSERT_TRUE(base::writeFile(res / "images" / "only2@2x.png", *png));
+  ASSERT_TRUE(base::writeFile(res / "plain.png", *png));
+  base::Bundle::setResourcePath(res);
+
+  struct Row {
+    const char* name;
+    double scale;
+    const char* file;
+  };
+  std::vector<Row> rows = {
+      {"nav_back_n", 2, "images/nav_back_n@2x.png"},
+      {"nav_back_n", 3, "images/nav_back_n@3x.png"},
+      {"only2", 3, "images/only2@2x.png"},
+      {"plain", 2, "plain.png"},
+      {"plain.png", 3, "plain.png"},
+      {"nav_back_n@2x.png", 3, "images/nav_back_n@2x.png"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " @" + std::to_string(r.scale));
+    auto path = Image::pathForNamed(r.name, r.scale);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, res / r.file);
+  }
+  Image img = Image::named("nav_back_n", 3);
+  EXPECT_EQ(img.scale(), 3);
+  EXPECT_NEAR(img.size().width, 2.0 / 3, 1e-12);
+
+  expectErrorLog("no image named \"missing\"");
+  EXPECT_TRUE(Image::named("missing").isEmpty());
+}
+
+TEST_F(ImageTest, ContextSnapshotsAreIndependentOfLaterDrawing) {
+  ImageContext ctx({10, 10}, true, 1);
+  Image black = ctx.image();
+  ctx.canvas().setFillColor(Color::white());
+  ctx.canvas().fillRect({0, 0, 10, 10});
+  Image white = ctx.image();
+  EXPECT_TRUE(black.isOpaque());
+  EXPECT_TRUE(near(black.pixelColor(5, 5), Color::black()));
+  EXPECT_TRUE(near(white.pixelColor(5, 5), Color::white()));
+  EXPECT_FALSE(black.sharesPixelsWith(white));
+  EXPECT_TRUE(ImageContext({0, 10}, false, 2).image().isEmpty());
+}
