@@ -1,0 +1,62 @@
+#pragma once
+// Text encodings. Decoding is strict: invalid or unmappable input fails and reports the byte
+// offset of the first bad sequence, never a silent substitution. Texts are UTF-8 std::string,
+// or UTF-16 std::u16string where positions count UTF-16 units (the reading core).
+// Failures are answers, not faults: nothing here logs (callers try encodings in turn).
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+enum class TextEncoding {
+  Utf8,
+  Utf16LE,
+  Utf16BE,
+  Gb18030,
+  Gbk,
+  Iso2022Cn,
+  EucCn,      // GB 2312 in EUC form
+  HzGb2312,
+};
+
+// A readable name ("UTF-8", "GB18030", "GBK", "ISO-2022-CN", "EUC-CN", "HZ-GB-2312", ...).
+const char* encodingName(TextEncoding encoding);
+
+// The GB family in the order a plain-text book without a byte-order mark is tried:
+// GB 18030, GBK, ISO-2022-CN, EUC-CN, HZ-GB-2312.
+std::span<const TextEncoding> gbTrialOrder();
+
+// Where a strict conversion stopped: the offset (bytes of the input for decoding and for
+// UTF-8 input, UTF-16 units for UTF-16 input) of the first sequence that could not be
+// converted. A sequence cut off by the end of the input fails at its first byte.
+struct CodecError {
+  std::size_t offset = 0;
+};
+
+// Bytes in `encoding` to text. nullopt on the first invalid, unmappable or truncated sequence.
+// UTF-8 refuses overlong forms, surrogates and values above U+10FFFF; plain ASCII is valid.
+// A byte-order mark is kept as U+FEFF (callers that detect it skip it themselves).
+std::optional<std::u16string> decodeToUtf16(std::string_view bytes, TextEncoding encoding,
+                                            CodecError* error = nullptr);
+std::optional<std::string> decodeToUtf8(std::string_view bytes, TextEncoding encoding,
+                                        CodecError* error = nullptr);
+
+// Text to bytes in `encoding`. nullopt when a character has no mapping there (GBK has no
+// U+20000, for example) or the input is not valid UTF-8 / UTF-16 (lone surrogates).
+std::optional<std::string> encodeFromUtf8(std::string_view utf8, TextEncoding encoding,
+                                          CodecError* error = nullptr);
+std::optional<std::string> encodeFromUtf16(std::u16string_view text, TextEncoding encoding,
+                                           CodecError* error = nullptr);
+
+// Strict UTF-8 check (same rules as decoding).
+bool isValidUtf8(std::string_view bytes, CodecError* error = nullptr);
+
+// Lenient conversions between the two in-memory forms, for text already known to be valid:
+// an invalid sequence or a lone surrogate becomes U+FFFD.
+std::u16string utf8ToUtf16(std::string_view utf8);
+std::string utf16ToUtf8(std::u16string_view text);
+
+}  // namespace base

@@ -1,0 +1,357 @@
+#include "base/TextCodec.h"
+
+#include <array>
+#include <memory>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+namespace base {
+namespace {
+
+constexpr TextEncoding kGbOrder[] = {TextEncoding::Gb18030, TextEncoding::Gbk, TextEncoding::Iso2022Cn,
+                                     TextEncoding::EucCn, TextEncoding::HzGb2312};
+
+// ICU's names for our encodings.
+const char* icuName(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8: return "UTF-8";
+    case TextEncoding::Utf16LE: return "UTF-16LE";
+    case TextEncoding::Utf16BE: return "UTF-16BE";
+    case TextEncoding::Gb18030: return "GB18030";
+    case TextEncoding::Gbk: return "GBK";
+    case TextEncoding::Iso2022Cn: return "ISO-2022-CN";
+    case TextEncoding::EucCn: return "EUC-CN";
+    case TextEncoding::HzGb2312: return "HZ";
+  }
+  return "UTF-8";
+}
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+// One strict converter per encoding and thread, reset before each use.
+UConverter* strictConverter(TextEncoding encoding) {
+  thread_local std::array<ConverterPtr, 8> cache;
+  auto& slot = cache[static_cast<std::size_t>(encoding)];
+  if (!slot) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* c = ucnv_open(icuName(encoding), &status);
+    if (U_FAILURE(status) || !c) return nullptr;
+    // ICU substitutes silently unless told to stop, in both directions.
+    ucnv_setToUCallBack(c, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(c, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFallback(c, false);
+    if (U_FAILURE(status)) {
+      ucnv_close(c);
+      return nullptr;
+    }
+    slot.reset(c);
+  }
+  ucnv_reset(slot.get());
+  return slot.get();
+}
+
+void setError(CodecError* error, std::size_t offset) {
+  if (error) error->offset = offset;
+}
+
+// Length of the valid UTF-8 sequence at bytes[i], decoding it into *cp; 0 when invalid or cut off.
+std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t* cp) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  const unsigned char c0 = b(i);
+  if (c0 < 0x80) {
+    *cp = c0;
+    return 1;
+  }
+  std::size_t len;
+  char32_t value;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (c0 >= 0xC2 && c0 <= 0xDF) {
+    len = 2;
+    value = c0 & 0x1F;
+  } else if (c0 >= 0xE0 && c0 <= 0xEF) {
+    len = 3;
+    value = c0 & 0x0F;
+    if (c0 == 0xE0) lo = 0xA0;  // overlong
+    if (c0 == 0xED) hi = 0x9F;  // surrogates
+  } else if (c0 >= 0xF0 && c0 <= 0xF4) {
+    len = 4;
+    value = c0 & 0x07;
+    if (c0 == 0xF0) lo = 0x90;  // overlong
+    if (c0 == 0xF4) hi = 0x8F;  // above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + len > bytes.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const unsigned char ck = b(i + k);
+    const unsigned char min = k == 1 ? lo : 0x80, max = k == 1 ? hi : 0xBF;
+    if (ck < min || ck > max) return 0;
+    value = (value << 6) | (ck & 0x3F);
+  }
+  *cp = value;
+  return len;
+}
+
+void appendUtf16(std::u16string& out, char32_t cp) {
+  if (cp < 0x10000) {
+    out.push_back(static_cast<char16_t>(cp));
+  } else {
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  }
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::optional<std::u16string> utf8ToUtf16Strict(std::string_view bytes, CodecError* error) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t cp;
+    const std::size_t len = utf8Sequence(bytes, i, &cp);
+    if (len == 0) {
+      setError(error, i);
+      return std::nullopt;
+    }
+    appendUtf16(out, cp);
+    i += len;
+  }
+  return out;
+}
+
+std::optional<std::string> utf16ToUtf8Strict(std::u16string_view text, CodecError* error) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      setError(error, i);
+      return std::nullopt;
+    }
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+// ICU's EUC-CN table (IBM 1383) reads the bytes 0x80-0xA0 and 0xFF as C1 controls; in EUC-CN
+// they start no character. Returns the offset of the first such lead byte.
+std::optional<std::size_t> eucCnBadLead(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+    } else if (b >= 0xA1 && b <= 0xFE) {
+      i += 2;  // the converter checks the pair
+    } else {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::u16string> icuDecode(std::string_view bytes, TextEncoding encoding, CodecError* error) {
+  if (encoding == TextEncoding::EucCn) {
+    if (auto bad = eucCnBadLead(bytes)) {
+      setError(error, *bad);
+      return std::nullopt;
+    }
+  }
+  UConverter* cnv = strictConverter(encoding);
+  if (!cnv) {
+    setError(error, 0);
+    return std::nullopt;
+  }
+  std::u16string out(bytes.size() + 16, u'\0');
+  const char* source = bytes.data();
+  const char* const sourceLimit = bytes.data() + bytes.size();
+  std::size_t written = 0;
+  for (;;) {
+    UErrorCode status = U_ZERO_ERROR;
+    UChar* target = reinterpret_cast<UChar*>(out.data()) + written;
+    UChar* const targetStart = target;
+    ucnv_toUnicode(cnv, &target, reinterpret_cast<UChar*>(out.data()) + out.size(), &source, sourceLimit,
+                   nullptr, true, &status);
+    written += static_cast<std::size_t>(target - targetStart);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    if (U_FAILURE(status)) {
+      char bad[32];
+      int8_t badLength = sizeof bad;
+      UErrorCode ignored = U_ZERO_ERROR;
+      ucnv_getInvalidChars(cnv, bad, &badLength, &ignored);
+      if (U_FAILURE(ignored)) badLength = 0;
+      const auto consumed = static_cast<std::size_t>(source - bytes.data());
+      setError(error, consumed >= static_cast<std::size_t>(badLength) ? consumed - badLength : 0);
+      return std::nullopt;
+    }
+    break;
+  }
+  out.resize(written);
+  return out;
+}
+
+std::optional<std::string> icuEncode(std::u16string_view text, TextEncoding encoding, CodecError* error) {
+  UConverter* cnv = strictConverter(encoding);
+  if (!cnv) {
+    setError(error, 0);
+    return std::nullopt;
+  }
+  std::string out(text.size() * 4 + 16, '\0');
+  const UChar* source = reinterpret_cast<const UChar*>(text.data());
+  const UChar* const sourceStart = source;
+  const UChar* const sourceLimit = source + text.size();
+  std::size_t written = 0;
+  for (;;) {
+    UErrorCode status = U_ZERO_ERROR;
+    char* target = out.data() + written;
+    char* const targetStart = target;
+    ucnv_fromUnicode(cnv, &target, out.data() + out.size(), &source, sourceLimit, nullptr, true, &status);
+    written += static_cast<std::size_t>(target - targetStart);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    if (U_FAILURE(status)) {
+      UChar bad[8];
+      int8_t badLength = 8;
+      UErrorCode ignored = U_ZERO_ERROR;
+      ucnv_getInvalidUChars(cnv, bad, &badLength, &ignored);
+      if (U_FAILURE(ignored)) badLength = 0;
+      const auto consumed = static_cast<std::size_t>(source - sourceStart);
+      setError(error, consumed >= static_cast<std::size_t>(badLength) ? consumed - badLength : 0);
+      return std::nullopt;
+    }
+    break;
+  }
+  out.resize(written);
+  return out;
+}
+
+// Byte offset in valid UTF-8 of the UTF-16 unit at `unitOffset`.
+std::size_t utf8OffsetOfUnit(std::string_view utf8, std::size_t unitOffset) {
+  std::size_t units = 0, i = 0;
+  while (i < utf8.size() && units < unitOffset) {
+    char32_t cp;
+    const std::size_t len = utf8Sequence(utf8, i, &cp);
+    if (len == 0) break;
+    units += cp >= 0x10000 ? 2 : 1;
+    i += len;
+  }
+  return i;
+}
+
+}  // namespace
+
+const char* encodingName(TextEncoding encoding) {
+  if (encoding == TextEncoding::HzGb2312) return "HZ-GB-2312";
+  return icuName(encoding);
+}
+
+std::span<const TextEncoding> gbTrialOrder() { return kGbOrder; }
+
+bool isValidUtf8(std::string_view bytes, CodecError* error) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t cp;
+    const std::size_t len = utf8Sequence(bytes, i, &cp);
+    if (len == 0) {
+      setError(error, i);
+      return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+std::optional<std::u16string> decodeToUtf16(std::string_view bytes, TextEncoding encoding, CodecError* error) {
+  if (encoding == TextEncoding::Utf8) return utf8ToUtf16Strict(bytes, error);
+  return icuDecode(bytes, encoding, error);
+}
+
+std::optional<std::string> decodeToUtf8(std::string_view bytes, TextEncoding encoding, CodecError* error) {
+  if (encoding == TextEncoding::Utf8) {
+    if (!isValidUtf8(bytes, error)) return std::nullopt;
+    return std::string(bytes);
+  }
+  auto text = icuDecode(bytes, encoding, error);
+  if (!text) return std::nullopt;
+  return utf16ToUtf8(*text);
+}
+
+std::optional<std::string> encodeFromUtf16(std::u16string_view text, TextEncoding encoding, CodecError* error) {
+  if (encoding == TextEncoding::Utf8) return utf16ToUtf8Strict(text, error);
+  return icuEncode(text, encoding, error);
+}
+
+std::optional<std::string> encodeFromUtf8(std::string_view utf8, TextEncoding encoding, CodecError* error) {
+  if (encoding == TextEncoding::Utf8) {
+    if (!isValidUtf8(utf8, error)) return std::nullopt;
+    return std::string(utf8);
+  }
+  auto text = utf8ToUtf16Strict(utf8, error);
+  if (!text) return std::nullopt;
+  CodecError unitError;
+  auto bytes = icuEncode(*text, encoding, &unitError);
+  if (!bytes) setError(error, utf8OffsetOfUnit(utf8, unitError.offset));
+  return bytes;
+}
+
+std::u16string utf8ToUtf16(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t cp;
+    const std::size_t len = utf8Sequence(utf8, i, &cp);
+    if (len == 0) {
+      out.push_back(u'\uFFFD');
+      ++i;
+      continue;
+    }
+    appendUtf16(out, cp);
+    i += len;
+  }
+  return out;
+}
+
+std::string utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+}  // namespace base
