@@ -1,0 +1,248 @@
+#include "base/Xml.h"
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+namespace base {
+
+struct XmlSaxParser::Impl {
+  XmlSaxParser* owner = nullptr;
+  xmlParserCtxtPtr context = nullptr;
+  bool aborted = false;
+};
+
+namespace {
+
+void initLibxml() {
+  static std::once_flag once;
+  std::call_once(once, [] { xmlInitParser(); });
+}
+
+const char* str(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+
+// libxml2 keeps the user data in the context; ours is the parser's Impl.
+XmlSaxParser::Impl* implOf(void* ctx) {
+  auto* context = static_cast<xmlParserCtxtPtr>(ctx);
+  return static_cast<XmlSaxParser::Impl*>(context->_private);
+}
+
+void ignoreMessage(void*, const char*, ...) {}
+
+}  // namespace
+
+// Bridges from libxml2's SAX1 callbacks (qualified names, attributes as written).
+struct SaxBridge {
+  static void startElement(void* ctx, const xmlChar* name, const xmlChar** atts) {
+    auto* impl = implOf(ctx);
+    if (impl->aborted) return;
+    XmlAttributes attributes;
+    for (int i = 0; atts && atts[i]; i += 2) {
+      attributes[str(atts[i])] = atts[i + 1] ? str(atts[i + 1]) : "";
+    }
+    impl->owner->handler_.startElement(str(name), attributes);
+  }
+  static void endElement(void* ctx, const xmlChar* name) {
+    auto* impl = implOf(ctx);
+    if (impl->aborted) return;
+    impl->owner->handler_.endElement(str(name));
+  }
+  static void characters(void* ctx, const xmlChar* text, int length) {
+    auto* impl = implOf(ctx);
+    if (impl->aborted) return;
+    impl->owner->handler_.characters(std::string_view(str(text), static_cast<std::size_t>(length)));
+  }
+};
+
+XmlSaxParser::XmlSaxParser(XmlSaxHandler& handler) : handler_(handler), impl_(std::make_unique<Impl>()) {
+  impl_->owner = this;
+}
+
+XmlSaxParser::~XmlSaxParser() = default;
+
+void XmlSaxParser::abort() {
+  impl_->aborted = true;
+  if (impl_->context) xmlStopParser(impl_->context);
+}
+
+bool XmlSaxParser::parse(std::string_view document) {
+  initLibxml();
+  errorMessage_.clear();
+  errorLine_ = 0;
+  impl_->aborted = false;
+
+  xmlSAXHandler sax;
+  std::memset(&sax, 0, sizeof sax);  // initialized = 0: SAX1 callbacks, names as written
+  sax.startElement = &SaxBridge::startElement;
+  sax.endElement = &SaxBridge::endElement;
+  sax.characters = &SaxBridge::characters;
+  sax.cdataBlock = &SaxBridge::characters;
+  sax.ignorableWhitespace = &SaxBridge::characters;
+  sax.warning = &ignoreMessage;
+  sax.error = &ignoreMessage;
+  sax.fatalError = &ignoreMessage;
+
+  xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
+  if (!context) {
+    errorMessage_ = "cannot create an XML parser";
+    return false;
+  }
+  // The SAX callbacks get the context; our state rides in _private.
+  context->_private = impl_.get();
+  context->userData = context;
+  xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOCDATA);
+  impl_->context = context;
+
+  // Feed in slices: the length argument is an int.
+  constexpr std::size_t kSlice = 1 << 20;
+  std::size_t offset = 0;
+  bool failed = false;
+  do {
+    const std::size_t n = std::min(kSlice, document.size() - offset);
+    const bool last = offset + n == document.size();
+    const int rc = xmlParseChunk(context, document.data() + offset, static_cast<int>(n), last ? 1 : 0);
+    offset += n;
+    if (rc != 0 || !context->wellFormed || impl_->aborted) {
+      failed = true;
+      break;
+    }
+  } while (offset < document.size());
+
+  if (failed || !context->wellFormed || impl_->aborted) {
+    if (impl_->aborted) {
+      errorMessage_ = "parsing aborted";
+    } else {
+      const xmlError* error = xmlCtxtGetLastError(context);
+      errorLine_ = error ? error->line : 0;
+      std::string message = error && error->message ? error->message : "not well-formed";
+      while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+      errorMessage_ = "line " + std::to_string(errorLine_) + ": " + message;
+    }
+    failed = true;
+  }
+  impl_->context = nullptr;
+  xmlFreeParserCtxt(context);
+  return !failed;
+}
+
+namespace {
+
+bool isSkipped(const char* name) {
+  return !std::strcmp(name, "script") || !std::strcmp(name, "style") || !std::strcmp(name, "noscript") ||
+         !std::strcmp(name, "template") || !std::strcmp(name, "head");
+}
+
+bool isBlock(const char* name) {
+  static const char* const kBlocks[] = {"p",   "div", "br",  "li",      "ul",         "ol",     "h1",     "h2",
+                                        "h3",  "h4",  "h5",  "h6",      "tr",         "table",  "section", "article",
+                                        "pre", "hr",  "dd",  "dt",      "blockquote", "header", "footer", "nav",
+                                        "aside", "form", "title", "body", "dl",         "figure", "main",   "address"};
+  for (const char* block : kBlocks) {
+    if (!std::strcmp(name, block)) return true;
+  }
+  return false;
+}
+
+struct TextCollector {
+  std::string text;
+  bool pendingBlank = false;
+
+  void endLine() {
+    pendingBlank = false;
+    if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  }
+  void add(const char* s, bool preformatted) {
+    for (const char* p = s; *p; ++p) {
+      const char c = *p;
+      if (preformatted) {
+        if (c == '\n') {
+          endLine();
+        } else {
+          text.push_back(c);
+        }
+        continue;
+      }
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+        pendingBlank = true;
+        continue;
+      }
+      if (pendingBlank && !text.empty() && text.back() != '\n') text.push_back(' ');
+      pendingBlank = false;
+      text.push_back(c);
+    }
+  }
+  void walk(xmlNodePtr node, bool preformatted) {
+    for (xmlNodePtr n = node; n; n = n->next) {
+      if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+        if (n->content) add(str(n->content), preformatted);
+      } else if (n->type == XML_ELEMENT_NODE) {
+        const char* name = str(n->name);
+        if (isSkipped(name)) continue;
+        const bool block = isBlock(name);
+        if (block) endLine();
+        walk(n->children, preformatted || !std::strcmp(name, "pre"));
+        if (block) endLine();
+      }
+    }
+  }
+};
+
+xmlNodePtr findElement(xmlNodePtr node, const char* name) {
+  for (xmlNodePtr n = node; n; n = n->next) {
+    if (n->type == XML_ELEMENT_NODE && !std::strcmp(str(n->name), name)) return n;
+    if (xmlNodePtr found = findElement(n->children, name)) return found;
+  }
+  return nullptr;
+}
+
+std::string collapse(const std::string& s) {
+  TextCollector c;
+  c.add(s.c_str(), false);
+  return c.text;
+}
+
+}  // namespace
+
+HtmlText htmlToText(std::string_view html, const std::string& encoding) {
+  initLibxml();
+  HtmlText result;
+  if (html.empty()) return result;
+  htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr,
+                                  encoding.empty() ? nullptr : encoding.c_str(),
+                                  HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+  if (!doc) return result;
+  xmlNodePtr root = xmlDocGetRootElement(doc);
+  if (xmlNodePtr title = findElement(root, "title")) {
+    xmlChar* content = xmlNodeGetContent(title);
+    if (content) {
+      result.title = collapse(str(content));
+      xmlFree(content);
+    }
+  }
+  TextCollector collector;
+  collector.walk(root, false);
+  // Trim each line and drop empty ones.
+  std::string& out = result.text;
+  std::size_t start = 0;
+  const std::string& all = collector.text;
+  while (start <= all.size()) {
+    std::size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    std::string_view line(all.data() + start, end - start);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    if (!line.empty()) {
+      if (!out.empty()) out.push_back('\n');
+      out.append(line);
+    }
+    start = end + 1;
+  }
+  xmlFreeDoc(doc);
+  return result;
+}
+
+}  // namespace base
