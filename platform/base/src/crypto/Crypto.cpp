@@ -1,0 +1,193 @@
+#include "base/Crypto.h"
+
+#include <memory>
+#include <mutex>
+
+#include <openssl/evp.h>
+#include <openssl/provider.h>
+
+#include "base/Log.h"
+
+namespace base {
+namespace {
+
+struct CipherContextFree {
+  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+struct CipherFree {
+  void operator()(EVP_CIPHER* c) const { EVP_CIPHER_free(c); }
+};
+
+// Single DES lives only in the legacy provider in OpenSSL 3; loading it replaces the implicit
+// default provider, so the default one is loaded explicitly as well. Both stay loaded for the
+// process.
+bool loadLegacyProvider() {
+  static std::once_flag once;
+  static bool loaded = false;
+  std::call_once(once, [] {
+    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    OSSL_PROVIDER* fallback = OSSL_PROVIDER_load(nullptr, "default");
+    loaded = legacy != nullptr && fallback != nullptr;
+  });
+  return loaded;
+}
+
+std::optional<std::string> runCipher(const EVP_CIPHER* cipher, std::string_view data, std::string_view key,
+                                     bool encrypt, bool padding, const char* what) {
+  std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> ctx(EVP_CIPHER_CTX_new());
+  if (!ctx || !EVP_CipherInit_ex(ctx.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                                 nullptr, encrypt ? 1 : 0)) {
+    logError(std::string("crypto: cannot set up ") + what);
+    return std::nullopt;
+  }
+  EVP_CIPHER_CTX_set_padding(ctx.get(), padding ? 1 : 0);
+  const int block = EVP_CIPHER_CTX_get_block_size(ctx.get());
+  std::string out(data.size() + static_cast<std::size_t>(block), '\0');
+  int written = 0, tail = 0;
+  auto* outBytes = reinterpret_cast<unsigned char*>(out.data());
+  if (!EVP_CipherUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char*>(data.data()),
+                        static_cast<int>(data.size())) ||
+      !EVP_CipherFinal_ex(ctx.get(), outBytes + written, &tail)) {
+    logError(std::string("crypto: ") + what + (encrypt ? " encryption" : " decryption") +
+             " failed (wrong key, length or padding)");
+    return std::nullopt;
+  }
+  out.resize(static_cast<std::size_t>(written + tail));
+  return out;
+}
+
+bool checkKey(std::string_view key, std::size_t size, const char* what) {
+  if (key.size() == size) return true;
+  logError(std::string("crypto: ") + what + " key must be " + std::to_string(size) + " bytes, got " +
+           std::to_string(key.size()));
+  return false;
+}
+
+std::optional<std::string> des(std::string_view data, std::string_view key, bool encrypt, bool padding) {
+  if (!checkKey(key, 8, "DES")) return std::nullopt;
+  if (!loadLegacyProvider()) {
+    logError("crypto: OpenSSL legacy provider not available, DES cannot run");
+    return std::nullopt;
+  }
+  std::unique_ptr<EVP_CIPHER, CipherFree> cipher(EVP_CIPHER_fetch(nullptr, "DES-ECB", nullptr));
+  if (!cipher) {
+    logError("crypto: DES-ECB not offered by OpenSSL");
+    return std::nullopt;
+  }
+  return runCipher(cipher.get(), data, key, encrypt, padding, "DES");
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+}  // namespace
+
+std::optional<std::string> aes128EcbEncrypt(std::string_view data, std::string_view key) {
+  if (!checkKey(key, 16, "AES-128")) return std::nullopt;
+  return runCipher(EVP_aes_128_ecb(), data, key, true, true, "AES-128");
+}
+
+std::optional<std::string> aes128EcbDecrypt(std::string_view data, std::string_view key) {
+  if (!checkKey(key, 16, "AES-128")) return std::nullopt;
+  return runCipher(EVP_aes_128_ecb(), data, key, false, true, "AES-128");
+}
+
+std::optional<std::string> desEcbEncrypt(std::string_view data, std::string_view key) {
+  return des(data, key, true, true);
+}
+
+std::optional<std::string> desEcbDecrypt(std::string_view data, std::string_view key, bool removePadding) {
+  return des(data, key, false, removePadding);
+}
+
+std::string md5Hex(std::string_view data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr)) {
+    logError("crypto: MD5 failed");
+    return {};
+  }
+  return hexEncode(std::string_view(reinterpret_cast<const char*>(digest), length));
+}
+
+std::string base64Encode(std::string_view data) {
+  std::string out;
+  out.reserve((data.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(data[k]); };
+  for (; i + 3 <= data.size(); i += 3) {
+    const unsigned v = (byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2);
+    out += {kBase64[v >> 18], kBase64[(v >> 12) & 63], kBase64[(v >> 6) & 63], kBase64[v & 63]};
+  }
+  if (data.size() - i == 1) {
+    const unsigned v = byte(i) << 16;
+    out += {kBase64[v >> 18], kBase64[(v >> 12) & 63], '=', '='};
+  } else if (data.size() - i == 2) {
+    const unsigned v = (byte(i) << 16) | (byte(i + 1) << 8);
+    out += {kBase64[v >> 18], kBase64[(v >> 12) & 63], kBase64[(v >> 6) & 63], '='};
+  }
+  return out;
+}
+
+std::optional<std::string> base64Decode(std::string_view text) {
+  std::string out;
+  unsigned buffer = 0;
+  int bits = 0, padding = 0;
+  std::size_t symbols = 0;
+  for (const char c : text) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+    if (c == '=') {
+      ++padding;
+      ++symbols;
+      continue;
+    }
+    if (padding > 0) return std::nullopt;  // data after padding
+    int value;
+    if (c >= 'A' && c <= 'Z') value = c - 'A';
+    else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
+    else if (c >= '0' && c <= '9') value = c - '0' + 52;
+    else if (c == '+') value = 62;
+    else if (c == '/') value = 63;
+    else return std::nullopt;
+    ++symbols;
+    buffer = (buffer << 6) | static_cast<unsigned>(value);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
+    }
+  }
+  if (symbols % 4 != 0 || padding > 2) return std::nullopt;
+  return out;
+}
+
+std::string hexEncode(std::string_view data, bool upperCase) {
+  const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+  std::string out;
+  out.reserve(data.size() * 2);
+  for (const char ch : data) {
+    const auto c = static_cast<unsigned char>(ch);
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+  }
+  return out;
+}
+
+std::optional<std::string> hexDecode(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  auto value = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = value(hex[i]), lo = value(hex[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out.push_back(static_cast<char>(hi * 16 + lo));
+  }
+  return out;
+}
+
+}  // namespace base
