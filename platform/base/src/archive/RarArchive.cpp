@@ -1,0 +1,290 @@
+#include <clocale>
+#include <locale.h>
+
+#include <regex>
+#include <vector>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include "archive/Extraction.h"
+#include "base/Log.h"
+
+namespace base {
+namespace {
+
+// libarchive converts entry names through the current C locale; in the "C" locale non-ASCII
+// names come back empty. The UTF-8 locale is set for the calling thread only, around each call.
+class Utf8LocaleScope {
+ public:
+  Utf8LocaleScope() {
+    static locale_t utf8 = [] {
+      locale_t l = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
+      if (!l) l = newlocale(LC_ALL_MASK, "C.utf8", static_cast<locale_t>(0));
+      return l;
+    }();
+    if (utf8) previous_ = uselocale(utf8);
+  }
+  ~Utf8LocaleScope() {
+    if (previous_) uselocale(previous_);
+  }
+  Utf8LocaleScope(const Utf8LocaleScope&) = delete;
+  Utf8LocaleScope& operator=(const Utf8LocaleScope&) = delete;
+
+ private:
+  locale_t previous_ = static_cast<locale_t>(0);
+};
+
+// "<stem>.part<digits>.rar" with number 1: the volumes that follow, as long as they exist.
+std::vector<std::string> volumeSet(const std::filesystem::path& path) {
+  std::vector<std::string> volumes{path.string()};
+  static const std::regex kFirstVolume(R"(^(.*\.part)(0*1)(\.rar)$)", std::regex::icase);
+  std::smatch match;
+  const std::string name = path.filename().string();
+  if (!std::regex_match(name, match, kFirstVolume)) return volumes;
+  const std::size_t width = match[2].length();
+  for (int n = 2;; ++n) {
+    std::string digits = std::to_string(n);
+    while (digits.size() < width) digits.insert(digits.begin(), '0');
+    const auto next = path.parent_path() / (match[1].str() + digits + match[3].str());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(next, ec)) break;
+    volumes.push_back(next.string());
+  }
+  return volumes;
+}
+
+}  // namespace
+
+struct RarArchive::Impl {
+  struct archive* reader = nullptr;
+  std::string label;
+  std::string error;
+  bool haveEntry = false;
+  bool dataRead = false;
+  bool broken = false;
+  Entry current;
+
+  void setError(std::string message) {
+    error = std::move(message);
+    logError(label + ": " + error);
+  }
+  std::string libraryError() const {
+    const char* e = reader ? archive_error_string(reader) : nullptr;
+    return e ? e : "unknown error";
+  }
+};
+
+RarArchive::RarArchive(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+RarArchive::~RarArchive() { close(); }
+
+std::unique_ptr<RarArchive> RarArchive::open(const std::filesystem::path& path) {
+  Utf8LocaleScope locale;
+  auto impl = std::make_unique<Impl>();
+  impl->label = "rar " + path.filename().string();
+  impl->reader = archive_read_new();
+  if (!impl->reader) {
+    logError(impl->label + ": out of memory");
+    return nullptr;
+  }
+  archive_read_support_format_rar(impl->reader);
+  archive_read_support_format_rar5(impl->reader);
+  const std::vector<std::string> volumes = volumeSet(path);
+  std::vector<const char*> names;
+  for (const auto& v : volumes) names.push_back(v.c_str());
+  names.push_back(nullptr);
+  if (archive_read_open_filenames(impl->reader, names.data(), 64 * 1024) != ARCHIVE_OK) {
+    logError(impl->label + ": cannot open: " + impl->libraryError());
+    archive_read_free(impl->reader);
+    return nullptr;
+  }
+  return std::unique_ptr<RarArchive>(new RarArchive(std::move(impl)));
+}
+
+RarArchive::Status RarArchive::readNextHeader(Entry* entry) {
+  Impl& d = *impl_;
+  if (!d.reader || d.broken) return Status::Error;
+  Utf8LocaleScope locale;
+  struct archive_entry* e = nullptr;
+  const int rc = archive_read_next_header(d.reader, &e);
+  d.haveEntry = false;
+  if (rc == ARCHIVE_EOF) return Status::End;
+  if (rc < ARCHIVE_WARN || !e) {
+    d.broken = true;
+    d.setError("cannot read the next entry: " + d.libraryError());
+    return Status::Error;
+  }
+  Entry out;
+  const char* name = archive_entry_pathname_utf8(e);
+  if (!name) name = archive_entry_pathname(e);
+  if (!name) {
+    d.broken = true;
+    d.setError("an entry name cannot be read");
+    return Status::Error;
+  }
+  out.name = name;
+  out.size = archive_entry_size_is_set(e) ? static_cast<std::uint64_t>(archive_entry_size(e)) : 0;
+  out.encrypted = archive_entry_is_encrypted(e) != 0;
+  const auto type = archive_entry_filetype(e);
+  if (archive_entry_hardlink(e) || archive_entry_hardlink_utf8(e)) {
+    out.kind = EntryKind::Hardlink;
+  } else if (type == AE_IFREG) {
+    out.kind = EntryKind::File;
+  } else if (type == AE_IFDIR) {
+    out.kind = EntryKind::Directory;
+  } else if (type == AE_IFLNK) {
+    out.kind = EntryKind::Symlink;
+  } else {
+    out.kind = EntryKind::Other;
+  }
+  d.current = out;
+  d.haveEntry = true;
+  d.dataRead = false;
+  if (entry) *entry = std::move(out);
+  return Status::Entry;
+}
+
+bool RarArchive::readCurrentData(const std::function<bool(std::string_view)>& sink) {
+  Impl& d = *impl_;
+  if (!d.reader || d.broken || !d.haveEntry || d.dataRead) {
+    d.setError("no entry to read");
+    return false;
+  }
+  d.dataRead = true;
+  const Entry& entry = d.current;
+  if (entry.kind != EntryKind::File) {
+    d.setError("entry \"" + entry.name + "\" is not a plain file");
+    return false;
+  }
+  if (entry.encrypted) {
+    d.setError("entry \"" + entry.name + "\" is encrypted");
+    return false;
+  }
+  Utf8LocaleScope locale;
+  std::uint64_t total = 0;
+  for (;;) {
+    const void* block = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    const int rc = archive_read_data_block(d.reader, &block, &size, &offset);
+    if (rc == ARCHIVE_EOF) break;
+    if (rc < ARCHIVE_WARN) {
+      d.broken = rc == ARCHIVE_FATAL;
+      d.setError("data error in entry \"" + entry.name + "\": " + d.libraryError());
+      return false;
+    }
+    if (static_cast<std::uint64_t>(offset) != total) {
+      d.setError("entry \"" + entry.name + "\" has a gap in its data");
+      return false;
+    }
+    total += size;
+    if (total > entry.size) break;
+    if (size > 0 && !sink(std::string_view(static_cast<const char*>(block), size))) {
+      d.error = "stopped while reading \"" + entry.name + "\"";
+      return false;
+    }
+  }
+  // A first volume read alone ends early without any error: compare with the header.
+  if (total != entry.size) {
+    d.setError("entry \"" + entry.name + "\" gave " + std::to_string(total) + " bytes of " +
+               std::to_string(entry.size) + " (damaged archive or missing volume)");
+    return false;
+  }
+  return true;
+}
+
+bool RarArchive::extractCurrentTo(const std::filesystem::path& file) {
+  Impl& d = *impl_;
+  std::error_code ec;
+  const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  std::filesystem::create_directories(folder, ec);
+  archive::StagedFile staged;
+  std::string error;
+  if (!staged.create(folder, &error)) {
+    d.setError(error);
+    return false;
+  }
+  const bool ok = readCurrentData([&](std::string_view data) { return staged.write(data, &error); });
+  if (!ok) {
+    if (!error.empty()) d.setError(error);
+    return false;
+  }
+  if (!staged.finish(&error)) {
+    d.setError(error);
+    return false;
+  }
+  if (std::rename(staged.tempPath().c_str(), file.c_str()) != 0) {
+    d.setError("cannot move into place " + file.string());
+    return false;
+  }
+  staged.release();
+  return true;
+}
+
+bool RarArchive::extractAll(const std::filesystem::path& destination, ExistingFiles existing,
+                            const ArchiveLimits& limits) {
+  Impl& d = *impl_;
+  archive::Extraction extraction(destination, existing, limits, d.label);
+  if (!extraction.begin()) return extraction.commit();
+  for (;;) {
+    Entry entry;
+    const Status status = readNextHeader(&entry);
+    if (status == Status::End) break;
+    if (status == Status::Error) {
+      // Already logged by readNextHeader; roll back without a second line.
+      extraction.rollback();
+      return false;
+    }
+    if (!extraction.countEntry()) break;
+    if (entry.kind == EntryKind::Directory) {
+      if (!extraction.addDirectory(entry.name)) break;
+      continue;
+    }
+    if (entry.kind != EntryKind::File) {
+      extraction.fail("entry \"" + entry.name + "\" is a link or a device");
+      break;
+    }
+    if (entry.encrypted) {
+      extraction.fail("entry \"" + entry.name + "\" is encrypted");
+      break;
+    }
+    archive::StagedFile file;
+    const auto decision = extraction.beginFile(entry.name, file);
+    if (decision == archive::Extraction::FileDecision::Fail) break;
+    if (decision == archive::Extraction::FileDecision::Skip) continue;
+    std::string error;
+    const bool ok = readCurrentData([&](std::string_view data) {
+      return extraction.countBytes(data.size()) && file.write(data, &error);
+    });
+    if (!ok) {
+      if (!error.empty()) extraction.fail(error);
+      file.discard();
+      if (!extraction.failed()) {
+        extraction.rollback();  // readCurrentData logged the cause
+        return false;
+      }
+      break;
+    }
+    if (!extraction.endFile(file)) break;
+  }
+  return extraction.commit();
+}
+
+void RarArchive::close() {
+  if (impl_ && impl_->reader) {
+    archive_read_free(impl_->reader);
+    impl_->reader = nullptr;
+  }
+}
+
+const std::string& RarArchive::errorMessage() const { return impl_->error; }
+
+bool extractRar(const std::filesystem::path& archivePath, const std::filesystem::path& destination,
+                ExistingFiles existing, const ArchiveLimits& limits) {
+  auto rar = RarArchive::open(archivePath);
+  if (!rar) return false;
+  return rar->extractAll(destination, existing, limits);
+}
+
+}  // namespace base
