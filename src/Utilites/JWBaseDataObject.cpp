@@ -1,0 +1,92 @@
+#include "Utilites/JWBaseDataObject.h"
+
+#include "base/Json.h"
+
+std::optional<std::string> JWBaseDataObject::jsonString() const {
+  auto proxy = proxyForJson();
+  if (!proxy) return std::nullopt;
+  return base::writeJson(*proxy);
+}
+
+std::optional<nlohmann::json> JWBaseDataObject::parseObject(std::string_view text) {
+  auto j = base::parseJsonStrict(text);
+  if (!j || !j->is_object()) return std::nullopt;
+  return j;
+}
+
+namespace {
+const nlohmann::json* member(const nlohmann::json& dict, const char* key) {
+  if (!dict.is_object()) return nullptr;
+  auto it = dict.find(key);
+  return it == dict.end() ? nullptr : &*it;
+}
+}  // namespace
+
+bool JWBaseDataObject::readString(const Json& dict, const char* key, std::string& out) {
+  auto v = member(dict, key);
+  if (!v || !v->is_string()) return false;
+  out = v->get<std::string>();
+  return true;
+}
+
+bool JWBaseDataObject::readInt(const Json& dict, const char* key, int64_t& out) {
+  auto v = member(dict, key);
+  if (!v) return false;
+  if (v->is_boolean()) {
+    out = v->get<bool>() ? 1 : 0;
+  } else if (v->is_number_integer()) {
+    out = v->get<int64_t>();
+  } else if (v->is_number_float()) {
+    out = static_cast<int64_t>(v->get<double>());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool JWBaseDataObject::readInt(const Json& dict, const char* key, int& out) {
+  int64_t wide = 0;
+  if (!readInt(dict, key, wide)) return false;
+  out = static_cast<int>(wide);
+  return true;
+}
+
+bool JWBaseDataObject::readDouble(const Json& dict, const char* key, double& out) {
+  auto v = member(dict, key);
+  if (!v) return false;
+  if (v->is_boolean()) {
+    out = v->get<bool>() ? 1 : 0;
+  } else if (v->is_number()) {
+    out = v->get<double>();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool JWBaseDataObject::readBool(const Json& dict, const char* key, bool& out) {
+  auto v = member(dict, key);
+  if (!v) return false;
+  if (v->is_boolean()) {
+    out = v->get<bool>();
+  } else if (v->is_number()) {
+    out = v->get<double>() != 0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool JWBaseDataObject::readArray(const Json& dict, const char* key, Json& out) {
+  auto v = member(dict, key);
+  if (!v || !v->is_array()) return false;
+  out = *v;
+  return true;
+}
+
+bool JWBaseDataObject::readObject(const Json& dict, const char* key, Json& out) {
+  auto v = member(dict, key);
+  if (!v || !v->is_object()) return false;
+  out = *v;
+  return true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Class methods shared by the whole system: the data folder and book paths, versions, blank
+// trimming, copying bundle resources into the home folder, and the online switches.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "gfx/Geometry.h"
+
+class ToolUtility {
+ public:
+  // The data folder (Library/Application Support of the home folder), created when missing.
+  static std::string libraryDirectory();
+  // Marks an item as excluded from backup. There is no backup service on this platform: the
+  // item only has to exist. NO for a missing item.
+  static bool addSkipBackupAttributeToItemAtURL(const std::string& path);
+
+  // The data folder, "/", and the relative path; nullopt for an empty one.
+  static std::optional<std::string> filePathToFullPath(const std::string& relativePath);
+  // From the first "Documents" on, else from the last "Library/Application Support/" on.
+  static std::optional<std::string> getBookRelativePath(const std::string& fullPath);
+  // The part after the first of the folder markers the path contains.
+  static std::optional<std::string> getBookNameFromPath(const std::string& path);
+
+  // Copies a bundle resource to <home>/<folder>/<newName>[.<type>] unless a file is there
+  // already; returns the relative target either way.
+  static std::string copyFile(const std::string& name, const std::string& type, const std::string& toPath,
+                              const std::string& newName);
+  static std::string copyFile(const std::string& name, const std::string& type, const std::string& toPath);
+  // Walks `folder` for the first entry whose relative path ends with `text`.
+  static std::optional<std::string> searchFile(const std::string& text, const std::string& folder);
+  // Extracts a ZIP archive into `folder` when that folder does not exist yet (confined to it).
+  // NO only when an extraction was attempted and failed.
+  static bool unzipFile(const std::string& archivePath, const std::string& folder);
+
+  static std::string appVersionNumberDisplayString();
+  // 1, -1 or 0 over the first three dotted parts.
+  static int compareVersion(const std::string& a, const std::string& b);
+  // Trims the system's blanks (NUL, LF, space, U+007F..U+00A0, U+3000) at both ends.
+  static std::string filterStringBlank(const std::string& text);
+  static bool Is24HourFormat();
+
+  // Strictly inside: x and y greater than the origin and less than origin plus size.
+  static bool pointInRect(const gfx::Point& p, const gfx::Rect& r);
+  static void XRArrayAssert(size_t count, size_t index) { (void)count, (void)index; }
+
+  // The base URL of the maker's "t/" API, without a trailing "/": the analytics online
+  // parameter "Host_new" when it has at least 2 characters, else the configured base.
+  static std::string vaquelHostURL();
+  // The fixed base of the maker's "api/" requests (setting "maker_api_base").
+  static std::string makerApiBase();
+  static bool bShouldReview();
+  static bool bReadingNativeScreenAd();
+  static bool bVQBookStore() { return true; }
+  // The store-review switch of the online parameters.
+  static bool bAppstoreOnline();
+};
+
+// Round half up: truncation toward zero, plus one when the rest is above 0.5.
+int32_t roundHalfUp(double value);
+gfx::Rect rectRoundHalfUp(const gfx::Rect& r);
+
+class CGRect_Ex {
+ public:
+  static double getRectEndY(const gfx::Rect& r) { return r.origin.y + r.size.height; }
+  static double getRectEndX(const gfx::Rect& r) { return r.origin.x + r.size.width; }
+};

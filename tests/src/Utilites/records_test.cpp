@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "Utilites/JWBaseDataObject.h"
+#include "base/testing/TestEnvironment.h"
+
+namespace {
+
+// A record of the shape every subclass has: typed keys with defaults.
+class SampleRecord : public JWBaseDataObject {
+ public:
+  std::string name = "none";
+  int64_t count = -1;
+  bool online = false;
+  double percent = 0.5;
+
+  void initWithDictionary(const Json& dict) override {
+    JWBaseDataObject::initWithDictionary(dict);
+    readString(dict, "name", name);
+    readInt(dict, "count", count);
+    readBool(dict, "online", online);
+    readDouble(dict, "percent", percent);
+  }
+  std::optional<Json> proxyForJson() const override {
+    return Json{{"name", name}, {"count", count}, {"online", online}, {"percent", percent}};
+  }
+};
+
+class RecordsTest : public base::testing::TestEnvironment {};
+
+TEST_F(RecordsTest, KeysAreReadOnlyWithTheExpectedKind) {
+  auto r = JWBaseDataObject::withDictionary<SampleRecord>(
+      nlohmann::json{{"name", 5}, {"count", "7"}, {"online", true}, {"percent", 0.25}});
+  EXPECT_EQ(r->name, "none");
+  EXPECT_EQ(r->count, -1);
+  EXPECT_TRUE(r->online);
+  EXPECT_EQ(r->percent, 0.25);
+
+  auto numbersAsBools = JWBaseDataObject::withDictionary<SampleRecord>(nlohmann::json{{"online", 1}, {"count", true}});
+  EXPECT_TRUE(numbersAsBools->online);
+  EXPECT_EQ(numbersAsBools->count, 1);
+}
+
+TEST_F(RecordsTest, NonDictionariesGiveDefaultsAndBadTextGivesNothing) {
+  for (auto input : {nlohmann::json(), nlohmann::json::array({1, 2}), nlohmann::json("x")}) {
+    auto r = JWBaseDataObject::withDictionary<SampleRecord>(input);
+    EXPECT_EQ(r->name, "none");
+  }
+  EXPECT_EQ(JWBaseDataObject::withJsonString<SampleRecord>("[1]"), nullptr);
+  EXPECT_EQ(JWBaseDataObject::withJsonString<SampleRecord>("3"), nullptr);
+  EXPECT_EQ(JWBaseDataObject::withJsonString<SampleRecord>("{bad"), nullptr);
+  auto empty = JWBaseDataObject::withJsonString<SampleRecord>("{}");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->count, -1);
+}
+
+TEST_F(RecordsTest, WritesBooleansAsBooleans) {
+  SampleRecord r;
+  r.online = true;
+  EXPECT_EQ(*r.jsonString(), "{\"count\":-1,\"name\":\"none\",\"online\":true,\"percent\":0.5}");
+  EXPECT_FALSE(JWBaseDataObject().jsonString().has_value());
+}
+
+}  // namespace
