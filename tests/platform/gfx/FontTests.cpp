@@ -54,14 +54,12 @@ std::u16string utf16(const std::vector<char32_t>& cps) {
 
 }  // namespace
 
-// Run by AdvancesAreEqualInAnotherProcess in a child process: writes the table to a file.
-TEST_F(FontTest, WritesAdvanceTableForAnotherProcess) {
-  const char* out = std::getenv("PELMARO_GFX_ADVANCES_OUT");
-  if (!out) GTEST_SKIP() << "only run as the child of AdvancesAreEqualInAnotherProcess";
-  ASSERT_TRUE(base::writeFile(out, advanceTable(Font::systemFont(18)) + advanceTable(Font::boldSystemFont(23))));
-}
-
 TEST_F(FontTest, AdvancesAreEqualInAnotherProcess) {
+  // The child run (below) only writes its fresh process's table.
+  if (const char* out = std::getenv("PELMARO_GFX_ADVANCES_OUT")) {
+    ASSERT_TRUE(base::writeFile(out, advanceTable(Font::systemFont(18)) + advanceTable(Font::boldSystemFont(23))));
+    return;
+  }
   // Measured here, in a process that has used the font map for other text first...
   Font body = Font::systemFont(18);
   (void)body.sizeWithinWidth("预热：先排一段文字 Warm-up text", 100);
@@ -70,7 +68,7 @@ TEST_F(FontTest, AdvancesAreEqualInAnotherProcess) {
   std::filesystem::path file = home() / "advances.txt";
   std::string cmd = "PELMARO_GFX_ADVANCES_OUT='" + file.string() +
                     "' /proc/" + std::to_string(::getpid()) +
-                    "/exe --gtest_filter=FontTest.WritesAdvanceTableForAnotherProcess > /dev/null 2>&1";
+                    "/exe --gtest_filter=FontTest.AdvancesAreEqualInAnotherProcess > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   auto theirs = base::readFile(file);
   ASSERT_TRUE(theirs);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/Bundle.h"
 #include "base/Files.h"
 #include "base/testing/TestEnvironment.h"
@@ -183,4 +185,49 @@ TEST_F(ImageTest, ContextSnapshotsAreIndependentOfLaterDrawing) {
   EXPECT_TRUE(near(white.pixelColor(5, 5), Color::white()));
   EXPECT_FALSE(black.sharesPixelsWith(white));
   EXPECT_TRUE(ImageContext({0, 10}, false, 2).image().isEmpty());
+}
+
+// Every SVG source in Resources/images/svg has committed @2x and @3x renderings of its point
+// size (run scripts/render-images after changing one). Also writes a contact sheet to look at.
+TEST_F(ImageTest, BundledArtworkIsRenderedAtBothScales) {
+  std::filesystem::path svgDir = base::Bundle::resourcePath() / "images" / "svg";
+  std::vector<std::pair<std::string, Size>> art;
+  for (const auto& entry : std::filesystem::directory_iterator(svgDir)) {
+    if (entry.path().extension() != ".svg") continue;
+    auto text = base::readFile(entry.path());
+    ASSERT_TRUE(text);
+    auto attr = [&](const std::string& name) {
+      size_t at = text->find(" " + name + "=\"");
+      return at == std::string::npos ? -1.0 : std::stod(text->substr(at + name.size() + 3));
+    };
+    art.emplace_back(entry.path().stem().string(), Size(attr("width"), attr("height")));
+  }
+  ASSERT_FALSE(art.empty());
+  std::sort(art.begin(), art.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  ImageContext sheet({700, 440}, true, 2);
+  sheet.canvas().fill(Color::white(0.85));
+  double x = 10, y = 10, rowH = 0;
+  for (const auto& [name, points] : art) {
+    SCOPED_TRACE(name);
+    for (double scale : {2.0, 3.0}) {
+      Image img = Image::named(name, scale);
+      ASSERT_FALSE(img.isEmpty());
+      EXPECT_EQ(img.scale(), scale);
+      EXPECT_NEAR(img.size().width, points.width, 0.5);
+      EXPECT_NEAR(img.size().height, points.height, 0.5);
+    }
+    Image img = Image::named(name, 2);
+    Size s = img.size();
+    if (s.height > 100) s = Size(s.width * 0.3, s.height * 0.3);  // page backgrounds, shrunk
+    if (x + s.width > 690) {
+      x = 10;
+      y += rowH + 10;
+      rowH = 0;
+    }
+    sheet.canvas().drawImage(img, Rect(x, y, s.width, s.height));
+    x += s.width + 10;
+    rowH = std::max(rowH, s.height);
+  }
+  ASSERT_TRUE(sheet.image().writePng(outputDir() / "gfx-artwork.png"));
 }
