@@ -57,7 +57,6 @@ struct FontSystem {
   int nextId = 1;
   PangoFontMap* map = nullptr;
   PangoContext* ctx = nullptr;
-  cairo_font_options_t* options = nullptr;
 };
 
 std::atomic<uint64_t> gGeneration{1};
@@ -77,15 +76,11 @@ void ensureInit() {
   FontSystem& s = sys();
   if (s.ctx) return;
   if (!s.config) s.config = systemConfig();
-  s.options = cairo_font_options_create();
-  cairo_font_options_set_antialias(s.options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(s.options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(s.options, CAIRO_HINT_METRICS_OFF);
   s.map = pango_cairo_font_map_new();
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(s.map), s.config);
   s.ctx = pango_font_map_create_context(s.map);
   pango_cairo_context_set_resolution(s.ctx, 72);
-  pango_cairo_context_set_font_options(s.ctx, s.options);
+  pango_cairo_context_set_font_options(s.ctx, fonts::renderOptions());
   pango_context_set_round_glyph_positions(s.ctx, FALSE);
   // Fixed, not the locale's: the language steers font fallback and shaping.
   pango_context_set_language(s.ctx, pango_language_from_string("zh-cn"));
@@ -209,9 +204,17 @@ PangoFontMap* fontMap() {
 uint64_t generation() { return gGeneration.load(); }
 void bumpGeneration() { ++gGeneration; }
 
+// Grey antialiasing, no hinting: glyph shapes and positions do not depend on the pixel grid.
+// Made without the font map, so canvases on any thread can take it.
 const cairo_font_options_t* renderOptions() {
-  ensureInit();
-  return sys().options;
+  static cairo_font_options_t* options = [] {
+    cairo_font_options_t* o = cairo_font_options_create();
+    cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+    return o;
+  }();
+  return options;
 }
 
 }  // namespace fonts

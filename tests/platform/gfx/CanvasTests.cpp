@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "base/testing/TestEnvironment.h"
 #include "gfx/ImageContext.h"
@@ -304,4 +306,23 @@ TEST_F(CanvasTest, DrawsIntoACallersPixelBuffer) {
   canvas.reset();
   EXPECT_EQ(pixels[0], 0xFFFFFFFFu);
   EXPECT_EQ(pixels[19], 0u);
+}
+
+TEST_F(CanvasTest, WorkerThreadDrawsShapesItselfAndTextThroughMain) {
+  Image result;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    ImageContext ctx({60, 30}, false, 2);
+    ctx.canvas().setFillColor(Color::red());
+    ctx.canvas().fillRect(Rect(0, 0, 10, 10));
+    ctx.canvas().setFillColor(Color::black());
+    ctx.canvas().drawText("字", Point(20, 2), Font::systemFont(20));
+    result = ctx.image();
+    done = true;
+  });
+  EXPECT_TRUE(runUntil([&] { return done.load(); }, 10));
+  worker.join();
+  EXPECT_TRUE(near(at(result, 5, 5), Color::red()));
+  Rect ink = inkBounds(result);
+  EXPECT_GT(ink.maxX(), 30);
 }
