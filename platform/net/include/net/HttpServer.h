@@ -1,0 +1,119 @@
+#pragma once
+// A small HTTP server (threads of its own): routes by method and path pattern, file and
+// ranged responses, multipart uploads streamed to disk, slow or dropped bodies for tests,
+// and a stop that does not wait for slow handlers. Handlers run on the server's threads.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/HttpRequest.h"  // Headers
+
+namespace net {
+
+struct ServerRequest {
+  std::string method;
+  std::string path;      // percent-decoded
+  std::string rawPath;   // as sent, without the query
+  std::string query;     // as sent, without "?"
+  std::vector<std::pair<std::string, std::string>> params;  // query and form fields, decoded
+  Headers headers;
+  std::string body;      // empty for streamed uploads
+  std::vector<std::string> matches;  // the route pattern's groups (0: whole path)
+  std::string remoteAddress;
+
+  // One part of a multipart upload. File parts are on disk at `file`; plain fields in `value`.
+  struct Part {
+    std::string name;
+    std::string filename;    // as the client sent it (never used as a path)
+    std::string contentType;
+    std::filesystem::path file;
+    std::string value;
+    uint64_t size = 0;
+  };
+  std::vector<Part> parts;
+
+  std::optional<std::string> header(std::string_view name) const;
+  std::optional<std::string> param(const std::string& name) const;
+};
+
+struct ServerResponse {
+  int status = 200;
+  Headers headers;
+  std::string body;
+  std::string contentType = "text/plain; charset=utf-8";
+  // Lets the server gzip the body when the client asks. Never done for ranged answers.
+  bool allowCompression = true;
+  // Slow body: after `firstByteDelay` seconds... sent in pieces of `chunkSize` bytes with
+  // `chunkDelay` seconds between them; `stallAfter` bytes then nothing until the client
+  // gives up (or the server stops); `dropAfter` bytes then the connection is closed.
+  size_t chunkSize = 0;
+  double chunkDelay = 0;
+  std::optional<uint64_t> stallAfter;
+  std::optional<uint64_t> dropAfter;
+
+  void setHeader(const std::string& name, std::string value);
+  // The data as the answer, honouring a single "Range: bytes=a-b" of `request` unless
+  // `ignoreRange`: 206 with "Content-Range", or 416 with "bytes */N" past the end. Always
+  // sends "Accept-Ranges: bytes" when ranges are honoured.
+  void setRangedContent(const ServerRequest& request, std::string data, std::string type,
+                        bool ignoreRange = false);
+  // A file's bytes the same way; 404 when it cannot be read.
+  void setFile(const ServerRequest& request, const std::filesystem::path& file,
+               std::string type = {}, bool ignoreRange = false);
+};
+
+using ServerHandler = std::function<void(const ServerRequest&, ServerResponse&)>;
+
+class HttpServer {
+ public:
+  HttpServer();
+  ~HttpServer();  // stops
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Before start. Handler threads (default 8).
+  void setThreadCount(int threads);
+  // Before start. Keep-alive connections (off: one request per connection, prompt stops).
+  void setKeepAlive(bool on);
+
+  // Routes, matched in order of registration against the decoded path (std::regex, whole
+  // path). `method` "*" matches every method. The same method and pattern again replaces
+  // the earlier route. Register routes before start().
+  void route(const std::string& method, const std::string& pattern, ServerHandler handler);
+  void get(const std::string& pattern, ServerHandler handler) { route("GET", pattern, std::move(handler)); }
+  void post(const std::string& pattern, ServerHandler handler) { route("POST", pattern, std::move(handler)); }
+  // Multipart POSTs to `pattern` are streamed part by part into new files under `folder`
+  // (names made by the server); the handler sees ServerRequest::parts.
+  void postUpload(const std::string& pattern, const std::filesystem::path& folder,
+                  ServerHandler handler);
+  // Answers every request no route matched (default: 404).
+  void setFallback(ServerHandler handler);
+  // Sees every request with its answer, after the handler (journals).
+  void setObserver(std::function<void(const ServerRequest&, const ServerResponse&)> observer);
+
+  // Binds `host` ("127.0.0.1" in tests) on `port` (0: any free port) and serves on a thread
+  // of its own. Returns the bound port, or -1 (logged).
+  int start(const std::string& host, int port);
+  // Stops listening, wakes handlers waiting in sleepFor, and joins the threads.
+  void stop();
+  bool isRunning() const;
+  int port() const;
+  const std::string& host() const;
+  // "http://host:port"
+  std::string baseUrl() const;
+
+  // For handlers: waits `seconds` (real time); false at once when the server is stopping.
+  bool sleepFor(double seconds);
+  bool isStopping() const;
+
+  struct Impl;
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace net

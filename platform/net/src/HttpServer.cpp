@@ -1,0 +1,431 @@
+#include "net/HttpServer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include <base/Log.h>
+
+#include "HttpInternal.h"
+
+namespace net {
+namespace {
+
+namespace fs = std::filesystem;
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string decodeComponent(std::string_view s, bool plusIsSpace) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2])));
+      i += 2;
+    } else if (c == '+' && plusIsSpace) {
+      out.push_back(' ');
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+void parsePairs(std::string_view text, std::vector<std::pair<std::string, std::string>>& out) {
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t amp = text.find('&', pos);
+    std::string_view item = text.substr(pos, amp == std::string_view::npos ? std::string_view::npos : amp - pos);
+    if (!item.empty()) {
+      size_t eq = item.find('=');
+      std::string key = decodeComponent(item.substr(0, eq), true);
+      std::string value = eq == std::string_view::npos ? std::string() : decodeComponent(item.substr(eq + 1), true);
+      out.emplace_back(std::move(key), std::move(value));
+    }
+    if (amp == std::string_view::npos) break;
+    pos = amp + 1;
+  }
+}
+
+std::string safeName(const std::string& filename) {
+  std::string base = fs::path(filename).filename().string();
+  std::string out;
+  for (char c : base) {
+    unsigned char u = static_cast<unsigned char>(c);
+    out.push_back((std::isalnum(u) || c == '.' || c == '-' || c == '_') ? c : '_');
+  }
+  while (!out.empty() && out.front() == '.') out.erase(0, 1);
+  if (out.size() > 80) out = out.substr(out.size() - 80);
+  return out.empty() ? "part" : out;
+}
+
+struct Route {
+  std::string method;
+  std::string text;
+  std::regex pattern;
+  ServerHandler handler;
+  std::optional<fs::path> uploadFolder;
+};
+
+}  // namespace
+
+std::optional<std::string> ServerRequest::header(std::string_view name) const { return headerValue(headers, name); }
+
+std::optional<std::string> ServerRequest::param(const std::string& name) const {
+  for (const auto& [k, v] : params) {
+    if (k == name) return v;
+  }
+  return std::nullopt;
+}
+
+void ServerResponse::setHeader(const std::string& name, std::string value) {
+  headers.erase(std::remove_if(headers.begin(), headers.end(), [&](const auto& p) { return iequals(p.first, name); }),
+                headers.end());
+  headers.emplace_back(name, std::move(value));
+}
+
+void ServerResponse::setRangedContent(const ServerRequest& request, std::string data, std::string type,
+                                      bool ignoreRange) {
+  contentType = std::move(type);
+  status = 200;
+  if (ignoreRange) {
+    body = std::move(data);
+    return;
+  }
+  setHeader("Accept-Ranges", "bytes");
+  auto range = request.header("Range");
+  uint64_t n = data.size();
+  if (range && range->rfind("bytes=", 0) == 0 && range->find(',') == std::string::npos) {
+    std::string spec = range->substr(6);
+    size_t dash = spec.find('-');
+    if (dash != std::string::npos) {
+      std::string a = spec.substr(0, dash), b = spec.substr(dash + 1);
+      uint64_t start = 0, end = n ? n - 1 : 0;
+      bool valid = true;
+      if (a.empty()) {  // suffix: the last b bytes
+        uint64_t len = std::strtoull(b.c_str(), nullptr, 10);
+        start = len >= n ? 0 : n - len;
+      } else {
+        start = std::strtoull(a.c_str(), nullptr, 10);
+        if (!b.empty()) end = std::min<uint64_t>(end, std::strtoull(b.c_str(), nullptr, 10));
+        if (!b.empty() && std::strtoull(b.c_str(), nullptr, 10) < start) valid = false;
+      }
+      allowCompression = false;
+      if (valid && start >= n) {
+        status = 416;
+        setHeader("Content-Range", "bytes */" + std::to_string(n));
+        body.clear();
+        return;
+      }
+      if (valid) {
+        status = 206;
+        setHeader("Content-Range", "bytes " + std::to_string(start) + "-" + std::to_string(end) + "/" + std::to_string(n));
+        body = data.substr(start, end - start + 1);
+        return;
+      }
+    }
+  }
+  body = std::move(data);
+}
+
+void ServerResponse::setFile(const ServerRequest& request, const fs::path& file, std::string type, bool ignoreRange) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    status = 404;
+    body = "not found";
+    return;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (type.empty()) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (ext == ".json") type = "application/json";
+    else if (ext == ".txt") type = "text/plain; charset=utf-8";
+    else if (ext == ".html" || ext == ".htm") type = "text/html; charset=utf-8";
+    else if (ext == ".png") type = "image/png";
+    else if (ext == ".jpg" || ext == ".jpeg") type = "image/jpeg";
+    else if (ext == ".css") type = "text/css";
+    else if (ext == ".js") type = "application/javascript";
+    else type = "application/octet-stream";
+  }
+  setRangedContent(request, ss.str(), std::move(type), ignoreRange);
+}
+
+struct HttpServer::Impl {
+  httplib::Server server;
+  std::thread thread;
+  std::vector<Route> routes;
+  ServerHandler fallback;
+  std::function<void(const ServerRequest&, const ServerResponse&)> observer;
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> running{false};
+  std::mutex sleepMutex;
+  std::condition_variable sleepCv;
+  int threads = 8;
+  bool keepAlive = false;
+  std::string host;
+  int port = -1;
+  std::atomic<uint64_t> uploadCounter{0};
+
+  bool sleepFor(double seconds) {
+    std::unique_lock<std::mutex> lock(sleepMutex);
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    return !sleepCv.wait_until(lock, until, [&] { return stopping.load(); });
+  }
+
+  void dispatch(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader);
+};
+
+void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& res,
+                                const httplib::ContentReader* reader) {
+  ServerRequest r;
+  r.method = req.method;
+  r.path = req.path;
+  std::string target = req.target;
+  size_t q = target.find('?');
+  r.rawPath = target.substr(0, q);
+  r.query = q == std::string::npos ? std::string() : target.substr(q + 1);
+  parsePairs(r.query, r.params);
+  for (const auto& [k, v] : req.headers) {
+    // the library's own pseudo headers
+    if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT") continue;
+    r.headers.emplace_back(k, v);
+  }
+  r.remoteAddress = req.remote_addr;
+
+  const Route* route = nullptr;
+  for (const auto& candidate : routes) {
+    if (candidate.method != "*" && candidate.method != req.method &&
+        !(candidate.method == "GET" && req.method == "HEAD")) {
+      continue;
+    }
+    std::smatch m;
+    if (std::regex_match(r.path, m, candidate.pattern)) {
+      for (const auto& g : m) r.matches.push_back(g.str());
+      route = &candidate;
+      break;
+    }
+  }
+
+  // The body: streamed parts to disk for upload routes, else in memory.
+  if (reader) {
+    if (route && route->uploadFolder && req.is_multipart_form_data()) {
+      std::error_code ec;
+      fs::create_directories(*route->uploadFolder, ec);
+      FILE* file = nullptr;
+      bool failed = false;
+      (*reader)(
+          [&](const httplib::MultipartFormData& part) {
+            if (file) {
+              std::fclose(file);
+              file = nullptr;
+            }
+            ServerRequest::Part p;
+            p.name = part.name;
+            p.filename = part.filename;
+            p.contentType = part.content_type;
+            if (!part.filename.empty()) {
+              p.file = *route->uploadFolder /
+                       ("upload-" + std::to_string(++uploadCounter) + "-" + safeName(part.filename));
+              file = std::fopen(p.file.c_str(), "wb");
+              if (!file) {
+                failed = true;
+                return false;
+              }
+            }
+            r.parts.push_back(std::move(p));
+            return true;
+          },
+          [&](const char* data, size_t length) {
+            if (r.parts.empty()) return true;
+            auto& p = r.parts.back();
+            p.size += length;
+            if (file) {
+              if (std::fwrite(data, 1, length, file) != length) {
+                failed = true;
+                return false;
+              }
+            } else if (p.value.size() + length <= (1u << 20)) {
+              p.value.append(data, length);
+            }
+            return true;
+          });
+      if (file) std::fclose(file);
+      if (failed) base::logError("http server: could not store an uploaded part in " + route->uploadFolder->string());
+    } else {
+      (*reader)([&](const char* data, size_t length) {
+        r.body.append(data, length);
+        return true;
+      });
+    }
+  } else {
+    r.body = req.body;
+  }
+  auto contentType = r.header("Content-Type");
+  if (contentType && contentType->find("application/x-www-form-urlencoded") != std::string::npos) {
+    parsePairs(r.body, r.params);
+  }
+
+  ServerResponse out;
+  try {
+    if (route) {
+      route->handler(r, out);
+    } else if (fallback) {
+      fallback(r, out);
+    } else {
+      out.status = 404;
+      out.body = "not found";
+    }
+  } catch (const std::exception& e) {
+    base::logError(std::string("http server: handler failed: ") + e.what());
+    out = ServerResponse{};
+    out.status = 500;
+    out.body = "internal error";
+  }
+  if (observer) observer(r, out);
+
+  // The handler decided about ranges; the library must neither slice the body again nor
+  // compress a ranged or refused answer.
+  auto& mreq = const_cast<httplib::Request&>(req);
+  mreq.ranges.clear();
+  if (!out.allowCompression || r.header("Range") || out.status == 206) mreq.headers.erase("Accept-Encoding");
+
+  res.status = out.status;
+  for (const auto& [k, v] : out.headers) {
+    if (iequals(k, "Content-Length") || iequals(k, "Content-Type")) continue;
+    res.set_header(k.c_str(), v);
+  }
+  bool slow = out.chunkDelay > 0 || out.chunkSize > 0 || out.stallAfter || out.dropAfter;
+  if (!slow) {
+    res.set_content(out.body, out.contentType.c_str());
+    return;
+  }
+  auto body = std::make_shared<std::string>(std::move(out.body));
+  size_t chunk = out.chunkSize ? out.chunkSize : body->size();
+  double delay = out.chunkDelay;
+  auto stall = out.stallAfter;
+  auto drop = out.dropAfter;
+  res.set_content_provider(
+      body->size(), out.contentType.c_str(),
+      [this, body, chunk, delay, stall, drop](size_t offset, size_t length, httplib::DataSink& sink) {
+        if (drop && offset >= *drop) return false;
+        if (stall && offset >= *stall) {
+          while (!stopping && sink.is_writable()) sleepFor(0.05);
+          return false;
+        }
+        if (offset > 0 && delay > 0 && !sleepFor(delay)) return false;
+        size_t n = std::min(length, chunk);
+        if (stall && offset < *stall) n = std::min<size_t>(n, *stall - offset);
+        if (drop && offset < *drop) n = std::min<size_t>(n, *drop - offset);
+        if (n == 0) return false;
+        return sink.write(body->data() + offset, n);
+      });
+  if (stall || drop) mreq.headers.erase("Accept-Encoding");
+}
+
+HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {}
+HttpServer::~HttpServer() { stop(); }
+
+void HttpServer::setThreadCount(int threads) { impl_->threads = std::max(2, threads); }
+void HttpServer::setKeepAlive(bool on) { impl_->keepAlive = on; }
+
+static void addRoute(std::vector<Route>& routes, Route route) {
+  for (auto& r : routes) {
+    if (r.method == route.method && r.text == route.text) {
+      r = std::move(route);
+      return;
+    }
+  }
+  routes.push_back(std::move(route));
+}
+
+void HttpServer::route(const std::string& method, const std::string& pattern, ServerHandler handler) {
+  addRoute(impl_->routes, Route{method, pattern, std::regex(pattern), std::move(handler), std::nullopt});
+}
+
+void HttpServer::postUpload(const std::string& pattern, const fs::path& folder, ServerHandler handler) {
+  addRoute(impl_->routes, Route{"POST", pattern, std::regex(pattern), std::move(handler), folder});
+}
+
+void HttpServer::setFallback(ServerHandler handler) { impl_->fallback = std::move(handler); }
+void HttpServer::setObserver(std::function<void(const ServerRequest&, const ServerResponse&)> observer) {
+  impl_->observer = std::move(observer);
+}
+
+int HttpServer::start(const std::string& host, int port) {
+  auto& I = *impl_;
+  if (I.running) return I.port;
+  I.stopping = false;
+  int threads = I.threads;
+  I.server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  if (I.keepAlive) {
+    I.server.set_keep_alive_timeout(1);
+  } else {
+    I.server.set_keep_alive_max_count(1);
+  }
+  I.server.set_read_timeout(5, 0);
+  auto plain = [this](const httplib::Request& req, httplib::Response& res) { impl_->dispatch(req, res, nullptr); };
+  auto withBody = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    impl_->dispatch(req, res, &reader);
+  };
+  I.server.Get(".*", plain);
+  I.server.Delete(".*", plain);
+  I.server.Options(".*", plain);
+  I.server.Post(".*", withBody);
+  I.server.Put(".*", withBody);
+  I.server.Patch(".*", withBody);
+  int bound = -1;
+  if (port == 0) {
+    bound = I.server.bind_to_any_port(host);
+  } else if (I.server.bind_to_port(host, port)) {
+    bound = port;
+  }
+  if (bound <= 0) {
+    base::logError("http server: cannot listen on " + host + ":" + std::to_string(port));
+    return -1;
+  }
+  I.host = host;
+  I.port = bound;
+  I.running = true;
+  I.thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  // stop() only ends a loop that has begun.
+  for (int i = 0; i < 2000 && !I.server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return bound;
+}
+
+void HttpServer::stop() {
+  auto& I = *impl_;
+  if (!I.running) return;
+  {
+    std::lock_guard<std::mutex> lock(I.sleepMutex);
+    I.stopping = true;
+  }
+  I.sleepCv.notify_all();
+  I.server.stop();
+  if (I.thread.joinable()) I.thread.join();
+  I.running = false;
+}
+
+bool HttpServer::isRunning() const { return impl_->running; }
+int HttpServer::port() const { return impl_->port; }
+const std::string& HttpServer::host() const { return impl_->host; }
+std::string HttpServer::baseUrl() const { return "http://" + impl_->host + ":" + std::to_string(impl_->port); }
+bool HttpServer::sleepFor(double seconds) { return impl_->sleepFor(seconds); }
+bool HttpServer::isStopping() const { return impl_->stopping; }
+
+}  // namespace net
