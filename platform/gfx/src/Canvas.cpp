@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "Internal.h"
 #include "TextLayout.h"
@@ -370,16 +371,16 @@ void Canvas::fill(const Color& c) {
   cairo_paint(impl_->cr());
 }
 
-void Canvas::drawShadow(const Path& shape, const Color& color, double blurRadius, Size offset) {
-  if (shape.isEmpty() || color.a <= 0) return;
-  cairo_t* c = impl_->cr();
-  // Work in device pixels: the blur is a pixel operation.
-  Path moved = shape.transformed(AffineTransform::translation(offset.width, offset.height));
+namespace {
+
+// Paints `color` through a blurred mask: `paintMask` draws the shape (in user units, already
+// moved by the offset) into an A8 context; `userBounds` bounds it.
+void shadowThroughMask(cairo_t* c, double scale, double alpha, const Rect& userBounds, const Color& color,
+                       double blurRadius, const std::function<void(cairo_t*)>& paintMask) {
   cairo_matrix_t ctm;
   cairo_get_matrix(c, &ctm);
-  AffineTransform toDevice = fromCairo(ctm);
-  Rect dev = moved.bounds().applying(toDevice);
-  double blurPx = std::max(0.0, blurRadius) * impl_->target->scale;
+  Rect dev = userBounds.applying(fromCairo(ctm));
+  double blurPx = std::max(0.0, blurRadius) * scale;
   int pad = static_cast<int>(std::ceil(blurPx * 1.5)) + 2;
   double cx0, cy0, cx1, cy1;
   cairo_save(c);
@@ -395,9 +396,7 @@ void Canvas::drawShadow(const Path& shape, const Color& color, double blurRadius
   cairo_t* mc = cairo_create(mask);
   cairo_translate(mc, -area.x(), -area.y());
   cairo_transform(mc, &ctm);
-  addPath(mc, moved);
-  cairo_set_source_rgba(mc, 0, 0, 0, 1);
-  cairo_fill(mc);
+  paintMask(mc);
   cairo_destroy(mc);
   cairo_surface_flush(mask);
   blurA8(cairo_image_surface_get_data(mask), w, h, cairo_image_surface_get_stride(mask),
@@ -405,10 +404,41 @@ void Canvas::drawShadow(const Path& shape, const Color& color, double blurRadius
   cairo_surface_mark_dirty(mask);
   cairo_save(c);
   cairo_identity_matrix(c);
-  cairo_set_source_rgba(c, color.r, color.g, color.b, color.a * impl_->st().alpha);
+  cairo_set_source_rgba(c, color.r, color.g, color.b, color.a * alpha);
   cairo_mask_surface(c, mask, area.x(), area.y());
   cairo_restore(c);
   cairo_surface_destroy(mask);
+}
+
+}  // namespace
+
+void Canvas::drawShadow(const Path& shape, const Color& color, double blurRadius, Size offset) {
+  if (shape.isEmpty() || color.a <= 0) return;
+  Path moved = shape.transformed(AffineTransform::translation(offset.width, offset.height));
+  shadowThroughMask(impl_->cr(), impl_->target->scale, impl_->st().alpha, moved.bounds(), color, blurRadius,
+                    [&](cairo_t* mc) {
+                      addPath(mc, moved);
+                      cairo_set_source_rgba(mc, 0, 0, 0, 1);
+                      cairo_fill(mc);
+                    });
+}
+
+void Canvas::drawShadow(const Image& image, const Rect& rect, const Color& color, double blurRadius, Size offset) {
+  if (image.isEmpty() || rect.isEmpty() || color.a <= 0) return;
+  Rect moved = rect.standardized().offsetBy(offset.width, offset.height);
+  const ImageStorage& st = *image.storage();
+  shadowThroughMask(impl_->cr(), impl_->target->scale, impl_->st().alpha, moved, color, blurRadius,
+                    [&](cairo_t* mc) {
+                      cairo_pattern_t* pat = cairo_pattern_create_for_surface(st.surface);
+                      cairo_matrix_t m;
+                      cairo_matrix_init_scale(&m, st.width / moved.width(), st.height / moved.height());
+                      cairo_matrix_translate(&m, -moved.x(), -moved.y());
+                      cairo_pattern_set_matrix(pat, &m);
+                      cairo_pattern_set_extend(pat, CAIRO_EXTEND_NONE);
+                      cairo_set_source(mc, pat);
+                      cairo_paint(mc);
+                      cairo_pattern_destroy(pat);
+                    });
 }
 
 void Canvas::drawImage(const Image& image, Point at) { drawImage(image, Rect(at, image.size())); }

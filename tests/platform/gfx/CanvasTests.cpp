@@ -170,6 +170,20 @@ TEST_F(CanvasTest, DrawsAPageOfShapesImagesAndText) {
   EXPECT_GT(shadow.r, 0.4);
 }
 
+TEST_F(CanvasTest, ShadowOfImageFollowsItsAlpha) {
+  // A disc image: its shadow is round, not the image's square.
+  Image disc = ImageContext::render({20, 20}, false, 2, [](Canvas& c) {
+    c.setFillColor(Color::black());
+    c.fillEllipse(Rect(0, 0, 20, 20));
+  });
+  Image out = ImageContext::render({60, 60}, false, 2, [&](Canvas& c) {
+    c.drawShadow(disc, Rect(10, 10, 20, 20), Color(0, 0, 1, 1), 1, {20, 20});
+  });
+  EXPECT_GT(at(out, 40, 40).a, 0.9);   // centre of the moved disc
+  EXPECT_LT(at(out, 31, 31).a, 0.05);  // corner of its square, outside the disc
+  EXPECT_LT(at(out, 20, 20).a, 0.05);  // the image itself is not drawn
+}
+
 TEST_F(CanvasTest, CharacterByCharacterDrawingMatchesTheRun) {
   Font f = Font::systemFont(18);
   std::u32string text = U"“第一章”, Wave ÀÉ 金—…";

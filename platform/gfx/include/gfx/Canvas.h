@@ -103,6 +103,8 @@ class Canvas {
   // A soft shadow of `shape` (the shape itself is not drawn): `color` at its alpha, blurred by
   // `blurRadius` points, moved by `offset`. The layer shadow of the view tree.
   void drawShadow(const Path& shape, const Color& color, double blurRadius, Size offset);
+  // The same with the alpha of an image drawn into `rect` as the shape (a layer's contents).
+  void drawShadow(const Image& image, const Rect& rect, const Color& color, double blurRadius, Size offset);
 
   // --- images ---
   // Scaled into `rect` (smooth filtering). A resizable image keeps its caps at their point size
