@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <clocale>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -355,6 +356,8 @@ TEST_F(ArchiveTest, RarFailuresWriteNothing) {
       {sharedFixture("rar/test_read_format_rar5_truncated_huff.rar"), "cannot read the next entry"},
       {lone, "data error in entry \"LibarchiveAddingTest.html\""},
       {home() / "cut" / "cut.rar", "data error in entry \"helloworld.txt\""},
+      // libarchive reports a plain end here: only the declared size shows the loss.
+      {fixture("archive/rar5-first-volume-alone.part1.rar"), "gave 29 bytes of 58"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.archive.filename().string());
@@ -366,6 +369,21 @@ TEST_F(ArchiveTest, RarFailuresWriteNothing) {
   expectErrorLog("cannot open");
   writeAll(home() / "not.rar", "not a rar");
   EXPECT_FALSE(base::RarArchive::open(home() / "not.rar"));
+}
+
+TEST_F(ArchiveTest, RarNamesAreReadInUtf8WhateverTheProcessLocale) {
+  // The test program runs in C.UTF-8; a program started without LANG is in "C".
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "C");
+  bool ok = false;
+  const auto entries = listRar(fixture("archive/rar4-utf8-name.rar"), &ok);
+  const fs::path dest = home() / "named";
+  const bool extracted = base::extractRar(fixture("archive/rar4-utf8-name.rar"), dest);
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(entries, (std::vector<RarRow>{{"章1.txt", 191, Kind::File, 0xf0c14f39}}));
+  EXPECT_TRUE(extracted);
+  EXPECT_EQ(fs::file_size(dest / "章1.txt"), 191u);
 }
 
 TEST_F(ArchiveTest, RarCurrentEntryGoesToAChosenFileWithItsDeclaredSize) {
