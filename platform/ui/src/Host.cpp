@@ -1,0 +1,47 @@
+#include "ui/Host.h"
+
+#include "Internal.h"
+#include "ui/Screen.h"
+
+namespace ui {
+
+namespace detail {
+void resetFirstResponder();
+void resetKeyWindow();
+}  // namespace detail
+
+namespace {
+std::shared_ptr<HostInterface>& hostSlot() {
+  static std::shared_ptr<HostInterface> slot;
+  return slot;
+}
+bool gRedrawPending = false;
+}  // namespace
+
+void setHost(std::shared_ptr<HostInterface> h) { hostSlot() = std::move(h); }
+
+HostInterface& host() {
+  if (!hostSlot()) hostSlot() = std::make_shared<HostInterface>();
+  return *hostSlot();
+}
+
+void requestRedraw() {
+  if (gRedrawPending) return;
+  gRedrawPending = true;
+  host().setNeedsRedraw();
+}
+
+void redrawDone() { gRedrawPending = false; }
+bool redrawPending() { return gRedrawPending; }
+
+void resetForTesting() {
+  detail::contextStack().clear();
+  detail::setAnimationsEnabledFlag(true);
+  detail::resetFirstResponder();
+  detail::resetKeyWindow();
+  hostSlot().reset();
+  gRedrawPending = false;
+  Screen::main().reset();
+}
+
+}  // namespace ui

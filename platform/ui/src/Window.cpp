@@ -1,0 +1,81 @@
+#include "ui/Window.h"
+
+#include "Internal.h"
+#include "TouchRouter.h"
+#include "gfx/ImageContext.h"
+#include "ui/Compositor.h"
+#include "ui/Host.h"
+#include "ui/Screen.h"
+
+namespace ui {
+
+namespace {
+std::weak_ptr<Window>& keyWindowSlot() {
+  static std::weak_ptr<Window> slot;
+  return slot;
+}
+}  // namespace
+
+namespace detail {
+void resetKeyWindow() { keyWindowSlot().reset(); }
+}  // namespace detail
+
+Window::Window() : Window(Screen::main().bounds()) {}
+
+Window::Window(const gfx::Rect& frame) : View(frame), router_(std::make_unique<TouchRouter>(*this)) {
+  setBackgroundColor(gfx::Color::clear());
+}
+
+Window::~Window() = default;
+
+std::shared_ptr<Window> Window::window() const {
+  return std::static_pointer_cast<Window>(std::const_pointer_cast<Responder>(shared_from_this()));
+}
+
+void Window::makeKeyWindow() {
+  detail::checkMainThread("Window::makeKeyWindow");
+  keyWindowSlot() = std::static_pointer_cast<Window>(shared_from_this());
+  requestRedraw();
+}
+
+void Window::makeKeyAndVisible() {
+  makeKeyWindow();
+  setHidden(false);
+}
+
+bool Window::isKeyWindow() const { return keyWindowSlot().lock().get() == this; }
+
+std::shared_ptr<Window> Window::keyWindow() { return keyWindowSlot().lock(); }
+
+void Window::handleTouch(int touchId, TouchPhase phase, gfx::Point point, double timestamp) {
+  detail::checkMainThread("Window::handleTouch");
+  auto keep = shared_from_this();
+  router_->handle(touchId, phase, point, timestamp);
+}
+
+void Window::cancelAllTouches() {
+  auto keep = shared_from_this();
+  router_->cancelAll();
+}
+
+int Window::touchesInFlight() const { return int(router_->active.size()); }
+
+void Window::render(gfx::Canvas& canvas) {
+  detail::checkMainThread("Window::render");
+  renderTree(*this, canvas, RenderValues::Presentation);
+  redrawDone();
+}
+
+gfx::Image Window::renderImage() {
+  gfx::Rect f = frame();
+  gfx::ImageContext ctx(f.size, true, Screen::main().scale());
+  ctx.canvas().translate(-f.x(), -f.y());
+  render(ctx.canvas());
+  return ctx.image();
+}
+
+Responder* Window::nextResponder() const { return next_.lock().get(); }
+
+bool animationsRunning() { return detail::runningAnimationCount() > 0; }
+
+}  // namespace ui

@@ -1,0 +1,146 @@
+#include "ui/testing/Harness.h"
+
+#include "base/Clock.h"
+#include "base/Log.h"
+#include "base/RunLoop.h"
+#include "ui/Host.h"
+#include "ui/Screen.h"
+
+namespace ui::testing {
+
+namespace {
+constexpr int kFinger = 1;
+}
+
+Harness::Harness(gfx::Size screen, double scale) {
+  Screen::main().configure(screen, scale);
+  window_ = std::make_shared<Window>();
+  window_->setBackgroundColor(gfx::Color::white());
+  window_->makeKeyAndVisible();
+}
+
+Harness::~Harness() {
+  if (down_) touchCancel();
+}
+
+void Harness::touchDown(gfx::Point p) {
+  window_->handleTouch(kFinger, TouchPhase::Began, p, base::Clock::now());
+  lastPoint_ = p;
+  down_ = true;
+}
+
+void Harness::touchMove(gfx::Point p) {
+  window_->handleTouch(kFinger, TouchPhase::Moved, p, base::Clock::now());
+  lastPoint_ = p;
+}
+
+void Harness::touchUp(gfx::Point p) {
+  window_->handleTouch(kFinger, TouchPhase::Ended, p, base::Clock::now());
+  lastPoint_ = p;
+  down_ = false;
+}
+
+void Harness::touchCancel() {
+  window_->handleTouch(kFinger, TouchPhase::Cancelled, lastPoint_, base::Clock::now());
+  down_ = false;
+}
+
+void Harness::advance(double seconds) { base::RunLoop::main().runFor(seconds); }
+
+void Harness::tap(gfx::Point p, int taps) {
+  for (int i = 0; i < taps; ++i) {
+    if (i > 0) advance(0.1);
+    touchDown(p);
+    advance(0.05);
+    touchUp(p);
+  }
+  base::RunLoop::main().runUntilIdle();
+}
+
+void Harness::drag(gfx::Point from, gfx::Point to, double seconds, int steps) {
+  if (steps < 1) steps = 1;
+  touchDown(from);
+  for (int i = 1; i <= steps; ++i) {
+    advance(seconds / steps);
+    double t = double(i) / steps;
+    touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+  }
+  touchUp(to);
+  base::RunLoop::main().runUntilIdle();
+}
+
+void Harness::longPress(gfx::Point p, double seconds) {
+  touchDown(p);
+  advance(seconds);
+  touchUp(p);
+  base::RunLoop::main().runUntilIdle();
+}
+
+void Harness::swipe(gfx::Point from, SwipeDirection direction, double distance) {
+  gfx::Point to = from;
+  if (direction & SwipeDirectionRight) to.x += distance;
+  if (direction & SwipeDirectionLeft) to.x -= distance;
+  if (direction & SwipeDirectionUp) to.y -= distance;
+  if (direction & SwipeDirectionDown) to.y += distance;
+  drag(from, to, 0.1, 5);
+}
+
+void Harness::walk(View* root, const std::function<void(const std::shared_ptr<View>&)>& fn) const {
+  std::function<void(const std::shared_ptr<View>&)> visit = [&](const std::shared_ptr<View>& v) {
+    fn(v);
+    for (auto& s : std::vector<std::shared_ptr<View>>(v->subviews())) visit(s);
+  };
+  visit(root ? root->shared() : std::static_pointer_cast<View>(window_));
+}
+
+std::vector<std::shared_ptr<View>> Harness::findAllByText(const std::string& text, View* root) const {
+  std::vector<std::shared_ptr<View>> out;
+  walk(root, [&](const std::shared_ptr<View>& v) {
+    if (!text.empty() && v->accessibilityText() == text) out.push_back(v);
+  });
+  return out;
+}
+
+std::shared_ptr<View> Harness::findByText(const std::string& text, View* root) const {
+  auto all = findAllByText(text, root);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::shared_ptr<View> Harness::findByClass(const std::string& className, View* root) const {
+  std::shared_ptr<View> found;
+  walk(root, [&](const std::shared_ptr<View>& v) {
+    if (!found && v->className() == className) found = v;
+  });
+  return found;
+}
+
+gfx::Image Harness::render() const { return window_->renderImage(); }
+
+std::filesystem::path Harness::outputDir() {
+  auto p = std::filesystem::path(UI_TESTING_BINARY_DIR) / "test-output";
+  std::error_code ec;
+  std::filesystem::create_directories(p, ec);
+  return p;
+}
+
+std::filesystem::path Harness::screenshot(const std::string& name) const {
+  std::string file = name;
+  if (file.size() < 4 || file.substr(file.size() - 4) != ".png") file += ".png";
+  auto path = outputDir() / file;
+  if (!render().writePng(path)) return {};
+  return path;
+}
+
+void UITest::SetUp() {
+  base::testing::TestEnvironment::SetUp();
+  ui::resetForTesting();
+  harness_ = std::make_unique<Harness>();
+}
+
+void UITest::TearDown() {
+  harness_.reset();
+  base::testing::TestEnvironment::TearDown();
+  ui::resetForTesting();
+}
+
+}  // namespace ui::testing
