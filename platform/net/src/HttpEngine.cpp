@@ -261,6 +261,11 @@ void decide(Transfer* t) {
   // other answer is the file from its start (an advertised "Accept-Ranges" on a 200 whole
   // body must not be glued onto the old bytes).
   bool append = false;
+  if (t->status == 206 && !cr && t->partial > 0) {
+    // A slice of unknown position cannot be placed in the file.
+    t->rangeMismatch = true;
+    return;
+  }
   if (t->status == 206 && cr) {
     auto parsed = parseContentRange(*cr);
     uint64_t start = parsed ? parsed->first : UINT64_MAX;

@@ -98,6 +98,66 @@ void ServerResponse::setHeader(const std::string& name, std::string value) {
   headers.emplace_back(name, std::move(value));
 }
 
+namespace {
+
+// The part of an n-byte answer that a single "Range: bytes=a-b" asks for.
+struct RangePick {
+  int status = 200;  // 200 whole, 206 slice, 416 past the end
+  uint64_t start = 0;
+  uint64_t length = 0;
+};
+
+RangePick pickRange(const ServerRequest& request, uint64_t n) {
+  RangePick pick{200, 0, n};
+  auto range = request.header("Range");
+  if (!range || range->rfind("bytes=", 0) != 0 || range->find(',') != std::string::npos) return pick;
+  std::string spec = range->substr(6);
+  size_t dash = spec.find('-');
+  if (dash == std::string::npos) return pick;
+  std::string a = spec.substr(0, dash), b = spec.substr(dash + 1);
+  uint64_t start = 0, end = n ? n - 1 : 0;
+  if (a.empty()) {  // suffix: the last b bytes
+    if (b.empty()) return pick;
+    uint64_t len = std::strtoull(b.c_str(), nullptr, 10);
+    start = len >= n ? 0 : n - len;
+  } else {
+    start = std::strtoull(a.c_str(), nullptr, 10);
+    if (!b.empty()) {
+      uint64_t last = std::strtoull(b.c_str(), nullptr, 10);
+      if (last < start) return pick;
+      end = std::min(end, last);
+    }
+  }
+  if (start >= n) return RangePick{416, 0, 0};
+  return RangePick{206, start, end - start + 1};
+}
+
+void applyRange(ServerResponse& res, const RangePick& pick, uint64_t n) {
+  res.status = pick.status;
+  res.allowCompression = res.allowCompression && pick.status == 200;
+  if (pick.status == 416) {
+    res.setHeader("Content-Range", "bytes */" + std::to_string(n));
+  } else if (pick.status == 206) {
+    res.setHeader("Content-Range", "bytes " + std::to_string(pick.start) + "-" +
+                                       std::to_string(pick.start + pick.length - 1) + "/" + std::to_string(n));
+  }
+}
+
+std::string typeForFile(const fs::path& file) {
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+  if (ext == ".json") return "application/json";
+  if (ext == ".txt") return "text/plain; charset=utf-8";
+  if (ext == ".html" || ext == ".htm") return "text/html; charset=utf-8";
+  if (ext == ".png") return "image/png";
+  if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
+  if (ext == ".css") return "text/css";
+  if (ext == ".js") return "application/javascript";
+  return "application/octet-stream";
+}
+
+}  // namespace
+
 void ServerResponse::setRangedContent(const ServerRequest& request, std::string data, std::string type,
                                       bool ignoreRange) {
   contentType = std::move(type);
@@ -107,63 +167,44 @@ void ServerResponse::setRangedContent(const ServerRequest& request, std::string 
     return;
   }
   setHeader("Accept-Ranges", "bytes");
-  auto range = request.header("Range");
-  uint64_t n = data.size();
-  if (range && range->rfind("bytes=", 0) == 0 && range->find(',') == std::string::npos) {
-    std::string spec = range->substr(6);
-    size_t dash = spec.find('-');
-    if (dash != std::string::npos) {
-      std::string a = spec.substr(0, dash), b = spec.substr(dash + 1);
-      uint64_t start = 0, end = n ? n - 1 : 0;
-      bool valid = true;
-      if (a.empty()) {  // suffix: the last b bytes
-        uint64_t len = std::strtoull(b.c_str(), nullptr, 10);
-        start = len >= n ? 0 : n - len;
-      } else {
-        start = std::strtoull(a.c_str(), nullptr, 10);
-        if (!b.empty()) end = std::min<uint64_t>(end, std::strtoull(b.c_str(), nullptr, 10));
-        if (!b.empty() && std::strtoull(b.c_str(), nullptr, 10) < start) valid = false;
-      }
-      allowCompression = false;
-      if (valid && start >= n) {
-        status = 416;
-        setHeader("Content-Range", "bytes */" + std::to_string(n));
-        body.clear();
-        return;
-      }
-      if (valid) {
-        status = 206;
-        setHeader("Content-Range", "bytes " + std::to_string(start) + "-" + std::to_string(end) + "/" + std::to_string(n));
-        body = data.substr(start, end - start + 1);
-        return;
-      }
-    }
-  }
-  body = std::move(data);
+  if (request.header("Range")) allowCompression = false;
+  RangePick pick = pickRange(request, data.size());
+  applyRange(*this, pick, data.size());
+  body = pick.status == 200 ? std::move(data) : data.substr(pick.start, pick.length);
 }
 
 void ServerResponse::setFile(const ServerRequest& request, const fs::path& file, std::string type, bool ignoreRange) {
+  std::error_code ec;
+  uint64_t size = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  if (ec || !in) {
     status = 404;
     body = "not found";
     return;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (type.empty()) {
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-    if (ext == ".json") type = "application/json";
-    else if (ext == ".txt") type = "text/plain; charset=utf-8";
-    else if (ext == ".html" || ext == ".htm") type = "text/html; charset=utf-8";
-    else if (ext == ".png") type = "image/png";
-    else if (ext == ".jpg" || ext == ".jpeg") type = "image/jpeg";
-    else if (ext == ".css") type = "text/css";
-    else if (ext == ".js") type = "application/javascript";
-    else type = "application/octet-stream";
+  if (type.empty()) type = typeForFile(file);
+  if (size <= (1u << 20)) {
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    setRangedContent(request, ss.str(), std::move(type), ignoreRange);
+    return;
   }
-  setRangedContent(request, ss.str(), std::move(type), ignoreRange);
+  contentType = std::move(type);
+  allowCompression = false;
+  RangePick pick{200, 0, size};
+  if (!ignoreRange) {
+    setHeader("Accept-Ranges", "bytes");
+    pick = pickRange(request, size);
+    applyRange(*this, pick, size);
+  } else {
+    status = 200;
+  }
+  body.clear();
+  if (pick.status != 416) {
+    streamFile = file;
+    streamOffset = pick.start;
+    streamLength = pick.length;
+  }
 }
 
 struct HttpServer::Impl {
@@ -309,6 +350,27 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
   for (const auto& [k, v] : out.headers) {
     if (iequals(k, "Content-Length") || iequals(k, "Content-Type")) continue;
     res.set_header(k.c_str(), v);
+  }
+  if (!out.streamFile.empty()) {
+    mreq.headers.erase("Accept-Encoding");
+    std::shared_ptr<FILE> file(std::fopen(out.streamFile.c_str(), "rb"), [](FILE* f) {
+      if (f) std::fclose(f);
+    });
+    if (!file) {
+      res.status = 404;
+      res.set_content("not found", "text/plain");
+      return;
+    }
+    uint64_t base = out.streamOffset;
+    res.set_content_provider(out.streamLength, out.contentType.c_str(),
+                             [file, base](size_t offset, size_t length, httplib::DataSink& sink) {
+                               char buffer[64 * 1024];
+                               size_t n = std::min(length, sizeof buffer);
+                               if (fseeko(file.get(), static_cast<off_t>(base + offset), SEEK_SET) != 0) return false;
+                               size_t got = std::fread(buffer, 1, n, file.get());
+                               return got > 0 && sink.write(buffer, got);
+                             });
+    return;
   }
   bool slow = out.chunkDelay > 0 || out.chunkSize > 0 || out.stallAfter || out.dropAfter;
   if (!slow) {

@@ -77,6 +77,29 @@ TEST_F(HttpServer_, RangedContentFollowsTheRangeHeader) {
   }
 }
 
+TEST_F(HttpServer_, LargeFileIsStreamedWithRangesAndResumedByTheClient) {
+  std::string data(3 * 1024 * 1024 + 17, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 131) % 251);
+  auto source = home() / "big.bin";
+  writeAll(source, data);
+  HttpServer own;
+  own.get("/big.bin", [&](const ServerRequest& req, ServerResponse& res) { res.setFile(req, source); });
+  ASSERT_GT(own.start("127.0.0.1", 0), 0);
+  auto temp = home() / "Downloading/big.bin.download";
+  writeAll(temp, data.substr(0, 1000000));
+  auto r = HttpRequest::create(own.baseUrl() + "/big.bin");
+  r->setDownloadDestination(home() / "Downloads/big.bin");
+  r->setTemporaryFile(temp);
+  r->setAllowsResume(true);
+  r->start();
+  ASSERT_TRUE(waitFor(r, 30));
+  EXPECT_EQ(r->status(), 206);
+  EXPECT_EQ(r->responseHeader("Content-Range"), "bytes 1000000-" + std::to_string(data.size() - 1) + "/" +
+                                                    std::to_string(data.size()));
+  EXPECT_TRUE(readAll(home() / "Downloads/big.bin") == data);
+  own.stop();
+}
+
 TEST_F(HttpServer_, StopsWithoutWaitingForASlowHandler) {
   HttpServer own;
   std::atomic<bool> entered{false}, woke{false};
@@ -115,6 +138,27 @@ TEST_F(HttpServer_, StandinFailsTheFirstAttemptsThenAnswers) {
   }
   EXPECT_EQ(statuses, (std::vector<int>{503, 503, 200}));
   EXPECT_EQ(server.hits("/api/hello"), 3);
+}
+
+TEST_F(HttpServer_, StandinDropsConnectionsAndScramblesOnlySuccessfulAnswers) {
+  server.setKnobs("/plain/hello.txt", {.failFirst = 1, .failStatus = 0, .scramble = true});
+  server.setScrambler([](const std::string& text) { return std::string(text.rbegin(), text.rend()); });
+  std::vector<std::pair<int, int>> outcomes;  // error code, status
+  std::vector<std::string> bodies;
+  for (int i = 0; i < 2; ++i) {
+    auto r = HttpRequest::create(server.url("/plain/hello.txt"));
+    r->start();
+    ASSERT_TRUE(waitFor(r));
+    outcomes.emplace_back(r->errorCode(), r->status());
+    bodies.push_back(r->responseBody());
+  }
+  EXPECT_EQ(outcomes, (std::vector<std::pair<int, int>>{{kErrorConnectionFailed, 200}, {0, 200}}));
+  EXPECT_EQ(bodies[1], "olleh");
+  server.setKnobs("/api/broken", {.scramble = true});
+  auto broken = HttpRequest::create(server.url("/api/broken"));
+  broken->start();
+  ASSERT_TRUE(waitFor(broken));
+  EXPECT_EQ(json::parse(broken->responseBody())["detail"], "server trouble");
 }
 
 TEST_F(HttpServer_, StandinServesTheParameterFileAndAcceptsKnobsOverHttp) {

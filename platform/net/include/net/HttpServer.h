@@ -56,13 +56,19 @@ struct ServerResponse {
   std::optional<uint64_t> stallAfter;
   std::optional<uint64_t> dropAfter;
 
+  // Set by setFile for files above 1 MiB: the bytes are read from the file while sending.
+  std::filesystem::path streamFile;
+  uint64_t streamOffset = 0;
+  uint64_t streamLength = 0;
+
   void setHeader(const std::string& name, std::string value);
   // The data as the answer, honouring a single "Range: bytes=a-b" of `request` unless
   // `ignoreRange`: 206 with "Content-Range", or 416 with "bytes */N" past the end. Always
   // sends "Accept-Ranges: bytes" when ranges are honoured.
   void setRangedContent(const ServerRequest& request, std::string data, std::string type,
                         bool ignoreRange = false);
-  // A file's bytes the same way; 404 when it cannot be read.
+  // A file's bytes the same way (large files are streamed, not loaded); 404 when it cannot
+  // be read.
   void setFile(const ServerRequest& request, const std::filesystem::path& file,
                std::string type = {}, bool ignoreRange = false);
 };
