@@ -23,13 +23,13 @@ struct CipherFree {
 // process.
 bool loadLegacyProvider() {
   static std::once_flag once;
-  static bool loaded = false;
+  static OSSL_PROVIDER* legacy = nullptr;
+  static OSSL_PROVIDER* fallback = nullptr;
   std::call_once(once, [] {
-    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-    OSSL_PROVIDER* fallback = OSSL_PROVIDER_load(nullptr, "default");
-    loaded = legacy != nullptr && fallback != nullptr;
+    legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    fallback = OSSL_PROVIDER_load(nullptr, "default");
   });
-  return loaded;
+  return legacy != nullptr && fallback != nullptr;
 }
 
 std::optional<std::string> runCipher(const EVP_CIPHER* cipher, std::string_view data, std::string_view key,
