@@ -15,7 +15,11 @@ class RecordingView : public View {
  public:
   RecordingView(const gfx::Rect& frame, Journal* journal, std::string name)
       : View(frame), journal_(journal), name_(std::move(name)) {}
-  void touchesBegan(const TouchSet& t, const Event& e) override { note("began", t); View::touchesBegan(t, e); }
+  void touchesBegan(const TouchSet& t, const Event& e) override {
+    note("began", t);
+    beganTapCounts.push_back(t.front()->tapCount());
+    View::touchesBegan(t, e);
+  }
   void touchesMoved(const TouchSet& t, const Event& e) override { note("moved", t); View::touchesMoved(t, e); }
   void touchesEnded(const TouchSet& t, const Event& e) override { note("ended", t); View::touchesEnded(t, e); }
   void touchesCancelled(const TouchSet& t, const Event& e) override {
@@ -23,6 +27,7 @@ class RecordingView : public View {
     View::touchesCancelled(t, e);
   }
   int lastTapCount = 0;
+  std::vector<int> beganTapCounts;
   gfx::Point lastLocation;
 
  private:
