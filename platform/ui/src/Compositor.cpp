@@ -4,38 +4,20 @@
 
 #include "Internal.h"
 #include "gfx/Canvas.h"
+#include "gfx/ImageContext.h"
 #include "ui/View.h"
 
 namespace ui {
 
 namespace {
 
-void drawView(View& view, gfx::Canvas& c, RenderValues values, bool asRoot) {
-  const LayerState s = values == RenderValues::Presentation ? view.layer().presentation() : view.layer().model();
-  if (!asRoot && (s.hidden || s.opacity <= 0)) return;
+void drawView(View& view, gfx::Canvas& c, RenderValues values, bool asRoot);
+
+// Everything of a layer but its shadow, in its bounds coordinates: background, contents,
+// own drawing and subviews (clipped when it masks), then the border on top.
+void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues values) {
   const gfx::Rect b = s.bounds;
   const double radius = std::max(0.0, s.cornerRadius);
-
-  c.save();
-  if (asRoot) c.translate(-b.x(), -b.y());
-  else c.concat(s.toSuperlayer());
-
-  const bool group = s.opacity < 1;
-  if (group) c.beginTransparencyLayer();
-
-  // The shadow follows the layer's shape: its path, else its rounded bounds when the layer
-  // paints something there.
-  if (s.shadowOpacity > 0 && !s.shadowColor.isClear()) {
-    std::optional<gfx::Path> shape = s.shadowPath;
-    if (!shape && (!s.backgroundColor.isClear() || !s.contents.isEmpty() || view.drawsContent() ||
-                   s.borderWidth > 0))
-      shape = gfx::Path::roundedRect(b, radius);
-    if (shape) {
-      c.drawShadow(*shape, s.shadowColor.withAlpha(s.shadowColor.a * std::min(1.0, s.shadowOpacity)), s.shadowRadius,
-                   s.shadowOffset);
-    }
-  }
-
   c.save();
   if (s.masksToBounds) {
     if (radius > 0) c.clipToRoundedRect(b, radius);
@@ -75,7 +57,40 @@ void drawView(View& view, gfx::Canvas& c, RenderValues values, bool asRoot) {
     if (radius > 0) c.strokeRoundedRect(inner, std::max(0.0, radius - w / 2));
     else c.strokeRect(inner);
   }
+}
 
+// The shadow takes the layer's shape: its shadow path; for a plain box its rounded bounds;
+// otherwise the alpha of everything it draws inside its bounds.
+void drawShadow(View& view, gfx::Canvas& c, const LayerState& s, RenderValues values) {
+  const gfx::Color color = s.shadowColor.withAlpha(s.shadowColor.a * std::min(1.0, s.shadowOpacity));
+  const gfx::Rect b = s.bounds;
+  if (s.shadowPath) {
+    c.drawShadow(*s.shadowPath, color, s.shadowRadius, s.shadowOffset);
+    return;
+  }
+  const bool plainBox = view.subviews().empty() && s.contents.isEmpty() && !view.drawsContent();
+  if (plainBox) {
+    if (!s.backgroundColor.isClear() || s.borderWidth > 0)
+      c.drawShadow(gfx::Path::roundedRect(b, std::max(0.0, s.cornerRadius)), color, s.shadowRadius, s.shadowOffset);
+    return;
+  }
+  if (b.size.isEmpty()) return;
+  gfx::ImageContext shape(b.size, false, c.deviceScale());
+  shape.canvas().translate(-b.x(), -b.y());
+  drawBody(view, shape.canvas(), s, values);
+  c.drawShadow(shape.image(), b, color, s.shadowRadius, s.shadowOffset);
+}
+
+void drawView(View& view, gfx::Canvas& c, RenderValues values, bool asRoot) {
+  const LayerState s = values == RenderValues::Presentation ? view.layer().presentation() : view.layer().model();
+  if (!asRoot && (s.hidden || s.opacity <= 0)) return;
+  c.save();
+  if (asRoot) c.translate(-s.bounds.x(), -s.bounds.y());
+  else c.concat(s.toSuperlayer());
+  const bool group = s.opacity < 1;
+  if (group) c.beginTransparencyLayer();
+  if (s.shadowOpacity > 0 && !s.shadowColor.isClear()) drawShadow(view, c, s, values);
+  drawBody(view, c, s, values);
   if (group) c.endTransparencyLayer(s.opacity);
   c.restore();
 }

@@ -1,0 +1,209 @@
+#include <cmath>
+
+#include "base/RunLoop.h"
+#include "gfx/Canvas.h"
+#include "gfx/ImageContext.h"
+#include "ui/Compositor.h"
+#include "ui/Host.h"
+#include "ui/View.h"
+#include "ui/Window.h"
+#include "ui/testing/Harness.h"
+
+using gfx::Color;
+using gfx::Point;
+using gfx::Rect;
+
+namespace {
+
+class Rendering : public ui::testing::UITest {
+ protected:
+  std::shared_ptr<ui::View> addView(const Rect& frame, Color color, const std::shared_ptr<ui::View>& parent = nullptr) {
+    auto v = std::make_shared<ui::View>(frame);
+    v->setBackgroundColor(color);
+    (parent ? parent : std::static_pointer_cast<ui::View>(ui().window()))->addSubview(v);
+    return v;
+  }
+  // The colour at a point (in points) of an image at scale 2.
+  static Color at(const gfx::Image& image, Point p) {
+    return image.pixelColor(int(p.x * image.scale()), int(p.y * image.scale()));
+  }
+};
+
+void expectColor(const Color& actual, const Color& expected, const char* where, double eps = 2.0 / 255) {
+  EXPECT_TRUE(actual.nearlyEquals(expected, eps)) << where << ": " << actual.toHex() << " expected " << expected.toHex();
+}
+
+// Records what the compositor hands a view's draw(): the rect, the clip and the transform in
+// force, and the order of calls.
+class ProbeView : public ui::View {
+ public:
+  ProbeView(const Rect& frame, std::vector<std::string>* order, std::string name)
+      : View(frame), order_(order), name_(std::move(name)) {}
+  bool drawsContent() const override { return true; }
+  void draw(gfx::Canvas& canvas, const Rect& rect) override {
+    drawnRect = rect;
+    clip = canvas.clipBounds();
+    transform = canvas.transform();
+    order_->push_back(name_);
+  }
+  Rect drawnRect, clip;
+  gfx::AffineTransform transform;
+
+ private:
+  std::vector<std::string>* order_;
+  std::string name_;
+};
+
+TEST_F(Rendering, CompositorHandsDrawTheBoundsUnderTheViewsTransformAndClip) {
+  std::vector<std::string> order;
+  auto container = std::make_shared<ProbeView>(Rect(10, 20, 100, 100), &order, "container");
+  container->setClipsToBounds(true);
+  container->setBounds({0, 30, 100, 100});  // content scrolled up 30 points
+  ui().window()->addSubview(container);
+  auto child = std::make_shared<ProbeView>(Rect(50, 60, 80, 40), &order, "child");
+  child->setTransform(gfx::AffineTransform::scale(2, 2));
+  container->addSubview(child);
+  auto hidden = std::make_shared<ProbeView>(Rect(0, 0, 10, 10), &order, "hidden");
+  hidden->setHidden(true);
+  container->addSubview(hidden);
+
+  ui().render();
+  EXPECT_EQ(order, (std::vector<std::string>{"container", "child"}));
+  EXPECT_EQ(container->drawnRect, Rect(0, 30, 100, 100));
+  EXPECT_TRUE(container->transform.nearlyEquals(gfx::AffineTransform::translation(10, -10)));
+  EXPECT_EQ(child->drawnRect, Rect(0, 0, 80, 40));
+  // The child's (0, 0) is its centre (90, 80) minus twice (40, 20), in the container: (10, 40),
+  // which the scrolled container shows at (20, 30) in the window.
+  EXPECT_TRUE(child->transform.nearlyEquals(gfx::AffineTransform(2, 0, 0, 2, 20, 30)));
+  // The child is clipped by the container (window 10..110 x 20..120) and by its own bounds.
+  Rect clipInWindow = child->clip.applying(child->transform);
+  EXPECT_NEAR(clipInWindow.maxX(), 110, 1e-6);
+  EXPECT_NEAR(clipInWindow.maxY(), 110, 1e-6);  // its own bounds end first: 30 + 2 x 40
+  EXPECT_NEAR(clipInWindow.minX(), 20, 1e-6);
+}
+
+TEST_F(Rendering, LayerRenderedIntoAnImageMatchesTheViewOnScreen) {
+  auto card = addView({20, 40, 120, 80}, Color::fromHex("3366cc").value());
+  card->layer().setCornerRadius(12);
+  card->setClipsToBounds(true);
+  card->layer().setBorderWidth(2);
+  card->layer().setBorderColor(Color::fromHex("ffcc00").value());
+  addView({60, 20, 100, 30}, Color::red(), card);  // sticks out on the right: clipped
+  auto faded = addView({10, 50, 30, 20}, Color::green(), card);
+  faded->setAlpha(0.5);
+
+  gfx::Image screen = ui().render();
+  gfx::ImageContext ctx(card->bounds().size, false, 2);
+  card->layer().renderInContext(ctx.canvas());
+  gfx::Image layerImage = ctx.image();
+
+  int mismatches = 0;
+  for (int y = 0; y < layerImage.pixelHeight(); ++y) {
+    for (int x = 0; x < layerImage.pixelWidth(); ++x) {
+      Color a = layerImage.pixelColor(x, y);
+      if (a.a < 1) continue;  // the rounded corners are transparent in the layer image
+      Color b = screen.pixelColor(x + 40, y + 80);
+      if (!a.nearlyEquals(b, 2.0 / 255)) ++mismatches;
+    }
+  }
+  if (mismatches) {
+    layerImage.writePng(ui::testing::Harness::outputDir() / "layer-render-actual.png");
+    screen.writePng(ui::testing::Harness::outputDir() / "layer-render-screen.png");
+  }
+  EXPECT_EQ(mismatches, 0);
+  expectColor(layerImage.pixelColor(1, 1), Color::clear(), "rounded corner");
+  expectColor(at(layerImage, {30, 30}), Color::fromHex("3366cc").value(), "middle");
+  expectColor(at(layerImage, {100, 30}), Color::red(), "red child");
+  expectColor(at(layerImage, {25, 60}), Color(0.1, 0.7, 0.4),
+              "half-transparent green over blue", 3.0 / 255);
+  expectColor(at(layerImage, {60, 0.5}), Color::fromHex("ffcc00").value(), "border over the child");
+}
+
+TEST_F(Rendering, ScreenshotOfShadowAndRoundedCorners) {
+  ui().window()->setBackgroundColor(Color::white());
+  auto card = addView({60, 100, 200, 120}, Color::fromHex("f4a261").value());
+  card->layer().setCornerRadius(20);
+  card->layer().setShadowColor(Color::black());
+  card->layer().setShadowOpacity(0.6);
+  card->layer().setShadowRadius(8);
+  card->layer().setShadowOffset({0, 10});
+  card->layer().setBorderWidth(1);
+  card->layer().setBorderColor(Color::fromHex("264653").value());
+  // A clear holder with an image child: its shadow follows the child's round shape.
+  auto holder = std::make_shared<ui::View>(Rect(120, 300, 120, 120));
+  holder->layer().setShadowOpacity(0.8);
+  holder->layer().setShadowRadius(6);
+  holder->layer().setShadowOffset({8, 8});
+  ui().window()->addSubview(holder);
+  auto disc = addView({10, 10, 100, 100}, Color::fromHex("2a9d8f").value(), holder);
+  disc->layer().setCornerRadius(50);
+  // A turned, half-transparent bar.
+  auto bar = addView({40, 500, 280, 30}, Color::fromHex("e76f51").value());
+  bar->setTransform(gfx::AffineTransform::rotation(-M_PI / 12));
+  bar->setAlpha(0.7);
+
+  auto path = ui().screenshot("ui-shadow-rounded");
+  ASSERT_FALSE(path.empty());
+  EXPECT_TRUE(std::filesystem::exists(path));
+  gfx::Image shot = gfx::Image::fromFile(path, 2);
+  ASSERT_FALSE(shot.isEmpty());
+  EXPECT_EQ(shot.pixelWidth(), 750);
+  EXPECT_EQ(shot.pixelHeight(), 1334);
+  expectColor(at(shot, {160, 160}), Color::fromHex("f4a261").value(), "card");
+  // The very corner of the card is rounded off: near white, not the card's colour.
+  Color corner = at(shot, {61, 101});
+  EXPECT_GT(corner.b, 0.8) << corner.toHex();
+  // Below the card the shadow darkens the white.
+  Color below = at(shot, {160, 226});
+  EXPECT_LT(below.r, 0.9) << below.toHex();
+  EXPECT_GT(below.r, 0.2) << below.toHex();
+  // The shadow of the clear holder follows the disc: its square corner stays white.
+  expectColor(at(shot, {236, 416}), Color::white(), "holder corner");
+  Color discShadow = at(shot, {180, 418});
+  EXPECT_LT(discShadow.r, 0.9) << discShadow.toHex();
+  expectColor(at(shot, {180, 360}), Color::fromHex("2a9d8f").value(), "disc");
+}
+
+TEST_F(Rendering, RendersPresentationValuesWhileAnimating) {
+  auto box = addView({0, 0, 50, 50}, Color::blue());
+  ui::View::animate(1.0, 0, {ui::AnimationCurve::Linear}, [&] { box->setFrame({200, 0, 50, 50}); });
+  ui().advance(0.5);
+  gfx::Image mid = ui().render();
+  expectColor(at(mid, {125, 25}), Color::blue(), "midway");
+  expectColor(at(mid, {25, 25}), Color::white(), "start left behind");
+  expectColor(at(mid, {225, 25}), Color::white(), "end not reached");
+  ui().advance(0.6);
+  gfx::Image end = ui().render();
+  expectColor(at(end, {225, 25}), Color::blue(), "at the end");
+}
+
+TEST_F(Rendering, UnclippedSubviewsDrawOutsideTheirSuperview) {
+  // A shadow strip left of a view shows because its superview does not clip.
+  auto nav = addView({100, 0, 200, 100}, Color::white());
+  auto strip = addView({-10, 0, 10, 100}, Color::black(), nav);
+  gfx::Image img = ui().render();
+  expectColor(at(img, {95, 50}), Color::black(), "outside, unclipped");
+  nav->setClipsToBounds(true);
+  img = ui().render();
+  expectColor(at(img, {95, 50}), Color::white(), "outside, clipped");
+}
+
+TEST_F(Rendering, RequestsARedrawOnceUntilTheNextRender) {
+  class CountingHost : public ui::HostInterface {
+   public:
+    void setNeedsRedraw() override { ++requests; }
+    int requests = 0;
+  };
+  auto host = std::make_shared<CountingHost>();
+  ui::setHost(host);
+  ui().render();
+  auto v = addView({0, 0, 10, 10}, Color::red());
+  v->setAlpha(0.5);
+  v->setCenter({50, 50});
+  EXPECT_EQ(host->requests, 1);
+  ui().render();
+  v->setHidden(true);
+  EXPECT_EQ(host->requests, 2);
+}
+
+}  // namespace
