@@ -13,10 +13,12 @@ bool limited(double v) { return v > 0 && std::isfinite(v); }
 
 // Valid UTF-8 without NUL characters (Pango rejects both).
 std::string cleanText(std::string_view text) {
+  std::string noNul(text);
+  noNul.erase(std::remove(noNul.begin(), noNul.end(), '\0'), noNul.end());
   std::string out;
-  out.reserve(text.size());
+  out.reserve(noNul.size());
   const gchar* end = nullptr;
-  std::string_view rest = text;
+  std::string_view rest = noNul;
   while (!rest.empty()) {
     if (g_utf8_validate(rest.data(), static_cast<gssize>(rest.size()), &end)) {
       out.append(rest);
@@ -27,7 +29,6 @@ std::string cleanText(std::string_view text) {
     out.append("\xEF\xBF\xBD");  // U+FFFD for the bad byte
     rest.remove_prefix(good + 1);
   }
-  out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
   return out;
 }
 

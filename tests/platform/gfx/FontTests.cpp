@@ -242,3 +242,15 @@ TEST_F(FontTest, WorkersGetMeasurementsFromTheMainThread) {
   EXPECT_DOUBLE_EQ(workerCached, expected);
   EXPECT_DOUBLE_EQ(workerFresh, Font::systemFont(19).advance(U'Q'));
 }
+
+TEST_F(FontTest, MalformedUtf8IsMeasuredAsReplacementCharacters) {
+  Font f = Font::systemFont(16);
+  std::string bad("a\0b\xff", 4);
+  double want = f.advance(U'a') + f.advance(U'b') + f.advance(U'\uFFFD');
+  EXPECT_DOUBLE_EQ(f.advance(std::string_view(bad)), want);
+  EXPECT_NEAR(f.sizeOf(bad).width, want, 1.0 / 512);
+  // A lone surrogate in UTF-16 counts as one replacement character.
+  std::u16string lone = u"x";
+  lone += static_cast<char16_t>(0xD800);
+  EXPECT_DOUBLE_EQ(f.advance(std::u16string_view(lone)), f.advance(U'x') + f.advance(U'\uFFFD'));
+}
