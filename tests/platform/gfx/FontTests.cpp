@@ -254,3 +254,22 @@ TEST_F(FontTest, MalformedUtf8IsMeasuredAsReplacementCharacters) {
   lone += static_cast<char16_t>(0xD800);
   EXPECT_DOUBLE_EQ(f.advance(std::u16string_view(lone)), f.advance(U'x') + f.advance(U'\uFFFD'));
 }
+
+TEST_F(FontTest, SwitchesBetweenTheIsolatedAndTheSystemFontSet) {
+  EXPECT_TRUE(FontRegistry::isIsolated());
+  // Only our font's families, besides the generic names the font map always lists.
+  std::vector<std::string> isolated;
+  for (const auto& name : FontRegistry::familyNames())
+    if (name != "Monospace" && name != "Sans" && name != "Serif" && name != "System-ui") isolated.push_back(name);
+  EXPECT_EQ(isolated, (std::vector<std::string>{"WenQuanYi Micro Hei", "WenQuanYi Micro Hei Mono"}));
+  double cell = Font::systemFont(18).advance(U'金');
+
+  ASSERT_TRUE(FontRegistry::useSystemFontSet());
+  EXPECT_FALSE(FontRegistry::isIsolated());
+  auto system = FontRegistry::familyNames();
+  EXPECT_NE(std::find(system.begin(), system.end(), "WenQuanYi Micro Hei"), system.end());
+  EXPECT_DOUBLE_EQ(Font::systemFont(18).advance(U'金'), cell);
+
+  ASSERT_TRUE(FontRegistry::useIsolatedFontSet({sharedFixture(kSmileyFile)}));
+  EXPECT_TRUE(Font::named("Smiley Sans", 10));
+}
