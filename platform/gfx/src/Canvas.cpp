@@ -534,7 +534,7 @@ Size Canvas::drawText(std::string_view text, const Rect& rect, const Font& font,
 }
 
 void Canvas::drawCharacter(char32_t ch, Point at, const Font& font) {
-  if (ch == 0 || ch == '\n' || ch == '\r') return;
+  if (ch == '\n' || ch == '\r' || isInvisibleControl(ch)) return;
   std::string text = utf8Of(ch);
   runOnMain([&] {
     TextStyle style;

@@ -207,7 +207,7 @@ double Font::advance(char32_t c) const {
   runOnMain([&] {
     gen = fonts::generation();
     // Control characters and line breaks take no room.
-    if (c == 0 || c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029) return;
+    if (c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029 || isInvisibleControl(c)) return;
     PangoLayout* layout = pango_layout_new(fonts::context());
     PangoFontDescription* d = fonts::newDescription(*data_);
     pango_layout_set_font_description(layout, d);

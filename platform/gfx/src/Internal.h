@@ -96,6 +96,12 @@ const cairo_font_options_t* renderOptions();
 FontMetrics metricsOf(const FontData& f);
 }  // namespace fonts
 
+// Control characters (C0 but tab and line breaks, DEL, C1) take no room and draw nothing,
+// instead of the hex boxes Pango would show.
+inline bool isInvisibleControl(char32_t c) {
+  return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F);
+}
+
 // UTF-8 of one code point (U+FFFD for surrogates and values beyond U+10FFFF).
 std::string utf8Of(char32_t c);
 

@@ -13,8 +13,14 @@ bool limited(double v) { return v > 0 && std::isfinite(v); }
 
 // Valid UTF-8 without NUL characters (Pango rejects both).
 std::string cleanText(std::string_view text) {
+  // C0 controls (but tab and line breaks) and DEL go; C1 controls (two bytes) go below.
   std::string noNul(text);
-  noNul.erase(std::remove(noNul.begin(), noNul.end(), '\0'), noNul.end());
+  noNul.erase(std::remove_if(noNul.begin(), noNul.end(),
+                             [](char ch) {
+                               auto u = static_cast<unsigned char>(ch);
+                               return isInvisibleControl(u) && u < 0x80;
+                             }),
+              noNul.end());
   std::string out;
   out.reserve(noNul.size());
   const gchar* end = nullptr;
@@ -29,7 +35,18 @@ std::string cleanText(std::string_view text) {
     out.append("\xEF\xBF\xBD");  // U+FFFD for the bad byte
     rest.remove_prefix(good + 1);
   }
-  return out;
+  // C1 controls: U+0080..U+009F are C2 80..C2 9F.
+  std::string clean;
+  clean.reserve(out.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (static_cast<unsigned char>(out[i]) == 0xC2 && i + 1 < out.size() &&
+        static_cast<unsigned char>(out[i + 1]) >= 0x80 && static_cast<unsigned char>(out[i + 1]) <= 0x9F) {
+      ++i;
+      continue;
+    }
+    clean += out[i];
+  }
+  return clean;
 }
 
 }  // namespace

@@ -243,12 +243,18 @@ TEST_F(FontTest, WorkersGetMeasurementsFromTheMainThread) {
   EXPECT_DOUBLE_EQ(workerFresh, Font::systemFont(19).advance(U'Q'));
 }
 
-TEST_F(FontTest, MalformedUtf8IsMeasuredAsReplacementCharacters) {
+TEST_F(FontTest, MalformedUtf8AndControlCharactersAreMeasuredAsDrawn) {
   Font f = Font::systemFont(16);
   std::string bad("a\0b\xff", 4);
   double want = f.advance(U'a') + f.advance(U'b') + f.advance(U'\uFFFD');
   EXPECT_DOUBLE_EQ(f.advance(std::string_view(bad)), want);
   EXPECT_NEAR(f.sizeOf(bad).width, want, 1.0 / 512);
+  // Control characters take no room (and show no boxes).
+  std::string controls = "a\x01\x1f\x7f\xc2\x85" "b";
+  EXPECT_EQ(f.advance(U'\x01'), 0);
+  EXPECT_EQ(f.advance(U'\u0085'), 0);
+  EXPECT_DOUBLE_EQ(f.advance(std::string_view(controls)), f.advance(U'a') + f.advance(U'b'));
+  EXPECT_NEAR(f.sizeOf(controls).width, f.advance(U'a') + f.advance(U'b'), 1.0 / 512);
   // A lone surrogate in UTF-16 counts as one replacement character.
   std::u16string lone = u"x";
   lone += static_cast<char16_t>(0xD800);
