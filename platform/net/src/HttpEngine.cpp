@@ -107,6 +107,7 @@ struct Engine {
   std::vector<std::shared_ptr<HttpQueue::State>> queues;
   std::deque<Command> commands;
   std::atomic<int> inFlight{0};
+  uint64_t epoch = 1;  // guarded by mutex
   // network thread only
   std::list<std::unique_ptr<Transfer>> transfers;
 
@@ -116,7 +117,7 @@ struct Engine {
   }
   void loop();
   void pump();
-  void startRun(PendingRun run);
+  void startRun(PendingRun run, std::shared_ptr<HttpQueue::State> queue);
   bool configure(Transfer& t, const std::optional<std::string>& rangeOverride);
   void finish(Transfer* t, CURLcode rc);
   void deliver(Transfer* t, int error, std::string message);
@@ -190,7 +191,7 @@ void postResult(const Req& r, uint64_t gen, RunResult result) {
     }
     if (I.generation == gen && I.counted) {
       I.counted = false;
-      engine::countOut();
+      engine::countOut(I.countEpoch);
     }
   });
 }
@@ -385,17 +386,6 @@ void Engine::ensureThread() {
   stopping = false;
   running = true;
   thread = std::thread([this] { loop(); });
-  base::addShutdownHook(this, [] { engine::shutdown(); });
-  // Requests waiting in a queue that was not told to go (or is suspended) cannot finish by
-  // themselves, so they are not outstanding work.
-  base::addActivitySource(this, [this] {
-    std::lock_guard<std::mutex> lock(mutex);
-    int held = 0;
-    for (const auto& q : queues) {
-      if (!q->started || q->suspended) held += static_cast<int>(q->pending.size());
-    }
-    return inFlight.load() - held;
-  });
 }
 
 void Engine::loop() {
@@ -429,13 +419,13 @@ void Engine::loop() {
 }
 
 void Engine::pump() {
-  std::vector<PendingRun> toStart;
+  std::vector<std::pair<PendingRun, std::shared_ptr<HttpQueue::State>>> toStart;
   {
     std::lock_guard<std::mutex> lock(mutex);
     for (auto& q : queues) {
       if (!q->started || q->suspended) continue;
       while (q->running < q->maxConcurrent && !q->pending.empty()) {
-        toStart.push_back(std::move(q->pending.front()));
+        toStart.emplace_back(std::move(q->pending.front()), q);
         q->pending.pop_front();
         q->running++;
       }
@@ -444,14 +434,14 @@ void Engine::pump() {
                                 [](const auto& q) { return q->pending.empty() && q->running == 0; }),
                  queues.end());
   }
-  for (auto& run : toStart) startRun(std::move(run));
+  for (auto& [run, queue] : toStart) startRun(std::move(run), std::move(queue));
 }
 
-void Engine::startRun(PendingRun run) {
+void Engine::startRun(PendingRun run, std::shared_ptr<HttpQueue::State> queue) {
   auto t = std::make_unique<Transfer>();
   t->request = std::move(run.request);
   t->generation = run.generation;
-  t->queue = t->request->impl().queue.lock();
+  t->queue = std::move(queue);
   t->spec = std::move(run.spec);
   t->url = t->spec.url;
   t->retriesLeft = t->spec.retries;
@@ -747,8 +737,26 @@ namespace engine {
 
 std::mutex& mutex() { return theEngine().mutex; }
 
+void registerWithBase(Engine& e) {
+  static std::once_flag once;
+  std::call_once(once, [&e] {
+    base::addShutdownHook(&e, [] { engine::shutdown(); });
+    // Requests waiting in a queue that was not told to go (or is suspended) cannot finish
+    // by themselves, so they are not outstanding work.
+    base::addActivitySource(&e, [&e] {
+      std::lock_guard<std::mutex> lock(e.mutex);
+      int held = 0;
+      for (const auto& q : e.queues) {
+        if (!q->started || q->suspended) held += static_cast<int>(q->pending.size());
+      }
+      return std::max(0, e.inFlight.load() - held);
+    });
+  });
+}
+
 void enqueue(const std::shared_ptr<HttpQueue::State>& queue, PendingRun run) {
   auto& e = theEngine();
+  registerWithBase(e);
   {
     std::lock_guard<std::mutex> lock(e.mutex);
     e.ensureThread();
@@ -790,8 +798,17 @@ void follow(HttpRequest* request, uint64_t generation, std::string url) {
   e.wake();
 }
 
-void countIn() { theEngine().inFlight++; }
-void countOut() { theEngine().inFlight--; }
+uint64_t countIn() {
+  auto& e = theEngine();
+  std::lock_guard<std::mutex> lock(e.mutex);
+  e.inFlight++;
+  return e.epoch;
+}
+void countOut(uint64_t epoch) {
+  auto& e = theEngine();
+  std::lock_guard<std::mutex> lock(e.mutex);
+  if (epoch == e.epoch && e.inFlight > 0) e.inFlight--;
+}
 int inFlight() { return theEngine().inFlight.load(); }
 
 void shutdown() {
@@ -816,6 +833,7 @@ void shutdown() {
   e.multi = nullptr;
   e.running = false;
   e.inFlight = 0;
+  e.epoch++;
 }
 
 }  // namespace engine

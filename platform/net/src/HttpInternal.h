@@ -81,6 +81,7 @@ struct HttpRequest::Impl {
   State state = State::Idle;
   uint64_t generation = 0;
   bool counted = false;  // counts in HttpClient::inFlight
+  uint64_t countEpoch = 0;
   std::weak_ptr<HttpQueue::State> queue;
 
   // results of the latest run
@@ -116,8 +117,9 @@ void cancel(const std::shared_ptr<HttpQueue::State>& queue, HttpRequest* request
 // Continues a run whose redirect was offered and not taken over.
 void follow(HttpRequest* request, uint64_t generation, std::string url);
 std::mutex& mutex();
-void countIn();
-void countOut();
+// Counting of requests in flight; a shutdown starts a new epoch and forgets the old counts.
+uint64_t countIn();
+void countOut(uint64_t epoch);
 int inFlight();
 void shutdown();
 }  // namespace engine

@@ -172,7 +172,7 @@ void HttpRequest::cancel() {
   I.result.message = "cancelled";
   if (I.counted) {
     I.counted = false;
-    engine::countOut();
+    engine::countOut(I.countEpoch);
   }
   engine::cancel(queue, this, gen);
 }
@@ -233,7 +233,7 @@ void HttpQueue::add(const std::shared_ptr<HttpRequest>& request) {
   I.result = RunResult{};
   I.queue = state_;
   I.counted = true;
-  engine::countIn();
+  I.countEpoch = engine::countIn();
   auto& members = state_->members;
   members.erase(std::remove_if(members.begin(), members.end(),
                                [](const std::weak_ptr<HttpRequest>& w) {

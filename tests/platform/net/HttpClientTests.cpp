@@ -159,6 +159,27 @@ TEST_F(HttpClient_, CancelledRequestDeliversNothing) {
   EXPECT_EQ(HttpClient::inFlight(), 0);
 }
 
+TEST_F(HttpClient_, ShutdownForgetsTransfersAndTheClientStartsAgain) {
+  server.setKnobs("/api/hello", {.delay = 0.3});
+  auto old = HttpRequest::create(server.url("/api/hello"));
+  Events oldEvents;
+  oldEvents.attach(old);
+  old->start();
+  ASSERT_TRUE(runUntil([&] { return oldEvents.started > 0; }, 5));
+  HttpClient::shutdown();
+  EXPECT_EQ(HttpClient::inFlight(), 0);
+  old->cancel();  // a late cancel of a forgotten request must not unbalance the count
+  auto next = HttpRequest::create(server.url("/plain/hello.txt"));
+  Events ev;
+  ev.attach(next);
+  next->start();
+  EXPECT_EQ(HttpClient::inFlight(), 1);
+  runUntilIdle();
+  EXPECT_EQ(ev.finished, 1);
+  EXPECT_EQ(next->responseBody(), "hello");
+  EXPECT_EQ(oldEvents.ends(), 0);
+}
+
 TEST_F(HttpClient_, EachRunStartsWithAnEmptyBody) {
   server.setBody("/changing", "first answer, longer than the second", "text/plain");
   auto r = HttpRequest::create(server.url("/changing"));
