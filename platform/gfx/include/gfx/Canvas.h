@@ -3,7 +3,7 @@
 // the origin at the top-left; the device scale (pixels per point) is applied beneath.
 // State (transform, clip, colours, line settings, alpha, text mode) is saved and restored
 // as a stack. Shapes, images and text are drawn at once. A Canvas belongs to one thread;
-// text drawing uses the font map and so runs on the main thread.
+// text drawing needs the font map and is handed to the main thread when called elsewhere.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -115,7 +115,7 @@ class Canvas {
   // Fills the current clip with the image tiled from the user-space origin.
   void drawTiledImage(const Image& image, const Rect& rect);
 
-  // --- text (main thread) ---
+  // --- text (run on the main thread) ---
   // One line per "\n"-paragraph, no wrapping; the top-left of the first line box at `at`
   // (baseline at at.y + font.ascender()). Returns the size drawn.
   Size drawText(std::string_view text, Point at, const Font& font);

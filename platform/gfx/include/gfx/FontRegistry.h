@@ -1,7 +1,8 @@
 #pragma once
 // The fonts the process can use: the system's fontconfig set, or an isolated set holding only
 // our own fonts (tests, reproducible layout), plus fonts registered at run time from TTF, OTF
-// or TTC files or bytes. Main thread only (other threads: base::sync(base::Queue::Main, ...)).
+// or TTC files or bytes. The work runs on the main thread (called elsewhere, it is handed over
+// with base::sync(base::Queue::Main, ...), so a worker must not call while main waits for it).
 // Every change tells the font map and empties the advance caches; Font values made before keep
 // working and see the new set.
 #include <filesystem>

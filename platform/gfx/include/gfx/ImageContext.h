@@ -1,7 +1,7 @@
 #pragma once
 // An offscreen bitmap to draw into: `size` in points at `scale` pixels per point (ceil of
 // size x scale pixels). Transparent at first; an opaque context starts black and gives
-// images without alpha. Any thread for shapes and images; text drawing needs the main thread.
+// images without alpha. Any thread (text drawing is handed to the main thread).
 #include <functional>
 #include <memory>
 
