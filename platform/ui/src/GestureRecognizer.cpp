@@ -118,14 +118,14 @@ void GestureRecognizer::setState(GestureState s) {
 }
 
 void GestureRecognizer::fireActions() {
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   auto actions = actions_;
   for (auto& a : actions)
     if (a.action) a.action(*this);
 }
 
 void GestureRecognizer::applyState(GestureState s) {
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   const GestureState old = state_;
   state_ = s;
   pending_.reset();

@@ -327,7 +327,7 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& r) {
     if (old.get() == this) return;
     old->removeGestureRecognizer(r.get());
   }
-  r->view_ = std::static_pointer_cast<View>(shared_from_this());
+  r->view_ = shared();
   recognizers_.push_back(r);
 }
 

@@ -29,12 +29,12 @@ Window::Window(const gfx::Rect& frame) : View(frame), router_(std::make_unique<T
 Window::~Window() = default;
 
 std::shared_ptr<Window> Window::window() const {
-  return std::static_pointer_cast<Window>(std::const_pointer_cast<Responder>(shared_from_this()));
+  return std::static_pointer_cast<Window>(std::const_pointer_cast<Responder>(weak_from_this().lock()));
 }
 
 void Window::makeKeyWindow() {
   detail::checkMainThread("Window::makeKeyWindow");
-  keyWindowSlot() = std::static_pointer_cast<Window>(shared_from_this());
+  keyWindowSlot() = std::static_pointer_cast<Window>(weak_from_this().lock());
   requestRedraw();
 }
 
@@ -49,12 +49,12 @@ std::shared_ptr<Window> Window::keyWindow() { return keyWindowSlot().lock(); }
 
 void Window::handleTouch(int touchId, TouchPhase phase, gfx::Point point, double timestamp) {
   detail::checkMainThread("Window::handleTouch");
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   router_->handle(touchId, phase, point, timestamp);
 }
 
 void Window::cancelAllTouches() {
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   router_->cancelAll();
 }
 

@@ -109,7 +109,9 @@ TEST_F(Animations, CompletionRunsOnALaterTurnEvenForDurationZero) {
           finishedFlag = finished;
         });
     EXPECT_EQ(calls, 0) << "never inside the call";
-    if (row.changes) EXPECT_EQ(v->layer().presentation().opacity, 0.5);
+    if (row.changes) {
+      EXPECT_EQ(v->layer().presentation().opacity, 0.5);
+    }
     base::RunLoop::main().runUntilIdle();  // the next turn, no time passing
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(finishedFlag);

@@ -57,7 +57,8 @@ class View : public Responder {
   explicit View(const gfx::Rect& frame);
   ~View() override;
 
-  std::shared_ptr<View> shared() { return std::static_pointer_cast<View>(shared_from_this()); }
+  // This view as a shared_ptr (null for a view not made with std::make_shared).
+  std::shared_ptr<View> shared() { return std::static_pointer_cast<View>(weak_from_this().lock()); }
 
   // --- geometry (model values) ---
   // The frame in the superview: the bounding box of the transformed bounds. Setting it with
