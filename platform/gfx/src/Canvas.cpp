@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <unordered_map>
 
 #include "Internal.h"
 #include "TextLayout.h"
@@ -92,6 +93,63 @@ void blurA8(unsigned char* data, int w, int h, int stride, int radius) {
       for (int y = 0; y < h; ++y) data[static_cast<size_t>(y) * stride + x] = tmp[y];
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Shaped glyphs of single characters, per font, for drawCharacter: the reader draws every
+// character on its own, so it skips laying out a one-character text each time. Main thread.
+struct CharGlyphs {
+  struct Run {
+    PangoFont* font = nullptr;
+    PangoGlyphString* glyphs = nullptr;
+    double x = 0;
+  };
+  std::vector<Run> runs;
+  double baseline = 0;
+  ~CharGlyphs() {
+    for (auto& r : runs) {
+      if (r.font) g_object_unref(r.font);
+      if (r.glyphs) pango_glyph_string_free(r.glyphs);
+    }
+  }
+};
+
+std::shared_ptr<CharGlyphs> glyphsOf(const Font& font, char32_t ch) {
+  struct Cache {
+    uint64_t generation = 0;
+    size_t count = 0;
+    std::unordered_map<std::string, std::unordered_map<char32_t, std::shared_ptr<CharGlyphs>>> byFont;
+  };
+  static Cache cache;
+  if (cache.generation != fonts::generation() || cache.count > 50000) {
+    cache.byFont.clear();
+    cache.count = 0;
+    cache.generation = fonts::generation();
+  }
+  auto& slot = cache.byFont[font.data()->key][ch];
+  if (slot) return slot;
+  auto g = std::make_shared<CharGlyphs>();
+  TextStyle style;
+  style.lineBreakMode = LineBreakMode::Clip;
+  TextBlock block(font, utf8Of(ch), 0, 0, style);
+  g->baseline = pango_layout_get_baseline(block.layout()) / double(PANGO_SCALE);
+  PangoLayoutLine* line = pango_layout_get_line_readonly(block.layout(), 0);
+  double x = 0;
+  for (GSList* l = line ? line->runs : nullptr; l; l = l->next) {
+    auto* run = static_cast<PangoGlyphItem*>(l->data);
+    CharGlyphs::Run r;
+    r.font = PANGO_FONT(g_object_ref(run->item->analysis.font));
+    r.glyphs = pango_glyph_string_copy(run->glyphs);
+    r.x = x;
+    x += pango_glyph_string_get_width(run->glyphs) / double(PANGO_SCALE);
+    g->runs.push_back(r);
+  }
+  slot = g;
+  ++cache.count;
+  return g;
 }
 
 }  // namespace
@@ -535,12 +593,30 @@ Size Canvas::drawText(std::string_view text, const Rect& rect, const Font& font,
 
 void Canvas::drawCharacter(char32_t ch, Point at, const Font& font) {
   if (ch == '\n' || ch == '\r' || isInvisibleControl(ch)) return;
-  std::string text = utf8Of(ch);
   runOnMain([&] {
-    TextStyle style;
-    style.lineBreakMode = LineBreakMode::Clip;
-    TextBlock block(font, text, 0, 0, style);
-    impl_->showBlock(block, at.x, at.y, nullptr);
+    auto g = glyphsOf(font, ch);
+    cairo_t* c = impl_->cr();
+    TextDrawingMode mode = impl_->st().textMode;
+    cairo_save(c);
+    if (mode == TextDrawingMode::Fill) {
+      impl_->setSource(impl_->st().fill);
+      for (const auto& r : g->runs) {
+        cairo_move_to(c, at.x + r.x, at.y + g->baseline);
+        pango_cairo_show_glyph_string(c, r.font, r.glyphs);
+      }
+    } else {
+      cairo_new_path(c);
+      for (const auto& r : g->runs) {
+        cairo_move_to(c, at.x + r.x, at.y + g->baseline);
+        pango_cairo_glyph_string_path(c, r.font, r.glyphs);
+      }
+      if (mode == TextDrawingMode::Stroke) {
+        impl_->strokeCurrent();
+      } else {
+        impl_->fillStrokeCurrent(FillRule::NonZero);
+      }
+    }
+    cairo_restore(c);
   });
 }
 

@@ -188,16 +188,33 @@ TEST_F(CanvasTest, CharacterByCharacterDrawingMatchesTheRun) {
   Font f = Font::systemFont(18);
   std::u32string text = U"“第一章”, Wave ÀÉ 金—…";
   std::string utf8 = "“第一章”, Wave ÀÉ 金—…";
-  Image run = ImageContext::render({300, 30}, false, 2, [&](Canvas& c) { c.drawText(utf8, Point(3, 2), f); });
-  Image chars = ImageContext::render({300, 30}, false, 2, [&](Canvas& c) {
-    double x = 3;
-    for (char32_t ch : text) {
-      c.drawCharacter(ch, Point(x, 2), f);
-      x += f.advance(ch);
+  for (TextDrawingMode mode : {TextDrawingMode::Fill, TextDrawingMode::Stroke}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    auto setUp = [&](Canvas& c) {
+      c.setTextDrawingMode(mode);
+      c.setStrokeColor(Color::blue());
+      c.setLineWidth(0.5);
+    };
+    Image run = ImageContext::render({320, 30}, false, 2, [&](Canvas& c) {
+      setUp(c);
+      c.drawText(utf8, Point(3, 2), f);
+    });
+    Image chars = ImageContext::render({320, 30}, false, 2, [&](Canvas& c) {
+      setUp(c);
+      double x = 3;
+      for (char32_t ch : text) {
+        c.drawCharacter(ch, Point(x, 2), f);
+        x += f.advance(ch);
+      }
+    });
+    EXPECT_GT(inkPixels(run), 200);
+    if (mode == TextDrawingMode::Fill) {
+      EXPECT_TRUE(samePixels(run, chars));
+    } else {
+      // Outlines stroked one by one blend where neighbours touch; the places are the same.
+      EXPECT_EQ(inkBounds(run), inkBounds(chars));
     }
-  });
-  EXPECT_GT(inkPixels(run), 200);
-  EXPECT_TRUE(samePixels(run, chars));
+  }
 }
 
 TEST_F(CanvasTest, TextInRectIsAlignedWrappedAndKeptInside) {
