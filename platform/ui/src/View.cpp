@@ -343,6 +343,19 @@ void View::removeGestureRecognizer(const GestureRecognizer* r) {
 
 // --- responder chain ---
 
+void View::setOwner(std::weak_ptr<ViewOwner> owner) {
+  if (auto old = owner_.lock()) {
+    if (old->ownedView_.lock().get() == this) old->ownedView_.reset();
+  }
+  owner_ = std::move(owner);
+  if (auto now = owner_.lock()) now->ownedView_ = shared();
+}
+
+Responder* ViewOwner::nextResponder() const {
+  auto v = ownedView_.lock();
+  return v ? v->superview().get() : nullptr;
+}
+
 Responder* View::nextResponder() const {
   if (auto o = owner_.lock()) return o.get();
   return superview_.lock().get();

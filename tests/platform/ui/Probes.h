@@ -52,8 +52,6 @@ class RecordingOwner : public ViewOwner {
   }
   void ownedViewWillMoveToWindow(View&, Window* w) override { journal_->push_back(w ? "owner will enter" : "owner will leave"); }
   void ownedViewDidMoveToWindow(View& v) override { journal_->push_back(v.window() ? "owner did enter" : "owner did leave"); }
-  Responder* nextResponder() const override { return next; }
-  Responder* next = nullptr;
 
  private:
   Journal* journal_;

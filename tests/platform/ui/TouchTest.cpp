@@ -114,7 +114,6 @@ TEST_F(Touches, TouchesGoUpTheChainThroughTheOwnerController) {
   auto container = addRecorder({0, 0, 300, 300}, "container");
   auto root = std::make_shared<ui::View>(Rect(0, 0, 200, 200));  // a controller's root view
   root->setOwner(owner);
-  owner->next = container.get();
   container->addSubview(root);
   auto leaf = addRecorder({10, 10, 50, 50}, "leaf", root);
   EXPECT_EQ(journal, (Journal{"owner will enter", "owner did enter"}));
@@ -123,6 +122,8 @@ TEST_F(Touches, TouchesGoUpTheChainThroughTheOwnerController) {
   EXPECT_EQ(journal, (Journal{"leaf began", "owner began", "container began", "leaf ended", "owner ended",
                               "container ended"}));
   EXPECT_EQ(root->nextResponder(), owner.get());
+  EXPECT_EQ(owner->nextResponder(), container.get()) << "a controller passes on to its view's superview";
+  EXPECT_EQ(owner->ownedView(), root);
   EXPECT_EQ(leaf->nextResponder(), root.get());
   EXPECT_EQ(leaf->lastLocation, Point(10, 10));
   EXPECT_EQ(leaf->lastTapCount, 1);
@@ -395,7 +396,6 @@ TEST_F(Touches, ControllerCanSendCancelledUpTheChainByHand) {
   };
   auto container = addRecorder({0, 0, 375, 667}, "container");
   auto owner = std::make_shared<Cancelling>(&journal);
-  owner->next = container.get();
   auto root = std::make_shared<ui::View>(Rect(0, 0, 375, 667));
   root->setOwner(owner);
   container->addSubview(root);

@@ -49,6 +49,14 @@ class ViewOwner : public Responder {
  public:
   virtual void ownedViewWillMoveToWindow(View& /*view*/, Window* /*newWindow*/) {}
   virtual void ownedViewDidMoveToWindow(View& /*view*/) {}
+  // The superview of the owned view: the responder after a controller.
+  Responder* nextResponder() const override;
+  // The view whose owner this is (set by View::setOwner), or null.
+  std::shared_ptr<View> ownedView() const { return ownedView_.lock(); }
+
+ private:
+  friend class View;
+  std::weak_ptr<View> ownedView_;
 };
 
 class View : public Responder {
@@ -167,7 +175,7 @@ class View : public Responder {
   // --- responder chain ---
   Responder* nextResponder() const override;
   // The controller whose root view this is (held weakly); it becomes the next responder.
-  void setOwner(std::weak_ptr<ViewOwner> owner) { owner_ = std::move(owner); }
+  void setOwner(std::weak_ptr<ViewOwner> owner);
   std::shared_ptr<ViewOwner> owner() const { return owner_.lock(); }
 
   // --- finding views (tests, accessibility) ---
