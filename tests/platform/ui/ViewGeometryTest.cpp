@@ -71,6 +71,19 @@ TEST_F(ViewGeometry, SettingCenterOrBoundsKeepsTheOtherAndMovesTheFrame) {
   expectPointNear(sub->convertPointTo({0, 0}, nullptr), {175, 80});
 }
 
+TEST_F(ViewGeometry, AnchorPointPinsThePositionAndPivotsTheTransform) {
+  auto v = std::make_shared<ui::View>(Rect(100, 100, 40, 20));
+  ui().window()->addSubview(v);
+  EXPECT_EQ(v->layer().position(), Point(120, 110));
+  v->layer().setAnchorPoint({0, 0});  // the position stays, the frame moves
+  EXPECT_EQ(v->layer().position(), Point(120, 110));
+  EXPECT_EQ(v->frame(), Rect(120, 110, 40, 20));
+  v->setTransform(AffineTransform::rotation(M_PI / 2));  // turns about the top-left corner
+  expectRectNear(v->frame(), Rect(100, 110, 20, 40));
+  expectPointNear(v->convertPointTo({40, 0}, nullptr), {120, 150});
+  EXPECT_EQ(ui().window()->hitTest({110, 140}, nullptr), v);
+}
+
 TEST_F(ViewGeometry, ConvertsPointsAndRectsBetweenNestedTransformedViews) {
   auto& window = ui().window();
   auto outer = std::make_shared<ui::View>(Rect(100, 100, 200, 100));  // centre (200, 150)
