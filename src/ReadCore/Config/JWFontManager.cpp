@@ -1,0 +1,304 @@
+#include "ReadCore/Config/JWFontManager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "Utilites/ToolUtility.h"
+#include "base/Files.h"
+#include "base/Json.h"
+#include "base/Log.h"
+#include "base/Shared.h"
+#include "gfx/Font.h"
+#include "gfx/FontRegistry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+base::SharedSlot<JWFontManager> gSlot;
+constexpr const char* kFontFolderMarker = "ReadCore/TTFFont";
+
+std::string textOf(const nlohmann::json& dict, const char* key) {
+  std::string v;
+  JWBaseDataObject::readString(dict, key, v);
+  return v;
+}
+
+// True when `path` lies inside `folder` once both are normalised.
+bool isInside(const fs::path& path, const fs::path& folder) {
+  auto rel = path.lexically_normal().lexically_relative(folder.lexically_normal());
+  return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+}
+
+}  // namespace
+
+JWFontManager& JWFontManager::sharedManager() {
+  return *gSlot.get([] { return std::make_shared<JWFontManager>(); });
+}
+
+std::string JWFontManager::fontRecordPath() { return ToolUtility::libraryDirectory() + "/ReadCore/TTFFont/ttfFont.json"; }
+
+std::string JWFontManager::systemFontName() { return gfx::Font::systemFont(18).fontName(); }
+
+void JWFontManager::clearFontRecord() {
+  std::error_code ec;
+  fs::remove(fontRecordPath(), ec);
+}
+
+std::string JWFontManager::ttfDirectory() const { return ToolUtility::libraryDirectory() + "/ReadCore/TTFFont"; }
+
+std::string JWFontManager::localTtfDirectory() const { return ttfDirectory() + "/localFont"; }
+
+JWFontManager::JWFontManager() {
+  base::createDirectories(ttfDirectory());
+  base::createDirectories(localTtfDirectory());
+  const std::string file = fontRecordPath();
+  if (!base::fileExists(file)) return;
+  auto text = base::readFile(file);
+  auto json = text ? base::parseJsonLenient(*text) : std::nullopt;
+  if (!json || !json->is_object()) {
+    base::setAsideBrokenFile(file);
+    return;
+  }
+  for (auto it = json->begin(); it != json->end(); ++it) fontDic_[it.key()] = it.value();
+}
+
+void JWFontManager::saveLocked() const {
+  // Written whatever the count: an emptied register must not bring removed fonts back.
+  nlohmann::json object = nlohmann::json::object();
+  for (const auto& [name, record] : fontDic_) object[name] = record;
+  if (!base::writeFileAtomically(fontRecordPath(), base::writeJson(object)))
+    base::logError("Cannot write " + fontRecordPath());
+}
+
+bool JWFontManager::bTTFFont(const std::string& name) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return fontDic_.count(name) > 0;
+}
+
+bool JWFontManager::isFontExists(const std::string& name) const { return !name.empty() && bTTFFont(name); }
+
+std::string JWFontManager::lastFontName() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lastFontName_;
+}
+
+// ---------------------------------------------------------------- the font system
+
+bool JWFontManager::addTTFFontToSystem(const std::string& relativePath) {
+  auto full = ToolUtility::filePathToFullPath(relativePath);
+  if (!full || base::fileSize(*full) == 0 || base::isDirectory(*full)) {
+    base::logError("Failed to load font: no data at " + relativePath);
+    return false;
+  }
+  auto registered = gfx::FontRegistry::registerFile(*full);  // logs success or failure
+  if (!registered) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  registrations_[relativePath] = registered->id;
+  return true;
+}
+
+bool JWFontManager::removeTTFFontFromSystem(const std::string& relativePath) {
+  int id = -1;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto it = registrations_.find(relativePath); it != registrations_.end()) {
+      id = it->second;
+      registrations_.erase(it);
+    }
+  }
+  bool ok = false;
+  if (id >= 0) {
+    ok = gfx::FontRegistry::unregister(id);
+  } else if (auto full = ToolUtility::filePathToFullPath(relativePath)) {
+    ok = gfx::FontRegistry::unregisterFile(*full);
+  }
+  if (!ok) base::logError("Failed to load font: " + relativePath + " is not registered");
+  return ok;
+}
+
+std::optional<std::string> JWFontManager::getFontFamilyName(const std::vector<std::string>& knownFamilies) const {
+  std::set<std::string> known(knownFamilies.begin(), knownFamilies.end());
+  for (const auto& family : gfx::FontRegistry::familyNames())
+    if (!known.count(family)) return family;
+  return std::nullopt;
+}
+
+bool JWFontManager::loadTTF(const std::string& familyName) {
+  std::string previousPath;
+  std::string path;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = fontDic_.find(familyName);
+    if (it == fontDic_.end()) return false;
+    if (lastFontName_ == familyName) return false;
+    path = textOf(it->second, "resourcePath");
+    if (!lastFontName_.empty() && lastFontName_ != systemFontName()) {
+      if (auto prev = fontDic_.find(lastFontName_); prev != fontDic_.end())
+        previousPath = textOf(prev->second, "resourcePath");
+      lastFontName_.clear();
+    }
+  }
+  if (!previousPath.empty()) removeTTFFontFromSystem(previousPath);
+  if (!addTTFFontToSystem(path)) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  lastFontName_ = familyName;
+  return true;
+}
+
+bool JWFontManager::setFont(const std::string& name) {
+  if (name.empty()) return false;
+  if (bTTFFont(name)) return loadTTF(name);
+  if (name != systemFontName()) return false;
+  std::string previousPath;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!lastFontName_.empty() && lastFontName_ != systemFontName()) {
+      if (auto prev = fontDic_.find(lastFontName_); prev != fontDic_.end())
+        previousPath = textOf(prev->second, "resourcePath");
+    }
+    lastFontName_ = systemFontName();
+  }
+  if (!previousPath.empty()) removeTTFFontFromSystem(previousPath);
+  return false;
+}
+
+// ---------------------------------------------------------------- records
+
+bool JWFontManager::addFontWithTTFResource(const std::shared_ptr<VQResource>& resource) {
+  if (!resource || resource->extInfo().empty()) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (fontDic_.count(resource->extInfo())) return false;
+  fontDic_[resource->extInfo()] = *resource->proxyForJson();
+  saveLocked();
+  return true;
+}
+
+bool JWFontManager::addFontWithFile(const std::string& absolutePath) {
+  auto at = absolutePath.find(kFontFolderMarker);
+  if (absolutePath.empty() || at == std::string::npos) return false;
+  const std::string relative = absolutePath.substr(at);
+
+  auto before = gfx::FontRegistry::familyNames();
+  auto registered = gfx::FontRegistry::registerFile(absolutePath);
+  if (!registered) return false;
+  auto family = getFontFamilyName(before);
+  gfx::FontRegistry::unregister(registered->id);
+  if (!family) {
+    base::logInfo("Font file " + relative + " adds no new family; not recorded");
+    return false;
+  }
+
+  fs::path p(absolutePath);
+  std::string ext = p.extension().string();
+  if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+  auto resource = std::make_shared<VQResource>();
+  resource->setResName(p.stem().string());
+  resource->setExt(ext);
+  resource->setExtInfo(*family);
+  resource->setResourcePath(relative);
+  resource->setBLocal(true);
+  resource->setSize(base::fileSize(absolutePath));
+  return addFontWithTTFResource(resource);
+}
+
+void JWFontManager::addFontWithOldFileArray(const std::vector<std::string>& fileNames) {
+  for (const auto& name : getLocalFontFileArray()) {
+    if (std::find(fileNames.begin(), fileNames.end(), name) != fileNames.end()) continue;
+    addFontWithFile(localTtfDirectory() + "/" + name);
+    return;
+  }
+}
+
+int32_t JWFontManager::removeFontWithName(const std::string& familyName) {
+  if (familyName.empty()) return -1;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = fontDic_.find(familyName);
+  if (it == fontDic_.end()) return -1;
+  if (familyName == lastFontName_) return -2;
+  std::string relative = textOf(it->second, "resourcePath");
+  fontDic_.erase(it);
+  if (auto full = ToolUtility::filePathToFullPath(relative)) {
+    // Only files of the font folder are ever deleted, whatever the record says.
+    if (isInside(*full, ttfDirectory()) && base::fileExists(*full)) {
+      std::error_code ec;
+      fs::remove(*full, ec);
+    }
+  }
+  saveLocked();
+  return 0;
+}
+
+int32_t JWFontManager::removeFontWithPath(const std::string& absolutePath) {
+  auto at = absolutePath.find(kFontFolderMarker);
+  if (absolutePath.empty() || at == std::string::npos) return -1;
+  const std::string relative = absolutePath.substr(at);
+  std::string family;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [name, record] : fontDic_) {
+      if (textOf(record, "resourcePath") == relative) {
+        family = name;
+        break;
+      }
+    }
+  }
+  if (family.empty()) return -1;
+  return removeFontWithName(family);
+}
+
+std::vector<std::string> JWFontManager::getFontArray() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& [name, record] : fontDic_) out.push_back(name);
+  return out;
+}
+
+std::optional<std::string> JWFontManager::getFontAtIndex(int64_t index) const {
+  auto names = getFontArray();
+  if (index < 0 || index >= static_cast<int64_t>(names.size())) return std::nullopt;
+  return names[index];
+}
+
+std::optional<std::string> JWFontManager::getFontNameAtIndex(int64_t index) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (index < 0 || index >= static_cast<int64_t>(fontDic_.size())) return std::nullopt;
+  auto it = std::next(fontDic_.begin(), index);
+  return textOf(it->second, "res_name");
+}
+
+int32_t JWFontManager::indexOfFont(const std::string& familyName) const {
+  if (familyName.empty()) return -1;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = fontDic_.find(familyName);
+  if (it == fontDic_.end()) return -1;
+  return static_cast<int32_t>(std::distance(fontDic_.begin(), it));
+}
+
+std::vector<std::shared_ptr<VQResource>> JWFontManager::getLocalFontArray() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::shared_ptr<VQResource>> out;
+  for (const auto& [name, record] : fontDic_) {
+    auto r = JWBaseDataObject::withDictionary<VQResource>(record);
+    if (r->bLocal()) out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<std::string> JWFontManager::getLocalFontFileArray() const {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(localTtfDirectory(), ec)) out.push_back(entry.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::optional<std::string> JWFontManager::getFontRealPathFromFontName(const std::string& familyName) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = fontDic_.find(familyName);
+  if (it == fontDic_.end()) return std::nullopt;
+  std::string path;
+  if (!JWBaseDataObject::readString(it->second, "resourcePath", path)) return std::nullopt;
+  return path;
+}

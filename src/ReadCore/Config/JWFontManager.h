@@ -1,0 +1,83 @@
+#pragma once
+// The register of user fonts (TTF, OTF, TTC files added by the user or downloaded). Their
+// records (VQResource JSON objects keyed by family name) live in "ReadCore/TTFFont/ttfFont.json"
+// of the data folder; the files lie under "ReadCore/TTFFont" (user-added ones in its
+// "localFont"). At most one user font is registered with the font system at a time: the one in
+// use. The register may be asked from any thread (the reader's layout asks whether a name is a
+// user font); registering and unregistering fonts happen on the main thread.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OlderPanels/VQResource.h"
+
+class JWFontManager {
+ public:
+  // The shared register; creating it creates the two folders and reads "ttfFont.json".
+  static JWFontManager& sharedManager();
+  // Deletes "ttfFont.json".
+  static void clearFontRecord();
+  static std::string fontRecordPath();
+  // The name of the system font the reader falls back to (the system font of 18 points).
+  static std::string systemFontName();
+
+  // Whether the name is a recorded family name.
+  bool bTTFFont(const std::string& name) const;
+  bool isFontExists(const std::string& name) const;
+  // Registers the recorded font `familyName` in place of the previous user font. NO when it is
+  // not recorded, already the loaded font, or its file cannot be registered.
+  bool loadTTF(const std::string& familyName);
+  // A recorded name loads it (loadTTF); the system font's name unregisters the user font and
+  // answers NO; anything else changes nothing and answers NO.
+  bool setFont(const std::string& name);
+  // Records the font under its family name ("ext_info") and saves. NO without a record, without
+  // a family name, or when that family is already recorded.
+  bool addFontWithTTFResource(const std::shared_ptr<VQResource>& resource);
+  // Records a font file lying under "ReadCore/TTFFont" by the family name it adds to the font
+  // system. NO when the path is elsewhere, the file adds no new family, or nothing was recorded.
+  bool addFontWithFile(const std::string& absolutePath);
+  // Adds the first file of "localFont" whose name is not in `fileNames`.
+  void addFontWithOldFileArray(const std::vector<std::string>& fileNames);
+  // 0 removed (record, file and saved register); -1 no such font; -2 the font in use.
+  int32_t removeFontWithName(const std::string& familyName);
+  // The same for the font whose file is `absolutePath`; -1 for a path outside "ReadCore/TTFFont".
+  int32_t removeFontWithPath(const std::string& absolutePath);
+
+  // Family names in a stable (sorted) order; the index operations use it.
+  std::vector<std::string> getFontArray() const;
+  std::optional<std::string> getFontAtIndex(int64_t index) const;
+  // The display name ("res_name") of the font at that index.
+  std::optional<std::string> getFontNameAtIndex(int64_t index) const;
+  int32_t indexOfFont(const std::string& familyName) const;
+  // Records of the fonts added from files on the device.
+  std::vector<std::shared_ptr<VQResource>> getLocalFontArray() const;
+  // File names in the "localFont" folder.
+  std::vector<std::string> getLocalFontFileArray() const;
+  // The file of the font, relative to the data folder.
+  std::optional<std::string> getFontRealPathFromFontName(const std::string& familyName) const;
+
+  // Register / unregister a font file given relative to the data folder.
+  bool addTTFFontToSystem(const std::string& relativePath);
+  bool removeTTFFontFromSystem(const std::string& relativePath);
+  // The first family the font system lists that `knownFamilies` does not hold.
+  std::optional<std::string> getFontFamilyName(const std::vector<std::string>& knownFamilies) const;
+
+  std::string ttfDirectory() const;
+  std::string localTtfDirectory() const;
+  // The user font registered now, the system font's name after setFont chose it, or "" at first.
+  std::string lastFontName() const;
+
+  JWFontManager();
+
+ private:
+  void saveLocked() const;
+
+  mutable std::mutex mutex_;
+  std::map<std::string, nlohmann::json> fontDic_;
+  std::string lastFontName_;
+  std::map<std::string, int> registrations_;  // relative path -> font system registration id
+};
