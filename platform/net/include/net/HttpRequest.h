@@ -26,11 +26,11 @@ enum ErrorCode : int {
   kErrorNone = 0,
   kErrorConnectionFailed = 1,   // refused, reset, host not found, connection dropped
   kErrorTimedOut = 2,           // nothing moved for the request's time-out
+  kErrorTransport = 3,          // any other failure of the transport
   kErrorCancelled = 4,          // never delivered, only readable afterwards
   kErrorBadUrl = 5,             // no request could be made of the URL
-  kErrorFile = 8,               // the download file could not be written or moved
-  kErrorTooManyRedirects = 9,
-  kErrorTransport = 10,         // any other failure of the transport
+  kErrorFile = 6,               // the download file could not be written or moved
+  kErrorTooManyRedirects = 7,
 };
 
 using Headers = std::vector<std::pair<std::string, std::string>>;

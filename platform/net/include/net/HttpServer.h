@@ -2,7 +2,6 @@
 // A small HTTP server (threads of its own): routes by method and path pattern, file and
 // ranged responses, multipart uploads streamed to disk, slow or dropped bodies for tests,
 // and a stop that does not wait for slow handlers. Handlers run on the server's threads.
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -48,8 +47,8 @@ struct ServerResponse {
   std::string contentType = "text/plain; charset=utf-8";
   // Lets the server gzip the body when the client asks. Never done for ranged answers.
   bool allowCompression = true;
-  // Slow body: after `firstByteDelay` seconds... sent in pieces of `chunkSize` bytes with
-  // `chunkDelay` seconds between them; `stallAfter` bytes then nothing until the client
+  // Slow body (a delay before the headers is the handler's own sleepFor): sent in pieces
+  // of `chunkSize` bytes with `chunkDelay` seconds between them; `stallAfter` bytes then nothing until the client
   // gives up (or the server stops); `dropAfter` bytes then the connection is closed.
   size_t chunkSize = 0;
   double chunkDelay = 0;

@@ -15,7 +15,7 @@ enum NetworkStatus : int { kNotReachable = 0, kReachableViaWWAN = 1, kReachableV
 
 // Posted on the main thread with the Reachability object as object when a started
 // notifier sees its status change.
-inline constexpr const char* kReachabilityChangedNotification = "kNetworkReachabilityChangedNotification";
+inline constexpr const char* kReachabilityChangedNotification = "ReachabilityChangedNotification";
 
 class Reachability : public std::enable_shared_from_this<Reachability> {
  public:

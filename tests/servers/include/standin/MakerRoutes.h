@@ -1,0 +1,36 @@
+#pragma once
+// The maker server's routes of the stand-in, beside the built-in ones:
+//   GET  /params/<name>/nokaru_rd1   the parameter file <catalogue>/params/<name>.json
+//                                    (point the setting "online_param_base" at /params/<name>)
+//   GET  /api/generalize             house ads of <catalogue>/maker/generalize.json whose
+//                                    "gen_type" is among "type" (a comma list), paged by
+//                                    "page" (from 1) and "psize"; a "cover" beginning with "/"
+//                                    is made absolute on this server. {"count", "results"}.
+//   POST /api/advertise_statistics, /api/ad_show_statistics, /api/chapter_statistics,
+//        /api/user_report/, GET /api/banner_statistics: {"ok": true}
+// and the scrambler of the maker's answers (Knobs::scramble), with the same settings as the
+// client: "scrambler_base_factor", "scrambler_trailer_offset", "scrambler_fixed_step".
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "standin/StandinServer.h"
+
+namespace standin {
+
+struct ScramblerValues {
+  int64_t baseFactor = 3;
+  int64_t trailerOffset = 17;
+  int64_t fixedStep = 5;
+};
+// The values of the settings (read at each call).
+ScramblerValues makerScramblerValues();
+// The maker's scrambling: each printable byte ("!".."~") at index i of an n-byte text moves
+// forward by baseFactor*n + i*fixedStep (wrapping as the client expects); the trailer
+// alphabet[(fixedStep + trailerOffset) mod 94] is appended.
+std::string makerScramble(std::string_view text);
+std::string makerScramble(std::string_view text, const ScramblerValues& values);
+
+void installMakerRoutes(StandinServer& server);
+
+}  // namespace standin

@@ -1,0 +1,136 @@
+#include "standin/MakerRoutes.h"
+
+#include <regex>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include <base/Files.h>
+#include <base/Json.h>
+#include <base/Settings.h>
+
+namespace standin {
+namespace {
+using nlohmann::json;
+
+int64_t positiveMod(int64_t a, int64_t m) {
+  int64_t r = a % m;
+  return r < 0 ? r + m : r;
+}
+
+void answerJson(net::ServerResponse& res, const json& value) {
+  res.status = 200;
+  res.contentType = "application/json";
+  res.body = value.dump();
+}
+
+void notFound(net::ServerResponse& res) {
+  res.status = 404;
+  res.contentType = "application/json";
+  res.body = R"({"detail": "not found"})";
+}
+
+int64_t intParam(const net::ServerRequest& req, const std::string& name, int64_t fallback) {
+  auto v = req.param(name);
+  if (!v || v->empty()) return fallback;
+  try {
+    return std::stoll(*v);
+  } catch (...) {
+    return fallback;
+  }
+}
+}  // namespace
+
+ScramblerValues makerScramblerValues() {
+  ScramblerValues v;
+  v.baseFactor = static_cast<int64_t>(base::Settings::number("scrambler_base_factor", 3));
+  v.trailerOffset = static_cast<int64_t>(base::Settings::number("scrambler_trailer_offset", 17));
+  v.fixedStep = static_cast<int64_t>(base::Settings::number("scrambler_fixed_step", 5));
+  return v;
+}
+
+std::string makerScramble(std::string_view text) { return makerScramble(text, makerScramblerValues()); }
+
+std::string makerScramble(std::string_view text, const ScramblerValues& v) {
+  std::string out(text);
+  const int64_t n = static_cast<int64_t>(out.size());
+  for (int64_t i = 0; i < n; ++i) {
+    auto c = static_cast<unsigned char>(out[i]);
+    if (c < '!' || c > '~') continue;
+    int64_t p = c - '!';
+    int64_t t = v.baseFactor * n + i * v.fixedStep;
+    int64_t q = p + t <= 93 ? p + t : positiveMod(p + t - 93, 94);
+    out[i] = static_cast<char>('!' + q);
+  }
+  out.push_back(static_cast<char>('!' + positiveMod(v.fixedStep + v.trailerOffset, 94)));
+  return out;
+}
+
+void installMakerRoutes(StandinServer& server) {
+  server.setScrambler([](const std::string& text) { return makerScramble(text); });
+  const std::filesystem::path catalogue = server.catalogue();
+
+  server.route("GET", "/params/[A-Za-z0-9_-]+/nokaru_rd1",
+               [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
+                 static const std::regex pattern("/params/([A-Za-z0-9_-]+)/nokaru_rd1");
+                 std::smatch m;
+                 std::string path = req.path;
+                 if (!std::regex_match(path, m, pattern)) return notFound(res);
+                 auto file = catalogue / "params" / (m[1].str() + ".json");
+                 if (!base::fileExists(file)) return notFound(res);
+                 auto text = base::readFile(file);
+                 if (!text) return notFound(res);
+                 res.status = 200;
+                 res.contentType = "application/json";
+                 res.body = *text;
+               });
+
+  server.route("GET", "/api/generalize", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
+    auto file = catalogue / "maker" / "generalize.json";
+    auto text = base::fileExists(file) ? base::readFile(file) : std::nullopt;
+    auto all = text ? base::parseJsonLenient(*text) : std::nullopt;
+    if (!all || !all->is_array()) return notFound(res);
+    std::set<int64_t> types;
+    std::string typeList = req.param("type").value_or("");
+    size_t start = 0;
+    while (start <= typeList.size()) {
+      size_t comma = typeList.find(',', start);
+      std::string item = typeList.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (!item.empty()) {
+        try {
+          types.insert(std::stoll(item));
+        } catch (...) {
+        }
+      }
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    std::string host = req.header("Host").value_or("127.0.0.1");
+    json matching = json::array();
+    for (auto ad : *all) {
+      if (!ad.is_object()) continue;
+      if (!types.count(ad.value("gen_type", int64_t{-1}))) continue;
+      if (ad.contains("cover") && ad["cover"].is_string()) {
+        std::string cover = ad["cover"].get<std::string>();
+        if (!cover.empty() && cover[0] == '/') ad["cover"] = "http://" + host + cover;
+      }
+      matching.push_back(ad);
+    }
+    int64_t page = std::max<int64_t>(1, intParam(req, "page", 1));
+    int64_t psize = std::max<int64_t>(1, intParam(req, "psize", 100));
+    json results = json::array();
+    for (int64_t i = (page - 1) * psize; i < static_cast<int64_t>(matching.size()) && i < page * psize; ++i) {
+      results.push_back(matching[static_cast<size_t>(i)]);
+    }
+    answerJson(res, json{{"count", matching.size()}, {"results", results}});
+  });
+
+  auto ok = [](const net::ServerRequest&, net::ServerResponse& res) { answerJson(res, json{{"ok", true}}); };
+  for (const char* path : {"/api/advertise_statistics", "/api/ad_show_statistics", "/api/chapter_statistics",
+                           "/api/user_report/"}) {
+    server.route("POST", path, ok);
+  }
+  server.route("GET", "/api/banner_statistics", ok);
+}
+
+}  // namespace standin
