@@ -57,6 +57,10 @@ void Harness::tap(gfx::Point p, int taps) {
   base::RunLoop::main().runUntilIdle();
 }
 
+void Harness::tap(const View& view, int taps) {
+  tap(view.convertPointTo(view.bounds().center(), nullptr), taps);
+}
+
 void Harness::drag(gfx::Point from, gfx::Point to, double seconds, int steps) {
   if (steps < 1) steps = 1;
   touchDown(from);
@@ -131,6 +135,24 @@ std::filesystem::path Harness::screenshot(const std::string& name) const {
   return path;
 }
 
+bool imagesMatch(const gfx::Image& actual, const gfx::Image& expected, const std::string& name, double tolerance) {
+  bool same = !expected.isEmpty() && !actual.isEmpty() && actual.pixelWidth() == expected.pixelWidth() &&
+              actual.pixelHeight() == expected.pixelHeight();
+  for (int y = 0; same && y < actual.pixelHeight(); ++y) {
+    for (int x = 0; x < actual.pixelWidth(); ++x) {
+      if (!actual.pixelColor(x, y).nearlyEquals(expected.pixelColor(x, y), tolerance)) {
+        same = false;
+        break;
+      }
+    }
+  }
+  if (!same) {
+    actual.writePng(Harness::outputDir() / (name + "-actual.png"));
+    if (!expected.isEmpty()) expected.writePng(Harness::outputDir() / (name + "-expected.png"));
+  }
+  return same;
+}
+
 void UITest::SetUp() {
   base::testing::TestEnvironment::SetUp();
   ui::resetForTesting();
@@ -139,6 +161,9 @@ void UITest::SetUp() {
 
 void UITest::TearDown() {
   harness_.reset();
+  // Completions posted when the test's views went away would reach into the finished test
+  // body's locals: drop what the main loop still holds.
+  base::RunLoop::main().clear();
   base::testing::TestEnvironment::TearDown();
   ui::resetForTesting();
 }

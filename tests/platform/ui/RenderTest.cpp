@@ -93,25 +93,17 @@ TEST_F(Rendering, LayerRenderedIntoAnImageMatchesTheViewOnScreen) {
   faded->setAlpha(0.5);
 
   gfx::Image screen = ui().render();
+  // Drawn over the window's white, the layer's image is the window's pixels at its place.
   gfx::ImageContext ctx(card->bounds().size, false, 2);
+  ctx.canvas().fill(Color::white());
   card->layer().renderInContext(ctx.canvas());
   gfx::Image layerImage = ctx.image();
-
-  int mismatches = 0;
-  for (int y = 0; y < layerImage.pixelHeight(); ++y) {
-    for (int x = 0; x < layerImage.pixelWidth(); ++x) {
-      Color a = layerImage.pixelColor(x, y);
-      if (a.a < 1) continue;  // the rounded corners are transparent in the layer image
-      Color b = screen.pixelColor(x + 40, y + 80);
-      if (!a.nearlyEquals(b, 2.0 / 255)) ++mismatches;
-    }
-  }
-  if (mismatches) {
-    layerImage.writePng(ui::testing::Harness::outputDir() / "layer-render-actual.png");
-    screen.writePng(ui::testing::Harness::outputDir() / "layer-render-screen.png");
-  }
-  EXPECT_EQ(mismatches, 0);
-  expectColor(layerImage.pixelColor(1, 1), Color::clear(), "rounded corner");
+  gfx::ImageContext expected(card->bounds().size, false, 2);
+  expected.canvas().drawImage(screen, gfx::Point(-20, -40));
+  EXPECT_TRUE(ui::testing::imagesMatch(layerImage, expected.image(), "layer-render"));
+  EXPECT_FALSE(ui::testing::imagesMatch(layerImage, gfx::Image(), "layer-render-missing")) << "a missing reference fails";
+  EXPECT_FALSE(ui::testing::imagesMatch(ui().render(), expected.image(), "layer-render-size")) << "sizes differ";
+  expectColor(layerImage.pixelColor(1, 1), Color::white(), "rounded corner");
   expectColor(at(layerImage, {30, 30}), Color::fromHex("3366cc").value(), "middle");
   expectColor(at(layerImage, {100, 30}), Color::red(), "red child");
   expectColor(at(layerImage, {25, 60}), Color(0.1, 0.7, 0.4),

@@ -28,6 +28,8 @@ class Harness {
   // --- touches (window coordinates) ---
   // Down, 0.05 s, up; `taps` times, 0.1 s apart.
   void tap(gfx::Point p, int taps = 1);
+  // A tap at the centre of `view` (its model position in the window).
+  void tap(const View& view, int taps = 1);
   // Down at `from`, `steps` moves evenly spaced in place and time over `seconds`, up at `to`.
   void drag(gfx::Point from, gfx::Point to, double seconds = 0.3, int steps = 10);
   // Down, held `seconds`, up.
@@ -77,7 +79,15 @@ class Harness {
   bool down_ = false;
 };
 
-// A test fixture: the per-test environment plus a fresh UI state and a harness.
+// Compares two images pixel by pixel (same pixel size; each component within `tolerance`,
+// 0..1). On a mismatch writes "<name>-actual.png" and "<name>-expected.png" into the
+// output folder and returns false; an empty expected image is a mismatch.
+bool imagesMatch(const gfx::Image& actual, const gfx::Image& expected, const std::string& name,
+                 double tolerance = 2.0 / 255);
+
+// A test fixture: the per-test environment plus a fresh UI state and a harness. At the end
+// the harness's window goes and what the main loop still holds is dropped unrun (animation
+// completions of the test's views must not run after the test body).
 class UITest : public base::testing::TestEnvironment {
  protected:
   void SetUp() override;
