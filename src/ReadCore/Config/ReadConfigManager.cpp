@@ -91,6 +91,7 @@ void ReadConfigManager::update(const std::function<bool(JWReadConfig&)>& change)
   if (changed) save();
 }
 
+// Called without the lock held: the idiom reader is outside code.
 int ReadConfigManager::scaled(int phonePoints) const { return isPad() ? phonePoints * 2 : phonePoints; }
 
 JWReadConfig ReadConfigManager::config() const {
@@ -264,8 +265,12 @@ void ReadConfigManager::setFontSpacing(int spacing) {
 }
 
 int ReadConfigManager::getLineSpacing() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return scaled(config_.lineSpacing);
+  int value;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    value = config_.lineSpacing;
+  }
+  return scaled(value);
 }
 
 void ReadConfigManager::setCustomLineSpacing(int spacing) {
@@ -273,8 +278,12 @@ void ReadConfigManager::setCustomLineSpacing(int spacing) {
 }
 
 int ReadConfigManager::getParagraphSpacing() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return scaled(config_.paragraphSpacing);
+  int value;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    value = config_.paragraphSpacing;
+  }
+  return scaled(value);
 }
 
 void ReadConfigManager::setCustomParagraphSpacing(int spacing) {
@@ -291,13 +300,21 @@ int ReadConfigManager::getSectionSpacing() const {
 void ReadConfigManager::setSectionSpaceing(int) {}
 
 int ReadConfigManager::getFrameInsetX() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return scaled(config_.frameInsetX);
+  int value;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    value = config_.frameInsetX;
+  }
+  return scaled(value);
 }
 
 int ReadConfigManager::getFrameInsetY() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return scaled(config_.frameInsetY);
+  int value;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    value = config_.frameInsetY;
+  }
+  return scaled(value);
 }
 
 void ReadConfigManager::setframeInsetX(int inset) {

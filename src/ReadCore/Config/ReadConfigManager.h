@@ -6,7 +6,8 @@
 //
 // Threads: setters run on the main thread; getters also run on the reader's worker and its
 // layout blocks. Every operation takes the manager's lock; a layout pass that wants values that
-// belong together takes one snapshot with config().
+// belong together takes one snapshot with config(). destroy() ends the instance: the reading
+// screen calls it only once its worker is done.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,7 +42,8 @@ class ReadConfigManager {
   std::string getFontName() const;
   // When changed: switches the user font off and stores the name.
   void setFontName(const std::string& name);
-  // The font of the stored name and size (the system font when no font has that name).
+  // The font of the stored name and size (the system font when no font has that name). Looking a
+  // font up needs the main thread: call it there (from a worker it waits for the main loop).
   gfx::Font getFont() const;
   // Stores the font's name and whole point size unless both match.
   void setNewFont(const gfx::Font& font);
