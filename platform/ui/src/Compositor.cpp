@@ -29,12 +29,11 @@ void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues valu
     else c.fillRect(b);
   }
   if (!s.contents.isEmpty()) c.drawImage(s.contents, b);
-  if (view.drawsContent()) {
-    c.save();
-    c.clipToRect(b);
-    view.draw(c, b);
-    c.restore();
-  }
+  // Every view is asked to draw (the default draws nothing), clipped to its bounds.
+  c.save();
+  c.clipToRect(b);
+  view.draw(c, b);
+  c.restore();
   if (!view.subviews().empty()) {
     const bool sublayerTransformed = !s.sublayerTransform.isIdentity();
     if (sublayerTransformed) {

@@ -157,7 +157,8 @@ class View : public Responder {
   // Draws the view's own content in bounds coordinates (over its background, under its
   // subviews), clipped to its bounds. `rect` is the part to draw. The default draws nothing.
   virtual void draw(gfx::Canvas& canvas, const gfx::Rect& rect);
-  // True when the class draws (the compositor then calls draw()).
+  // True when draw() paints something: a shadow then follows what it paints rather than
+  // the bounds. (draw() is called either way.)
   virtual bool drawsContent() const { return false; }
 
   // --- hit testing (model values) ---
