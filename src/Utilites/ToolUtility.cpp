@@ -12,6 +12,8 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/TextCodec.h"
+#include "svc/Analytics.h"
+#include "Utilites/Network/XROnlineParmManager.h"
 
 namespace fs = std::filesystem;
 
@@ -127,6 +129,21 @@ std::string ToolUtility::makerApiBase() {
   while (!base.empty() && base.back() == '/') base.pop_back();
   return base;
 }
+
+std::string ToolUtility::vaquelHostURL() {
+  auto host = svc::Analytics::getConfigParams("Host_new");
+  if (host && host->size() >= 2) return *host;
+  return makerApiBase();
+}
+
+bool ToolUtility::bShouldReview() {
+  auto value = svc::Analytics::getConfigParams("bShouldReview");
+  return value && *value != "0";
+}
+
+bool ToolUtility::bReadingNativeScreenAd() { return svc::Analytics::getConfigParams("bUseNativeScreenAd") == "1"; }
+
+bool ToolUtility::bAppstoreOnline() { return XROnlineParmManager::shareManager().bOnAppStore(); }
 
 int32_t roundHalfUp(double value) {
   int32_t whole = static_cast<int32_t>(value);  // toward zero

@@ -1,0 +1,24 @@
+#pragma once
+// The house-ad list: GET <maker api base>/api/generalize with the common arguments and
+// "page", "psize", "type" (decimal; a list of types joined by ","). The answer is an object
+// whose "results" is a list of house-ad objects (VQAdvertiseApp).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Ads/VQAdvertiseApp.h"
+#include "Utilites/Network/VQBaseRequest.h"
+
+class VQAdvertiseAppRequest : public VQBaseRequest {
+ public:
+  static std::shared_ptr<VQAdvertiseAppRequest> create(int64_t pageNum, int64_t pageSize, int64_t type);
+  // An empty list sends an empty "type".
+  static std::shared_ptr<VQAdvertiseAppRequest> create(int64_t pageNum, int64_t pageSize,
+                                                       const std::vector<int64_t>& typeArray);
+
+  // The records of "results" (non-object elements skipped); empty for any other answer.
+  std::vector<std::shared_ptr<VQAdvertiseApp>> advertiseApps() const;
+
+ protected:
+  VQAdvertiseAppRequest(int64_t pageNum, int64_t pageSize, std::string type);
+};

@@ -1,0 +1,34 @@
+#include "Utilites/Network/JWRequest.h"
+
+#include "Utilites/Network/JWServer.h"
+#include "base/Log.h"
+
+JWRequest::JWRequest(std::string urlString) : urlString_(std::move(urlString)) {}
+
+std::shared_ptr<JWRequest> JWRequest::create(std::string urlString) {
+  return std::shared_ptr<JWRequest>(new JWRequest(std::move(urlString)));
+}
+
+void JWRequest::start() {
+  auto self = weak_from_this().lock();
+  if (!self) {
+    base::logError("JWRequest: start of a request not made by create() (" + urlString_ + ")");
+    return;
+  }
+  JWServer::server().addRequest(self);
+}
+
+void JWRequest::cancel() {
+  delegate_.reset();
+  ++runSerial_;
+  // Without a sender nothing can be in flight.
+  if (auto server = JWServer::existingServer()) server->cancelRequest(*this);
+}
+
+std::optional<std::string> JWRequest::textWithEncoding(base::TextEncoding encoding) const {
+  return base::decodeToUtf8(receiveData_, encoding);
+}
+
+std::optional<std::string> JWRequest::textWithUTF8Encoding() const {
+  return textWithEncoding(base::TextEncoding::Utf8);
+}

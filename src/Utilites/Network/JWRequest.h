@@ -1,0 +1,121 @@
+#pragma once
+// One network request of the system and the consumer that receives its result.
+//
+// A consumer makes a request with create(), keeps it, sets itself as delegate (held weakly)
+// and calls start(); the shared sender JWServer runs it and later, on the main run loop and
+// never inside the call that caused it, calls requestCompleted or requestFailed. A callback
+// is delivered only while the request still names that delegate and has been neither
+// cancelled nor started again since the result arrived. Consumers cancel the requests they
+// still hold before they go away. Main thread.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/TextCodec.h"
+
+class JWRequest;
+
+class JWRequestDelegate {
+ public:
+  virtual ~JWRequestDelegate() = default;
+  // An answer of status below 400 (a 304 arrives here with an empty body).
+  virtual void requestCompleted(const std::shared_ptr<JWRequest>& request) = 0;
+  // An answer of status 400 or above (errCode 0, its body in receiveData) or a transport
+  // failure (errCode the client's code: 2 timed out, 5 unusable URL, ...).
+  virtual void requestFailed(const std::shared_ptr<JWRequest>& request) = 0;
+};
+
+class JWRequest : public std::enable_shared_from_this<JWRequest> {
+ public:
+  using Arguments = std::map<std::string, std::string>;
+  using Json = nlohmann::json;
+
+  static std::shared_ptr<JWRequest> create(std::string urlString);
+  virtual ~JWRequest() = default;
+  JWRequest(const JWRequest&) = delete;
+  JWRequest& operator=(const JWRequest&) = delete;
+
+  // Hands the request to the shared sender (a request already in flight is not sent again).
+  void start();
+  // Forgets the delegate first, then withdraws the request; no callback follows.
+  void cancel();
+
+  // The parsed answer; the base has none.
+  virtual std::optional<Json> parseResult() const { return std::nullopt; }
+  // A server error text; the base has none.
+  virtual std::optional<std::string> errorText() const { return std::nullopt; }
+  // receiveData decoded (strictly); nullopt when it is not valid in that encoding.
+  std::optional<std::string> textWithEncoding(base::TextEncoding encoding) const;
+  std::optional<std::string> textWithUTF8Encoding() const;
+
+  // ---- Properties.
+  std::shared_ptr<JWRequestDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<JWRequestDelegate> delegate) { delegate_ = std::move(delegate); }
+  const std::string& urlString() const { return urlString_; }
+  void setUrlString(std::string url) { urlString_ = std::move(url); }
+  // A free tag for the consumer; the request layer never reads it.
+  const std::optional<std::string>& objId() const { return objId_; }
+  void setObjId(std::optional<std::string> objId) { objId_ = std::move(objId); }
+  // Form fields of a POST and query arguments of a GET (sent in the table's order).
+  Arguments& postArguments() { return postArguments_; }
+  const Arguments& postArguments() const { return postArguments_; }
+  void setPostArguments(Arguments args) { postArguments_ = std::move(args); }
+  Arguments& getArguments() { return getArguments_; }
+  const Arguments& getArguments() const { return getArguments_; }
+  void setGetArguments(Arguments args) { getArguments_ = std::move(args); }
+  // The body of the latest run that got an answer (empty from the start of each run).
+  const std::string& receiveData() const { return receiveData_; }
+  void setReceiveData(std::string data) { receiveData_ = std::move(data); }
+  // Seconds; applied when at least 1, else the client's default of 30 s. 15 initially.
+  int64_t timeoutSeconds() const { return timeoutSeconds_; }
+  void setTimeoutSeconds(int64_t seconds) { timeoutSeconds_ = seconds; }
+  const std::string& requestMethod() const { return requestMethod_; }  // "GET" or "POST"
+  void setRequestMethod(std::string method) { requestMethod_ = std::move(method); }
+  std::vector<std::string>& cookies() { return cookies_; }
+  bool applyCookies() const { return applyCookies_; }
+  void setApplyCookies(bool on) { applyCookies_ = on; }
+  // Any value switches on the ZS client's user agent (the text itself is not sent).
+  const std::optional<std::string>& userAgent() const { return userAgent_; }
+  void setUserAgent(std::optional<std::string> ua) { userAgent_ = std::move(ua); }
+  // -1 never failed; 0 an answer of status 400 or above; else the transport's code.
+  int64_t errCode() const { return errCode_; }
+  void setErrCode(int64_t code) { errCode_ = code; }
+  // The ETag: sent as "If-None-Match" on ZS URLs; replaced by every "ETag" answered.
+  const std::optional<std::string>& noneMatch() const { return noneMatch_; }
+  void setNoneMatch(std::optional<std::string> etag) { noneMatch_ = std::move(etag); }
+  bool bUsePostString() const { return bUsePostString_; }
+  void setBUsePostString(bool on) { bUsePostString_ = on; }
+  const std::optional<std::string>& postString() const { return postString_; }
+  void setPostString(std::optional<std::string> text) { postString_ = std::move(text); }
+
+  // Counts starts and cancels; a posted callback is dropped when it changed meanwhile.
+  uint64_t runSerial() const { return runSerial_; }
+
+ protected:
+  explicit JWRequest(std::string urlString);
+
+ private:
+  friend class JWServer;
+
+  std::weak_ptr<JWRequestDelegate> delegate_;
+  std::string urlString_;
+  std::optional<std::string> objId_;
+  Arguments postArguments_;
+  Arguments getArguments_;
+  std::string receiveData_;
+  int64_t timeoutSeconds_ = 15;
+  std::string requestMethod_ = "GET";
+  std::vector<std::string> cookies_;
+  bool applyCookies_ = false;
+  std::optional<std::string> userAgent_;
+  int64_t errCode_ = -1;
+  std::optional<std::string> noneMatch_;
+  bool bUsePostString_ = false;
+  std::optional<std::string> postString_;
+  uint64_t runSerial_ = 0;
+};

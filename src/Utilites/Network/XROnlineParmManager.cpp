@@ -1,0 +1,208 @@
+#include "Utilites/Network/XROnlineParmManager.h"
+
+#include <cctype>
+#include <random>
+
+#include "Ads/VQURLType.h"
+#include "Ads/XRAdPercent.h"
+#include "Utilites/Network/PZNQ_OnlineConfigRequest.h"
+#include "Utilites/ToolUtility.h"
+#include "base/Json.h"
+#include "base/Notifications.h"
+#include "base/Settings.h"
+#include "base/Shared.h"
+#include "base/UserDefaults.h"
+
+namespace {
+base::SharedSlot<XROnlineParmManager> gSlot;
+
+// The integer at the start of a text (after blanks, with a sign), 0 when none.
+int64_t integerValue(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    if (value > (INT64_MAX - 9) / 10) break;
+    value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+std::optional<nlohmann::json> parseKind(const std::string& text, bool wantArray) {
+  auto j = base::parseJsonLenient(text);
+  if (!j || (wantArray ? !j->is_array() : !j->is_object())) return std::nullopt;
+  return j;
+}
+}  // namespace
+
+XROnlineParmManager& XROnlineParmManager::shareManager() {
+  return *gSlot.get([] {
+    auto manager = std::make_shared<XROnlineParmManager>();
+    manager->init();
+    return manager;
+  });
+}
+
+void XROnlineParmManager::destroy() { gSlot.reset(); }
+
+XROnlineParmManager::XROnlineParmManager() = default;
+
+XROnlineParmManager::~XROnlineParmManager() {
+  if (onlineConfigRequest_) onlineConfigRequest_->cancel();
+}
+
+void XROnlineParmManager::init() {
+  retryCount_ = 5;
+  parmCenter_.clear();
+  getOnlineParm();
+  mogoKey_.reset();
+  bLoadConfig_ = false;
+}
+
+void XROnlineParmManager::getOnlineParm() {
+  if (!parmCenter_.empty()) return;
+  if (onlineConfigRequest_) onlineConfigRequest_->cancel();
+  onlineConfigRequest_ = PZNQ_OnlineConfigRequest::create();
+  onlineConfigRequest_->setDelegate(weak_from_this());
+  onlineConfigRequest_->start();
+}
+
+void XROnlineParmManager::retryOrStop() {
+  if (retryCount_ >= 0) {
+    --retryCount_;
+    onlineConfigRequest_->setDelegate(weak_from_this());
+    onlineConfigRequest_->start();
+  }
+}
+
+void XROnlineParmManager::requestCompleted(const std::shared_ptr<JWRequest>& request) {
+  if (!onlineConfigRequest_ || request.get() != onlineConfigRequest_.get()) return;
+  auto result = onlineConfigRequest_->parseResult();
+  if (!result || !result->is_array()) {
+    retryOrStop();
+    return;
+  }
+  for (const auto& element : *result) {
+    if (!element.is_object()) continue;
+    auto key = element.find("key");
+    auto value = element.find("value");
+    if (key == element.end() || value == element.end() || !key->is_string() || !value->is_string()) continue;
+    parmCenter_[key->get<std::string>()] = value->get<std::string>();
+  }
+  pickMogoKey();
+  base::NotificationCenter::defaultCenter().post(kFinishedNotification);
+  urlType_.reset();
+  if (auto ext = valueForKey("ad_ext"); ext && ext->size() >= 6) {
+    if (auto j = parseKind(*ext, false)) urlType_ = JWBaseDataObject::withDictionary<VQURLType>(*j);
+  }
+  bLoadConfig_ = true;
+}
+
+void XROnlineParmManager::requestFailed(const std::shared_ptr<JWRequest>& request) {
+  if (!onlineConfigRequest_ || request.get() != onlineConfigRequest_.get()) return;
+  retryOrStop();
+}
+
+void XROnlineParmManager::pickMogoKey() {
+  mogoKey_.reset();
+  auto value = valueForKey("mogo_keys");
+  if (!value || value->size() < 9) return;
+  auto keys = parseKind(*value, true);
+  if (!keys || keys->empty()) return;
+  const auto& picked = (*keys)[static_cast<size_t>(randomFromCount(static_cast<int64_t>(keys->size())))];
+  mogoKey_ = picked.is_string() ? picked.get<std::string>() : base::writeJson(picked);
+}
+
+int64_t XROnlineParmManager::randomFromCount(int64_t count) {
+  if (count < 1) return 0;
+  static thread_local std::mt19937_64 engine{std::random_device{}()};
+  return std::uniform_int_distribution<int64_t>(0, count - 1)(engine);
+}
+
+std::optional<std::string> XROnlineParmManager::valueForKey(const std::string& key) const {
+  auto it = parmCenter_.find(key);
+  if (it == parmCenter_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool XROnlineParmManager::bRandomMogoMode() const {
+  auto value = valueForKey("bmogoRandom");
+  if (!value) return false;
+  size_t i = 0;
+  while (i < value->size() && std::isspace(static_cast<unsigned char>((*value)[i]))) ++i;
+  if (i == value->size()) return false;
+  char c = (*value)[i];
+  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+std::optional<std::string> XROnlineParmManager::getAdName() const { return valueForKey("ad_name"); }
+
+std::optional<std::string> XROnlineParmManager::getAdURL() const {
+  auto v = valueForKey("ad_url");
+  if (!v || v->size() < 4) return std::nullopt;
+  return v;
+}
+
+std::optional<std::string> XROnlineParmManager::getAdId() const {
+  auto v = valueForKey("ad_id");
+  if (!v || v->empty()) return std::nullopt;
+  return v;
+}
+
+std::optional<std::string> XROnlineParmManager::getLatestVersion() const { return valueForKey("latest_version"); }
+std::optional<std::string> XROnlineParmManager::getUpdateMessage() const { return valueForKey("update_message"); }
+std::optional<std::string> XROnlineParmManager::getUpdateURL() const { return valueForKey("update_url"); }
+std::optional<std::string> XROnlineParmManager::getAppCenterIconURL() const { return valueForKey("appCenterIconURL"); }
+
+bool XROnlineParmManager::bTailAdView() const { return valueForKey("bTailAdView") == std::optional<std::string>("1"); }
+
+bool XROnlineParmManager::bOnAppStore() const {
+  auto& defaults = base::UserDefaults::standard();
+  if (defaults.boolForKey("vq_bOnAppStore")) return true;
+  auto value = valueForKey(std::string("vq_bOnAppStore") + "_" + ToolUtility::appVersionNumberDisplayString());
+  if (!value || integerValue(*value) == 0) return false;
+  defaults.setBool("vq_bOnAppStore", true);
+  return true;
+}
+
+bool XROnlineParmManager::bSecondClick() const {
+  auto value = valueForKey("second_click_rate");
+  if (!value) return false;
+  return randomFromCount(100) < integerValue(*value);
+}
+
+std::shared_ptr<XRAdPercent> XROnlineParmManager::getAdPercent() const {
+  auto value = valueForKey("ad_percent");
+  if (!value || value->size() < 2) return nullptr;
+  auto j = parseKind(*value, false);
+  if (!j) return nullptr;
+  return JWBaseDataObject::withDictionary<XRAdPercent>(*j);
+}
+
+std::string XROnlineParmManager::setValueFromKey(const std::string& key, const std::string& localKey,
+                                                 const std::string& defaultValue) const {
+  auto& defaults = base::UserDefaults::standard();
+  auto remembered = defaults.stringForKey(localKey);
+  auto online = valueForKey(key);
+  if (online && online->size() > 1) {
+    if (remembered && remembered->size() >= 2 && *remembered == *online) return *online;
+    defaults.setString(localKey, *online);
+    return *online;
+  }
+  if (remembered && remembered->size() > 1) return *remembered;
+  return base::Settings::string("ad_default_" + localKey, defaultValue);
+}
+
+std::string XROnlineParmManager::getGDTAppId() const { return setValueFromKey("gdtAppid", "gdtAppid", "2097648253"); }
+std::string XROnlineParmManager::getGDTNativeId() const {
+  return setValueFromKey("gdtNativePosid", "gdtNativePosid", "7261840956372815");
+}
+std::string XROnlineParmManager::getGDTScreenId() const {
+  return setValueFromKey("gdtInterstitialPosid", "gdtInterstitialPosid", "4917352806183647");
+}
+std::string XROnlineParmManager::getBDAppId() const { return setValueFromKey("baiduAppid", "baiduAppid", "9158304"); }
+std::string XROnlineParmManager::getBDNativeId() const {
+  return setValueFromKey("baiduNativePosid", "baiduNativePosid", "9d4a2c61");
+}
