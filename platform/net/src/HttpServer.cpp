@@ -210,6 +210,7 @@ void ServerResponse::setFile(const ServerRequest& request, const fs::path& file,
 struct HttpServer::Impl {
   httplib::Server server;
   std::thread thread;
+  std::mutex routesMutex;  // routes may be added while serving
   std::vector<Route> routes;
   ServerHandler fallback;
   std::function<void(const ServerRequest&, const ServerResponse&)> observer;
@@ -249,7 +250,13 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
   }
   r.remoteAddress = req.remote_addr;
 
-  const Route* route = nullptr;
+  std::optional<Route> matched;
+  ServerHandler fallbackHandler;
+  std::function<void(const ServerRequest&, const ServerResponse&)> observe;
+  {
+    std::lock_guard<std::mutex> lock(routesMutex);
+    fallbackHandler = fallback;
+    observe = observer;
   for (const auto& candidate : routes) {
     if (candidate.method != "*" && candidate.method != req.method &&
         !(candidate.method == "GET" && req.method == "HEAD")) {
@@ -258,10 +265,12 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
     std::smatch m;
     if (std::regex_match(r.path, m, candidate.pattern)) {
       for (const auto& g : m) r.matches.push_back(g.str());
-      route = &candidate;
+      matched = candidate;
       break;
     }
   }
+  }
+  const Route* route = matched ? &*matched : nullptr;
 
   // The body: streamed parts to disk for upload routes, else in memory.
   if (reader) {
@@ -326,8 +335,8 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
   try {
     if (route) {
       route->handler(r, out);
-    } else if (fallback) {
-      fallback(r, out);
+    } else if (fallbackHandler) {
+      fallbackHandler(r, out);
     } else {
       out.status = 404;
       out.body = "not found";
@@ -338,7 +347,7 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
     out.status = 500;
     out.body = "internal error";
   }
-  if (observer) observer(r, out);
+  if (observe) observe(r, out);
 
   // The handler decided about ranges; the library must neither slice the body again nor
   // compress a ranged or refused answer.
@@ -417,15 +426,21 @@ static void addRoute(std::vector<Route>& routes, Route route) {
 }
 
 void HttpServer::route(const std::string& method, const std::string& pattern, ServerHandler handler) {
+  std::lock_guard<std::mutex> lock(impl_->routesMutex);
   addRoute(impl_->routes, Route{method, pattern, std::regex(pattern), std::move(handler), std::nullopt});
 }
 
 void HttpServer::postUpload(const std::string& pattern, const fs::path& folder, ServerHandler handler) {
+  std::lock_guard<std::mutex> lock(impl_->routesMutex);
   addRoute(impl_->routes, Route{"POST", pattern, std::regex(pattern), std::move(handler), folder});
 }
 
-void HttpServer::setFallback(ServerHandler handler) { impl_->fallback = std::move(handler); }
+void HttpServer::setFallback(ServerHandler handler) {
+  std::lock_guard<std::mutex> lock(impl_->routesMutex);
+  impl_->fallback = std::move(handler);
+}
 void HttpServer::setObserver(std::function<void(const ServerRequest&, const ServerResponse&)> observer) {
+  std::lock_guard<std::mutex> lock(impl_->routesMutex);
   impl_->observer = std::move(observer);
 }
 

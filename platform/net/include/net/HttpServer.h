@@ -88,7 +88,7 @@ class HttpServer {
 
   // Routes, matched in order of registration against the decoded path (std::regex, whole
   // path). `method` "*" matches every method. The same method and pattern again replaces
-  // the earlier route. Register routes before start().
+  // the earlier route. Routes may be added while the server runs.
   void route(const std::string& method, const std::string& pattern, ServerHandler handler);
   void get(const std::string& pattern, ServerHandler handler) { route("GET", pattern, std::move(handler)); }
   void post(const std::string& pattern, ServerHandler handler) { route("POST", pattern, std::move(handler)); }
