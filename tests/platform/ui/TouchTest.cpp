@@ -374,6 +374,40 @@ TEST_F(Touches, PanAndLongPressExcludeEachOtherUnlessSimultaneousIsAllowed) {
   EXPECT_EQ(journal.back(), "view ended");
 }
 
+TEST_F(Touches, CancellingAllTouchesEndsGesturesAndViewTouches) {
+  auto v = addRecorder({0, 0, 375, 667}, "view");
+  attach<ui::PanGestureRecognizer>(v, "pan");
+  ui().touchDown({100, 100});
+  EXPECT_EQ(ui().window()->touchesInFlight(), 1);
+  ui().window()->cancelAllTouches();
+  EXPECT_EQ(ui().window()->touchesInFlight(), 0);
+  EXPECT_EQ(journal, (Journal{"view began", "view cancelled"}));
+  // Events for a finger that is not down are ignored; a repeated down is a move.
+  ui().touchMove({150, 100});
+  ui().touchUp({150, 100});
+  EXPECT_EQ(journal.size(), 2u);
+  journal.clear();
+  ui().touchDown({100, 100});
+  ui().touchDown({130, 100});
+  ui().touchUp({140, 100});
+  EXPECT_EQ(journal, (Journal{"view began", "pan began", "view cancelled", "pan ended"}));
+}
+
+TEST_F(Touches, RemovingTheViewDuringATouchIsSafe) {
+  auto v = addRecorder({0, 0, 375, 667}, "view");
+  auto tap = attach<ui::TapGestureRecognizer>(v, "tap");
+  ui().touchDown({100, 100});
+  v->removeFromSuperview();
+  v->removeGestureRecognizer(tap.get());
+  std::weak_ptr<ui::View> weak = v;
+  v.reset();
+  tap.reset();
+  EXPECT_FALSE(weak.expired()) << "the touch holds its view";
+  ui().touchUp({100, 100});
+  EXPECT_TRUE(weak.expired());
+  EXPECT_EQ(journal, (Journal{"view began", "view ended"}));
+}
+
 TEST_F(Touches, TapCountGrowsForQuickTapsInOnePlace) {
   auto v = addRecorder({0, 0, 300, 300}, "view");
   ui().tap({50, 50}, 3);

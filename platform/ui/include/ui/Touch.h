@@ -27,8 +27,9 @@ class Touch {
   int tapCount() const { return tapCount_; }
   double timestamp() const { return timestamp_; }
   int identifier() const { return id_; }
-  // The view the touch began on (hit-tested at touch-down).
-  std::shared_ptr<View> view() const { return view_.lock(); }
+  // The view the touch began on (hit-tested at touch-down); the touch keeps it alive until
+  // it ends, so a view taken out of the tree mid-touch still hears the end.
+  std::shared_ptr<View> view() const { return view_; }
   std::shared_ptr<Window> window() const { return window_.lock(); }
   // The recognizers that see this touch.
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers() const;
@@ -42,7 +43,7 @@ class Touch {
   gfx::Point previous_;
   double timestamp_ = 0;
   int tapCount_ = 1;
-  std::weak_ptr<View> view_;
+  std::shared_ptr<View> view_;
   std::weak_ptr<Window> window_;
   std::vector<std::weak_ptr<GestureRecognizer>> recognizers_;
 };
