@@ -100,6 +100,19 @@ TEST_F(HttpServer_, LargeFileIsStreamedWithRangesAndResumedByTheClient) {
   own.stop();
 }
 
+TEST_F(HttpServer_, RangedAnswerIsNeverCompressed) {
+  auto r = HttpRequest::create(server.url("/text/50000"));
+  r->setAddRange(false);
+  r->setHeader("Range", "bytes=100-");
+  r->setHeader("Accept-Encoding", "gzip");  // asked for anyway
+  r->start();
+  ASSERT_TRUE(waitFor(r));
+  EXPECT_EQ(r->status(), 206);
+  EXPECT_FALSE(r->responseHeader("Content-Encoding"));
+  EXPECT_EQ(r->responseBody().size(), 49900u);
+  EXPECT_EQ(r->responseHeader("Content-Range"), "bytes 100-49999/50000");
+}
+
 TEST_F(HttpServer_, StopsWithoutWaitingForASlowHandler) {
   HttpServer own;
   std::atomic<bool> entered{false}, woke{false};
