@@ -1,0 +1,60 @@
+#include "ReadCore/Parsers/JWOnlineBookParser.h"
+
+#include <mutex>
+
+namespace {
+
+struct Registrations {
+  std::mutex mutex;
+  JWOnlineBookParser::Provider vq;
+  JWOnlineBookParser::Provider zs;
+  std::function<void()> ysDestroy;
+};
+
+Registrations& registrations() {
+  static Registrations r;
+  return r;
+}
+
+}  // namespace
+
+void JWOnlineBookParser::registerParsers(Provider vqOnlineParser, Provider zsOnlineParser) {
+  auto& r = registrations();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.vq = std::move(vqOnlineParser);
+  r.zs = std::move(zsOnlineParser);
+}
+
+void JWOnlineBookParser::registerYSDestroy(std::function<void()> destroy) {
+  auto& r = registrations();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.ysDestroy = std::move(destroy);
+}
+
+std::shared_ptr<JWOnlineBookParser> JWOnlineBookParser::onlineParserFor(bool isVQOnlineBook) {
+  Provider provider;
+  {
+    auto& r = registrations();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    provider = isVQOnlineBook ? r.vq : r.zs;
+  }
+  return provider ? provider() : nullptr;
+}
+
+void JWOnlineBookParser::destroyYSParser() {
+  std::function<void()> destroy;
+  {
+    auto& r = registrations();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    destroy = r.ysDestroy;
+  }
+  if (destroy) destroy();
+}
+
+void JWOnlineBookParser::resetRegistrations() {
+  auto& r = registrations();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.vq = nullptr;
+  r.zs = nullptr;
+  r.ysDestroy = nullptr;
+}
