@@ -56,6 +56,35 @@ TEST_F(HttpClient_, QueueStartsNothingUntilToldToGo) {
   EXPECT_EQ(ev.started, 1);
 }
 
+struct Recorder : HttpRequestDelegate {
+  std::vector<std::string> calls;
+  void requestStarted(HttpRequest&) override { calls.push_back("started"); }
+  void requestFinished(HttpRequest& r) override { calls.push_back("finished " + std::to_string(r.status())); }
+  void requestFailed(HttpRequest& r) override { calls.push_back("failed " + std::to_string(r.status())); }
+};
+
+TEST_F(HttpClient_, DelegatesOfRequestAndQueueAreHeldWeakly) {
+  auto queue = HttpQueue::create(4);
+  auto queueDelegate = std::make_shared<Recorder>();
+  queue->setDelegate(queueDelegate);
+  queue->go();
+  auto own = std::make_shared<Recorder>();
+  auto ok = HttpRequest::create(server.url("/api/hello"));
+  ok->setDelegate(own);
+  auto gone = HttpRequest::create(server.url("/api/broken"));
+  {
+    auto shortLived = std::make_shared<Recorder>();
+    gone->setDelegate(shortLived);
+  }  // destroyed before anything is delivered
+  queue->add(ok);
+  queue->add(gone);
+  runUntilIdle();
+  EXPECT_EQ(own->calls, (std::vector<std::string>{"started", "finished 200"}));
+  std::sort(queueDelegate->calls.begin(), queueDelegate->calls.end());
+  EXPECT_EQ(queueDelegate->calls, (std::vector<std::string>{"failed 500", "finished 200", "started", "started"}));
+  EXPECT_FALSE(gone->delegate());
+}
+
 TEST_F(HttpClient_, SendsQueryAsWrittenAndEncodesFormFields) {
   auto get = HttpRequest::create(server.url("/echo?a=x%20y&b=%E4%B8%AD"));
   get->start();
