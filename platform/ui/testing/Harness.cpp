@@ -45,6 +45,27 @@ void Harness::touchCancel() {
   down_ = false;
 }
 
+bool Harness::type(const std::string& text) {
+  auto responder = Responder::firstResponder();
+  if (!responder) {
+    base::logError("ui testing: type() with no first responder");
+    return false;
+  }
+  std::string run;
+  for (char c : text) {
+    if (c != '\b') {
+      run += c;
+      continue;
+    }
+    if (!run.empty()) responder->insertText(run);
+    run.clear();
+    responder->deleteBackward();
+  }
+  if (!run.empty()) responder->insertText(run);
+  base::RunLoop::main().runUntilIdle();
+  return true;
+}
+
 void Harness::advance(double seconds) { base::RunLoop::main().runFor(seconds); }
 
 void Harness::tap(gfx::Point p, int taps) {

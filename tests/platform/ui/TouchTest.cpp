@@ -440,3 +440,35 @@ TEST_F(Touches, ControllerCanSendCancelledUpTheChainByHand) {
 }
 
 }  // namespace
+
+namespace {
+
+class TextSink : public ui::View {
+ public:
+  bool canBecomeFirstResponder() const override { return true; }
+  void insertText(const std::string& t) override { text += t; }
+  void deleteBackward() override {
+    if (!text.empty()) text.pop_back();
+  }
+  std::string text;
+};
+
+class FirstResponder : public ui::testing::UITest {};
+
+TEST_F(FirstResponder, TypedTextGoesToTheFirstResponder) {
+  expectErrorLog("no first responder");
+  EXPECT_FALSE(ui().type("x"));
+  auto a = std::make_shared<TextSink>(), b = std::make_shared<TextSink>();
+  ASSERT_TRUE(a->becomeFirstResponder());
+  EXPECT_TRUE(ui().type("abc\bd"));
+  EXPECT_EQ(a->text, "abd");
+  ASSERT_TRUE(b->becomeFirstResponder());
+  EXPECT_FALSE(a->isFirstResponder());
+  ui().type("z");
+  EXPECT_EQ(b->text, "z");
+  auto plain = std::make_shared<ui::View>();
+  EXPECT_FALSE(plain->becomeFirstResponder());
+  EXPECT_TRUE(b->isFirstResponder());
+}
+
+}  // namespace

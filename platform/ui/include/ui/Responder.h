@@ -3,6 +3,7 @@
 // (view -> the controller whose root view it is -> superview -> ... -> window -> the
 // application). Responders live in std::shared_ptr. Main thread only.
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ui {
@@ -33,6 +34,11 @@ class Responder : public std::enable_shared_from_this<Responder> {
   virtual bool resignFirstResponder();
   bool isFirstResponder() const;
   static std::shared_ptr<Responder> firstResponder();
+
+  // Text typed while this is the first responder (hosts and the harness deliver it; text
+  // inputs override). The defaults ignore it.
+  virtual void insertText(const std::string& /*text*/) {}
+  virtual void deleteBackward() {}
 };
 
 }  // namespace ui

@@ -42,6 +42,10 @@ class Harness {
   void touchUp(gfx::Point p);
   void touchCancel();
 
+  // Types `text` into the first responder ("\b" deletes backwards); false (and one error
+  // line) when nothing is first responder.
+  bool type(const std::string& text);
+
   // Runs the main run loop for `seconds` of virtual time.
   void advance(double seconds);
 
