@@ -63,6 +63,7 @@ void TouchRouter::handle(int id, TouchPhase phase, gfx::Point p, double time) {
       touch->tapCount_ = 1;
     auto hit = window.hitTest(window.convertPointFrom(p, nullptr), nullptr);
     touch->view_ = hit;
+    if (hit.get() != &window) touch->viewHold_ = hit;  // the window must not keep itself alive
     ts->touch = touch;
     ts->start = p;
     std::vector<std::shared_ptr<GestureRecognizer>> candidates;

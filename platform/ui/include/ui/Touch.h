@@ -29,7 +29,7 @@ class Touch {
   int identifier() const { return id_; }
   // The view the touch began on (hit-tested at touch-down); the touch keeps it alive until
   // it ends, so a view taken out of the tree mid-touch still hears the end.
-  std::shared_ptr<View> view() const { return view_; }
+  std::shared_ptr<View> view() const { return view_.lock(); }
   std::shared_ptr<Window> window() const { return window_.lock(); }
   // The recognizers that see this touch.
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers() const;
@@ -43,7 +43,8 @@ class Touch {
   gfx::Point previous_;
   double timestamp_ = 0;
   int tapCount_ = 1;
-  std::shared_ptr<View> view_;
+  std::weak_ptr<View> view_;
+  std::shared_ptr<View> viewHold_;  // view_ kept alive, unless it is the window itself
   std::weak_ptr<Window> window_;
   std::vector<std::weak_ptr<GestureRecognizer>> recognizers_;
 };
