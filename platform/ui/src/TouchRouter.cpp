@@ -24,6 +24,13 @@ TouchRouter* routerFor(const GestureRecognizer& r) {
   return w ? &w->router() : nullptr;
 }
 
+TouchRouter::~TouchRouter() {
+  for (auto& [id, ts] : active) {
+    for (auto& [weak, gen] : ts->recognizers)
+      if (auto r = weak.lock()) r->reset();
+  }
+}
+
 std::vector<std::shared_ptr<GestureRecognizer>> TouchRouter::arena() const {
   std::vector<std::shared_ptr<GestureRecognizer>> out;
   for (auto& w : engaged)

@@ -14,6 +14,8 @@ class Window;
 
 struct TouchRouter {
   explicit TouchRouter(Window& w) : window(w) {}
+  // Recognizers still holding touches let go of them (no cycles through a touch's view).
+  ~TouchRouter();
 
   // What a touch owes its view: phases held back by recognizers, whether the view has seen
   // its start, and whether a recognizer took it away (touchesCancelled sent).
