@@ -98,7 +98,8 @@ TEST_F(JWServer_, PostedCallbackIsDroppedWhenConsumerCancelsOrGoesAway) {
       {"nothing", [](auto&, auto&) {}, 1},
       {"cancelled", [](auto& r, auto&) { r->cancel(); }, 0},
       {"consumer gone", [](auto&, auto& rec) { rec.reset(); }, 0},
-      {"started again", [](auto& r, auto&) { r->start(); r->cancel(); }, 0},
+      // Only the new run's answer (a 404) arrives, not the stale result.
+      {"started again", [](auto& r, auto&) { r->start(); }, 1},
   };
   for (auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -112,6 +113,9 @@ TEST_F(JWServer_, PostedCallbackIsDroppedWhenConsumerCancelsOrGoesAway) {
     runUntilIdle();
     auto alive = watch.lock();
     EXPECT_EQ(alive ? alive->calls.size() : 0u, row.delivered);
+    if (alive && std::string(row.name) == "started again") {
+      EXPECT_FALSE(alive->calls.at(0).completed);
+    }
   }
 }
 
