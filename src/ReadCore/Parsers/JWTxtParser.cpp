@@ -429,7 +429,14 @@ JWTxtParser::Detection JWTxtParser::checkFileEncodeType(std::string_view sample,
   while (firstHigh < sample.size() && static_cast<unsigned char>(sample[firstHigh]) < 0x80) ++firstHigh;
   if (firstHigh == sample.size()) {
     // All ASCII: UTF-8, unless the text announces a 7-bit GB encoding by its escapes.
-    if (sample.find("~{") != std::string_view::npos) return {kEncodeGB, 0, base::TextEncoding::HzGb2312};
+    if (sample.find("~{") != std::string_view::npos) {
+      // HZ only when the text reads as HZ (whole lines) and holds GB characters.
+      const auto lineEnd = wholeFile ? sample.size() : sample.rfind('\n') + 1;
+      const auto hz = base::decodeToUtf16(sample.substr(0, lineEnd), base::TextEncoding::HzGb2312);
+      if (hz && std::any_of(hz->begin(), hz->end(), [](char16_t c) { return c >= 0x80; })) {
+        return {kEncodeGB, 0, base::TextEncoding::HzGb2312};
+      }
+    }
     if (sample.find("\x1B$)A") != std::string_view::npos || sample.find("\x1B$)G") != std::string_view::npos ||
         sample.find("\x1B$*H") != std::string_view::npos) {
       return {kEncodeGB, 0, base::TextEncoding::Iso2022Cn};

@@ -97,6 +97,7 @@ TEST_F(TxtParserTest, DetectsTheEncodingFromMarksNulsAndTheFirstNonAsciiBytes) {
       {"UTF-8 cut at the sample's end", utf8Chinese.substr(0, utf8Chinese.size() - 1), false, Kind::kEncodeUtf8, 0, {}},
       {"the same bytes as a whole file", utf8Chinese.substr(0, utf8Chinese.size() - 1), true, Kind::kEncodeGB, 0, {}},
       {"HZ", "~{J<<F5ZR;~}\n", true, Kind::kEncodeGB, 0, base::TextEncoding::HzGb2312},
+      {"ASCII with a tilde and a brace", "if (x) ~{ y; }\n", true, Kind::kEncodeUtf8, 0, {}},
       {"ISO-2022-CN", "\x1B$)A\x0E\x35\x5A\x0F\n", true, Kind::kEncodeGB, 0, base::TextEncoding::Iso2022Cn},
   };
   for (const Row& row : rows) {
