@@ -3,7 +3,6 @@
 // opacity, background, corner radius, border, shadow and contents, plus the animations
 // that change what is shown without changing the model. Each view has exactly one layer;
 // the layer lives as long as its view. Main thread only.
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
