@@ -146,9 +146,9 @@ TEST_F(JWServer_, TransportFailuresCarryTheClientsCode) {
     int64_t code;
   };
   std::vector<Row> rows = {
-      {"timed out", server.url("/api/stall"), 1, 2},
-      {"not a URL", "no such url", 15, 5},
-      {"refused", "http://127.0.0.1:1/x", 15, 1},
+      {"timed out", server.url("/api/stall"), 1, net::kErrorTimedOut},
+      {"not a URL", "no such url", 15, net::kErrorBadUrl},
+      {"refused", "http://127.0.0.1:1/x", 15, net::kErrorConnectionFailed},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -75,6 +75,9 @@ TEST_F(XROnlineParmManager_, LoadsTheFullFileAndAnswersEveryGetter) {
   EXPECT_EQ(m.getBDNativeId(), "7777001");
   EXPECT_EQ(m.getAppCenterIconURL(), std::optional<std::string>("http://127.0.0.1/images/appcenter.png"));
   EXPECT_EQ(base::UserDefaults::standard().stringForKey("gdtAppid"), std::optional<std::string>("1105500001"));
+  m.getOnlineParm();  // a loaded manager never fetches again
+  runUntilIdle();
+  EXPECT_EQ(server.hits("/params/full/nokaru_rd1"), 1);
   if (ToolUtility::appVersionNumberDisplayString() == "1.0.0") {
     EXPECT_TRUE(ToolUtility::bAppstoreOnline());
   }
