@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <map>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -40,6 +41,8 @@ struct Boundary {
 
 constexpr uint64_t kJumpTail = 400;
 constexpr uint64_t kSyncScanLimit = 64 * 1024;
+constexpr uint64_t kStatefulScanLimit = 4 * 1024 * 1024;
+constexpr std::size_t kStateCacheSize = 256;
 
 bool isUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
@@ -159,6 +162,8 @@ struct JWTxtParser::Impl {
   bool fileEof = false;
   bool fileBegin = false;
   std::deque<uint64_t> positions;
+  // States of 7-bit text at boundaries already found (reading forward needs no rescan).
+  mutable std::map<uint64_t, SevenBitState> stateCache;
 
   ~Impl() { closeFile(); }
 
@@ -204,20 +209,22 @@ struct JWTxtParser::Impl {
 
   // Where scanning for a 7-bit state or a GB character may start at or before x: just after
   // the last byte before x that can only stand alone (a line break for the 7-bit encodings,
-  // any byte below 0x30 for the 8-bit GB family), or the start of the text.
-  uint64_t syncPoint(uint64_t x) const {
-    const uint64_t m = mark();
+  // any byte below 0x30 for the 8-bit GB family), or `floor` (the start of the text, or a
+  // boundary whose state is known). A 7-bit state is looked for as far back as its line
+  // starts, within kStatefulScanLimit.
+  uint64_t syncPoint(uint64_t x, uint64_t floor) const {
     const bool sevenBit = codec == Codec::Hz || codec == Codec::Iso2022;
+    const uint64_t limit = sevenBit ? kStatefulScanLimit : kSyncScanLimit;
     uint64_t chunk = 2048;
     for (;;) {
-      const uint64_t start = x - m > chunk ? x - chunk : m;
+      const uint64_t start = x - floor > chunk ? x - chunk : floor;
       const std::string bytes = readBytes(start, x);
       for (std::size_t k = bytes.size(); k > 0; --k) {
         const auto b = static_cast<unsigned char>(bytes[k - 1]);
         if (sevenBit ? b == '\n' : b < 0x30) return start + k;
       }
-      if (start == m) return m;
-      if (chunk >= kSyncScanLimit) return start;  // no anchor in reach: take the window's start
+      if (start == floor) return floor;
+      if (chunk >= limit) return start;  // no anchor in reach: take the window's start
       chunk *= 4;
     }
   }
@@ -266,7 +273,7 @@ struct JWTxtParser::Impl {
         return {{down, {}}, {up, {}}};
       }
       case Codec::GbTrials: {
-        const uint64_t start = syncPoint(x);
+        const uint64_t start = syncPoint(x, mark());
         const std::string bytes = readBytes(start, x + 4);
         uint64_t p = start;
         uint64_t down = start;
@@ -286,10 +293,19 @@ struct JWTxtParser::Impl {
     return {{x, {}}, {x, {}}};
   }
 
+  // The 7-bit boundaries around x, scanning from the line's start or from the nearest boundary
+  // before x whose state is known; the states found are remembered.
   std::pair<Boundary, Boundary> scanStateful(uint64_t x) const {
-    const uint64_t start = syncPoint(x);
-    const std::string bytes = readBytes(start, x + 8);
+    uint64_t floor = mark();
     SevenBitState state;
+    if (auto it = stateCache.upper_bound(x); it != stateCache.begin()) {
+      --it;
+      floor = it->first;
+      state = it->second;
+    }
+    const uint64_t start = syncPoint(x, floor);
+    if (start != floor) state = SevenBitState{};
+    const std::string bytes = readBytes(start, x + 8);
     uint64_t p = start;
     Boundary down{start, state.prefix(codec)};
     while (p < x && p - start < bytes.size()) {
@@ -298,7 +314,13 @@ struct JWTxtParser::Impl {
     }
     Boundary up{std::min(p, fileSize), state.prefix(codec)};
     if (p == x) down = up;
+    remember(up.pos, state);
     return {down, up};
+  }
+
+  void remember(uint64_t pos, const SevenBitState& state) const {
+    if (stateCache.size() >= kStateCacheSize) stateCache.erase(stateCache.begin());
+    stateCache[pos] = state;
   }
 
   Boundary alignDown(uint64_t x) const { return boundariesAround(x).first; }
@@ -431,8 +453,13 @@ JWTxtParser::Detection JWTxtParser::checkFileEncodeType(std::string_view sample,
     // All ASCII: UTF-8, unless the text announces a 7-bit GB encoding by its escapes.
     if (sample.find("~{") != std::string_view::npos) {
       // HZ only when the text reads as HZ (whole lines) and holds GB characters.
-      const auto lineEnd = wholeFile ? sample.size() : sample.rfind('\n') + 1;
-      const auto hz = base::decodeToUtf16(sample.substr(0, lineEnd), base::TextEncoding::HzGb2312);
+      const auto lastLine = sample.rfind('\n');
+      std::size_t end = wholeFile || lastLine == std::string_view::npos ? sample.size() : lastLine + 1;
+      auto hz = base::decodeToUtf16(sample.substr(0, end), base::TextEncoding::HzGb2312);
+      // A sample cut inside a line may end inside an escape or a character.
+      for (int k = 0; !hz && !wholeFile && k < 2 && end > 0; ++k) {
+        hz = base::decodeToUtf16(sample.substr(0, --end), base::TextEncoding::HzGb2312);
+      }
       if (hz && std::any_of(hz->begin(), hz->end(), [](char16_t c) { return c >= 0x80; })) {
         return {kEncodeGB, 0, base::TextEncoding::HzGb2312};
       }
@@ -466,6 +493,7 @@ bool JWTxtParser::startParseFile(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Impl& s = *impl_;
   s.positions.clear();
+  s.stateCache.clear();
   s.closeFile();
   s.filePath = path;
   s.fileEof = false;

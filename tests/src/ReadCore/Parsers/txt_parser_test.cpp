@@ -184,6 +184,30 @@ TEST_F(TxtParserTest, GbFourByteCharactersAtEveryBlockBoundaryReadBackWhole) {
   EXPECT_TRUE(sameText(readAllForward(*p), text));
 }
 
+TEST_F(TxtParserTest, SevenBitGbTextsCarryTheirShiftStateAcrossBlocks) {
+  // Lines far longer than a block: every block boundary falls inside shifted text.
+  std::u16string text;
+  for (int line = 0; line < 4; ++line) {
+    text += u"第" + base::utf8ToUtf16(std::to_string(line + 1)) + u"章 ";
+    for (int i = 0; i < 5000; ++i) text += (i % 50 == 49) ? u"，" : u"风起云涌天下大乱";
+    text += u"\n";
+  }
+  for (base::TextEncoding e : {base::TextEncoding::HzGb2312, base::TextEncoding::Iso2022Cn}) {
+    SCOPED_TRACE(base::encodingName(e));
+    auto p = open(writeBook("seven-bit.txt", encode(text, e)));
+    EXPECT_EQ(p->encodeType(), Kind::kEncodeGB);
+    EXPECT_TRUE(sameText(readAllForward(*p), text));
+    const uint64_t middle = static_cast<uint64_t>(p->fileSize()) / 2 + 1;
+    std::u16string after = p->readRandomSectionDataFromPos(middle).value_or(u"");
+    after += readAllForward(*p);
+    ASSERT_TRUE(p->readRandomSectionDataFromPos(middle).has_value());
+    std::u16string before;
+    while (auto block = p->readPrevSectionData()) before.insert(0, *block);
+    EXPECT_TRUE(sameText(before + after, text));
+    JWTxtParser::destroy();
+  }
+}
+
 TEST_F(TxtParserTest, RealGbkAndHzTextsReadBackAsTheirUtf8Twins) {
   struct Row {
     const char* file;
