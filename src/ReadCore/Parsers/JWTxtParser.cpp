@@ -40,8 +40,7 @@ struct Boundary {
 };
 
 constexpr uint64_t kJumpTail = 400;
-constexpr uint64_t kSyncScanLimit = 64 * 1024;
-constexpr uint64_t kStatefulScanLimit = 4 * 1024 * 1024;
+constexpr uint64_t kSyncScanLimit = 4 * 1024 * 1024;
 constexpr std::size_t kStateCacheSize = 256;
 
 bool isUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
@@ -162,7 +161,7 @@ struct JWTxtParser::Impl {
   bool fileEof = false;
   bool fileBegin = false;
   std::deque<uint64_t> positions;
-  // States of 7-bit text at boundaries already found (reading forward needs no rescan).
+  // Boundaries already found, with the 7-bit state there: reading on from one needs no rescan.
   mutable std::map<uint64_t, SevenBitState> stateCache;
 
   ~Impl() { closeFile(); }
@@ -210,11 +209,10 @@ struct JWTxtParser::Impl {
   // Where scanning for a 7-bit state or a GB character may start at or before x: just after
   // the last byte before x that can only stand alone (a line break for the 7-bit encodings,
   // any byte below 0x30 for the 8-bit GB family), or `floor` (the start of the text, or a
-  // boundary whose state is known). A 7-bit state is looked for as far back as its line
-  // starts, within kStatefulScanLimit.
+  // boundary whose state is known), looking back at most kSyncScanLimit bytes.
   uint64_t syncPoint(uint64_t x, uint64_t floor) const {
     const bool sevenBit = codec == Codec::Hz || codec == Codec::Iso2022;
-    const uint64_t limit = sevenBit ? kStatefulScanLimit : kSyncScanLimit;
+    const uint64_t limit = kSyncScanLimit;
     uint64_t chunk = 2048;
     for (;;) {
       const uint64_t start = x - floor > chunk ? x - chunk : floor;
@@ -273,7 +271,9 @@ struct JWTxtParser::Impl {
         return {{down, {}}, {up, {}}};
       }
       case Codec::GbTrials: {
-        const uint64_t start = syncPoint(x, mark());
+        uint64_t floor = mark();
+        if (auto it = stateCache.upper_bound(x); it != stateCache.begin()) floor = std::prev(it)->first;
+        const uint64_t start = syncPoint(x, floor);
         const std::string bytes = readBytes(start, x + 4);
         uint64_t p = start;
         uint64_t down = start;
@@ -282,6 +282,7 @@ struct JWTxtParser::Impl {
           p += static_cast<uint64_t>(gbCharLength(bytes, static_cast<std::size_t>(p - start)));
         }
         if (p == x) down = x;
+        remember(std::min(p, fileSize), SevenBitState{});
         return {{down, {}}, {std::min(p, fileSize), {}}};
       }
       case Codec::Hz:

@@ -174,14 +174,28 @@ TEST_F(TxtParserTest, BlocksEndBetweenCharactersInEveryEncodingForwardAndBackwar
 }
 
 TEST_F(TxtParserTest, GbFourByteCharactersAtEveryBlockBoundaryReadBackWhole) {
-  // Four-byte characters only (after a short ASCII line), so each 6144-byte boundary of the
-  // grid falls inside one unless the alignment moves it.
-  std::u16string text = u"x\n";
-  for (int i = 0; i < 6000; ++i) text += (i % 97 == 96) ? u"\n" : u"\U00020001";
-  const std::string bytes = encode(text, base::TextEncoding::Gb18030);
-  auto p = open(writeBook("gb18030.txt", bytes));
-  EXPECT_EQ(p->encodeType(), Kind::kEncodeGB);
-  EXPECT_TRUE(sameText(readAllForward(*p), text));
+  // Four-byte characters (after a short ASCII line), so each 6144-byte boundary of the grid
+  // falls inside one unless the alignment moves it; once in short lines, once in one line of
+  // 400 KB with no byte that marks a character start by itself.
+  for (bool lines : {true, false}) {
+    SCOPED_TRACE(lines ? "short lines" : "one long line");
+    std::u16string text = u"x\n";
+    for (int i = 0; i < (lines ? 6000 : 100000); ++i) {
+      text += (lines && i % 97 == 96) ? u"\n" : (i % 3 ? u"\U00020001" : u"章");
+    }
+    const std::string bytes = encode(text, base::TextEncoding::Gb18030);
+    auto p = open(writeBook("gb18030.txt", bytes));
+    EXPECT_EQ(p->encodeType(), Kind::kEncodeGB);
+    EXPECT_TRUE(sameText(readAllForward(*p), text));
+    const uint64_t middle = bytes.size() / 2 + 1;
+    std::u16string after = p->readRandomSectionDataFromPos(middle).value_or(u"");
+    after += readAllForward(*p);
+    ASSERT_TRUE(p->readRandomSectionDataFromPos(middle).has_value());
+    std::u16string before;
+    while (auto block = p->readPrevSectionData()) before.insert(0, *block);
+    EXPECT_TRUE(sameText(before + after, text));
+    JWTxtParser::destroy();
+  }
 }
 
 TEST_F(TxtParserTest, SevenBitGbTextsCarryTheirShiftStateAcrossBlocks) {
