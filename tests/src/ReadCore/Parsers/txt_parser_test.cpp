@@ -339,6 +339,14 @@ TEST_F(TxtParserTest, UndecodableBlockReadsAsFailureAndPagingGoesOn) {
   EXPECT_EQ(after.substr(after.size() - 5), u"tail\n");
 }
 
+// `head`, then n times `c`, then `tail`.
+std::u16string line(std::u16string_view head, std::size_t n, char16_t c, std::u16string_view tail = {}) {
+  std::u16string out(head);
+  out.append(n, c);
+  out.append(tail);
+  return out;
+}
+
 TEST_F(TxtParserTest, ChapterTitleLines) {
   struct Row {
     std::u16string line;
@@ -354,9 +362,9 @@ TEST_F(TxtParserTest, ChapterTitleLines) {
       {u"第一章", false, ""},  // 3 characters
       {u"他是第一个到的人", false, ""},
       {u"第12话 开始", false, ""},
-      {std::u16string(21, u'x') + u"第1章 名", false, ""},
-      {u"第1章" + std::u16string(125, u'x'), false, ""},  // 128 characters
-      {u"第1章" + std::u16string(124, u'x'), true, "第1章" + std::string(124, 'x')},
+      {line(u"", 21, u'x', u"第1章 名"), false, ""},
+      {line(u"第1章", 125, u'x'), false, ""},  // 128 characters
+      {line(u"第1章", 124, u'x'), true, "第1章" + std::string(124, 'x')},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(base::utf16ToUtf8(row.line));
