@@ -674,9 +674,11 @@ std::optional<std::vector<std::shared_ptr<JWBookTitle>>> JWTxtParser::makeTxtCon
   uint64_t prevStart = 0;
   int64_t remainderOffset = 0;  // where the remainder began, in the text read from prevStart
   const auto& factory = JWReadParam::getInstance();
-  const auto percentAt = [&](uint64_t start, int64_t i, std::size_t length) {
-    const double share = length ? static_cast<double>(i) * 100.0 / static_cast<double>(length) : 0.0;
-    return static_cast<double>(start) * 100.0 / size + share * (614400.0 / size) / 100.0;
+  // The block's start plus the line's share of the block's characters, taken as that share of
+  // the block's bytes (the last block is usually shorter than a full one).
+  const auto percentAt = [&](uint64_t start, int64_t i, std::size_t blockChars, uint64_t blockBytes) {
+    const double share = blockChars ? static_cast<double>(i) / static_cast<double>(blockChars) : 0.0;
+    return (static_cast<double>(start) + share * static_cast<double>(blockBytes)) * 100.0 / size;
   };
   const auto test = [&](std::u16string_view line, uint64_t pos, int64_t offset, double percent) {
     std::string name;
@@ -688,6 +690,8 @@ std::optional<std::vector<std::shared_ptr<JWBookTitle>>> JWTxtParser::makeTxtCon
 
   while (auto block = s.readForward()) {
     const uint64_t start = s.prevLastPos();
+    const uint64_t blockBytes = s.lastPos() - start;
+    const std::size_t blockChars = block->size();
     const auto remLen = static_cast<int64_t>(remainder.size());
     std::u16string text = std::move(remainder);
     text += *block;
@@ -696,14 +700,14 @@ std::optional<std::vector<std::shared_ptr<JWBookTitle>>> JWTxtParser::makeTxtCon
       const std::size_t nl = text.find(u'\n');
       if (nl != std::u16string::npos) {
         test(std::u16string_view(text).substr(0, nl), prevStart, remainderOffset,
-             percentAt(start, -remLen, text.size()));
+             percentAt(start, -remLen, blockChars, blockBytes));
         lineStart = nl + 1;
       }
     }
     if (remLen == 0 || lineStart > 0) {
       for (std::size_t nl = text.find(u'\n', lineStart); nl != std::u16string::npos; nl = text.find(u'\n', lineStart)) {
         const int64_t i = static_cast<int64_t>(lineStart) - remLen;
-        test(std::u16string_view(text).substr(lineStart, nl - lineStart), start, i, percentAt(start, i, text.size()));
+        test(std::u16string_view(text).substr(lineStart, nl - lineStart), start, i, percentAt(start, i, blockChars, blockBytes));
         lineStart = nl + 1;
       }
       remainderOffset = static_cast<int64_t>(lineStart) - remLen;

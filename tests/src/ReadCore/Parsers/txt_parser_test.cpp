@@ -418,6 +418,16 @@ TEST_F(TxtParserTest, ContentsPointAtEachTitleOnceAcrossBlocks) {
   EXPECT_EQ(q->visiblePositions(), window);
   EXPECT_EQ(window, windowBefore);
 
+  // In a book shorter than a block, each entry's percent is its place in the file.
+  const std::string small = "序\n第一章 开始\n正文正文\n第二章 继续\n正文\n";
+  auto short_ = open(writeBook("short.txt", small));
+  auto shortContents = short_->makeTxtContents();
+  ASSERT_TRUE(shortContents.has_value());
+  ASSERT_EQ(shortContents->size(), 3u);
+  const double size = static_cast<double>(small.size());
+  EXPECT_NEAR((*shortContents)[1]->percent(), small.find("第一章") * 100.0 / size, 2.0);
+  EXPECT_NEAR((*shortContents)[2]->percent(), small.find("第二章") * 100.0 / size, 2.0);
+
   auto none = open(writeBook("plain.txt", "no titles here\njust lines\n"));
   EXPECT_FALSE(none->makeTxtContents().has_value());
 }
