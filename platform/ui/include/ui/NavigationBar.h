@@ -88,14 +88,13 @@ class NavigationBar : public View {
   void build();
   void refresh();
   void refreshBackground();
-  std::shared_ptr<View> backButtonFor(const NavigationItem& below);
 
   std::vector<std::shared_ptr<NavigationItem>> items_;
   std::shared_ptr<View> background_;
   std::shared_ptr<View> shadowLine_;
   std::shared_ptr<BarLabel> titleLabel_;
   std::vector<std::shared_ptr<View>> shown_;  // the item views now in the bar
-  std::shared_ptr<View> backButton_;
+  std::shared_ptr<BarButtonItem> backItem_;
   std::optional<gfx::Image> backgroundImage_;
   std::optional<gfx::Image> shadowImage_;
   std::optional<gfx::Color> barTint_;

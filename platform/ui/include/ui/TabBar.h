@@ -16,7 +16,6 @@
 namespace ui {
 
 class BarLabel;
-class ImageBox;
 
 enum class ControlState { Normal, Selected };
 
