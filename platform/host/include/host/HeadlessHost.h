@@ -1,0 +1,54 @@
+#pragma once
+// The headless host: no window, no display. Tests and tools drive the key window with plain
+// calls (touches, text, the run loop, going to the background) and render it to an image
+// or a PNG file on demand. Main thread only.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gfx/Geometry.h"
+#include "gfx/Image.h"
+#include "ui/Device.h"
+#include "ui/Host.h"
+#include "ui/Touch.h"
+
+namespace host {
+
+class HeadlessHost : public ui::HostInterface {
+ public:
+  // Picks the screen profile and installs a new headless host (ui::setHost). Before the
+  // first window is made.
+  static std::shared_ptr<HeadlessHost> install(ui::ScreenProfile profile = ui::ScreenProfile::Phone375x667);
+
+  // --- ui -> host ---
+  void setNeedsRedraw() override { ++redrawRequests_; }
+  void keyboardVisibilityChanged(bool shown) override { keyboardShown_ = shown; }
+  int redrawRequests() const { return redrawRequests_; }
+  bool isKeyboardShown() const { return keyboardShown_; }
+  // Something changed since the last render, or an animation runs.
+  bool needsRedraw() const;
+
+  // --- host -> ui ---
+  // One finger's event in window points at the clock's time, to the key window.
+  void touch(int touchId, ui::TouchPhase phase, gfx::Point point);
+  // Text to the first responder ("\b" deletes backwards); false when there is none.
+  bool type(const std::string& text);
+  // Runs the main run loop for `seconds` of clock time.
+  void advance(double seconds);
+  void enterBackground();
+  void enterForeground();
+
+  // The key window drawn now (presentation values) at the screen's scale; an empty image
+  // (and one error line) without a key window.
+  gfx::Image render();
+  // render() as PNG; false (logged) on failure.
+  bool writePng(const std::filesystem::path& path);
+  int renderCount() const { return renders_; }
+
+ private:
+  int redrawRequests_ = 0;
+  int renders_ = 0;
+  bool keyboardShown_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,63 @@
+#pragma once
+// The window host: shows the key window in a desktop window (SDL2, kept out of this
+// header). A mouse drag with the left button is a one-finger touch, the wheel scrolls (a
+// short drag at the pointer), typed text and Backspace/Return go to the first responder.
+// It renders only when something changed or an animation runs. Minimising the window
+// sends the application to the background, restoring brings it back, closing terminates
+// it. SDL_VIDEODRIVER is honoured ("offscreen" or "dummy" run without a display).
+// Main thread only.
+#include <memory>
+#include <string>
+
+#include "gfx/Geometry.h"
+#include "ui/Host.h"
+
+namespace host {
+
+struct WindowHostOptions {
+  std::string title = "Pelmaro";
+  // Window pixels per point (the key window is drawn at the screen's scale and fitted).
+  double windowScale = 1;
+};
+
+class WindowHost : public ui::HostInterface {
+ public:
+  // Starts SDL's video and opens the window at the main screen's size; null (and one
+  // error line) when that fails. Installs itself with ui::setHost.
+  static std::shared_ptr<WindowHost> create(const WindowHostOptions& options = {});
+  ~WindowHost() override;
+
+  // One turn: window events, the run loop (waiting at most `maxWait` seconds when idle),
+  // then a render if needed. False once the window was closed or quit() was called.
+  bool step(double maxWait = 0.05);
+  // Steps until the window closes; returns 0.
+  int run();
+  void quit();
+
+  // What the mouse and keyboard become (the event pump calls these; points in the window's
+  // pixels). Public so they can be driven without a real window.
+  enum class Mouse { Down, Move, Up };
+  void handleMouse(Mouse what, gfx::Point windowPixels, bool leftButtonHeld);
+  void handleWheel(double dx, double dy, gfx::Point windowPixels);
+  void handleText(const std::string& text);
+  void handleBackspace();
+
+  // Draws the key window into the desktop window now. False without a key window.
+  bool render();
+  int renderCount() const;
+  // The name of the video driver in use ("x11", "offscreen", "dummy" ...).
+  std::string videoDriver() const;
+
+  void setNeedsRedraw() override;
+  void keyboardVisibilityChanged(bool shown) override;
+  std::string clipboardText() override;
+  void setClipboardText(const std::string& text) override;
+
+  struct Impl;
+
+ private:
+  WindowHost();
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace host

@@ -1,0 +1,68 @@
+#include "host/HeadlessHost.h"
+
+#include "base/Clock.h"
+#include "base/Log.h"
+#include "base/RunLoop.h"
+#include "ui/Application.h"
+#include "ui/Responder.h"
+#include "ui/Window.h"
+
+namespace host {
+
+std::shared_ptr<HeadlessHost> HeadlessHost::install(ui::ScreenProfile profile) {
+  ui::useScreenProfile(profile);
+  auto h = std::make_shared<HeadlessHost>();
+  ui::setHost(h);
+  return h;
+}
+
+bool HeadlessHost::needsRedraw() const { return ui::redrawPending() || ui::animationsRunning(); }
+
+void HeadlessHost::touch(int touchId, ui::TouchPhase phase, gfx::Point point) {
+  if (auto w = ui::Window::keyWindow()) w->handleTouch(touchId, phase, point, base::Clock::now());
+}
+
+bool HeadlessHost::type(const std::string& text) {
+  auto responder = ui::Responder::firstResponder();
+  if (!responder) return false;
+  std::string run;
+  for (char c : text) {
+    if (c != '\b') {
+      run += c;
+      continue;
+    }
+    if (!run.empty()) responder->insertText(run);
+    run.clear();
+    responder->deleteBackward();
+  }
+  if (!run.empty()) responder->insertText(run);
+  return true;
+}
+
+void HeadlessHost::advance(double seconds) { base::RunLoop::main().runFor(seconds); }
+
+void HeadlessHost::enterBackground() { ui::Application::shared().enterBackground(); }
+
+void HeadlessHost::enterForeground() { ui::Application::shared().enterForeground(); }
+
+gfx::Image HeadlessHost::render() {
+  auto w = ui::Window::keyWindow();
+  if (!w) {
+    base::logError("host: render asked with no key window");
+    return {};
+  }
+  ++renders_;
+  return w->renderImage();
+}
+
+bool HeadlessHost::writePng(const std::filesystem::path& path) {
+  gfx::Image image = render();
+  if (image.isEmpty()) return false;
+  if (!image.writePng(path)) {
+    base::logError("host: could not write " + path.string());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host

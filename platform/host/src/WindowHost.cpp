@@ -1,0 +1,278 @@
+#include "host/WindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Clock.h"
+#include "base/Log.h"
+#include "base/RunLoop.h"
+#include "gfx/Image.h"
+#include "ui/Application.h"
+#include "ui/Responder.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace host {
+
+namespace {
+constexpr int kMouseFinger = 1;
+constexpr int kWheelFinger = 2;
+// Points a wheel notch scrolls, and the moves a wheel drag is made of.
+constexpr double kWheelStep = 40;
+constexpr int kWheelMoves = 4;
+}  // namespace
+
+struct WindowHost::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  double windowScale = 1;
+  bool mouseDown = false;
+  bool quit = false;
+  bool minimized = false;
+  int renders = 0;
+  double lastWheelTime = 0;
+
+  ~Impl() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+WindowHost::WindowHost() : impl_(std::make_unique<Impl>()) {}
+
+WindowHost::~WindowHost() = default;
+
+std::shared_ptr<WindowHost> WindowHost::create(const WindowHostOptions& options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    base::logError(std::string("host: SDL video could not start: ") + SDL_GetError());
+    return nullptr;
+  }
+  std::shared_ptr<WindowHost> host(new WindowHost());
+  auto& d = *host->impl_;
+  d.windowScale = options.windowScale > 0 ? options.windowScale : 1;
+  gfx::Size points = ui::Screen::main().size();
+  int w = int(std::lround(points.width * d.windowScale));
+  int h = int(std::lround(points.height * d.windowScale));
+  d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_SHOWN);
+  if (!d.window) {
+    base::logError(std::string("host: SDL window could not open: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  d.renderer = SDL_CreateRenderer(d.window, -1, 0);
+  if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!d.renderer) {
+    base::logError(std::string("host: SDL renderer could not start: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  ui::setHost(host);
+  ui::Application::shared().setURLOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+  ui::requestRedraw();
+  return host;
+}
+
+std::string WindowHost::videoDriver() const {
+  const char* name = SDL_GetCurrentVideoDriver();
+  return name ? name : "";
+}
+
+void WindowHost::setNeedsRedraw() {}
+
+void WindowHost::keyboardVisibilityChanged(bool shown) {
+  if (shown) SDL_StartTextInput();
+}
+
+std::string WindowHost::clipboardText() {
+  char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
+void WindowHost::setClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+int WindowHost::renderCount() const { return impl_->renders; }
+
+void WindowHost::quit() { impl_->quit = true; }
+
+// --- input ---
+
+void WindowHost::handleMouse(Mouse what, gfx::Point px, bool leftButtonHeld) {
+  auto window = ui::Window::keyWindow();
+  if (!window) return;
+  auto& d = *impl_;
+  gfx::Point p{px.x / d.windowScale, px.y / d.windowScale};
+  ui::Application::UserActionScope action;
+  const double now = base::Clock::now();
+  switch (what) {
+    case Mouse::Down:
+      d.mouseDown = true;
+      window->handleTouch(kMouseFinger, ui::TouchPhase::Began, p, now);
+      break;
+    case Mouse::Move:
+      if (!d.mouseDown) return;
+      if (!leftButtonHeld) {
+        // The button went up outside the window.
+        d.mouseDown = false;
+        window->handleTouch(kMouseFinger, ui::TouchPhase::Ended, p, now);
+        return;
+      }
+      window->handleTouch(kMouseFinger, ui::TouchPhase::Moved, p, now);
+      break;
+    case Mouse::Up:
+      if (!d.mouseDown) return;
+      d.mouseDown = false;
+      window->handleTouch(kMouseFinger, ui::TouchPhase::Ended, p, now);
+      break;
+  }
+}
+
+void WindowHost::handleWheel(double dx, double dy, gfx::Point px) {
+  auto window = ui::Window::keyWindow();
+  if (!window || impl_->mouseDown || (dx == 0 && dy == 0)) return;
+  auto& d = *impl_;
+  gfx::Point from{px.x / d.windowScale, px.y / d.windowScale};
+  // Wheel up shows what is above: the content moves down, as a finger dragging down does.
+  gfx::Point by{dx * kWheelStep, dy * kWheelStep};
+  // Timestamps a little apart (never before the previous wheel drag) so velocities stay finite.
+  double t = std::max(base::Clock::now(), d.lastWheelTime + 0.001);
+  window->handleTouch(kWheelFinger, ui::TouchPhase::Began, from, t);
+  for (int i = 1; i <= kWheelMoves; ++i) {
+    double f = double(i) / kWheelMoves;
+    window->handleTouch(kWheelFinger, ui::TouchPhase::Moved, {from.x + by.x * f, from.y + by.y * f}, t + 0.008 * i);
+  }
+  window->handleTouch(kWheelFinger, ui::TouchPhase::Ended, {from.x + by.x, from.y + by.y}, t + 0.008 * kWheelMoves);
+  d.lastWheelTime = t + 0.008 * kWheelMoves;
+}
+
+void WindowHost::handleText(const std::string& text) {
+  ui::Application::UserActionScope action;
+  if (auto r = ui::Responder::firstResponder()) r->insertText(text);
+}
+
+void WindowHost::handleBackspace() {
+  ui::Application::UserActionScope action;
+  if (auto r = ui::Responder::firstResponder()) r->deleteBackward();
+}
+
+// --- loop ---
+
+bool WindowHost::render() {
+  auto window = ui::Window::keyWindow();
+  auto& d = *impl_;
+  if (!window) {
+    ui::redrawDone();
+    return false;
+  }
+  gfx::Image image = window->renderImage();
+  if (image.isEmpty()) return false;
+  if (!d.texture || d.textureWidth != image.pixelWidth() || d.textureHeight != image.pixelHeight()) {
+    if (d.texture) SDL_DestroyTexture(d.texture);
+    d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  image.pixelWidth(), image.pixelHeight());
+    if (!d.texture) {
+      base::logError(std::string("host: SDL texture could not be made: ") + SDL_GetError());
+      return false;
+    }
+    d.textureWidth = image.pixelWidth();
+    d.textureHeight = image.pixelHeight();
+  }
+  // The image's pixels are borrowed for the upload only.
+  SDL_UpdateTexture(d.texture, nullptr, image.pixels(), image.strideBytes());
+  SDL_RenderClear(d.renderer);
+  SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
+  SDL_RenderPresent(d.renderer);
+  ++d.renders;
+  return true;
+}
+
+bool WindowHost::step(double maxWait) {
+  auto& d = *impl_;
+  auto& loop = base::RunLoop::main();
+  const bool busy = ui::redrawPending() || ui::animationsRunning();
+  double wait = busy ? 0 : maxWait;
+  double due = loop.nextDueIn();
+  if (due >= 0) wait = std::min(wait, due);
+  if (ui::animationsRunning()) wait = std::min(wait, 1.0 / 60);
+
+  auto handle = [&](const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        ui::Application::shared().terminate();
+        d.quit = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) handleMouse(Mouse::Down, {double(e.button.x), double(e.button.y)}, true);
+        break;
+      case SDL_MOUSEMOTION:
+        handleMouse(Mouse::Move, {double(e.motion.x), double(e.motion.y)}, (e.motion.state & SDL_BUTTON_LMASK) != 0);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) handleMouse(Mouse::Up, {double(e.button.x), double(e.button.y)}, false);
+        break;
+      case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        handleWheel(double(e.wheel.x), double(e.wheel.y), {double(mx), double(my)});
+        break;
+      }
+      case SDL_TEXTINPUT:
+        handleText(e.text.text);
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_BACKSPACE) handleBackspace();
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) handleText("\n");
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+            d.minimized = true;
+            ui::Application::shared().enterBackground();
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+            if (d.minimized) {
+              d.minimized = false;
+              ui::Application::shared().enterForeground();
+            }
+            ui::requestRedraw();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            ui::requestRedraw();
+            break;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  };
+
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, int(std::ceil(wait * 1000)))) {
+    handle(e);
+    while (SDL_PollEvent(&e)) handle(e);
+  }
+  loop.runOnce(0);
+  if (!d.minimized && (ui::redrawPending() || ui::animationsRunning())) render();
+  return !d.quit;
+}
+
+int WindowHost::run() {
+  while (step()) {
+  }
+  return 0;
+}
+
+}  // namespace host

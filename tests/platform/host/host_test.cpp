@@ -1,0 +1,156 @@
+// The hosts: life-cycle events in order as the host sends them, PNG rendering without a
+// display, and the SDL window host (on SDL's offscreen driver) turning mouse input into
+// touches and rendering only when something changed.
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+#include "gfx/FontRegistry.h"
+#include "host/HeadlessHost.h"
+#include "host/WindowHost.h"
+#include "ui/Application.h"
+#include "ui/Host.h"
+#include "ui/Screen.h"
+#include "ui/Touch.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+#include "base/testing/TestEnvironment.h"
+
+namespace {
+
+const bool kFonts = [] {
+  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
+  return true;
+}();
+
+class HostTest : public base::testing::TestEnvironment {
+ protected:
+  void SetUp() override {
+    TestEnvironment::SetUp();
+    ui::resetForTesting();
+  }
+  void TearDown() override {
+    window.reset();
+    TestEnvironment::TearDown();
+    ui::resetForTesting();
+  }
+  std::shared_ptr<ui::Window> makeWindow() {
+    window = std::make_shared<ui::Window>();
+    window->setBackgroundColor(gfx::Color::white());
+    window->makeKeyAndVisible();
+    return window;
+  }
+  std::shared_ptr<ui::Window> window;
+};
+
+class RecordingDelegate : public ui::ApplicationDelegate {
+ public:
+  bool applicationDidFinishLaunchingWithOptions(ui::Application&, const ui::LaunchOptions& o) override {
+    log.push_back(o.url ? "launch:" + *o.url : "launch");
+    return true;
+  }
+  void applicationWillResignActive(ui::Application& a) override { note("willResignActive", a); }
+  void applicationDidBecomeActive(ui::Application& a) override { note("didBecomeActive", a); }
+  void applicationDidEnterBackground(ui::Application& a) override { note("didEnterBackground", a); }
+  void applicationWillEnterForeground(ui::Application& a) override { note("willEnterForeground", a); }
+  void applicationWillTerminate(ui::Application& a) override { note("willTerminate", a); }
+  void note(const std::string& what, ui::Application& app) {
+    const char* state = app.applicationState() == ui::ApplicationState::Active       ? "active"
+                        : app.applicationState() == ui::ApplicationState::Background ? "background"
+                                                                                     : "inactive";
+    log.push_back(what + "/" + state);
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(HostTest, LifeCycleEventsArriveInOrderAsTheHostSendsThem) {
+  auto host = host::HeadlessHost::install();
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto& app = ui::Application::shared();
+  app.setDelegate(delegate);
+  ui::LaunchOptions options;
+  options.url = "file:///tmp/book.txt";
+  app.launch(options);
+  host->enterBackground();
+  host->enterBackground();  // twice: nothing more
+  host->enterForeground();
+  app.terminate();
+  app.terminate();
+  EXPECT_EQ(delegate->log, (std::vector<std::string>{
+                               "launch:file:///tmp/book.txt", "didBecomeActive/active", "willResignActive/inactive",
+                               "didEnterBackground/background", "willEnterForeground/inactive",
+                               "didBecomeActive/active", "willTerminate/active"}));
+}
+
+TEST_F(HostTest, HeadlessHostRendersTheKeyWindowToPng) {
+  auto host = host::HeadlessHost::install(ui::ScreenProfile::Phone320x480);
+  auto w = makeWindow();
+  auto box = std::make_shared<ui::View>(gfx::Rect(10, 10, 50, 50));
+  box->setBackgroundColor(gfx::Color::red());
+  w->addSubview(box);
+  EXPECT_TRUE(host->needsRedraw());
+  auto path = outputDir() / "host-headless.png";
+  ASSERT_TRUE(host->writePng(path));
+  EXPECT_FALSE(host->needsRedraw());
+  gfx::Image image = gfx::Image::fromFile(path, 2);
+  ASSERT_FALSE(image.isEmpty());
+  EXPECT_EQ(image.pixelWidth(), 640);
+  EXPECT_EQ(image.pixelHeight(), 960);
+  EXPECT_TRUE(image.pixelColor(60, 60).nearlyEquals(gfx::Color::red()));
+  EXPECT_TRUE(image.pixelColor(200, 200).nearlyEquals(gfx::Color::white()));
+}
+
+TEST_F(HostTest, HeadlessHostWithoutAKeyWindowRendersNothing) {
+  auto host = host::HeadlessHost::install();
+  expectErrorLog("no key window");
+  EXPECT_TRUE(host->render().isEmpty());
+}
+
+// A view a finger can drag around.
+class DraggableView : public ui::View {
+ public:
+  using View::View;
+  void touchesMoved(const ui::TouchSet& touches, const ui::Event&) override {
+    auto t = ui::anyTouch(touches);
+    gfx::Point now = t->locationInView(superview().get());
+    gfx::Point before = t->previousLocationInView(superview().get());
+    setCenter({center().x + now.x - before.x, center().y + now.y - before.y});
+    ++moves;
+  }
+  void touchesBegan(const ui::TouchSet&, const ui::Event&) override { ++began; }
+  void touchesEnded(const ui::TouchSet&, const ui::Event&) override { ++ended; }
+  int began = 0, moves = 0, ended = 0;
+};
+
+TEST_F(HostTest, WindowHostTurnsMouseDragsIntoTouchesAndRendersOnlyChanges) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  auto host = host::WindowHost::create({"test", 1});
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->videoDriver(), "offscreen");
+  auto w = makeWindow();
+  auto view = std::make_shared<DraggableView>(gfx::Rect(100, 100, 80, 80));
+  view->setBackgroundColor(gfx::Color::blue());
+  w->addSubview(view);
+  host->step(0);
+  const int afterFirst = host->renderCount();
+  EXPECT_GE(afterFirst, 1);
+  host->step(0);
+  host->step(0);
+  EXPECT_EQ(host->renderCount(), afterFirst) << "nothing changed, nothing drawn";
+
+  host->handleMouse(host::WindowHost::Mouse::Down, {140, 140}, true);
+  host->handleMouse(host::WindowHost::Mouse::Move, {160, 150}, true);
+  host->handleMouse(host::WindowHost::Mouse::Move, {180, 160}, true);
+  host->handleMouse(host::WindowHost::Mouse::Up, {180, 160}, false);
+  EXPECT_EQ(view->began, 1);
+  EXPECT_EQ(view->moves, 2);
+  EXPECT_EQ(view->ended, 1);
+  EXPECT_EQ(view->frame(), gfx::Rect(140, 120, 80, 80));
+  host->step(0);
+  EXPECT_EQ(host->renderCount(), afterFirst + 1);
+
+  // A move without the button down is no touch.
+  host->handleMouse(host::WindowHost::Mouse::Move, {10, 10}, false);
+  EXPECT_EQ(view->moves, 2);
+}
+
+}  // namespace

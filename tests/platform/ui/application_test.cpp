@@ -1,0 +1,159 @@
+// The application around the controllers: background tasks on the virtual clock, URLs
+// opened outwards, the memory warning; the device and the screen profiles.
+#include <gtest/gtest.h>
+
+#include "base/DeviceIdentity.h"
+#include "base/Notifications.h"
+#include "ui/Application.h"
+#include "ui/Device.h"
+#include "ui/Screen.h"
+#include "ui/ViewController.h"
+#include "ui/testing/Harness.h"
+
+namespace {
+
+using namespace ui;
+
+class ApplicationTest : public ui::testing::UITest {};
+
+TEST_F(ApplicationTest, BackgroundTaskExpiresOnMainAfterItsTimeInTheBackground) {
+  auto& app = Application::shared();
+  app.launch();
+  int expired = 0;
+  BackgroundTaskIdentifier id = kInvalidBackgroundTask;
+  id = app.beginBackgroundTask([&] {
+    ++expired;
+    app.endBackgroundTask(id);
+  });
+  ASSERT_NE(id, kInvalidBackgroundTask);
+  ui().advance(500);
+  EXPECT_EQ(expired, 0) << "time runs only in the background";
+  app.enterBackground();
+  EXPECT_DOUBLE_EQ(app.backgroundTimeRemaining(), Application::kBackgroundTimeAllowed);
+  ui().advance(Application::kBackgroundTimeAllowed - 1);
+  EXPECT_EQ(expired, 0);
+  ui().advance(2);
+  EXPECT_EQ(expired, 1);
+  EXPECT_EQ(app.backgroundTaskCount(), 0u);
+  app.endBackgroundTask(id);  // ending twice is harmless
+  app.endBackgroundTask(kInvalidBackgroundTask);
+}
+
+TEST_F(ApplicationTest, TaskNotEndedByItsHandlerIsEndedAndLogged) {
+  auto& app = Application::shared();
+  app.launch();
+  app.enterBackground();
+  int expired = 0;
+  app.beginBackgroundTask([&] { ++expired; });
+  expectErrorLog("not ended by its expiration handler");
+  ui().advance(Application::kBackgroundTimeAllowed + 1);
+  EXPECT_EQ(expired, 1);
+  EXPECT_EQ(app.backgroundTaskCount(), 0u);
+}
+
+TEST_F(ApplicationTest, ReturningToTheForegroundStopsTheExpiry) {
+  auto& app = Application::shared();
+  app.launch();
+  int expired = 0;
+  auto id = app.beginBackgroundTask([&] { ++expired; });
+  app.enterBackground();
+  ui().advance(100);
+  app.enterForeground();
+  ui().advance(500);
+  EXPECT_EQ(expired, 0);
+  app.endBackgroundTask(id);
+  // A new stay in the background gets the whole time again.
+  app.beginBackgroundTask([&] { ++expired; });
+  app.enterBackground();
+  expectErrorLog("not ended");
+  ui().advance(Application::kBackgroundTimeAllowed - 0.5);
+  EXPECT_EQ(expired, 0);
+  ui().advance(1);
+  EXPECT_EQ(expired, 1);
+}
+
+TEST_F(ApplicationTest, OpenURLRecordsAndHandsOnlyWebLinksOfUserActionsToTheOpener) {
+  auto& app = Application::shared();
+  std::vector<std::string> handed;
+  app.setURLOpener([&](const std::string& url) {
+    handed.push_back(url);
+    return true;
+  });
+  EXPECT_TRUE(app.openURL("https://example.org/review"));
+  EXPECT_TRUE(handed.empty()) << "no user action: recorded only";
+  {
+    Application::UserActionScope action;
+    EXPECT_TRUE(app.openURL("https://example.org/update"));
+    EXPECT_TRUE(app.openURL("file:///etc/passwd"));
+    EXPECT_TRUE(app.openURL("itms-apps://store/id1"));
+    EXPECT_FALSE(app.openURL("no scheme here"));
+    EXPECT_FALSE(app.openURL(""));
+  }
+  EXPECT_EQ(handed, std::vector<std::string>{"https://example.org/update"});
+  EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"https://example.org/review", "https://example.org/update",
+                                                        "file:///etc/passwd", "itms-apps://store/id1"}));
+}
+
+TEST_F(ApplicationTest, MemoryWarningReachesLoadedControllersAndObservers) {
+  struct Warned : ViewController {
+    int warnings = 0;
+    void didReceiveMemoryWarning() override { ++warnings; }
+  };
+  auto vc = std::make_shared<Warned>();
+  setRootViewController(*ui().window(), vc);
+  int posted = 0;
+  auto token = base::NotificationCenter::defaultCenter().addObserver(
+      kApplicationDidReceiveMemoryWarningNotification, nullptr, [&](const base::Notification&) { ++posted; });
+  Application::shared().receiveMemoryWarning();
+  EXPECT_EQ(vc->warnings, 1);
+  EXPECT_EQ(posted, 1);
+}
+
+TEST_F(ApplicationTest, DeviceForwardsIdentityAndReportsBatteryOnlyWhileMonitored) {
+  auto& device = Device::current();
+  EXPECT_EQ(device.systemVersion(), "8.0");
+  EXPECT_EQ(device.identifierForVendor(), base::DeviceIdentity::vendorIdentifier());
+  EXPECT_EQ(device.advertisingIdentifier(), base::DeviceIdentity::advertisingIdentifier());
+  EXPECT_EQ(device.identifierForVendor(), device.identifierForVendor());
+
+  std::vector<double> seen;
+  auto token = device.observeBatteryLevel([&](double level) { seen.push_back(level); });
+  device.setBatteryLevel(0.5);
+  EXPECT_EQ(device.batteryLevel(), -1) << "not monitored";
+  device.setBatteryMonitoringEnabled(true);
+  EXPECT_EQ(device.batteryLevel(), 0.5);
+  device.setBatteryLevel(-3);
+  EXPECT_EQ(device.batteryLevel(), -1);
+  device.setBatteryLevel(1.5);
+  EXPECT_EQ(device.batteryLevel(), 1);
+  EXPECT_EQ(seen, (std::vector<double>{0.5, -1, 1}));
+  token.reset();
+  device.setBatteryLevel(0.2);
+  EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(ApplicationTest, ScreenProfilesSetSizeScaleAndIdiom) {
+  struct Row {
+    const char* name;
+    gfx::Size size;
+    double scale;
+    UserInterfaceIdiom idiom;
+  };
+  std::vector<Row> rows = {
+      {"320x480", {320, 480}, 2, UserInterfaceIdiom::Phone}, {"320x568", {320, 568}, 2, UserInterfaceIdiom::Phone},
+      {"375x667", {375, 667}, 2, UserInterfaceIdiom::Phone}, {"414x736", {414, 736}, 3, UserInterfaceIdiom::Phone},
+      {"768x1024", {768, 1024}, 2, UserInterfaceIdiom::Pad},
+  };
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto profile = screenProfileNamed(row.name);
+    ASSERT_TRUE(profile);
+    useScreenProfile(*profile);
+    EXPECT_EQ(Screen::main().size(), row.size);
+    EXPECT_EQ(Screen::main().scale(), row.scale);
+    EXPECT_EQ(Device::current().userInterfaceIdiom(), row.idiom);
+  }
+  EXPECT_FALSE(screenProfileNamed("1x1"));
+}
+
+}  // namespace
