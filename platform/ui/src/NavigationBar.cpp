@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Internal.h"
+#include "base/Shared.h"
 #include "ui/BarLabel.h"
 
 namespace ui {
@@ -15,6 +16,7 @@ const gfx::Color kDefaultShadowColor = gfx::Color::white(0, 0.3);
 
 NavigationBar::Appearance& NavigationBar::appearance() {
   static Appearance a;
+  base::registerSharedReset(&a, [] { a = Appearance(); });
   return a;
 }
 

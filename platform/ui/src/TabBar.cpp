@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Shared.h"
 #include "ui/BarLabel.h"
 #include "ui/Touch.h"
 
@@ -50,6 +51,7 @@ void TabBarItem::setTitleTextAttributes(ControlState state, const TabTitleAttrib
 
 std::map<ControlState, TabTitleAttributes>& TabBarItem::appearance() {
   static std::map<ControlState, TabTitleAttributes> a;
+  base::registerSharedReset(&a, [] { a.clear(); });
   return a;
 }
 

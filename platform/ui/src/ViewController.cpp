@@ -20,9 +20,7 @@ constexpr double kPresentDuration = 0.3;
 
 ViewController::ViewController() = default;
 
-ViewController::~ViewController() {
-  if (view_ && view_->owner().get() == nullptr) view_->setOwner({});
-}
+ViewController::~ViewController() = default;
 
 // --- view ---
 
@@ -330,11 +328,8 @@ struct RootEntry {
 };
 std::vector<RootEntry>& roots() {
   static std::vector<RootEntry> list;
-  static const bool registered = [] {
-    base::registerSharedReset(&list, [] { list.clear(); });
-    return true;
-  }();
-  (void)registered;
+  // The reset list forgets its entries once it ran: join it again on each use.
+  base::registerSharedReset(&list, [] { list.clear(); });
   list.erase(std::remove_if(list.begin(), list.end(), [](auto& e) { return e.window.expired(); }), list.end());
   return list;
 }
