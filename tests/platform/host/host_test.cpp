@@ -121,6 +121,16 @@ class DraggableView : public ui::View {
   int began = 0, moves = 0, ended = 0;
 };
 
+class TextSink : public ui::View {
+ public:
+  bool canBecomeFirstResponder() const override { return true; }
+  void insertText(const std::string& t) override { text += t; }
+  void deleteBackward() override {
+    if (!text.empty()) text.pop_back();
+  }
+  std::string text;
+};
+
 TEST_F(HostTest, WindowHostTurnsMouseDragsIntoTouchesAndRendersOnlyChanges) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   auto host = host::WindowHost::create({"test", 1});
@@ -151,6 +161,15 @@ TEST_F(HostTest, WindowHostTurnsMouseDragsIntoTouchesAndRendersOnlyChanges) {
   // A move without the button down is no touch.
   host->handleMouse(host::WindowHost::Mouse::Move, {10, 10}, false);
   EXPECT_EQ(view->moves, 2);
+
+  // Typed text and Backspace go to the first responder.
+  auto input = std::make_shared<TextSink>();
+  w->addSubview(input);
+  ASSERT_TRUE(input->becomeFirstResponder());
+  host->handleText("书");
+  host->handleText("a");
+  host->handleBackspace();
+  EXPECT_EQ(input->text, "书");
 }
 
 }  // namespace

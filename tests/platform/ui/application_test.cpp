@@ -2,6 +2,8 @@
 // opened outwards, the memory warning; the device and the screen profiles.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "base/DeviceIdentity.h"
 #include "base/Notifications.h"
 #include "ui/Application.h"
@@ -154,6 +156,43 @@ TEST_F(ApplicationTest, ScreenProfilesSetSizeScaleAndIdiom) {
     EXPECT_EQ(Device::current().userInterfaceIdiom(), row.idiom);
   }
   EXPECT_FALSE(screenProfileNamed("1x1"));
+}
+
+}  // namespace
+
+namespace {
+
+class PushDelegate : public ui::ApplicationDelegate {
+ public:
+  void applicationDidRegisterForRemoteNotificationsWithDeviceToken(ui::Application&, const std::string& t) override {
+    log.push_back("token:" + t);
+  }
+  void applicationDidReceiveRemoteNotification(ui::Application& app, const base::Json&) override {
+    log.push_back(app.applicationState() == ui::ApplicationState::Active ? "push:active" : "push:background");
+  }
+  bool applicationOpenURLSourceApplicationAnnotation(ui::Application&, const std::string& url, const std::string& from,
+                                                     const base::Json&) override {
+    log.push_back("open:" + url + " from " + from);
+    return true;
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(ApplicationTest, RemoteNotificationsAndHandedOverFilesReachTheDelegate) {
+  auto& app = ui::Application::shared();
+  auto delegate = std::make_shared<PushDelegate>();
+  app.setDelegate(delegate);
+  app.launch();
+  app.registerForRemoteNotifications();
+  EXPECT_TRUE(app.isRegisteredForRemoteNotifications());
+  app.didRegisterForRemoteNotifications("0a1b");
+  base::Json payload;
+  app.receiveRemoteNotification(payload);
+  app.enterBackground();
+  app.receiveRemoteNotification(payload);
+  EXPECT_TRUE(app.openURLFromOutside("file:///home/u/Inbox/book.epub", "Files"));
+  EXPECT_EQ(delegate->log, (std::vector<std::string>{"token:0a1b", "push:active", "push:background",
+                                                     "open:file:///home/u/Inbox/book.epub from Files"}));
 }
 
 }  // namespace

@@ -474,3 +474,38 @@ TEST_F(ControllersTest, ViewLoadsOnceAndAppearanceCallsAreNotRepeated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControllersTest, PushSlidesTheNewScreenInOverTheOldOne) {
+  auto w = ui().window();
+  auto a = std::make_shared<ViewController>();
+  a->setTitle("书架");
+  auto nav = NavigationController::create(a);
+  setRootViewController(*w, nav);
+  auto b = std::make_shared<ViewController>();
+  b->setTitle("第二页");
+  b->view()->setBackgroundColor(gfx::Color::fromRGBA8(0xf4, 0xf1, 0xe8));
+  nav->pushViewController(b, true);
+  EXPECT_TRUE(nav->isTransitioning());
+  ui().advance(0.15);
+  const double newX = b->view()->layer().presentation().position.x - 375 / 2.0;
+  const double oldX = a->view()->layer().presentation().position.x - 375 / 2.0;
+  EXPECT_GT(newX, 0);
+  EXPECT_LT(newX, 375);
+  EXPECT_LT(oldX, 0);
+  EXPECT_GT(oldX, -375 * 0.3);
+  ui().screenshot("navigation-push-midway");
+  ui().advance(0.2);
+  EXPECT_FALSE(nav->isTransitioning());
+  EXPECT_EQ(a->view()->superview(), nullptr);
+  ui().screenshot("navigation-pushed");
+  // A push during a push finishes the first at once.
+  nav->pushViewController(std::make_shared<ViewController>(), true);
+  nav->pushViewController(std::make_shared<ViewController>(), true);
+  EXPECT_EQ(b->view()->superview(), nullptr);
+  ui().advance(0.4);
+  EXPECT_EQ(nav->viewControllers().size(), 4u);
+}
+
+}  // namespace
