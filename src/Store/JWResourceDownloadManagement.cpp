@@ -1,0 +1,8 @@
+#include "Store/JWResourceDownloadManagement.h"
+
+#include "Utilites/ToolUtility.h"
+#include "base/Files.h"
+
+void JWResourceDownloadManagement::prepareDownloadDirectory() {
+  base::createDirectories(ToolUtility::libraryDirectory() + "/ReadCore/TTFFont");
+}
