@@ -1,0 +1,648 @@
+#include "ReadCore/Library/JWBookManager.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "OnlineSources/VQOLBook.h"
+#include "OnlineSources/VQOLBookSite.h"
+#include "OnlineSources/ZSBookDetail.h"
+#include "OnlineSources/ZSBookSource.h"
+#include "ReadCore/Library/ReadBehaveManager.h"
+#include "Store/VQBookDetail.h"
+#include "Utilites/ToolUtility.h"
+#include "base/Files.h"
+#include "base/Hash.h"
+#include "base/Json.h"
+#include "base/Log.h"
+#include "base/Sandbox.h"
+#include "base/Shared.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+base::SharedSlot<JWBookManager> gSlot;
+
+bool sameHash(const std::string& a, const std::string& b) { return base::fnv1a64(a) == base::fnv1a64(b); }
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string stringOf(const nlohmann::json& entry, const char* key) {
+  std::string v;
+  JWBaseDataObject::readString(entry, key, v);
+  return v;
+}
+
+// The complete elements at the front of a JSON array whose text breaks off or is damaged
+// further on: every top-level element that parses on its own, up to the first that does not.
+std::vector<nlohmann::json> salvageArray(const std::string& text) {
+  std::vector<nlohmann::json> out;
+  size_t i = 0;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i >= text.size() || text[i] != '[') return out;
+  ++i;
+  int depth = 0;
+  bool inString = false, escape = false;
+  size_t start = std::string::npos;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (escape) escape = false;
+      else if (c == '\\') escape = true;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      continue;
+    }
+    if (c == '{' || c == '[') {
+      if (depth == 0) start = i;
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      if (depth == 0) break;  // the end of the outer array
+      if (--depth == 0 && start != std::string::npos) {
+        auto e = base::parseJsonStrict(std::string_view(text).substr(start, i + 1 - start));
+        if (!e) break;
+        if (e->is_object()) out.push_back(std::move(*e));
+        start = std::string::npos;
+      }
+    }
+  }
+  return out;
+}
+
+bool isInsideFolder(const fs::path& path, const fs::path& folder) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec).lexically_normal();
+  fs::path r = fs::weakly_canonical(fs::absolute(folder, ec), ec).lexically_normal();
+  std::string ps = p.string(), rs = r.string();
+  while (rs.size() > 1 && rs.back() == '/') rs.pop_back();
+  return ps.rfind(rs + "/", 0) == 0 && ps.size() > rs.size() + 1;
+}
+
+// A book name used as one folder name: non-empty, no "/", not "." or "..".
+bool isSingleComponent(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+// ==================================================================== creation and files
+
+JWBookManager& JWBookManager::manager() {
+  return *gSlot.get([] {
+    auto m = std::make_shared<JWBookManager>();
+    m->start();
+    return m;
+  });
+}
+
+JWBookManager::JWBookManager() = default;
+
+std::string JWBookManager::libraryFilePath() { return ToolUtility::libraryDirectory() + "/ReadCore/bookrecord.json"; }
+
+std::string JWBookManager::latestReadFilePath() {
+  return ToolUtility::libraryDirectory() + "/ReadCore/latestReadrecord.json";
+}
+
+std::string JWBookManager::hashName(const std::string& text) { return base::hashString(text); }
+
+std::string JWBookManager::relativeBookPath(const std::string& fullPath) {
+  std::string home = base::Sandbox::home().lexically_normal().string();
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  if (fullPath.rfind(home + "/", 0) == 0) return fullPath.substr(home.size() + 1);
+  return ToolUtility::getBookRelativePath(fullPath).value_or(fullPath);
+}
+
+void JWBookManager::start() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  base::createDirectories(ToolUtility::libraryDirectory() + "/ReadCore");
+  prepareYSOnlineReadPath();
+  prepareYSOnlineReadCorePath();
+  booksArray_ = loadList(libraryFilePath(), nullptr);
+  updateBookfile();
+  writeBooksLocked();
+  latestReadBookCenter_ = loadList(latestReadFilePath(), nullptr);
+  removeAdverseAppByType(80);
+}
+
+std::vector<nlohmann::json> JWBookManager::loadList(const std::string& file, bool* wasBroken) {
+  if (wasBroken) *wasBroken = false;
+  if (!base::fileExists(file)) return {};
+  auto text = base::readFile(file);
+  if (!text) return {};
+  std::vector<Json> list;
+  if (auto json = base::parseJsonLenient(*text); json && json->is_array()) {
+    for (auto& e : *json)
+      if (e.is_object()) list.push_back(std::move(e));
+    return list;
+  }
+  // Damaged: keep the file beside, and whatever entries can still be read from it.
+  list = salvageArray(*text);
+  base::setAsideBrokenFile(file);
+  base::logError("library file " + fs::path(file).filename().string() + " was damaged; kept " +
+                 std::to_string(list.size()) + " entries");
+  if (wasBroken) *wasBroken = true;
+  return list;
+}
+
+void JWBookManager::writeBooksLocked() const {
+  Json array = Json::array();
+  for (const auto& e : booksArray_) array.push_back(e);
+  base::writeFileAtomically(libraryFilePath(), base::writeJson(array));
+}
+
+void JWBookManager::writeLatestLocked() const {
+  Json array = Json::array();
+  for (const auto& e : latestReadBookCenter_) array.push_back(e);
+  base::writeFileAtomically(latestReadFilePath(), base::writeJson(array));
+}
+
+void JWBookManager::reLoad() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  booksArray_ = loadList(libraryFilePath(), nullptr);
+}
+
+void JWBookManager::removeBookRecordFile() {
+  std::error_code ec;
+  fs::remove(libraryFilePath(), ec);
+}
+
+// ==================================================================== rescan
+
+void JWBookManager::updateBookfile() {
+  addBookAtPath(base::Sandbox::documents().string());
+  addBookAtPath(ToolUtility::libraryDirectory() + "/Downloads");
+}
+
+void JWBookManager::addBookAtPath(const std::string& folder) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec), end;
+  if (ec) return;
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    const std::string fileName = it->path().filename().string();
+    const std::string low = lower(fileName);
+    if (!endsWith(low, ".txt") && !endsWith(low, ".epub")) continue;
+    // Measured here, in the folder being scanned; a small or unreadable file is skipped.
+    std::error_code sec;
+    if (!fs::is_regular_file(it->path(), sec)) continue;
+    auto size = fs::file_size(it->path(), sec);
+    if (sec || size < 1001) continue;
+    if (::access(it->path().c_str(), R_OK) != 0) continue;
+    auto name = bookNameFromFullName(fileName);
+    if (!name) continue;
+    bool exists = std::any_of(booksArray_.begin(), booksArray_.end(),
+                              [&](const Json& e) { return stringOf(e, "bookName") == *name; });
+    if (exists) continue;
+    if (auto book = getBookFromPath(folder + "/" + fileName)) booksArray_.push_back(*book->proxyForJson());
+  }
+}
+
+// ==================================================================== look-ups
+
+JWBookManager::BookPtr JWBookManager::bookFromEntry(const Json& entry) const {
+  return JWBaseDataObject::withDictionary<XRBook>(entry);
+}
+
+int64_t JWBookManager::bookCount() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return static_cast<int64_t>(booksArray_.size());
+}
+
+std::vector<JWBookManager::BookPtr> JWBookManager::allBooks() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::vector<BookPtr> out;
+  for (const auto& e : booksArray_) out.push_back(bookFromEntry(e));
+  return out;
+}
+
+JWBookManager::BookPtr JWBookManager::bookAtIndex(int64_t index) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (index < 0 || index >= static_cast<int64_t>(booksArray_.size())) return nullptr;
+  return bookFromEntry(booksArray_[index]);
+}
+
+std::optional<std::vector<nlohmann::json>> JWBookManager::booksWithRange(int64_t location, int64_t length) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const int64_t count = static_cast<int64_t>(booksArray_.size());
+  if (location < 0 || location >= count || length < 0) return std::nullopt;
+  int64_t end = std::min(count, location + length);
+  return std::vector<Json>(booksArray_.begin() + location, booksArray_.begin() + end);
+}
+
+int64_t JWBookManager::indexOfBook(const XRBook& book) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (size_t i = 0; i < booksArray_.size(); ++i) {
+    auto e = bookFromEntry(booksArray_[i]);
+    if (book.extType() != 0) {
+      if (sameHash(e->bookPath(), book.bookPath())) return static_cast<int64_t>(i);
+    } else if (book.adType() == 20) {
+      if (e->adType() == 20 && sameHash(e->bookPath(), book.bookPath())) return static_cast<int64_t>(i);
+    } else if (e->adType() == book.adType()) {
+      return static_cast<int64_t>(i);
+    }
+  }
+  return -1;
+}
+
+bool JWBookManager::isBookExist(const XRBook& book) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return std::any_of(booksArray_.begin(), booksArray_.end(),
+                     [&](const Json& e) { return stringOf(e, "bookName") == book.bookName(); });
+}
+
+bool JWBookManager::isOnlineBookExist(const JWBaseDataObject* record) const {
+  std::string id;
+  if (auto zs = dynamic_cast<const ZSBookDetail*>(record)) id = zs->bookId();
+  else if (auto vq = dynamic_cast<const VQOLBook*>(record)) id = vq->bookId();
+  else return false;
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return std::any_of(booksArray_.begin(), booksArray_.end(),
+                     [&](const Json& e) { return sameHash(stringOf(e, "bookId"), id); });
+}
+
+JWBookManager::BookPtr JWBookManager::getBookFromBookId(const std::string& bookId) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (const auto& e : booksArray_) {
+    auto b = bookFromEntry(e);
+    if (b->isOnlineBook() && sameHash(b->bookId(), bookId)) return b;
+  }
+  return nullptr;
+}
+
+JWBookManager::BookPtr JWBookManager::getBookFromBookSourceId(const std::string& sourceId) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (const auto& e : booksArray_)
+    if (sameHash(stringOf(e, "bookSourceId"), sourceId)) return bookFromEntry(e);
+  return nullptr;
+}
+
+JWBookManager::BookPtr JWBookManager::getBookFromPath(const std::string& fullPath) const {
+  auto book = std::make_shared<XRBook>();
+  if (auto name = getBookNameFromPath(fullPath)) {
+    if (auto bare = bookNameFromFullName(*name)) book->setBookName(*bare);
+  }
+  book->setBookPath(relativeBookPath(fullPath));
+  return book;
+}
+
+std::optional<std::string> JWBookManager::getBookNameFromPath(const std::string& path) const {
+  if (path.empty()) return std::nullopt;
+  return ToolUtility::getBookNameFromPath(path);
+}
+
+std::optional<std::string> JWBookManager::bookNameFromFullName(const std::string& fileName) {
+  const std::string low = lower(fileName);
+  for (const char* ext : {".epub", ".txt", ".rar"}) {
+    std::string e(ext);
+    if (endsWith(low, e)) return fileName.substr(0, fileName.size() - e.size());
+  }
+  return std::nullopt;
+}
+
+uint64_t JWBookManager::bookSize(const std::string& fileName) const {
+  fs::path p = base::Sandbox::documents() / fileName;
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return 0;
+  auto size = fs::file_size(p, ec);
+  return ec ? 0 : size;
+}
+
+// ==================================================================== adding
+
+void JWBookManager::addBook(const std::shared_ptr<JWBaseDataObject>& record) { insertBook(record, 0); }
+
+void JWBookManager::insertBook(const std::shared_ptr<JWBaseDataObject>& record, int64_t index) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::optional<XRBook> book;
+  if (auto b = std::dynamic_pointer_cast<XRBook>(record)) {
+    book = *b;
+  } else if (auto d = std::dynamic_pointer_cast<VQBookDetail>(record)) {
+    book.emplace();
+    book->setBookName(d->bookName());
+    book->setBookThumb(d->coverName());
+    book->setProgress(0);
+    const std::string fileName = d->bookName() + "." + d->format();
+    if (isSingleComponent(fileName)) {
+      book->setBookPath(relativeBookPath(ToolUtility::libraryDirectory() + "/Downloads/" + fileName));
+    } else {
+      base::logError("refused a downloaded book named " + fileName);
+      book.reset();
+    }
+  } else if (auto z = std::dynamic_pointer_cast<ZSBookDetail>(record)) {
+    if (auto folder = createZSBookPathWithBookid(z->bookId())) {
+      book.emplace();
+      book->setBookName(z->title());
+      book->setBookThumb(hashName(z->getBookCoverURL()));
+      book->setIsOnlineBook(true);
+      book->setIsVQOnlineBook(false);
+      book->setBookId(z->bookId());
+      book->setBookPath(relativeBookPath(*folder));
+      book->setBFull(!z->isSerial());
+    }
+  } else if (auto v = std::dynamic_pointer_cast<VQOLBook>(record)) {
+    if (auto folder = createVQBookPathWithBookid(v->bookId())) {
+      book.emplace();
+      book->setBookName(v->title());
+      const std::string cover = v->getBookCoverURL();
+      if (cover.size() >= 7) book->setBookThumb(hashName(cover));
+      book->setBookAuthor(v->author());
+      book->setIsOnlineBook(true);
+      book->setIsVQOnlineBook(true);
+      book->setBookId(v->bookId());
+      book->setBookPath(relativeBookPath(*folder));
+      book->setBFull(!v->isSerial());
+    }
+  }
+  if (book && index >= 0 && index <= static_cast<int64_t>(booksArray_.size()))
+    booksArray_.insert(booksArray_.begin() + index, *book->proxyForJson());
+  writeBooksLocked();
+}
+
+bool JWBookManager::addBookItemAtPath(const std::string& fullPath) {
+  if (fullPath.size() < 11) return false;
+  if (!base::fileExists(fullPath)) return false;
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto book = getBookFromPath(fullPath);
+  if (isBookExist(*book)) return true;
+  booksArray_.push_back(*book->proxyForJson());
+  writeBooksLocked();
+  return true;
+}
+
+std::string JWBookManager::copyFileToDocument(const std::string& name, const std::string& type) {
+  ToolUtility::copyFile(name, type, "Documents");
+  return (base::Sandbox::documents() / (type.empty() ? name : name + "." + type)).string();
+}
+
+// ==================================================================== moving and updating
+
+void JWBookManager::removeEqualLocked(const Json& entry) {
+  const Json copy = entry;  // the entry may live in the list
+  booksArray_.erase(std::remove(booksArray_.begin(), booksArray_.end(), copy), booksArray_.end());
+}
+
+void JWBookManager::shiftBookAtIndex(int64_t index) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (index < 0 || index >= static_cast<int64_t>(booksArray_.size())) return;
+  Json entry = booksArray_[index];
+  booksArray_.erase(booksArray_.begin() + index);
+  booksArray_.insert(booksArray_.begin(), entry);
+  writeBooksLocked();
+}
+
+void JWBookManager::shiftBookAtIndexToIndex(int64_t from, int64_t to) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const int64_t count = static_cast<int64_t>(booksArray_.size());
+  if (from == to || from < 0 || to < 0 || from >= count || to >= count) return;
+  Json entry = booksArray_[from];
+  removeEqualLocked(entry);
+  to = std::min<int64_t>(to, static_cast<int64_t>(booksArray_.size()));
+  booksArray_.insert(booksArray_.begin() + to, entry);
+  writeBooksLocked();
+}
+
+void JWBookManager::shiftBookToTail(const XRBook& book) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (const auto& e : booksArray_) {
+    if (!sameHash(stringOf(e, "bookPath"), book.bookPath())) continue;
+    Json entry = e;
+    removeEqualLocked(entry);
+    booksArray_.push_back(*bookFromEntry(entry)->proxyForJson());
+    writeBooksLocked();
+    return;
+  }
+}
+
+void JWBookManager::shiftBook(const XRBook& book) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Json entry = *book.proxyForJson();
+  if (std::find(booksArray_.begin(), booksArray_.end(), entry) == booksArray_.end()) return;
+  removeEqualLocked(entry);
+  booksArray_.insert(booksArray_.begin(), entry);
+  writeBooksLocked();
+}
+
+void JWBookManager::updateBookInfoAtIndex(const XRBook& book, int64_t index) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (index < 0 || index >= static_cast<int64_t>(booksArray_.size())) return;
+  booksArray_[index] = *book.proxyForJson();
+  writeBooksLocked();
+}
+
+void JWBookManager::updateBookSource(const ZSBookSource& source, const std::string& bookId) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (size_t i = 0; i < booksArray_.size(); ++i) {
+    auto b = bookFromEntry(booksArray_[i]);
+    if (!b->isOnlineBook() || !sameHash(b->bookId(), bookId)) continue;
+    if (!b->bookSourceId().empty() && sameHash(b->bookSourceId(), source.bookSourceId())) return;
+    b->setBookSource(source.link());
+    b->setBookSourceId(source.bookSourceId());
+    b->setBookSourceName(source.name());
+    updateBookInfoAtIndex(*b, static_cast<int64_t>(i));
+    return;
+  }
+}
+
+void JWBookManager::updateVQBookSource(const VQOLBookSite& site, const std::string& bookId) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (size_t i = 0; i < booksArray_.size(); ++i) {
+    auto b = bookFromEntry(booksArray_[i]);
+    if (!b->isOnlineBook() || !sameHash(b->bookId(), bookId)) continue;
+    if (!b->bookSourceId().empty() && sameHash(b->bookSourceId(), site.sId())) return;
+    b->setBookSource(site.link());
+    b->setBookSourceId(site.sId());
+    b->setBookSourceName(site.domain());
+    b->setLatestChapter(site.lastChapterName());
+    b->setUpdateTime(site.getCalendarFormattedDateString());
+    updateBookInfoAtIndex(*b, static_cast<int64_t>(i));
+    return;
+  }
+}
+
+// ==================================================================== deleting
+
+void JWBookManager::deleteOnlineBookFilesLocked(const XRBook& book) {
+  const std::string root = ToolUtility::libraryDirectory();
+  if (book.bookId().empty()) {
+    // A YS book: its folder is named by its number.
+    if (book.nid() != 0)
+      base::removeTree(root + "/YSOnlineReadData/" + std::to_string(book.nid()), root + "/YSOnlineReadData");
+  } else if (book.isVQOnlineBook() ? isValidVQBookId(book.bookId()) : isValidZSBookId(book.bookId())) {
+    const std::string family = root + (book.isVQOnlineBook() ? "/VQOnlineReadData" : "/ZSOnlineReadData");
+    const std::string folder = family + "/" + book.bookId();
+    if (base::fileExists(folder)) base::removeTree(folder, family);
+    deleteOllineBookChapterFileWithBookId(book.bookId());
+  } else {
+    base::logError("refused to remove the files of a book with the id \"" + book.bookId() + "\"");
+  }
+  auto& behave = ReadBehaveManager::shareManager();
+  behave.deleteAllMark(book.bookPath(), book.isOnlineBook());
+  behave.deleteTitle(book.bookPath(), book.isOnlineBook());
+  behave.deleteReadEnv(book.bookPath(), book.isOnlineBook());
+}
+
+void JWBookManager::deleteBookByBook(const XRBook& book) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto findFirst = [&](const std::function<bool(const XRBook&)>& match) -> std::optional<Json> {
+    for (const auto& e : booksArray_)
+      if (match(*bookFromEntry(e))) return e;
+    return std::nullopt;
+  };
+
+  if (book.isOnlineBook() && book.extType() != 0) {
+    // By id; YS books (which carry no id) by path, so no other id-less book can be hit.
+    auto entry = findFirst([&](const XRBook& e) {
+      if (!e.isOnlineBook() || e.extType() == 0) return false;
+      if (book.bookId().empty()) return e.bookId().empty() && sameHash(e.bookPath(), book.bookPath());
+      return sameHash(e.bookId(), book.bookId());
+    });
+    if (!entry) return;
+    removeEqualLocked(*entry);
+    writeBooksLocked();
+    deleteOnlineBookFilesLocked(*bookFromEntry(*entry));
+    return;
+  }
+
+  if (endsWith(lower(book.bookPath()), ".rar")) {
+    auto entry = findFirst([&](const XRBook& e) { return e.extType() != 0 && sameHash(e.bookPath(), book.bookPath()); });
+    if (entry) removeEqualLocked(*entry);
+    if (isSingleComponent(book.bookName())) {
+      const auto tmp = base::Sandbox::tmp();
+      const auto folder = tmp / book.bookName();
+      if (base::fileExists(folder)) base::removeTree(folder, tmp);
+    }
+    deleteBookFile(book.bookFullPath());
+    writeBooksLocked();
+    return;
+  }
+
+  if (book.extType() == 0) {
+    auto entry = findFirst([&](const XRBook& e) {
+      return e.extType() == 0 && e.adType() == book.adType() && e.bookPath() == book.bookPath();
+    });
+    if (entry) removeEqualLocked(*entry);
+    writeBooksLocked();
+    return;
+  }
+
+  // A local file.
+  auto entry = findFirst([&](const XRBook& e) {
+    return !e.isOnlineBook() && e.extType() != 0 && sameHash(e.bookPath(), book.bookPath());
+  });
+  if (!entry) return;
+  if (base::fileExists(book.bookFullPath())) deleteBookFile(book.bookFullPath());
+  removeEqualLocked(*entry);
+  writeBooksLocked();
+  auto& behave = ReadBehaveManager::shareManager();
+  behave.deleteAllMark(book.bookPath(), book.isOnlineBook());
+  behave.deleteTitle(book.bookPath(), book.isOnlineBook());
+  behave.deleteReadEnv(book.bookPath(), book.isOnlineBook());
+  deleteEpubUnzipFile(book.bookPath());
+}
+
+void JWBookManager::deleteBookByIndex(int64_t index) {
+  auto book = bookAtIndex(index);
+  if (book) deleteBookByBook(*book);
+}
+
+void JWBookManager::deleteBooksWithFlag(const std::vector<int64_t>& indexes, int64_t flag) {
+  if (flag < 0) return;
+  std::vector<BookPtr> books;
+  for (auto i : indexes)
+    if (auto b = bookAtIndex(i)) books.push_back(b);
+  for (const auto& b : books) deleteBookByBook(*b);
+}
+
+void JWBookManager::deleteBook(int64_t index) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (index < 0 || index >= static_cast<int64_t>(booksArray_.size())) return;
+  booksArray_.erase(booksArray_.begin() + index);
+  writeBooksLocked();
+}
+
+void JWBookManager::deleteAllBook() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (const auto& e : booksArray_) {
+    auto b = bookFromEntry(e);
+    if (b->extType() == 0) continue;
+    if (b->isOnlineBook()) {
+      deleteOnlineBookFilesLocked(*b);
+    } else {
+      if (base::fileExists(b->bookFullPath())) deleteBookFile(b->bookFullPath());
+      auto& behave = ReadBehaveManager::shareManager();
+      behave.deleteAllMark(b->bookPath(), false);
+      behave.deleteTitle(b->bookPath(), false);
+      behave.deleteReadEnv(b->bookPath(), false);
+    }
+  }
+  booksArray_.clear();
+  writeBooksLocked();
+}
+
+void JWBookManager::deleteBookFile(const std::string& fullPath) {
+  if (!base::fileExists(fullPath)) return;
+  const fs::path documents = base::Sandbox::documents();
+  const fs::path downloads = ToolUtility::libraryDirectory() + "/Downloads";
+  if (isInsideFolder(fullPath, documents)) base::removeTree(fullPath, documents);
+  else if (isInsideFolder(fullPath, downloads)) base::removeTree(fullPath, downloads);
+  else base::logError("refused to remove " + fullPath + ": not a book file");
+}
+
+void JWBookManager::deleteEpubUnzipFile(const std::string& relativeBookPath) {
+  const std::string root = ToolUtility::libraryDirectory() + "/EpubReadData";
+  const std::string folder = root + "/" + hashName(relativeBookPath);
+  if (base::fileExists(folder)) base::removeTree(folder, root);
+}
+
+// ==================================================================== recent list
+
+void JWBookManager::addLatestReadBook(const XRBook& book) {
+  auto dict = book.proxyForJson();
+  if (!dict || !dict->is_object()) return;
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // Online books are one book per id; local books (which share the empty id) one per path.
+  auto sameBook = [&](const Json& e) {
+    const std::string id = stringOf(e, "bookId");
+    if (!book.bookId().empty() || !id.empty()) return id == book.bookId();
+    return stringOf(e, "bookPath") == book.bookPath();
+  };
+  latestReadBookCenter_.erase(std::remove_if(latestReadBookCenter_.begin(), latestReadBookCenter_.end(), sameBook),
+                              latestReadBookCenter_.end());
+  latestReadBookCenter_.insert(latestReadBookCenter_.begin(), *dict);
+  if (latestReadBookCenter_.size() > 4) latestReadBookCenter_.resize(4);
+  writeLatestLocked();
+}
+
+void JWBookManager::deleteLatestReadBook() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (!latestReadBookCenter_.empty()) latestReadBookCenter_.erase(latestReadBookCenter_.begin());
+  writeLatestLocked();
+}
+
+JWBookManager::BookPtr JWBookManager::getLatestReadBook() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (latestReadBookCenter_.empty()) return nullptr;
+  return bookFromEntry(latestReadBookCenter_.front());
+}
+
+std::vector<JWBookManager::BookPtr> JWBookManager::latestReadBooks() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::vector<BookPtr> out;
+  for (const auto& e : latestReadBookCenter_) out.push_back(bookFromEntry(e));
+  return out;
+}

@@ -1,0 +1,234 @@
+#pragma once
+// The library: the ordered list of book records the shelf shows (local TXT and EPUB files,
+// online books of the maker's server and of the ZS service, YS books, house-ad tiles), the short
+// list of recently read books, and the stored chapter lists and chapter texts of online books.
+//
+// Files, under the data folder (Library/Application Support):
+//   ReadCore/bookrecord.json         the library: a JSON array of book dictionaries, in order
+//   ReadCore/latestReadrecord.json   the recent list: a JSON array, newest first, at most 4
+//   ReadCore/OnlineReadCore/<id>_toc.json   the stored chapter list of an online book
+//   VQOnlineReadData/<vq id>/, ZSOnlineReadData/<zs id>/   one file per stored chapter text,
+//                                    named by the hash name of the chapter's address
+//   YSOnlineReadData/<nid>/currentMaxChapterSort
+// Every file is rewritten whole and atomically. A list file that cannot be parsed is set aside
+// beside itself ("<name>.broken-<n>") and the entries that can still be read from it are kept,
+// so a start never replaces a damaged library by an empty one.
+//
+// Ids from servers become folder and file names only after a check: ZS ids are 24 hexadecimal
+// digits, ids of the maker's server "vq_" followed by letters, digits, "_" and "-"; anything
+// else is refused (logged) and writes or removes nothing.
+//
+// Threads: the lists are used from the main thread (they are guarded all the same); the
+// chapter-store operations also run on the reader's worker. Chapter files are written
+// atomically, so the worker never reads one half-written.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ReadCore/Library/XRBook.h"
+
+class JWBaseDataObject;
+class VQAdvertiseApp;
+class VQOLBookChapter;
+class VQOLBookSite;
+class VQOLBookText;
+class VQOLBookToc;
+class ZSBookChapter;
+class ZSBookSource;
+class ZSBookText;
+class ZSBookToc;
+
+class JWBookManager {
+ public:
+  using BookPtr = std::shared_ptr<XRBook>;
+  using Json = nlohmann::json;
+
+  // The single instance; the first call creates the folders, reads the library, rescans
+  // "Documents" and "Downloads", writes the library file, reads the recent list and removes
+  // the dynamic house-ad tiles (kind 80).
+  static JWBookManager& manager();
+  static void adapterOldVersionBookPath() {}
+
+  // ---------------------------------------------------------------- library (list and file)
+  // Reads the library file again (no rescan, no write).
+  void reLoad();
+  // Deletes the library file; the list in memory stays.
+  void removeBookRecordFile();
+  // Rescans the home folder's "Documents", then the data folder's "Downloads"; does not write.
+  void updateBookfile();
+  // Appends the TXT and EPUB books of one folder that the library lacks (by name); files below
+  // 1001 bytes, or that cannot be read, are skipped. Does not write.
+  void addBookAtPath(const std::string& folder);
+
+  int64_t bookCount() const;
+  std::vector<BookPtr> allBooks() const;
+  // nullptr outside 0..count-1.
+  BookPtr bookAtIndex(int64_t index) const;
+  // The raw dictionaries from location on (length cut at the end); nullopt past the end.
+  std::optional<std::vector<Json>> booksWithRange(int64_t location, int64_t length) const;
+  // A book: the entry with the same path; a tile of kind 20: the kind-20 entry with the same
+  // path; any other tile: the first entry of its kind. -1 when none.
+  int64_t indexOfBook(const XRBook& book) const;
+  // YES when an entry has the book's name.
+  bool isBookExist(const XRBook& book) const;
+  // YES when an entry carries the book id of a ZSBookDetail or VQOLBook; any other record NO.
+  bool isOnlineBookExist(const JWBaseDataObject* record) const;
+  BookPtr getBookFromBookId(const std::string& bookId) const;
+  BookPtr getBookFromBookSourceId(const std::string& sourceId) const;
+  // A local book for a file: its name less the extension and its path relative to the home folder.
+  BookPtr getBookFromPath(const std::string& fullPath) const;
+  // The part of the path after "Application Support/Downloads/", "Documents/",
+  // "ZSOnlineReadData/" or "VQOnlineReadData/"; nullopt for an empty path.
+  std::optional<std::string> getBookNameFromPath(const std::string& path) const;
+  // The name less ".epub", ".txt" or ".rar" (any case); nullopt for other names.
+  static std::optional<std::string> bookNameFromFullName(const std::string& fileName);
+  // Size of the file of that name in the home folder's "Documents"; 0 when missing.
+  uint64_t bookSize(const std::string& fileName) const;
+
+  // Inserts the library record of an XRBook, VQBookDetail, ZSBookDetail or VQOLBook (in that
+  // order of tests) at the front / at the index (0..count); anything else inserts nothing.
+  // The library file is rewritten in every case.
+  void addBook(const std::shared_ptr<JWBaseDataObject>& record);
+  void insertBook(const std::shared_ptr<JWBaseDataObject>& record, int64_t index);
+  // Appends a local file: NO for a path below 11 characters or no file; YES (and nothing
+  // changes) when a book of that name is in the library.
+  bool addBookItemAtPath(const std::string& fullPath);
+  // Copies a bundle resource into "Documents" unless a file of that name is there; the target.
+  std::string copyFileToDocument(const std::string& name, const std::string& type);
+
+  void shiftBookAtIndex(int64_t index);
+  void shiftBookAtIndexToIndex(int64_t from, int64_t to);
+  // Moves the entry with the book's path to the end.
+  void shiftBookToTail(const XRBook& book);
+  // Moves the entry equal to the book's dictionary to the front.
+  void shiftBook(const XRBook& book);
+  void updateBookInfoAtIndex(const XRBook& book, int64_t index);
+  // Records a newly chosen source of the online book with that id.
+  void updateBookSource(const ZSBookSource& source, const std::string& bookId);
+  void updateVQBookSource(const VQOLBookSite& site, const std::string& bookId);
+
+  // Removes a book with its files: an online book (found by id; a YS book by path) with its
+  // chapter folder, chapter list and reading records; an archive (by path) with its extraction
+  // folder "tmp/<bookName>"; a house-ad tile (by kind and path); a local file (by path) with
+  // its reading records and EPUB unpack folder. A book not in the library changes nothing.
+  void deleteBookByBook(const XRBook& book);
+  void deleteBookByIndex(int64_t index);
+  void deleteBooks(const std::vector<int64_t>& indexes) { deleteBooksWithFlag(indexes, 0); }
+  void deleteBooksWithFlag(const std::vector<int64_t>& indexes, int64_t flag);
+  // Removes the entry only (no files).
+  void deleteBook(int64_t index);
+  void deleteAllBook();
+  // Removes a file or folder inside the home folder's "Documents" or the data folder's
+  // "Downloads" (the places of local books); anything else is refused.
+  void deleteBookFile(const std::string& fullPath);
+  void deleteEpubUnzipFile(const std::string& relativeBookPath);
+
+  // ---------------------------------------------------------------- recent list
+  // Puts the book at the front; an older entry of the same book (same id for online books,
+  // same path for local ones) leaves first, then the list is cut to 4.
+  void addLatestReadBook(const XRBook& book);
+  void deleteLatestReadBook();
+  BookPtr getLatestReadBook() const;
+  std::vector<BookPtr> latestReadBooks() const;
+
+  // ---------------------------------------------------------------- online chapter store
+  // The book's chapter-text folder, created when missing; nullopt for an id that fails the check.
+  std::optional<std::string> createZSBookPathWithBookid(const std::string& bookId);
+  std::optional<std::string> createVQBookPathWithBookid(const std::string& bookId);
+  std::string createOnlineBookPathWithBookid(int64_t nid);
+  void prepareYSOnlineReadPath();
+  void prepareYSOnlineReadCorePath();
+
+  // Writes the list file of the id, then drops the stored contents of the library book with it.
+  void saveOnlineBookChapterListWithBookId(const ZSBookToc& toc, const std::string& bookId);
+  void saveVQOnlineBookChapterList(const VQOLBookToc& toc, const std::string& bookId);
+  // Never null: a missing or broken file, or a refused id, gives a list without chapters.
+  std::shared_ptr<ZSBookToc> getOnlineBookChapterListWithBookId(const std::string& bookId);
+  std::shared_ptr<VQOLBookToc> getVQOnlineBookChapterListWithBookId(const std::string& bookId);
+  std::shared_ptr<ZSBookToc> getOnlineBookChapterListWithBookSourceId(const std::string& sourceId);
+  std::shared_ptr<VQOLBookToc> getVQOnlineBookChapterListWithBookSourceId(const std::string& sourceId);
+  void deleteOllineBookChapterFileWithBookId(const std::string& bookId);
+
+  // Writes the text under the hash name of its sourceURL; a null text writes nothing.
+  void saveOnlineBookTextWithbookId(const std::shared_ptr<ZSBookText>& text, const std::string& bookId);
+  void saveVQOnlineBookText(const std::shared_ptr<VQOLBookText>& text, const std::string& bookId);
+  // YES when a readable text of the chapter is stored (a file that does not parse is missing).
+  bool isChapterTextExistWithBookId(const ZSBookChapter* chapter, const std::string& bookId);
+  bool isVQChapterTextExist(const VQOLBookChapter* chapter, const std::string& bookId);
+  // The stored text, or nullptr when there is none or it does not parse.
+  std::shared_ptr<ZSBookText> getOnlineBookTextWithChapter(const ZSBookChapter* chapter, const std::string& bookId);
+  std::shared_ptr<VQOLBookText> getVQOnlineBookTextWithChapter(const VQOLBookChapter* chapter,
+                                                               const std::string& bookId);
+  void clearChaptersWithBookId(const std::string& bookId);
+  void clearVQChaptersWithBookId(const std::string& bookId);
+  // Keeps only the stored texts of the chapters around the saved reading position p: p, p-1,
+  // and p+1 when p is stored. Nothing without a saved position or for p outside the list.
+  void clearSwapChapterOfBook(const XRBook& book);
+  void clearSwapChapterOfBooks(const std::vector<int64_t>& indexes);
+
+  // YS highest saved chapter sort: memory, else the file, else 1.
+  int64_t getCurrentMaxChapterSortWithNid(int64_t nid);
+  void saveCurrentMaxChapterSort(int64_t sort, int64_t nid);
+
+  // ---------------------------------------------------------------- shelf views and tiles
+  // Flag 0: every entry; -1: nullopt; else the entries of that shelf with the tiles (flag 3)
+  // in front, in the reverse of their library order.
+  std::optional<std::vector<BookPtr>> getBookArrayWithFlag(int64_t flag) const;
+  BookPtr getBookAtIndex(int64_t index, int64_t flag) const;
+  // `to` is a position in the whole library.
+  void shiftBookAtIndexToIndexWithFlag(int64_t from, int64_t to, int64_t flag);
+  void deleteBookByIndexWithFlag(int64_t index, int64_t flag);
+  void updateBookShelfFlag(const std::vector<int64_t>& viewIndexes, int64_t fromFlag, int64_t toFlag);
+  void updateAllBookShelfFlagFromFlag(int64_t fromFlag, int64_t toFlag);
+  // Deletes the books (not the tiles) of a user shelf (flag 10 and up).
+  void deleteAllBookWithFlag(int64_t flag);
+  void updateBookInfoAtIndexWithFlag(const XRBook& book, int64_t index, int64_t flag);
+
+  // Adds a house-ad tile at the front when its kind allows one more (0, 20, 30, 40, 80).
+  void addAdvertiseApp(const VQAdvertiseApp& app);
+  void removeAdverseAppByType(int64_t adType);
+  // Deletes the tiles of the records' kind whose app is not among the records.
+  void filterAdverseApp(const std::vector<std::shared_ptr<VQAdvertiseApp>>& apps);
+  bool isPointManagerInShelf() const;
+
+  // Where the software-centre tile takes its icon (the online parameter by default).
+  using IconURLProvider = std::function<std::optional<std::string>()>;
+  static void setAppCenterIconURLProvider(IconURLProvider provider);
+
+  // ---------------------------------------------------------------- names and checks
+  static bool isValidZSBookId(const std::string& bookId);
+  static bool isValidVQBookId(const std::string& bookId);
+  // The decimal text of the unsigned 64-bit string hash.
+  static std::string hashName(const std::string& text);
+  static std::string libraryFilePath();
+  static std::string latestReadFilePath();
+  static std::string chapterListDirectory();
+  // A full path inside the home folder made relative to it.
+  static std::string relativeBookPath(const std::string& fullPath);
+
+  JWBookManager();
+
+ private:
+  void start();
+  static std::vector<Json> loadList(const std::string& file, bool* wasBroken);
+  void writeBooksLocked() const;
+  void writeLatestLocked() const;
+  void removeEqualLocked(const Json& entry);
+  BookPtr bookFromEntry(const Json& entry) const;
+  std::optional<std::string> textFolder(const std::string& bookId, bool vq, bool create);
+  std::optional<std::string> tocFilePath(const std::string& bookId) const;
+  std::optional<Json> readTextFile(const std::string& file, bool lenient) const;
+  void deleteOnlineBookFilesLocked(const XRBook& book);
+
+  mutable std::recursive_mutex mutex_;
+  std::vector<Json> booksArray_;
+  std::vector<Json> latestReadBookCenter_;
+  std::unordered_map<int64_t, int64_t> onlineBookMaxSortDic_;
+};
