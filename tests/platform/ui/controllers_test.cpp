@@ -3,7 +3,9 @@
 // layout and tab spacing.
 #include <gtest/gtest.h>
 
+#include "gfx/Canvas.h"
 #include "gfx/FontRegistry.h"
+#include "gfx/ImageContext.h"
 #include "ui/BarLabel.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -363,6 +365,18 @@ TEST_F(ControllersTest, BarBackgroundImageAndShadowFollowTheirImages) {
   auto red = gfx::Image::withColor(gfx::Color::red(), {3, 3}, 2).stretchable(1, 1);
   bar->setBackgroundImage(red);
   EXPECT_FALSE(bg->layer().contents().isEmpty());
+  // A 3-point image with 1-point caps: the blue edge keeps one point, the red middle stretches.
+  auto capped = gfx::ImageContext::render({3, 3}, true, 1, [](gfx::Canvas& c) {
+    c.setFillColor(gfx::Color::blue());
+    c.fillRect({0, 0, 3, 3});
+    c.setFillColor(gfx::Color::red());
+    c.fillRect({1, 1, 1, 1});
+  });
+  bar->setBackgroundImage(capped.stretchable(1, 1));
+  gfx::Image drawn = ui().render();
+  EXPECT_TRUE(drawn.pixelColor(200, 80).nearlyEquals(gfx::Color::red(), 0.02));
+  EXPECT_TRUE(drawn.pixelColor(0, 60).nearlyEquals(gfx::Color::blue(), 0.02)) << "the left cap";
+  EXPECT_TRUE(drawn.pixelColor(200, 0).nearlyEquals(gfx::Color::blue(), 0.02)) << "the top cap, under the status bar";
   bar->setBackgroundImage(gfx::Image());
   EXPECT_TRUE(bg->layer().contents().isEmpty());
   EXPECT_TRUE(bg->backgroundColor().isClear()) << "an empty image makes the bar clear";
