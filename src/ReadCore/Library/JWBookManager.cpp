@@ -518,24 +518,26 @@ void JWBookManager::deleteBookByBook(const XRBook& book) {
     return;
   }
 
+  // A house-ad tile (before the archive test: an app address may end in ".rar" too).
+  if (book.extType() == 0) {
+    auto entry = findFirst([&](const XRBook& e) {
+      return e.extType() == 0 && e.adType() == book.adType() && e.bookPath() == book.bookPath();
+    });
+    if (entry) removeEqualLocked(*entry);
+    writeBooksLocked();
+    return;
+  }
+
   if (endsWith(lower(book.bookPath()), ".rar")) {
     auto entry = findFirst([&](const XRBook& e) { return e.extType() != 0 && sameHash(e.bookPath(), book.bookPath()); });
-    if (entry) removeEqualLocked(*entry);
+    if (!entry) return;
+    removeEqualLocked(*entry);
     if (isSingleComponent(book.bookName())) {
       const auto tmp = base::Sandbox::tmp();
       const auto folder = tmp / book.bookName();
       if (base::fileExists(folder)) base::removeTree(folder, tmp);
     }
     deleteBookFile(book.bookFullPath());
-    writeBooksLocked();
-    return;
-  }
-
-  if (book.extType() == 0) {
-    auto entry = findFirst([&](const XRBook& e) {
-      return e.extType() == 0 && e.adType() == book.adType() && e.bookPath() == book.bookPath();
-    });
-    if (entry) removeEqualLocked(*entry);
     writeBooksLocked();
     return;
   }

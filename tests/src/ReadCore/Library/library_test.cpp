@@ -164,6 +164,7 @@ TEST_F(Library, DeletingAnEntryRemovesThatBookNeverAnotherOfTheSameTitle) {
       {"local", localBook("同名", "Documents/a/同名.txt"), localBook("同名", "Documents/b/同名.txt")},
       {"archive", localBook("同名", "Documents/a/同名.rar"), localBook("同名", "Documents/b/同名.rar")},
       {"tile", tile("http://ads/1"), tile("http://ads/2")},
+      {"tile whose address ends like an archive", tile("http://ads/1.rar"), tile("http://ads/2.rar")},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -172,7 +173,7 @@ TEST_F(Library, DeletingAnEntryRemovesThatBookNeverAnotherOfTheSameTitle) {
     lib().deleteBookByBook(*row.second);
     ASSERT_EQ(lib().bookCount(), 1);
     EXPECT_EQ(lib().bookAtIndex(0)->bookPath(), row.first->bookPath());
-    if (row.what != "tile") {
+    if (row.what.rfind("tile", 0) != 0) {
       EXPECT_TRUE(base::fileExists(row.first->bookFullPath()));
       EXPECT_FALSE(base::fileExists(row.second->bookFullPath()));
     }
