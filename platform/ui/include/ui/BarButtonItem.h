@@ -13,6 +13,10 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
  public:
   using Action = std::function<void(BarButtonItem&)>;
 
+  // Subclasses are made with std::make_shared and set a custom view.
+  BarButtonItem() = default;
+  virtual ~BarButtonItem() = default;
+
   // A plain item: its title drawn in the bar's tint colour; a tap runs `action` (which
   // should capture its target weakly).
   static std::shared_ptr<BarButtonItem> withTitle(const std::string& title, Action action = {});
@@ -25,8 +29,9 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   double width() const { return width_; }
   void setWidth(double width);
 
-  const std::string& title() const { return title_; }
-  void setTitle(const std::string& title);
+  // The plain item's title (subclasses may answer from their custom view).
+  virtual std::string title() const { return title_; }
+  virtual void setTitle(const std::string& title);
   const std::shared_ptr<View>& customView() const { return customView_; }
   void setCustomView(std::shared_ptr<View> view);
   void setAction(Action action) { action_ = std::move(action); }
