@@ -161,6 +161,21 @@ TEST_F(ControllersTest, TransitionsSendAppearanceCallsAtTheirStartAndEnd) {
        },
        {"root:willAppear(0)", "T0:willAppear(0)", "root:didAppear(0)", "T0:didAppear(0)"},
        {}},
+      {"push over a screen that embeds a tab bar controller",
+       [](Log& log, Window& w, std::function<void()>& act) {
+         auto tabs = std::make_shared<TabBarController>();
+         tabs->setViewControllers({std::make_shared<Rec>("T0", &log), std::make_shared<Rec>("T1", &log)});
+         auto root = std::make_shared<EmbeddingRoot>(&log, tabs);
+         auto nav = NavigationController::create(root);
+         setRootViewController(w, nav);
+         act = [nav, tabs, &log] {
+           static std::shared_ptr<TabBarController> keep;
+           keep = tabs;
+           nav->pushViewController(std::make_shared<Rec>("B", &log), true);
+         };
+       },
+       {"root:willDisappear(1)", "T0:willDisappear(1)", "B:willAppear(1)"},
+       {"root:didDisappear(1)", "T0:didDisappear(1)", "B:didAppear(1)"}},
   };
   for (auto& row : rows) {
     SCOPED_TRACE(row.name);
