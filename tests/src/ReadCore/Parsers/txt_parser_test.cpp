@@ -138,21 +138,18 @@ TEST_F(TxtParserTest, BlocksEndBetweenCharactersInEveryEncodingForwardAndBackwar
   struct Row {
     const char* label;
     std::string bytes;
+    base::TextEncoding encoding;
   };
   const std::vector<Row> rows = {
-      {"UTF-8", encode(text, base::TextEncoding::Utf8)},
-      {"UTF-16 LE", "\xFF\xFE" + encode(text, base::TextEncoding::Utf16LE)},
-      {"UTF-16 BE", "\xFE\xFF" + encode(text, base::TextEncoding::Utf16BE)},
-      {"GB 18030", "GB18030 preface\n" + encode(u"第" + text, base::TextEncoding::Gb18030)},
+      {"UTF-8", encode(text, base::TextEncoding::Utf8), base::TextEncoding::Utf8},
+      {"UTF-16 LE", "\xFF\xFE" + encode(text, base::TextEncoding::Utf16LE), base::TextEncoding::Utf16LE},
+      {"UTF-16 BE", "\xFE\xFF" + encode(text, base::TextEncoding::Utf16BE), base::TextEncoding::Utf16BE},
+      {"GB 18030", "GB18030 preface\n" + encode(u"第" + text, base::TextEncoding::Gb18030), base::TextEncoding::Gb18030},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     auto p = open(writeBook("mixed.txt", row.bytes));
-    std::u16string expected = *base::decodeToUtf16(row.bytes.substr(p->fileBomPos()),
-                                                   row.label[0] == 'G' ? base::TextEncoding::Gb18030
-                                                   : row.label[7] == 'L' ? base::TextEncoding::Utf16LE
-                                                   : row.label[7] == 'B' ? base::TextEncoding::Utf16BE
-                                                                         : base::TextEncoding::Utf8);
+    const std::u16string expected = *base::decodeToUtf16(row.bytes.substr(p->fileBomPos()), row.encoding);
     EXPECT_TRUE(sameText(readAllForward(*p), expected));
 
     // From a place in the middle: backward to the start, then forward to the end.
