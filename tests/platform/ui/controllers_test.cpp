@@ -152,12 +152,7 @@ TEST_F(ControllersTest, TransitionsSendAppearanceCallsAtTheirStartAndEnd) {
          tabs->setViewControllers({std::make_shared<Rec>("T0", &log), std::make_shared<Rec>("T1", &log)});
          auto root = std::make_shared<EmbeddingRoot>(&log, tabs);
          root->view();
-         act = [&w, root, tabs] {
-           setRootViewController(w, root);
-           // Held by the test like the tab root holds it.
-           static std::shared_ptr<TabBarController> keep;
-           keep = tabs;
-         };
+         act = [&w, root] { setRootViewController(w, root); };
        },
        {"root:willAppear(0)", "T0:willAppear(0)", "root:didAppear(0)", "T0:didAppear(0)"},
        {}},
@@ -168,11 +163,7 @@ TEST_F(ControllersTest, TransitionsSendAppearanceCallsAtTheirStartAndEnd) {
          auto root = std::make_shared<EmbeddingRoot>(&log, tabs);
          auto nav = NavigationController::create(root);
          setRootViewController(w, nav);
-         act = [nav, tabs, &log] {
-           static std::shared_ptr<TabBarController> keep;
-           keep = tabs;
-           nav->pushViewController(std::make_shared<Rec>("B", &log), true);
-         };
+         act = [nav, &log] { nav->pushViewController(std::make_shared<Rec>("B", &log), true); };
        },
        {"root:willDisappear(1)", "T0:willDisappear(1)", "B:willAppear(1)"},
        {"root:didDisappear(1)", "T0:didDisappear(1)", "B:didAppear(1)"}},
