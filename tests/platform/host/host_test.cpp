@@ -162,6 +162,11 @@ TEST_F(HostTest, WindowHostTurnsMouseDragsIntoTouchesAndRendersOnlyChanges) {
   host->handleMouse(host::WindowHost::Mouse::Move, {10, 10}, false);
   EXPECT_EQ(view->moves, 2);
 
+  // The wheel is a short drag at the pointer: one notch down moves the content 40 points.
+  host->handleWheel(0, -1, {180, 160});
+  EXPECT_EQ(view->frame(), gfx::Rect(140, 80, 80, 80));
+  EXPECT_EQ(w->touchesInFlight(), 0);
+
   // Typed text and Backspace go to the first responder.
   auto input = std::make_shared<TextSink>();
   w->addSubview(input);
