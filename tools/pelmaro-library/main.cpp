@@ -5,8 +5,11 @@
 // Prints the library (one line per entry: index, TAB, kind, TAB, name, TAB, path), the recently
 // read books and the shelves, after the change asked for, if any.
 // --add FILE copies a TXT or EPUB file into the home folder's "Documents", as a book handed over
-// by another program would be, and adds it to the library.
+// by another program would be (a file of that name already there is kept), and adds it to the
+// library.
 // Exit status: 0 on success, 1 with a message for bad input.
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,6 @@
 // The online chapter store of the library: chapter lists and chapter texts of online books.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 
