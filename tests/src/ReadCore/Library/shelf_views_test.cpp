@@ -1,5 +1,6 @@
 #include "Ads/VQAdvertiseApp.h"
 #include "LibraryTestSupport.h"
+#include "base/Bundle.h"
 #include "base/UserDefaults.h"
 
 namespace {
@@ -117,7 +118,7 @@ TEST_F(ShelfViews, DynamicTilesAreRemovedAtEveryStart) {
   lib().insertBook(shelved("X", 0), 2);
   EXPECT_EQ(lib().bookCount(), 3);
   restart();
-  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"Game Center", "X"}));
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{base::Bundle::localizedString("Game Center"), "X"}));
   EXPECT_FALSE(lib().isPointManagerInShelf());
 }
 
