@@ -1,21 +1,37 @@
-// pelmaro-pages: opens a TXT or EPUB book through the reading core's parsers and prints what
-// they make of it.
+// pelmaro-pages: opens a TXT or EPUB book through the reading core and prints what it makes of
+// it: the contents, and pages as the reader lays them out.
 //
-//   pelmaro-pages FILE --contents [--home DIR]
+//   pelmaro-pages FILE [--contents] [--all | --back | --page N | --percent P] [--quiet]
+//                 [--width W] [--height H] [--font-size S] [--font NAME] [--png DIR] [--home DIR]
 //
 // --contents prints one line per contents entry: index, TAB, percent, TAB, name.
-// Without --home the parsers work in a scratch data folder that is removed afterwards.
+// --all prints every page turning forward from the start, --back every page turning backward
+// from the end, --page N the N-th page from the start, --percent P the page a percent jump shows.
+// Each page starts with "=== page N", then one line per laid-out line: type, TAB, justification
+// offset, TAB, text. The page is 375 x 667 points by default; size and font default to the reader
+// settings. --quiet prints only "pages N", "chapters N" and "ms_open", "ms_first_page",
+// "ms_contents", "ms_all_pages". --png DIR with --page N draws that page into DIR/page-N.png.
+// Without --home the reading core works in a scratch data folder that is removed afterwards.
 // Exit status: 0 on success, 1 when the book cannot be opened or read, 2 for a usage error.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ReadCore/Config/ReadConfigManager.h"
+#include "ReadCore/Config/ReadThemeManager.h"
+#include "ReadCore/Layout/CustomTextView.h"
+#include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookTitle.h"
+#include "ReadCore/Library/XRBook.h"
+#include "Utilites/UIColorEx.h"
+#include "base/Dispatch.h"
+#include "gfx/ImageContext.h"
 #include "ReadCore/Parsers/JWBookParser.h"
 #include "ReadCore/Parsers/JWEpubParser.h"
 #include "ReadCore/Parsers/JWTxtParser.h"
@@ -28,7 +44,9 @@ namespace fs = std::filesystem;
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: pelmaro-pages FILE --contents [--home DIR]\n");
+  std::fprintf(stderr,
+               "usage: pelmaro-pages FILE [--contents] [--all | --back | --page N | --percent P] [--quiet]\n"
+               "       [--width W] [--height H] [--font-size S] [--font NAME] [--png DIR] [--home DIR]\n");
   return 2;
 }
 
@@ -70,16 +88,117 @@ struct Entry {
   double percent;
 };
 
+std::string toUtf8(std::u16string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The lines of the reader's page shown, as the page view takes them.
+std::vector<LineInfoPtr> pageLines(TextReader& reader) {
+  const auto& all = reader.textLayout().lines();
+  const auto total = static_cast<int64_t>(all.size());
+  const int64_t index = reader.firstLineIndex();
+  int64_t count = reader.pageLineCountFromIndex(index, true);
+  if (count == 0) count = total - index;
+  if (reader.nextPageFirstLineIndex() > index) count = reader.nextPageFirstLineIndex() - index;
+  std::vector<LineInfoPtr> out;
+  if (index >= 0 && index < total && count > 0) out.assign(all.begin() + index, all.begin() + std::min(total, index + count));
+  return out;
+}
+
+void printPage(std::string& out, int64_t number, const std::vector<LineInfoPtr>& lines) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "=== page %lld\n", static_cast<long long>(number));
+  out += buf;
+  for (const auto& line : lines) {
+    std::snprintf(buf, sizeof buf, "%lld\t%.3f\t", static_cast<long long>(line->lineType), line->adjustOffset);
+    out += buf;
+    out += toUtf8(line->lineText);
+    out += '\n';
+  }
+}
+
+enum class PageMode { None, All, Back, Page, Percent };
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string file;
   std::string home;
   bool contents = false;
+  bool quiet = false;
+  PageMode mode = PageMode::None;
+  long long pageNumber = 1;
+  double percent = 0;
+  double width = 375;
+  double height = 667;
+  int fontSize = 0;
+  std::string fontName;
+  std::string pngDir;
+  auto number = [&](int& i, double& out) {
+    if (++i >= argc) return false;
+    char* end = nullptr;
+    out = std::strtod(argv[i], &end);
+    return end && *end == '\0' && end != argv[i];
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    double value = 0;
     if (arg == "--contents") {
       contents = true;
+    } else if (arg == "--quiet") {
+      quiet = true;
+    } else if (arg == "--all" || arg == "--back") {
+      if (mode != PageMode::None) return usage();
+      mode = arg == "--all" ? PageMode::All : PageMode::Back;
+    } else if (arg == "--page") {
+      if (mode != PageMode::None || !number(i, value) || value < 1) return usage();
+      mode = PageMode::Page;
+      pageNumber = static_cast<long long>(value);
+    } else if (arg == "--percent") {
+      if (mode != PageMode::None || !number(i, value)) return usage();
+      mode = PageMode::Percent;
+      percent = value;
+    } else if (arg == "--width" || arg == "--height") {
+      if (!number(i, value) || value < 1) return usage();
+      (arg == "--width" ? width : height) = value;
+    } else if (arg == "--font-size") {
+      if (!number(i, value) || value < 1) return usage();
+      fontSize = static_cast<int>(value);
+    } else if (arg == "--font") {
+      if (++i >= argc) return usage();
+      fontName = argv[i];
+    } else if (arg == "--png") {
+      if (++i >= argc) return usage();
+      pngDir = argv[i];
     } else if (arg == "--home") {
       if (++i >= argc) return usage();
       home = argv[i];
@@ -91,7 +210,10 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (file.empty() || !contents) return usage();
+  if (file.empty() || (!contents && mode == PageMode::None)) return usage();
+  if (!pngDir.empty() && mode != PageMode::Page) return usage();
+  base::setMainThread();
+  const auto tStart = std::chrono::steady_clock::now();
 
   fs::path scratch;
   if (home.empty()) {
@@ -108,11 +230,95 @@ int main(int argc, char** argv) {
 
   const std::string path = fs::absolute(file).string();
   std::vector<Entry> entries;
-  bool opened = false;
-  QuietLog quiet;
-  if (JWBookParser::bookKindForPath(path, false) == JWBookKind::Epub) {
+  bool opened = true;
+  QuietLog quietLog;
+  std::string pagesOut;
+  std::string timing;
+  long long pages = 0;
+  long long chapters = -1;
+  char buf[128];
+  const bool isEpub = JWBookParser::bookKindForPath(path, false) == JWBookKind::Epub;
+
+  if (mode != PageMode::None) {
+    ReadConfigManager& config = ReadConfigManager::sharManager();
+    if (fontSize > 0) config.setFontSizeTo(fontSize);
+    if (!fontName.empty()) config.setFontName(fontName);
+    if (!std::filesystem::exists(path)) {
+      opened = false;
+    } else {
+      auto book = std::make_shared<XRBook>();
+      const gfx::Rect frame(0, 0, width, height);
+      auto reader = std::make_shared<TextReader>(path, frame, true, book);
+      const double msOpen = msSince(tStart);
+      if (reader->textLayout().getTextLength() == 0 && !quietLog.errors().empty()) opened = false;
+      auto first = pageLines(*reader);
+      const double msFirst = msSince(tStart);
+      std::snprintf(buf, sizeof buf, "ms_open %.2f\nms_first_page %.2f\n", msOpen, msFirst);
+      timing += buf;
+      if (isEpub) chapters = JWEpubParser::epubParser()->sectionNum();
+      const auto tPages = std::chrono::steady_clock::now();
+      if (mode == PageMode::All) {
+        pages = 1;
+        if (!quiet) printPage(pagesOut, 1, first);
+        while (reader->getNextPageFirstLineIndex()) {
+          ++pages;
+          if (!quiet) printPage(pagesOut, pages, pageLines(*reader));
+        }
+      } else if (mode == PageMode::Back) {
+        reader->updateWithPercent(100);
+        while (reader->getNextPageFirstLineIndex()) {
+        }
+        pages = 1;
+        if (!quiet) printPage(pagesOut, 1, pageLines(*reader));
+        while (reader->getPrePageFirstLineIndex()) {
+          ++pages;
+          if (!quiet) printPage(pagesOut, pages, pageLines(*reader));
+        }
+      } else if (mode == PageMode::Page) {
+        pages = 1;
+        while (pages < pageNumber && reader->getNextPageFirstLineIndex()) ++pages;
+        if (pages < pageNumber) {
+          std::fprintf(stderr, "pelmaro-pages: the book has %lld pages\n", pages);
+          opened = false;
+        } else {
+          if (!quiet) printPage(pagesOut, pages, pageLines(*reader));
+          if (!pngDir.empty()) {
+            auto view = std::make_shared<CustomTextView>(frame);
+            view->setType(CustomTextView::PageTypeCurrent);
+            view->setTextReader(reader);
+            const auto theme = config.getCurTheme();
+            const gfx::Color background = gfx::Color::white();
+            const gfx::Image image = gfx::ImageContext::render(frame.size, true, 2, [&](gfx::Canvas& canvas) {
+              canvas.setFillColor(background);
+              canvas.fillRect(frame);
+              view->draw(canvas, frame);
+            });
+            std::error_code ec;
+            fs::create_directories(pngDir, ec);
+            const fs::path out = fs::path(pngDir) / ("page-" + std::to_string(pages) + ".png");
+            if (!image.writePng(out)) {
+              std::fprintf(stderr, "pelmaro-pages: cannot write %s\n", out.c_str());
+              opened = false;
+            }
+          }
+        }
+      } else if (mode == PageMode::Percent) {
+        reader->updateWithPercent(static_cast<float>(percent));
+        pages = 1;
+        if (!quiet) printPage(pagesOut, 1, pageLines(*reader));
+      }
+      std::snprintf(buf, sizeof buf, "ms_all_pages %.2f\n", msSince(tPages));
+      timing += buf;
+      reader.reset();
+    }
+  }
+
+  const auto tContents = std::chrono::steady_clock::now();
+  if (!contents) {
+    // nothing to list
+  } else if (isEpub) {
     auto parser = JWEpubParser::epubParser();
-    opened = parser->startParseFile(path);
+    opened = parser->startParseFile(path) && opened;
     if (opened) {
       const auto list = parser->makeEpubContents();
       for (std::size_t i = 0; i < list.size(); ++i) {
@@ -122,7 +328,7 @@ int main(int argc, char** argv) {
     JWEpubParser::destroy();
   } else {
     auto parser = JWTxtParser::txtParser();
-    opened = parser->startParseFile(path);
+    opened = parser->startParseFile(path) && opened;
     if (opened) {
       if (auto list = parser->makeTxtContents()) {
         for (const auto& title : *list) entries.push_back({title->name(), title->percent()});
@@ -130,20 +336,33 @@ int main(int argc, char** argv) {
     }
     JWTxtParser::destroy();
   }
-  quiet.restore();
+  if (contents) {
+    chapters = static_cast<long long>(entries.size());
+    std::snprintf(buf, sizeof buf, "ms_contents %.2f\n", msSince(tContents));
+    timing += buf;
+  }
+  base::shutdown();
+  quietLog.restore();
   if (!scratch.empty()) {
     std::error_code ec;
     fs::remove_all(scratch, ec);
   }
 
   if (!opened) {
-    const std::string reason = quiet.errors().empty() ? std::string("cannot open") : quiet.errors().back();
+    const std::string reason = quietLog.errors().empty() ? std::string("cannot open") : quietLog.errors().back();
     std::fprintf(stderr, "pelmaro-pages: %s: %s\n", file.c_str(), reason.c_str());
     return 1;
   }
-  for (const auto& error : quiet.errors()) std::fprintf(stderr, "pelmaro-pages: warning: %s\n", error.c_str());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::printf("%zu\t%.2f\t%s\n", i, entries[i].percent, entries[i].name.c_str());
+  for (const auto& error : quietLog.errors()) std::fprintf(stderr, "pelmaro-pages: warning: %s\n", error.c_str());
+  if (quiet) {
+    if (mode != PageMode::None) std::printf("pages %lld\n", pages);
+    if (chapters >= 0) std::printf("chapters %lld\n", chapters);
+    std::fputs(timing.c_str(), stdout);
+  } else {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      std::printf("%zu\t%.2f\t%s\n", i, entries[i].percent, entries[i].name.c_str());
+    }
+    std::fwrite(pagesOut.data(), 1, pagesOut.size(), stdout);
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

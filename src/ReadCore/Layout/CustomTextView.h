@@ -1,0 +1,78 @@
+#pragma once
+// One page of the open book, drawn character by character at the positions the line layout
+// computed: chapter titles centred in the title font, body lines in the body font with a two-cell
+// indent on a paragraph's first line, an optional dashed underline under every line, and, for a
+// page whose only line asks for a page of its own, a native-ad page. It lays nothing out again.
+// Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ReadCore/Layout/LineInfo.h"
+#include "gfx/Font.h"
+#include "gfx/Image.h"
+#include "ui/View.h"
+
+class TextReader;
+
+// What the reading screen's page view tells the page.
+class CustomTextViewDelegate {
+ public:
+  virtual ~CustomTextViewDelegate() = default;
+  // Whether the page shall be drawn as a native-ad page. The default answers no.
+  virtual bool bNativeAdMode(bool mode) {
+    (void)mode;
+    return false;
+  }
+};
+
+class CustomTextView : public ui::View {
+ public:
+  // Which of the reader's pages a view shows.
+  enum PageType : int64_t { PageTypePrev = 1, PageTypeCurrent = 2, PageTypeNext = 3 };
+  // Free points at a page's foot above which the page-tail ad fits.
+  static constexpr int64_t kTailAdMinHeight = 100;
+
+  explicit CustomTextView(const gfx::Rect& frame);
+  ~CustomTextView() override;
+
+  void setType(int64_t type) { type_ = type; }
+  int64_t type() const { return type_; }
+  // Keeps the reader, takes the lines of this view's page from it, sets the tail flag for that
+  // page and asks for a redraw.
+  void setTextReader(std::shared_ptr<TextReader> reader);
+  const std::shared_ptr<TextReader>& textReader() const { return textReader_; }
+  // Whether the page shown leaves more than 100 points free at its foot.
+  bool bCanShowTailAd() const { return bCanShowNativeAd_; }
+  const std::vector<gfx::Rect>& adEffectFrameArray() const { return adEffectFrameArray_; }
+  void setDelegate(std::weak_ptr<CustomTextViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<CustomTextViewDelegate> delegate() const { return delegate_.lock(); }
+  void drawWithIcon(const gfx::Image& icon, const gfx::Image& img, const std::string& title, const std::string& des);
+  void releaseNativeAdResource();
+  bool isNextView() const { return isNextView_; }
+  void setIsNextView(bool next) { isNextView_ = next; }
+  const std::vector<LineInfoPtr>& lines() const { return lines_; }
+
+  void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
+  bool drawsContent() const override { return true; }
+  // One line, character by character, from `point` (the top-left of its first cell).
+  virtual void drawLine(const LineInfo& line, const gfx::Font& font, gfx::Point point, gfx::Canvas& canvas);
+  // The dashed underline of the line at `point`: 4 points below it, to the right margin.
+  virtual void drawUnderLineAtPont(gfx::Point point, gfx::Canvas& canvas);
+
+ private:
+  void drawNativeAd(gfx::Canvas& canvas);
+
+  std::shared_ptr<TextReader> textReader_;
+  int64_t type_ = PageTypeCurrent;
+  std::vector<LineInfoPtr> lines_;
+  bool bCanShowNativeAd_ = false;
+  std::vector<gfx::Rect> adEffectFrameArray_;
+  gfx::Image nativeIcon_;
+  gfx::Image nativeImg_;
+  std::string nativeTitle_;
+  std::string nativeDesc_;
+  std::weak_ptr<CustomTextViewDelegate> delegate_;
+  bool isNextView_ = true;
+};

@@ -1,0 +1,489 @@
+#include "ReadCore/Layout/TextLayout.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "ReadCore/Config/ReadConfigManager.h"
+#include "base/Dispatch.h"
+#include "base/Log.h"
+
+namespace {
+
+bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool isAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+// Marks that may not begin a line.
+bool isNoLineStart(char16_t c) {
+  return (c >= 0x21 && c <= 0x2F) || (c >= 0x2010 && c <= 0x2026) || (c >= 0xFF00 && c <= 0xFFEF) ||
+         (c >= 0x3001 && c <= 0x303F);
+}
+
+bool isTrimmedLead(char16_t c) { return c == 0 || c == 0x0A || c == 0x20 || c == 0x3000 || (c >= 0x7F && c <= 0xA0); }
+bool isTrimmedTail(char16_t c) { return c == 0 || c == 0x20 || c == 0x3000 || (c >= 0x7F && c <= 0xA0); }
+
+const icu::RegexPattern* titlePattern() {
+  static const icu::RegexPattern* pattern = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    const auto source = icu::UnicodeString::fromUTF8(
+        "^(.{0,20}第[\\s]*([0-9○一二三四五六七八九十零壹贰叁肆伍陆柒捌玖拾百佰千仟０１２３４５６７８９Ｏ两]+)[\\s]*["
+        "章节卷集回篇](.*))$");
+    icu::RegexPattern* p = icu::RegexPattern::compile(source, 0, parseError, status);
+    if (U_FAILURE(status)) {
+      base::logError(std::string("title pattern does not compile: ") + u_errorName(status));
+      delete p;
+      return static_cast<icu::RegexPattern*>(nullptr);
+    }
+    return p;
+  }();
+  return pattern;
+}
+
+// Runs `fn` on the main thread, inline when already there.
+void onMain(const std::function<void()>& fn) {
+  if (base::isMainThread()) {
+    fn();
+  } else {
+    base::sync(base::Queue::Main, fn);
+  }
+}
+
+gfx::Font fontNamed(const std::string& name, double size, bool bold) {
+  if (!name.empty()) {
+    if (auto f = gfx::Font::named(name, size)) return *f;
+  }
+  return bold ? gfx::Font::boldSystemFont(size) : gfx::Font::systemFont(size);
+}
+
+}  // namespace
+
+bool TextLayout::isTitleParagraph(std::u16string_view paragraph) {
+  // Cheap test first: "第" must come within the first 21 characters.
+  const std::size_t limit = std::min<std::size_t>(paragraph.size(), 42);
+  if (std::u16string_view(paragraph.data(), limit).find(u'第') == std::u16string_view::npos) return false;
+  const icu::RegexPattern* pattern = titlePattern();
+  if (!pattern) return false;
+  const icu::UnicodeString text(false, reinterpret_cast<const UChar*>(paragraph.data()),
+                                static_cast<int32_t>(paragraph.size()));
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
+  if (U_FAILURE(status)) return false;
+  const bool matched = matcher->matches(status);
+  return U_SUCCESS(status) && matched;
+}
+
+TextLayout::TextLayout() {
+  onMain([this] {
+    font_ = gfx::Font::systemFont(20);
+    titleFont_ = gfx::Font::boldSystemFont(23);
+  });
+}
+
+TextLayout::TextLayout(int32_t width) : TextLayout() { applySettings(width); }
+
+void TextLayout::applySettings(int32_t width) {
+  totalWidth_ = width;
+  ReadConfigManager& config = ReadConfigManager::sharManager();
+  marginHorizontal_ = config.getFrameInsetX();
+  charDistance_ = std::max(0, config.getFontSpacing());
+  fontSize_ = config.getFontSize();
+  titleFontSize_ = fontSize_ + 3;
+  const std::string face = config.getFontName();
+  const std::string titleFace = config.getTitleFontName();
+  onMain([&] {
+    font_ = fontNamed(face, static_cast<double>(fontSize_), false);
+    titleFont_ = fontNamed(titleFace, static_cast<double>(titleFontSize_), true);
+    buildTables();
+  });
+}
+
+void TextLayout::buildTables() {
+  auto fill = [](const gfx::Font& font, Tables& t, double& cell) {
+    for (int c = 0; c < kLatinCount; ++c) t.latin[c] = static_cast<float>(font.advance(static_cast<char32_t>(c)));
+    for (int c = 0; c < kSpecialCount; ++c) t.special[c] = static_cast<float>(font.advance(static_cast<char32_t>(0x2010 + c)));
+    cell = font.advance(U'金');
+  };
+  fill(font_, body_, chsCharWidth_);
+  fill(titleFont_, title_, chsTitleCharWidth_);
+}
+
+void TextLayout::setFontSize(int64_t size) {
+  if (size == fontSize_) return;
+  fontSize_ = size;
+  onMain([this] {
+    font_ = font_.withSize(static_cast<double>(fontSize_));
+    buildTables();
+  });
+}
+
+void TextLayout::setTitleFontSize(int64_t size) {
+  if (size == titleFontSize_) return;
+  titleFontSize_ = size;
+  onMain([this] {
+    titleFont_ = titleFont_.withSize(static_cast<double>(titleFontSize_));
+    buildTables();
+  });
+}
+
+void TextLayout::setFont(const gfx::Font& font) {
+  const auto size = static_cast<int64_t>(font.pointSize());
+  const bool newFace = font.fontName() != font_.fontName();
+  onMain([&] { font_ = font.withSize(font.pointSize()); });
+  if (size != fontSize_) {
+    setFontSize(size);
+  } else if (newFace) {
+    // Another face at the same size measures differently: the tables follow the face.
+    onMain([this] {
+      font_ = font_.withSize(static_cast<double>(fontSize_));
+      buildTables();
+    });
+  }
+}
+
+void TextLayout::setTitleFont(const gfx::Font& font) {
+  const auto size = static_cast<int64_t>(font.pointSize());
+  const bool newFace = font.fontName() != titleFont_.fontName();
+  onMain([&] { titleFont_ = font; });
+  if (size != titleFontSize_) {
+    setTitleFontSize(size);
+  } else if (newFace) {
+    onMain([this] {
+      titleFont_ = titleFont_.withSize(static_cast<double>(titleFontSize_));
+      buildTables();
+    });
+  }
+}
+
+void TextLayout::setCharDistance(int64_t distance) {
+  if (distance >= 0) charDistance_ = distance;
+}
+
+void TextLayout::setMarginHorizontal(int64_t margin) {
+  if (margin >= 0) marginHorizontal_ = margin;
+}
+
+// ---- Window text.
+
+void TextLayout::setText(std::u16string text) {
+  if (text.empty()) return;
+  textSb_ = std::move(text);
+  sectionLength_[0] = textSb_.size();
+  sectionLength_[1] = sectionLength_[2] = 0;
+}
+
+int64_t TextLayout::appendText(std::u16string_view text, int64_t pos) {
+  if (text.empty()) return pos;
+  textSb_.append(text);
+  if (sectionLength_[0] == 0) {
+    sectionLength_[0] = textSb_.size();
+  } else if (sectionLength_[1] == 0) {
+    sectionLength_[1] = text.size();
+  } else {
+    if (sectionLength_[2] != 0) {
+      textSb_.erase(0, sectionLength_[0]);
+      pos -= static_cast<int64_t>(sectionLength_[0]);
+      sectionLength_[0] = sectionLength_[1];
+      sectionLength_[1] = sectionLength_[2];
+    }
+    sectionLength_[2] = text.size();
+  }
+  return pos;
+}
+
+int64_t TextLayout::insertText(std::u16string_view text, int64_t pos) {
+  if (text.empty()) return pos;
+  if (sectionLength_[0] == 0) {
+    textSb_.insert(0, text);
+    sectionLength_[0] = textSb_.size();
+    return pos;
+  }
+  if (sectionLength_[1] == 0) {
+    textSb_.insert(0, text);
+    sectionLength_[1] = sectionLength_[0];
+    sectionLength_[0] = text.size();
+    return pos + static_cast<int64_t>(text.size());
+  }
+  if (sectionLength_[2] != 0) {
+    textSb_.erase(textSb_.size() - sectionLength_[2]);
+  }
+  textSb_.insert(0, text);
+  sectionLength_[2] = sectionLength_[1];
+  sectionLength_[1] = sectionLength_[0];
+  sectionLength_[0] = text.size();
+  return pos + static_cast<int64_t>(text.size());
+}
+
+int64_t TextLayout::getSwapSectionNum() const {
+  if (sectionLength_[2] != 0) return 3;
+  if (sectionLength_[1] != 0) return 2;
+  if (sectionLength_[0] != 0) return 1;
+  return 0;
+}
+
+// ---- Layout.
+
+void TextLayout::requestLayout() {
+  const int inset = ReadConfigManager::sharManager().getFrameInsetX();
+  if (inset == -1) {
+    const auto cell = static_cast<int64_t>(chsCharWidth_ + static_cast<double>(charDistance_));
+    marginHorizontal_ = cell > 0 ? ((totalWidth_ + charDistance_) % cell) / 2 : 0;
+  } else if (inset >= 0) {
+    marginHorizontal_ = inset;
+  }
+  lines_.clear();
+  sectionLineNum_[0] = sectionLineNum_[1] = sectionLineNum_[2] = 0;
+
+  const int64_t n = getSwapSectionNum();
+  std::vector<LineInfoPtr> sectionLines[3];
+  const std::u16string_view all(textSb_);
+  std::u16string_view texts[3];
+  texts[0] = all.substr(0, sectionLength_[0]);
+  texts[1] = all.substr(std::min<std::size_t>(all.size(), sectionLength_[0]), sectionLength_[1]);
+  texts[2] = all.substr(std::min<std::size_t>(all.size(), sectionLength_[0] + sectionLength_[1]));
+  {
+    base::DispatchGroup group;
+    for (int k = 0; k < n; ++k) {
+      group.async(base::Queue::High, [this, k, &texts, &sectionLines] { layoutSection(texts[k], k, sectionLines[k]); });
+    }
+    group.wait();
+  }
+
+  // Window positions: each section's lines start after the sections before it.
+  int64_t shift = 0;
+  for (int k = 0; k < n; ++k) {
+    for (auto& line : sectionLines[k]) line->startPos += shift;
+    const int64_t sectionStart = shift;
+    shift += static_cast<int64_t>(sectionLength_[k]);
+    auto& list = sectionLines[k];
+    if (static_cast<int>(list.size()) <= kFillerLineLimit) {
+      // The filler stands at the end of its own section, so its position stays inside it.
+      const int64_t at = list.empty() ? sectionStart : list.back()->startPos + list.back()->charCount;
+      list.push_back(std::make_shared<LineInfo>(u"  ", at, 0));
+    }
+    sectionLineNum_[k] = list.size();
+    lines_.insert(lines_.end(), list.begin(), list.end());
+  }
+}
+
+void TextLayout::layoutSection(std::u16string_view text, int section, std::vector<LineInfoPtr>& out) const {
+  (void)section;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] <= 0x20) ++i;
+  while (i < n) {
+    const std::size_t nl = text.find(u'\n', i);
+    const std::size_t end = nl == std::u16string_view::npos ? n : nl;
+    std::size_t stop = end;
+    if (nl != std::u16string_view::npos && stop > i && text[stop - 1] == u'\r') --stop;
+    // Trim the paragraph; the start positions count the trimmed characters.
+    std::size_t a = i;
+    std::size_t b = stop;
+    while (a < b && isTrimmedLead(text[a])) ++a;
+    while (b > a && isTrimmedTail(text[b - 1])) --b;
+    if (a < b) {
+      const std::u16string_view paragraph = text.substr(a, b - a);
+      bool title = false;
+      if (fileFormatType_ == 0) {
+        title = isTitleParagraph(paragraph);
+      } else if (fileFormatType_ == 2 || fileFormatType_ == 3) {
+        title = out.empty();
+      }
+      breakParagraph(paragraph, static_cast<int64_t>(a), title, out);
+    }
+    if (nl == std::u16string_view::npos) break;
+    i = nl + 1;
+    while (i < n && text[i] < 0x21) ++i;
+  }
+}
+
+double TextLayout::getCharWidth(char16_t c, int64_t lineType) const {
+  const Tables& t = lineType == LineTypeTitle ? title_ : body_;
+  const double cell = lineType == LineTypeTitle ? chsTitleCharWidth_ : chsCharWidth_;
+  const auto spacing = static_cast<double>(charDistance_);
+  if (c <= 0xFF) return static_cast<double>(t.latin[c]) + spacing;
+  if (c >= 0x2010 && c <= 0x2026) return static_cast<double>(t.special[c - 0x2010]) + spacing;
+  if (isLow(c)) return 0;
+  return cell + spacing;
+}
+
+void TextLayout::breakParagraph(std::u16string_view T, int64_t base, bool title, std::vector<LineInfoPtr>& out) const {
+  const int64_t type = title ? LineTypeTitle : LineTypeBody;
+  const auto spacing = static_cast<double>(charDistance_);
+  const double fullM = static_cast<double>(totalWidth_ - 2 * marginHorizontal_) + spacing;
+  double M = title ? fullM : fullM - 2 * mainTextBeginSpace();
+  const std::size_t n = T.size();
+
+  std::size_t j = 0;      // the current line's first unit
+  double x = 0;           // its width so far
+  int64_t k = 0;          // its characters so far
+  std::size_t prev = 0;   // the unit index of its last character (valid when k > 0)
+
+  auto advanceAt = [&](std::size_t idx, std::size_t* len) -> double {
+    const char16_t c = T[idx];
+    if (isHigh(c) && idx + 1 < n && isLow(T[idx + 1])) {
+      *len = 2;
+      return static_cast<double>(static_cast<float>(getCharWidth(c, type)));
+    }
+    *len = 1;
+    return static_cast<double>(static_cast<float>(getCharWidth(c, type)));
+  };
+  auto close = [&](std::size_t e, double width, int64_t chars) {
+    auto line = std::make_shared<LineInfo>(std::u16string(T.substr(j, e - j)), base + static_cast<int64_t>(j),
+                                           static_cast<int64_t>(e - j));
+    line->lineType = title ? LineTypeTitle : (j == 0 ? LineTypeParagraph : LineTypeBody);
+    line->adjustOffset = chars > 0 ? (M - width) / static_cast<double>(chars) : 0;
+    out.push_back(std::move(line));
+    j = e;
+    x = 0;
+    k = 0;
+    M = fullM;
+  };
+  // The line is taken down to start at q (q > j), with q's character on it.
+  auto moveDownFrom = [&](std::size_t q) {
+    std::size_t qlen = 0;
+    const double qa = advanceAt(q, &qlen);
+    close(q, x - qa, k - 1);
+    x = qa;
+    k = 1;
+    prev = q;
+  };
+
+  std::size_t i = 0;
+  while (i < n) {
+    const char16_t c = T[i];
+    if (isAsciiLetter(c)) {
+      std::size_t e = i;
+      double w = 0;
+      while (e < n && isAsciiLetter(T[e])) {
+        w += static_cast<double>(body_.latin[T[e]]) + spacing;
+        ++e;
+      }
+      if (w > M) {
+        const double a = static_cast<double>(body_.latin[c]) + spacing;
+        if (x + a <= M || k == 0) {
+          x += a;
+          ++k;
+          prev = i;
+          ++i;
+        } else {
+          close(i, x, k);
+        }
+      } else if (x + w <= M) {
+        x += w;
+        k += static_cast<int64_t>(e - i);
+        prev = e - 1;
+        i = e;
+      } else {
+        close(i, x, k);
+      }
+      continue;
+    }
+    std::size_t len = 1;
+    const double a = advanceAt(i, &len);
+    // A line always takes its first character, however narrow it is.
+    if (x + a <= M || k == 0) {
+      x += a;
+      ++k;
+      prev = i;
+      i += len;
+      continue;
+    }
+    const std::size_t q = prev;
+    const char16_t qc = T[q];
+    auto hang = [&] {
+      close(i + len, x + a, k + 1);
+      i += len;
+    };
+    if (qc == u'\u201C') {
+      if (q > j) {
+        moveDownFrom(q);
+      } else {
+        hang();
+      }
+    } else if (c == u'\u201C') {
+      close(i, x, k);
+    } else if (c == u'\u201D') {
+      hang();
+    } else if (isNoLineStart(c)) {
+      if ((c == u'\u3002' && qc == u'\u201D') || q == j) {
+        hang();
+      } else {
+        moveDownFrom(q);
+      }
+    } else {
+      close(i, x, k);
+    }
+  }
+  if (j < n) {
+    auto line = std::make_shared<LineInfo>(std::u16string(T.substr(j)), base + static_cast<int64_t>(j),
+                                           static_cast<int64_t>(n - j));
+    line->lineType = title ? LineTypeTitle : (j == 0 ? LineTypeParagraph : LineTypeBody);
+    out.push_back(std::move(line));
+  }
+}
+
+// ---- Queries.
+
+int64_t TextLayout::lineIndexTypeAtIndex(int64_t index) const {
+  if (index < static_cast<int64_t>(sectionLineNum_[0])) return 1;
+  if (index < static_cast<int64_t>(sectionLineNum_[0] + sectionLineNum_[1])) return 2;
+  return 3;
+}
+
+int64_t TextLayout::startPosAtSelfSection(int64_t index) const {
+  if (lines_.empty()) return 0;
+  if (index < 0) index = 0;
+  if (index >= static_cast<int64_t>(lines_.size())) index = static_cast<int64_t>(lines_.size()) - 1;
+  const int64_t t = lineIndexTypeAtIndex(index);
+  int64_t before = 0;
+  if (t >= 2) before += static_cast<int64_t>(sectionLength_[0]);
+  if (t >= 3) before += static_cast<int64_t>(sectionLength_[1]);
+  return lines_[static_cast<std::size_t>(index)]->startPos - before;
+}
+
+bool TextLayout::isLineIndexInNewChapter(int64_t index) const {
+  if (index == 0 || sectionLineNum_[0] == 0) return false;
+  if (index == static_cast<int64_t>(sectionLineNum_[0])) return true;
+  return sectionLength_[1] != 0 && index == static_cast<int64_t>(sectionLineNum_[0] + sectionLineNum_[1]);
+}
+
+double TextLayout::getStringWidth(std::u16string_view text) const { return getStringWidth(text, 0); }
+
+double TextLayout::getStringWidth(std::u16string_view text, double extraDistance) const {
+  double w = 0;
+  for (char16_t c : text) {
+    if (isLow(c)) continue;
+    w += getCharWidth(c, LineTypeBody) + extraDistance;
+  }
+  return w;
+}
+
+void TextLayout::appendBlockLines() {
+  if (pageLineCount_ <= 0) return;
+  const int64_t start = lines_.empty() ? 0 : lines_.back()->startPos;
+  while (static_cast<int64_t>(lines_.size()) % pageLineCount_ != 0) {
+    lines_.push_back(std::make_shared<LineInfo>(u"  ", start, 0));
+  }
+}
+
+std::vector<double> TextLayout::buildTextPositions(const LineInfo& line, double y) const {
+  (void)y;
+  std::vector<double> xs;
+  double x = static_cast<double>(marginHorizontal_);
+  for (char16_t c : line.lineText) {
+    if (isLow(c)) continue;
+    xs.push_back(x);
+    x += getCharWidth(c, line.lineType) + line.adjustOffset;
+  }
+  return xs;
+}
+
+void TextLayout::recycle() {
+  lines_.clear();
+  lines_.shrink_to_fit();
+}

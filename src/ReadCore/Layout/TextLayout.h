@@ -1,0 +1,143 @@
+#pragma once
+// The line breaker of the reading window. The window text is up to three consecutive sections
+// (chapters of an EPUB or online book, or blocks of a plain-text file); a layout pass breaks
+// each loaded section into justified lines of one pixel width, one block per section on the
+// high-priority queue in one dispatch group, and joins them in order.
+//
+// No font is asked while lines are broken: every advance is a look-up in width tables that are
+// filled once per font on the main thread (U+0000..U+00FF and U+2010..U+2026); any other
+// character is one cell, the width of "金". A surrogate pair is one character: one cell, never
+// split between lines, drawn as one glyph.
+//
+// Threads: the font setters and the constructor make fonts and tables on the main thread (a
+// worker waits for main synchronously, so main must never wait for that worker). One pass at a
+// time; the owner never changes the text while a pass runs.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ReadCore/Layout/LineInfo.h"
+#include "gfx/Font.h"
+
+class TextLayout {
+ public:
+  static constexpr int kLatinCount = 256;
+  static constexpr int kSpecialCount = 23;  // U+2010 .. U+2026
+  // A section with at most this many lines gets one filler line at its end.
+  static constexpr int kFillerLineLimit = 5;
+
+  // Defaults: the system font at 20 points, the bold system font at 23, kind EPUB. No tables.
+  TextLayout();
+  // Reads the margin, letter spacing, font size and faces from the reader settings and builds
+  // the fonts and width tables on the main thread.
+  explicit TextLayout(int32_t width);
+
+  // ---- Fonts and settings.
+  // A different size (or, for setFont, a different face) makes the font of that role anew and
+  // rebuilds the width tables; an equal value changes nothing.
+  void setFontSize(int64_t size);
+  void setTitleFontSize(int64_t size);
+  void setFont(const gfx::Font& font);
+  void setTitleFont(const gfx::Font& font);
+  const gfx::Font& getFont() const { return font_; }
+  const gfx::Font& getTitleFont() const { return titleFont_; }
+  int64_t getFontSize() const { return fontSize_; }
+  int64_t getTitleFontSize() const { return titleFontSize_; }
+  const std::string& getTTFName() const { return fontTTFName_; }
+  void setTTFName(const std::string& name) { fontTTFName_ = name; }
+  // Negative values are ignored.
+  void setCharDistance(int64_t distance);
+  int64_t getCharDistance() const { return charDistance_; }
+  void setMarginHorizontal(int64_t margin);
+  int64_t getMarginHorizontal() const { return marginHorizontal_; }
+  void setTotalWidth(int64_t width) { totalWidth_ = width; }
+  int64_t totalWidth() const { return totalWidth_; }
+  void setVisibleWidth(int64_t width) { visibleWidth_ = width; }
+  void setPageLineCount(int64_t count) { pageLineCount_ = count; }
+  int64_t pageLineCount() const { return pageLineCount_; }
+  void setFileFormatType(int64_t kind) { fileFormatType_ = kind; }
+  int64_t fileFormatType() const { return fileFormatType_; }
+  int64_t getPrevTextLineCount() const { return prevTextLineCount_; }
+  double chsCharWidth() const { return chsCharWidth_; }
+  double chsTitleCharWidth() const { return chsTitleCharWidth_; }
+
+  // ---- Window text (the lines change only at the next requestLayout).
+  // Replaces the window by one section; empty text is ignored.
+  void setText(std::u16string text);
+  // Adds a section at the end (dropping the first when three are held) and returns the window
+  // position `pos` after the change. Empty text returns `pos` unchanged.
+  int64_t appendText(std::u16string_view text, int64_t pos);
+  // Adds a section at the front (dropping the third when three are held) and returns the
+  // window position `pos` after the change.
+  int64_t insertText(std::u16string_view text, int64_t pos);
+  int64_t getTextLength() const { return static_cast<int64_t>(textSb_.size()); }
+  const std::u16string& textSb() const { return textSb_; }
+  int64_t getSwapSectionNum() const;
+  uint64_t firstSectionLength() const { return sectionLength_[0]; }
+  uint64_t secondSectionLength() const { return sectionLength_[1]; }
+  uint64_t thirdSectionLength() const { return sectionLength_[2]; }
+  uint64_t firstSectionLineNum() const { return sectionLineNum_[0]; }
+  uint64_t secondSectionLineNum() const { return sectionLineNum_[1]; }
+  uint64_t thirdSectionLineNum() const { return sectionLineNum_[2]; }
+
+  // ---- Layout and queries.
+  // Lays the whole window out again; blocks until every line exists.
+  void requestLayout();
+  const std::vector<LineInfoPtr>& lines() const { return lines_; }
+  // 1, 2 or 3: the loaded section the line belongs to.
+  int64_t lineIndexTypeAtIndex(int64_t index) const;
+  // The line's start counted from the start of its own section (0 for an empty list; an index
+  // past the end is taken as the last line).
+  int64_t startPosAtSelfSection(int64_t index) const;
+  // Whether the line opens the second or third loaded section.
+  bool isLineIndexInNewChapter(int64_t index) const;
+  // The advance of one UTF-16 unit in a line of a kind, letter spacing included. A high
+  // surrogate is one cell and a low surrogate 0, so a pair measures one cell.
+  double getCharWidth(char16_t c, int64_t lineType) const;
+  // One body cell plus the letter spacing; a paragraph's first line is indented by two.
+  double mainTextBeginSpace() const { return chsCharWidth_ + static_cast<double>(charDistance_); }
+  double getStringWidth(std::u16string_view text) const;
+  double getStringWidth(std::u16string_view text, double extraDistance) const;
+  // Pads the line list with filler lines up to the next multiple of the page line count.
+  void appendBlockLines();
+  // The x position of every character of a line, starting at the margin.
+  std::vector<double> buildTextPositions(const LineInfo& line, double y) const;
+  // Empties the line list.
+  void recycle();
+
+  // The chapter-title test of a plain-text paragraph (the whole paragraph must match).
+  static bool isTitleParagraph(std::u16string_view paragraph);
+
+ private:
+  struct Tables {
+    std::array<float, kLatinCount> latin{};
+    std::array<float, kSpecialCount> special{};
+  };
+  void buildTables();  // main thread
+  void applySettings(int32_t width);
+  void layoutSection(std::u16string_view text, int section, std::vector<LineInfoPtr>& out) const;
+  void breakParagraph(std::u16string_view text, int64_t base, bool title, std::vector<LineInfoPtr>& out) const;
+
+  gfx::Font font_;
+  std::string fontTTFName_;
+  int64_t fontSize_ = 20;
+  gfx::Font titleFont_;
+  int64_t titleFontSize_ = 23;
+  int64_t charDistance_ = 0;
+  int64_t marginHorizontal_ = 0;
+  double chsCharWidth_ = 0;
+  double chsTitleCharWidth_ = 0;
+  int64_t prevTextLineCount_ = -1;
+  Tables body_;
+  Tables title_;
+  int64_t totalWidth_ = 0;
+  int64_t visibleWidth_ = 0;
+  std::vector<LineInfoPtr> lines_;
+  std::u16string textSb_;
+  uint64_t sectionLength_[3] = {0, 0, 0};
+  uint64_t sectionLineNum_[3] = {0, 0, 0};
+  int64_t fileFormatType_ = 2;
+  int64_t pageLineCount_ = 0;
+};

@@ -1,0 +1,853 @@
+#include "ReadCore/Layout/TextReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "ReadCore/Config/ReadConfigManager.h"
+#include "ReadCore/Library/JWBookMark.h"
+#include "ReadCore/Library/JWBookTitle.h"
+#include "ReadCore/Library/ReadBehaveManager.h"
+#include "ReadCore/Library/XRBook.h"
+#include "ReadCore/Parsers/JWEpubParser.h"
+#include "ReadCore/Parsers/JWOnlineBookParser.h"
+#include "ReadCore/Parsers/JWTxtParser.h"
+#include "Utilites/ToolUtility.h"
+#include "base/Clock.h"
+#include "base/Dispatch.h"
+#include "base/Log.h"
+#include "base/Notifications.h"
+
+namespace {
+
+std::string utf16ToUtf8(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size() * 3);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string trimRealString(std::string s) {
+  // Leading "\n", "\r", NUL, spaces and U+3000.
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == '\n' || s[i] == '\r' || s[i] == '\0' || s[i] == ' ') {
+      ++i;
+    } else if (s.compare(i, 3, "\xE3\x80\x80") == 0) {
+      i += 3;
+    } else {
+      break;
+    }
+  }
+  return s.substr(i);
+}
+
+std::string nowText() {
+  const auto seconds = static_cast<std::time_t>(base::Clock::wallNow());
+  std::tm tm{};
+  localtime_r(&seconds, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  return buf;
+}
+
+}  // namespace
+
+TextReader::TextReader(const std::string& filePath, const gfx::Rect& frame, bool firstOpen, std::shared_ptr<XRBook> book)
+    : filePath_(filePath), frame_(frame), book_(std::move(book)) {
+  const bool online = book_ && book_->isOnlineBook();
+  kind_ = JWBookParser::bookKindForPath(filePath_, online);
+  textLayout_ = std::make_unique<TextLayout>(static_cast<int32_t>(frame_.size.width));
+  textLayout_->setFileFormatType(static_cast<int64_t>(kind_));
+
+  switch (kind_) {
+    case JWBookKind::Online:
+    case JWBookKind::Epub: {
+      parser_ = JWBookParser::parserForKind(kind_, book_ && book_->isVQOnlineBook());
+      bool started = false;
+      if (parser_) started = kind_ == JWBookKind::Online ? parser_->startParseFileWithBook(book_) : parser_->startParseFile(filePath_);
+      if (!started) {
+        base::logError("reader: cannot open " + filePath_);
+        break;
+      }
+      if (auto text = readSection(0)) textLayout_->setText(std::move(*text));
+      if (updateVisiableSectionNumWithNext(true)) {
+        if (auto text = readSection(1)) {
+          textLayout_->appendText(*text, 0);
+        } else {
+          --visiableSectionNum_;
+        }
+      }
+      break;
+    }
+    case JWBookKind::Text: {
+      parser_ = JWBookParser::parserForKind(kind_, false);
+      if (!parser_ || !parser_->startParseFile(filePath_)) {
+        base::logError("reader: cannot open " + filePath_);
+        break;
+      }
+      if (auto text = parser_->readNextSectionData()) textLayout_->setText(std::move(*text));
+      break;
+    }
+    case JWBookKind::Umd:
+      break;
+  }
+  updateLineCount();
+  textLayout_->setPageLineCount(pageLineCount_);
+  if (firstOpen) textLayout_->requestLayout();
+  placeFrom(0);
+  prevPageFirstLineIndex_ = 0;
+}
+
+TextReader::~TextReader() {
+  JWEpubParser::destroy();
+  JWTxtParser::destroy();
+  JWOnlineBookParser::destroyYSParser();
+}
+
+std::optional<std::u16string> TextReader::readSection(int64_t n) {
+  if (!parser_) return std::nullopt;
+  auto text = parser_->readSectionDataBySectionNum(n);
+  // An empty chapter is held as one empty paragraph, so the window keeps one section per chapter.
+  if (text && text->empty()) *text = u"\n";
+  return text;
+}
+
+// ---- Paging.
+
+TextReader::Metrics TextReader::metrics() const {
+  ReadConfigManager& config = ReadConfigManager::sharManager();
+  Metrics m;
+  m.height = frame_.size.height - 2.0 * config.getFrameInsetY();
+  m.fontSize = config.getFontSize();
+  m.titleFontSize = config.getTitleFontSize();
+  m.lineSpacing = config.getLineSpacing();
+  m.paragraphSpacing = config.getParagraphSpacing();
+  m.sectionSpacing = config.getSectionSpacing();
+  return m;
+}
+
+void TextReader::updateLineCount() {
+  const Metrics m = metrics();
+  const double step = m.fontSize + m.lineSpacing;
+  pageLineCount_ = step > 0 ? std::max<int64_t>(0, static_cast<int64_t>((m.height + m.lineSpacing) / step)) : 0;
+}
+
+int64_t TextReader::getLineHeight() const {
+  ReadConfigManager& config = ReadConfigManager::sharManager();
+  return config.getFontSize() + config.getLineSpacing();
+}
+
+int64_t TextReader::lineTypeAt(int64_t index) const {
+  return textLayout_->lines()[static_cast<std::size_t>(index)]->lineType;
+}
+
+int64_t TextReader::pageLineCountFromIndex(int64_t index, bool isNext, int64_t* tailHeight) const {
+  const int64_t total = lineCount();
+  if (total == 0 || index < 0) return 0;
+  const Metrics m = metrics();
+  auto sizeOf = [&](int64_t type) { return type == LineTypeTitle ? m.titleFontSize : m.fontSize; };
+  if (isNext) {
+    if (index >= total) return 0;
+    const int64_t first = lineTypeAt(index);
+    if (first == LineTypeWholePage) return 1;
+    double used = sizeOf(first);
+    // A line taller than the page still fills a page alone, so paging always moves on.
+    if (used > m.height) return 1;
+    for (int64_t j = index + 1; j < total; ++j) {
+      const int64_t type = lineTypeAt(j);
+      const int64_t prevType = lineTypeAt(j - 1);
+      if (type == LineTypeWholePage) return j - index;
+      double h;
+      if (type == LineTypeTitle) {
+        if (prevType != LineTypeTitle) {
+          if (tailHeight) *tailHeight = static_cast<int64_t>(m.height - used);
+          return j - index;
+        }
+        h = m.titleFontSize + m.lineSpacing;
+      } else if (type == LineTypeParagraph) {
+        h = m.fontSize + (prevType == LineTypeTitle ? m.sectionSpacing : m.paragraphSpacing);
+      } else {
+        h = m.fontSize + m.lineSpacing;
+      }
+      if (used + h > m.height) return j - index;
+      used += h;
+    }
+    return 0;
+  }
+  if (index > total) index = total;
+  if (index < 2) return index;
+  const int64_t last = lineTypeAt(index - 1);
+  if (last == LineTypeWholePage) return 1;
+  double used = sizeOf(last);
+  if (used > m.height) return 1;
+  int64_t count = 1;
+  for (int64_t e = index - 2; e >= 0; --e) {
+    const int64_t et = lineTypeAt(e);
+    const int64_t ft = lineTypeAt(e + 1);
+    if (et == LineTypeWholePage) break;
+    double h;
+    if (et == LineTypeTitle) {
+      h = m.titleFontSize + (ft == LineTypeTitle ? m.lineSpacing : m.sectionSpacing);
+    } else if (ft == LineTypeTitle) {
+      break;
+    } else {
+      h = m.fontSize + (ft == LineTypeParagraph ? m.paragraphSpacing : m.lineSpacing);
+    }
+    if (used + h > m.height) break;
+    used += h;
+    ++count;
+  }
+  return count;
+}
+
+void TextReader::updatePrevPageFirstLineIndex() {
+  prevPageFirstLineIndex_ = std::max<int64_t>(0, firstLineIndex_ - pageLineCountFromIndex(firstLineIndex_, false));
+}
+
+void TextReader::updateNextPageFirstLineIndex() {
+  const int64_t count = pageLineCountFromIndex(firstLineIndex_, true);
+  nextPageFirstLineIndex_ = count == 0 ? firstLineIndex_ : firstLineIndex_ + count;
+}
+
+void TextReader::placeFrom(int64_t shown) {
+  firstLineIndex_ = std::clamp<int64_t>(shown, 0, std::max<int64_t>(0, lineCount() - 1));
+  updatePrevPageFirstLineIndex();
+  updateNextPageFirstLineIndex();
+}
+
+bool TextReader::getNextPageFirstLineIndex() {
+  anchorPos_ = -1;
+  if (chackNeedToLoadString(true)) {
+    if (updateNextString()) {
+      if (base::isMainThread()) base::NotificationCenter::defaultCenter().post(kReadNextSectionNotification);
+      return true;
+    }
+    if (isRealTail(nullptr)) return false;
+  }
+  // A move that cannot move answers no.
+  if (nextPageFirstLineIndex_ == firstLineIndex_) return false;
+  prevPageFirstLineIndex_ = firstLineIndex_;
+  firstLineIndex_ = nextPageFirstLineIndex_;
+  updateNextPageFirstLineIndex();
+  return true;
+}
+
+bool TextReader::getPrePageFirstLineIndex() {
+  anchorPos_ = -1;
+  const int64_t before = firstLineIndex_;
+  bool grew = false;
+  if (chackNeedToLoadString(false)) {
+    // Growing keeps the page shown and recomputes the previous page in front of it.
+    grew = updatePrevString();
+    if (!grew && prevPageFirstLineIndex_ == 0) {
+      firstLineIndex_ = 0;
+      nextPageFirstLineIndex_ = before;
+      if (before == 0) updateNextPageFirstLineIndex();
+      // The page moved when it was not the first one already.
+      return before != 0;
+    }
+  }
+  // The previous page ends right before the page shown, and the page shown becomes the next
+  // page: backward pages tile the text exactly and a turn forward returns to the same line.
+  const int64_t shown = firstLineIndex_;
+  if (prevPageFirstLineIndex_ == shown) return grew;
+  nextPageFirstLineIndex_ = shown;
+  firstLineIndex_ = prevPageFirstLineIndex_;
+  updatePrevPageFirstLineIndex();
+  return true;
+}
+
+bool TextReader::havePrevPage() const {
+  return firstLineIndex_ != 0 && prevPageFirstLineIndex_ != firstLineIndex_;
+}
+
+bool TextReader::haveNextPage() const { return nextPageFirstLineIndex_ != firstLineIndex_; }
+
+std::u16string TextReader::firstLineString() const {
+  if (firstLineIndex_ >= lineCount()) return {};
+  return textLayout_->lines()[static_cast<std::size_t>(firstLineIndex_)]->lineText;
+}
+
+int64_t TextReader::getVisiableSection() const {
+  const int64_t c = visiableSectionNum_;
+  const int64_t n = textLayout_->getSwapSectionNum();
+  const int64_t t = textLayout_->lineIndexTypeAtIndex(firstLineIndex_);
+  int64_t v;
+  if (t == 3) {
+    v = c;
+  } else if (t == 2) {
+    v = n == 2 ? c : (n == 3 ? c - 1 : 0);
+  } else {
+    v = n == 3 ? c - 2 : (n == 2 ? c - 1 : c);
+  }
+  return std::max<int64_t>(0, v);
+}
+
+int64_t TextReader::sectionOfLoaded(int64_t t) const {
+  const int64_t c = visiableSectionNum_;
+  const int64_t n = textLayout_->getSwapSectionNum();
+  int64_t s;
+  if (t == 3) {
+    s = c;
+  } else if (t == 2) {
+    s = n == 2 ? c : c - 1;
+  } else {
+    s = n == 3 ? c - 2 : (n == 2 ? c - 1 : c);
+  }
+  return std::max<int64_t>(0, s);
+}
+
+int64_t TextReader::loadedSectionLength(int64_t t) const {
+  if (t == 1) return static_cast<int64_t>(textLayout_->firstSectionLength());
+  if (t == 2) return static_cast<int64_t>(textLayout_->secondSectionLength());
+  return static_cast<int64_t>(textLayout_->thirdSectionLength());
+}
+
+int64_t TextReader::getPrevSection() {
+  const bool online = book_ && book_->isOnlineBook();
+  auto contents = ReadBehaveManager::shareManager().getTitleArray(filePath_, online);
+  const int64_t v = getVisiableSection();
+  if (v == 0 || !contents || contents->empty()) return -1;
+  if (isSectionBook()) return v - 1;
+  if (kind_ == JWBookKind::Text) {
+    const float p = getPercent();
+    for (int64_t j = static_cast<int64_t>(contents->size()) - 1; j >= 0; --j) {
+      if ((*contents)[static_cast<std::size_t>(j)]->percent() <= p) return std::max<int64_t>(0, j - 1);
+    }
+    return 0;
+  }
+  return 0;
+}
+
+int64_t TextReader::getNextSection() {
+  const bool online = book_ && book_->isOnlineBook();
+  auto contents = ReadBehaveManager::shareManager().getTitleArray(filePath_, online);
+  const int64_t v = getVisiableSection();
+  if (!contents || contents->empty() || v >= static_cast<int64_t>(contents->size()) - 1) return -1;
+  if (isSectionBook()) return v + 1;
+  if (kind_ == JWBookKind::Text) {
+    const float p = getPercent();
+    for (std::size_t j = 0; j < contents->size(); ++j) {
+      if ((*contents)[j]->percent() >= p) return static_cast<int64_t>(j);
+    }
+    return 0;
+  }
+  return 0;
+}
+
+bool TextReader::isHead() {
+  if (kind_ == JWBookKind::Text) return prevPageFirstLineIndex_ == 0 && firstLineIndex_ == 0;
+  return prevPageFirstLineIndex_ == 0 && firstLineIndex_ == 0 && getPrevSection() == -1;
+}
+
+bool TextReader::txtWindowAtEnd() {
+  auto txt = std::dynamic_pointer_cast<JWTxtParser>(parser_);
+  if (!txt) return true;
+  const auto positions = txt->visiblePositions();
+  return positions.empty() || positions.back() >= static_cast<uint64_t>(txt->fileSize());
+}
+
+bool TextReader::isRealTail(bool* noMoreChapter) {
+  if (nextPageFirstLineIndex_ != firstLineIndex_) return false;
+  if (lineCount() - firstLineIndex_ > pageLineCount_) return false;
+  switch (kind_) {
+    case JWBookKind::Online: {
+      if (noMoreChapter) *noMoreChapter = getNextSection() == -1;
+      return true;
+    }
+    case JWBookKind::Text:
+      // The true end: the window reaches the end of the file.
+      return txtWindowAtEnd();
+    case JWBookKind::Epub:
+      return getNextSection() == -1 || (parser_ && visiableSectionNum_ >= parser_->sectionNum() - 1);
+    case JWBookKind::Umd:
+      return true;
+  }
+  return true;
+}
+
+bool TextReader::isNextPageNewChapter() const { return textLayout_->isLineIndexInNewChapter(firstLineIndex_); }
+
+bool TextReader::chackNeedToLoadString(bool next) const {
+  switch (kind_) {
+    case JWBookKind::Text:
+      if (next) return lineCount() - nextPageFirstLineIndex_ <= kTxtGrowLines;
+      return prevPageFirstLineIndex_ <= kTxtGrowLines;
+    case JWBookKind::Epub:
+    case JWBookKind::Online: {
+      const int64_t n = textLayout_->getSwapSectionNum();
+      if (next) return textLayout_->lineIndexTypeAtIndex(nextPageFirstLineIndex_) >= n;
+      return textLayout_->lineIndexTypeAtIndex(prevPageFirstLineIndex_) == 1;
+    }
+    case JWBookKind::Umd:
+      return false;
+  }
+  return false;
+}
+
+bool TextReader::updateVisiableSectionNumWithNext(bool next) {
+  if (next) {
+    if (!isSectionBook() || !parser_) return false;
+    if (visiableSectionNum_ >= parser_->sectionNum() - 1) return false;
+    ++visiableSectionNum_;
+    return true;
+  }
+  const int64_t n = textLayout_->getSwapSectionNum();
+  if (visiableSectionNum_ - n + 1 <= 0) return false;
+  if (n == 3) --visiableSectionNum_;
+  return true;
+}
+
+int64_t TextReader::getLineIndexByCharPos(int64_t pos) const {
+  const auto& lines = textLayout_->lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto& line = lines[i];
+    if (line->startPos <= pos && pos < line->startPos + line->charCount) return static_cast<int64_t>(i);
+  }
+  return 0;
+}
+
+int64_t TextReader::lineForPos(int64_t pos) const {
+  const auto& lines = textLayout_->lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto& line = lines[i];
+    if (line->startPos <= pos && pos < line->startPos + line->charCount) return static_cast<int64_t>(i);
+  }
+  return firstLineAtOrAfter(pos);
+}
+
+int64_t TextReader::firstLineAtOrAfter(int64_t pos) const {
+  const auto& lines = textLayout_->lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i]->charCount > 0 && lines[i]->startPos >= pos) return static_cast<int64_t>(i);
+  }
+  return 0;
+}
+
+bool TextReader::updateNextString() {
+  std::optional<std::u16string> text;
+  if (isSectionBook()) {
+    if (!updateVisiableSectionNumWithNext(true)) return false;
+    text = readSection(visiableSectionNum_);
+    if (!text) {
+      --visiableSectionNum_;
+      return false;
+    }
+  } else if (kind_ == JWBookKind::Text && parser_) {
+    text = parser_->readNextSectionData();
+    if (!text || text->empty()) return false;
+  } else {
+    return false;
+  }
+  const auto& lines = textLayout_->lines();
+  const bool ranToEnd = nextPageFirstLineIndex_ == firstLineIndex_;
+  const int64_t oldShownPos = lines.empty() ? 0 : lines[static_cast<std::size_t>(firstLineIndex_)]->startPos;
+  const int64_t oldEnd = textLayout_->getTextLength();
+  firstLineIndex_ = nextPageFirstLineIndex_;
+  const int64_t pos = lines.empty() ? 0 : lines[static_cast<std::size_t>(firstLineIndex_)]->startPos;
+  tmpFirstLinecharIndex_ = pos;
+  const int64_t shifted = textLayout_->appendText(*text, pos);
+  const int64_t delta = shifted - pos;
+  textLayout_->requestLayout();
+  // The page after the one shown: where the old window ended when the shown page ran to its end.
+  firstLineIndex_ = ranToEnd ? firstLineAtOrAfter(oldEnd + delta) : lineForPos(shifted);
+  updateNextPageFirstLineIndex();
+  // The page that was shown becomes the previous page, so a turn back returns to it.
+  if (oldShownPos + delta >= 0 && firstLineIndex_ > 0) {
+    prevPageFirstLineIndex_ = std::min(lineForPos(oldShownPos + delta), firstLineIndex_);
+    if (prevPageFirstLineIndex_ == firstLineIndex_) updatePrevPageFirstLineIndex();
+  } else {
+    updatePrevPageFirstLineIndex();
+  }
+  return true;
+}
+
+bool TextReader::updatePrevString() {
+  std::optional<std::u16string> text;
+  if (isSectionBook()) {
+    const int64_t before = visiableSectionNum_;
+    const int64_t n = textLayout_->getSwapSectionNum();
+    if (!updateVisiableSectionNumWithNext(false)) return false;
+    text = readSection(before - n);
+    if (!text) {
+      visiableSectionNum_ = before;
+      return false;
+    }
+  } else if (kind_ == JWBookKind::Text && parser_) {
+    text = parser_->readPrevSectionData();
+    if (!text || text->empty()) return false;
+  } else {
+    return false;
+  }
+  const auto& lines = textLayout_->lines();
+  const int64_t pos = lines.empty() ? 0 : lines[static_cast<std::size_t>(firstLineIndex_)]->startPos;
+  const bool hadPrev = !lines.empty() && prevPageFirstLineIndex_ < firstLineIndex_;
+  const int64_t prevPos = hadPrev ? lines[static_cast<std::size_t>(prevPageFirstLineIndex_)]->startPos : 0;
+  tmpFirstLinecharIndex_ = pos;
+  const int64_t shifted = textLayout_->insertText(*text, pos);
+  const int64_t delta = shifted - pos;
+  if (anchorPos_ >= 0) anchorPos_ += delta;
+  textLayout_->requestLayout();
+  placeFrom(lineForPos(shifted));
+  // The previous page stays where it was (a turn forward then back must meet the same line).
+  if (hadPrev) {
+    const int64_t prev = lineForPos(prevPos + delta);
+    if (prev < firstLineIndex_) prevPageFirstLineIndex_ = prev;
+  }
+  return true;
+}
+
+// ---- Positions and progress.
+
+float TextReader::getPercentWithPageType(int64_t pageType) {
+  const int64_t i = pageType == 1 ? prevPageFirstLineIndex_ : (pageType == 3 ? nextPageFirstLineIndex_ : firstLineIndex_);
+  if (lineCount() == 0) return 0;
+  if (isSectionBook()) {
+    if (!parser_) return 0;
+    const int64_t t = textLayout_->lineIndexTypeAtIndex(i);
+    const double f = static_cast<double>(textLayout_->startPosAtSelfSection(i));
+    const int64_t s = sectionOfLoaded(t);
+    const double L = static_cast<double>(loadedSectionLength(t));
+    const double inner = L > 0 ? f * 100.0 / L : 0;
+    return static_cast<float>(std::min(100.0, parser_->getPercent(s) + inner * parser_->getSubPercent() / 100.0));
+  }
+  if (kind_ == JWBookKind::Text && parser_) {
+    float inner = 0;
+    const int64_t len = textLayout_->getTextLength();
+    if (i < lineCount() && len > 0) {
+      inner = static_cast<float>(textLayout_->lines()[static_cast<std::size_t>(i)]->startPos) * 100.0f / static_cast<float>(len);
+    }
+    return std::min(100.0f, parser_->getPercent() + static_cast<float>(inner * parser_->getSubPercent() / 100.0));
+  }
+  return 0;
+}
+
+float TextReader::getPercent() {
+  if (kind_ == JWBookKind::Text && parser_ && (lineCount() == 0 || firstLineIndex_ >= lineCount())) {
+    return std::min(100.0f, parser_->getPercent());
+  }
+  return getPercentWithPageType(2);
+}
+
+double TextReader::getPercentWithSection(int64_t section) {
+  if (isSectionBook() && parser_) return parser_->getPercent(section);
+  return 0;
+}
+
+int64_t TextReader::getSectionNum(double percent) {
+  const bool online = book_ && book_->isOnlineBook();
+  auto contents = ReadBehaveManager::shareManager().getTitleArray(filePath_, online);
+  if (!contents || contents->empty()) return 0;
+  // Binary search for the last entry whose percent is at most `percent`.
+  int64_t lo = 0;
+  int64_t hi = static_cast<int64_t>(contents->size()) - 1;
+  int64_t found = 0;
+  while (lo <= hi) {
+    const int64_t mid = (lo + hi) / 2;
+    if (static_cast<double>((*contents)[static_cast<std::size_t>(mid)]->percent()) <= percent) {
+      found = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return found;
+}
+
+std::string TextReader::getSectionName(double percent) {
+  const bool online = book_ && book_->isOnlineBook();
+  auto contents = ReadBehaveManager::shareManager().getTitleArray(filePath_, online);
+  if (!contents || contents->empty()) return ToolUtility::getBookNameFromPath(filePath_).value_or("");
+  return (*contents)[static_cast<std::size_t>(getSectionNum(percent))]->name();
+}
+
+std::shared_ptr<JWBookMark> TextReader::saveBookMark() {
+  auto mark = std::make_shared<JWBookMark>();
+  const auto& lines = textLayout_->lines();
+  const bool hasLine = firstLineIndex_ < lineCount();
+  if (isSectionBook()) {
+    mark->setPos(static_cast<uint64_t>(getVisiableSection()));
+    mark->setOffset(hasLine ? textLayout_->startPosAtSelfSection(firstLineIndex_) : 0);
+  } else if (kind_ == JWBookKind::Text && parser_) {
+    mark->setPos(parser_->getVisibleFirstPos());
+    mark->setOffset(hasLine ? lines[static_cast<std::size_t>(firstLineIndex_)]->startPos : 0);
+  }
+  mark->setTime(nowText());
+  std::u16string name;
+  for (int64_t k = 0; k < 3; ++k) {
+    const int64_t i = firstLineIndex_ + k;
+    if (i < lineCount()) {
+      name += lines[static_cast<std::size_t>(i)]->lineText;
+    } else {
+      name += u" ";
+    }
+  }
+  mark->setName(utf16ToUtf8(name));
+  const float percent = getPercentWithPageType(2);
+  mark->setPercent(percent);
+  mark->setSection(getSectionName(percent));
+  return mark;
+}
+
+std::shared_ptr<JWBookMark> TextReader::saveBookMarkWithName(const std::string& name) {
+  auto mark = saveBookMark();
+  if (!name.empty()) mark->setName(name);
+  return mark;
+}
+
+bool TextReader::updateWithBookTitle(const std::shared_ptr<JWBookTitle>& title, const std::function<void()>& done) {
+  if (!title) return false;
+  const auto P = static_cast<int64_t>(title->pos());
+  const int64_t O = title->offset();
+  int64_t target = 0;
+  auto layout = std::make_unique<TextLayout>(*textLayout_);
+  int64_t counter = P;
+
+  if (kind_ == JWBookKind::Text) {
+    auto txt = std::dynamic_pointer_cast<JWTxtParser>(parser_);
+    if (!txt) {
+      if (done) done();
+      return false;
+    }
+    const auto saved = txt->visiblePositions();
+    auto text = txt->readRandomSectionDataFromPos(title->pos());
+    if (!text || text->empty()) {
+      // Put the parser's window back where the reader's window is.
+      if (!saved.empty()) {
+        txt->readRandomSectionDataFromPos(saved.front());
+        for (std::size_t k = 2; k < saved.size(); ++k) txt->readNextSectionData();
+      }
+      base::logError("reader: no text at byte " + std::to_string(title->pos()));
+      if (done) done();
+      return false;
+    }
+    layout->setText(std::move(*text));
+    for (int k = 0; k < 2; ++k) {
+      if (auto more = txt->readNextSectionData()) layout->appendText(*more, 0);
+    }
+    target = O;
+  } else if (isSectionBook()) {
+    auto text = parser_ ? readSection(P) : std::nullopt;
+    if (!text) {
+      base::logError("reader: no section " + std::to_string(P));
+      if (done) done();
+      return false;
+    }
+    layout->setText(std::move(*text));
+    target = O;
+    if (P > 0) {
+      if (auto before = readSection(P - 1)) {
+        layout->insertText(*before, 0);
+        target = O + static_cast<int64_t>(before->size());
+      }
+    }
+    if (P < parser_->sectionNum() - 1) {
+      if (auto after = readSection(P + 1)) {
+        layout->appendText(*after, 0);
+        counter = P + 1;
+      }
+    }
+  } else {
+    if (done) done();
+    return true;
+  }
+
+  *textLayout_ = std::move(*layout);
+  visiableSectionNum_ = counter;
+  anchorPos_ = -1;
+  textLayout_->requestLayout();
+  placeFrom(firstLineAtOrAfter(target));
+  if (done) done();
+  return true;
+}
+
+bool TextReader::updateWithBookMark(const std::shared_ptr<JWBookMark>& mark, const std::function<void()>& done) {
+  if (!mark) return false;
+  auto title = std::make_shared<JWBookTitle>();
+  title->setName(mark->name());
+  title->setPos(mark->pos());
+  title->setOffset(mark->offset());
+  title->setPercent(mark->percent());
+  return updateWithBookTitle(title, done);
+}
+
+bool TextReader::updateWithPercent(float percent, const std::function<void()>& done) {
+  if (!(percent > 0)) percent = 0;
+  if (percent > 100) percent = 100;
+  int64_t target = 0;
+  auto layout = std::make_unique<TextLayout>(*textLayout_);
+  int64_t counter = visiableSectionNum_;
+
+  if (kind_ == JWBookKind::Online) {
+    prevPageFirstLineIndex_ = firstLineIndex_ = nextPageFirstLineIndex_ = 0;
+    updateLineCount();
+    if (done) done();
+    return true;
+  }
+  if (kind_ == JWBookKind::Text) {
+    auto txt = std::dynamic_pointer_cast<JWTxtParser>(parser_);
+    auto text = txt ? txt->readRandomSectionData(percent) : std::nullopt;
+    if (!text || text->empty()) {
+      if (done) done();
+      return false;
+    }
+    layout->setText(std::move(*text));
+    if (auto before = txt->readPrevSectionData(); before && !before->empty()) {
+      layout->insertText(*before, 0);
+      target = static_cast<int64_t>(before->size()) - 100;
+    }
+  } else if (kind_ == JWBookKind::Epub) {
+    int64_t o = 0;
+    auto text = parser_ ? parser_->readRandomSectionDataFromPercent(percent, &o) : std::nullopt;
+    if (!text) {
+      if (done) done();
+      return false;
+    }
+    if (text->empty()) *text = u"\n";
+    layout->setText(std::move(*text));
+    const int64_t s = parser_->getSectionNumAtPercent(percent);
+    target = o;
+    if (s >= 1) {
+      if (auto before = readSection(s - 1)) {
+        layout->insertText(*before, 0);
+        target = o + static_cast<int64_t>(before->size());
+      }
+    }
+    counter = s;
+    if (s < parser_->sectionNum() - 1) {
+      if (auto after = readSection(s + 1)) {
+        layout->appendText(*after, 0);
+        counter = s + 1;
+      }
+    }
+  } else {
+    prevPageFirstLineIndex_ = firstLineIndex_ = nextPageFirstLineIndex_ = 0;
+    updateLineCount();
+    if (done) done();
+    return true;
+  }
+
+  *textLayout_ = std::move(*layout);
+  visiableSectionNum_ = counter;
+  anchorPos_ = -1;
+  updateLineCount();
+  textLayout_->setPageLineCount(pageLineCount_);
+  textLayout_->requestLayout();
+  int64_t shown = 0;
+  const auto& lines = textLayout_->lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i]->startPos > target) {
+      shown = std::max<int64_t>(0, static_cast<int64_t>(i) - 1);
+      shown = pageLineCount_ > 0 ? shown / pageLineCount_ * pageLineCount_ : 0;
+      break;
+    }
+  }
+  placeFrom(shown);
+  if (done) done();
+  return true;
+}
+
+void TextReader::resetPageInfo(const gfx::Rect& frame) {
+  frame_ = frame;
+  textLayout_->setTotalWidth(static_cast<int64_t>(frame.size.width));
+  textLayout_->setPageLineCount(pageLineCount_);
+  if (lineCount() == 0) return;
+  // The first character on screen: the one noted at the last relayout while the page has not
+  // moved since (so sizes changed back and forth do not creep), else the shown line's first.
+  const auto& shownLine = *textLayout_->lines()[static_cast<std::size_t>(firstLineIndex_)];
+  if (anchorPos_ < shownLine.startPos || anchorPos_ >= shownLine.startPos + std::max<int64_t>(1, shownLine.charCount)) {
+    anchorPos_ = shownLine.startPos;
+  }
+  const int64_t anchor = anchorPos_;
+  updateLineCount();
+  textLayout_->setPageLineCount(pageLineCount_);
+
+  ReadConfigManager& config = ReadConfigManager::sharManager();
+  const int size = config.getFontSize();
+  textLayout_->setFontSize(size);
+  const std::string face = config.getFontName();
+  gfx::Font font = textLayout_->getFont();
+  if (auto named = gfx::Font::named(face, size)) font = *named;
+  textLayout_->setFont(font.withSize(size));
+  textLayout_->setTitleFontSize(size + 3);
+  textLayout_->requestLayout();
+
+  placeFrom(lineForPos(anchor));
+  anchorPos_ = anchor;
+
+  if (firstLineIndex_ + pageLineCount_ == lineCount() && chackNeedToLoadString(true)) {
+    // Grow the window behind the page; the page shown stays on the same first character.
+    std::optional<std::u16string> text;
+    if (isSectionBook()) {
+      if (updateVisiableSectionNumWithNext(true)) {
+        text = readSection(visiableSectionNum_);
+        if (!text) --visiableSectionNum_;
+      }
+    } else if (kind_ == JWBookKind::Text && parser_) {
+      text = parser_->readNextSectionData();
+    }
+    if (text && !text->empty()) {
+      anchorPos_ = textLayout_->appendText(*text, anchorPos_);
+      textLayout_->requestLayout();
+      placeFrom(lineForPos(anchorPos_));
+    }
+  }
+  if (firstLineIndex_ == 0 && chackNeedToLoadString(false)) updatePrevString();
+}
+
+// ---- Books.
+
+std::optional<std::string> TextReader::getCurChapterSourceURLWithPercent(double percent) {
+  if (kind_ != JWBookKind::Online) return std::nullopt;
+  auto online = std::dynamic_pointer_cast<JWOnlineBookParser>(parser_);
+  if (!online) return std::nullopt;
+  auto chapter = online->chapterAtIndex(getSectionNum(percent));
+  if (!chapter) return std::nullopt;
+  return chapter->chapterLink();
+}
+
+void TextReader::onlineBookDidChangeSource(const std::shared_ptr<XRBook>& book) {
+  if (!book) return;
+  book_ = book;
+  parser_ = JWBookParser::parserForKind(JWBookKind::Online, book->isVQOnlineBook());
+  if (parser_) parser_->startParseFileWithBook(book);
+}
+
+std::optional<std::string> TextReader::getCoverPath() {
+  if (kind_ != JWBookKind::Epub || !parser_) return std::nullopt;
+  return parser_->getCoverPath();
+}
+
+std::optional<std::string> TextReader::getBookTitle() {
+  if (kind_ != JWBookKind::Epub || !parser_) return std::nullopt;
+  return trimRealString(parser_->getTitle());
+}
+
+std::optional<std::string> TextReader::getBookCreator() {
+  if (kind_ != JWBookKind::Epub || !parser_) return std::nullopt;
+  return trimRealString(parser_->getCreator());
+}

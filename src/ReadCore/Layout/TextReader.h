@@ -1,0 +1,158 @@
+#pragma once
+// The reader of one open book. It picks the parser by the book's kind, keeps a sliding window of
+// at most three consecutive sections (chapters of an EPUB or online book) or file blocks (a
+// plain-text book) in its TextLayout, and moves a page over the laid-out lines: the page shown,
+// the page before it and the page after it, each given by the index of its first line. Paging
+// near an end of the window grows the window there and drops the far end. It also turns the page
+// shown into a position (percent, bookmark) and back (jumps), and lays the book out again after
+// a settings change, keeping the first character on screen.
+//
+// Threads: made and driven on the reading screen's worker (or the main thread); the reader holds
+// no lock, so its operations must never overlap. Growing the window and every jump block the
+// calling thread for the parser (and, for online books, the network) and a layout pass.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ReadCore/Layout/TextLayout.h"
+#include "ReadCore/Parsers/JWBookParser.h"
+#include "gfx/Geometry.h"
+
+class JWBookMark;
+class JWBookTitle;
+class XRBook;
+
+class TextReader {
+ public:
+  // Posted (no object) when a forward page move on the main thread grew the window.
+  static constexpr const char* kReadNextSectionNotification = "readNextSectionNotification";
+  // Plain text: the window grows forward when at most this many lines follow the next page's
+  // first line, and backward when the previous page starts within the first this + 1 lines.
+  static constexpr int64_t kTxtGrowLines = 60;
+
+  // Opens the book; with `firstOpen` it also lays out the first window, otherwise the lines stay
+  // empty until the caller jumps to a saved position.
+  TextReader(const std::string& filePath, const gfx::Rect& frame, bool firstOpen, std::shared_ptr<XRBook> book);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // ---- Paging.
+  // Nominal body lines on a page: (H + line spacing) / (font size + line spacing).
+  void updateLineCount();
+  int64_t getLineHeight() const;
+  // Lines of the page that starts at `index` (forward) or ends just before it (backward); 0 for
+  // forward means every line to the end of the window. `tailHeight` receives the free points at
+  // the page's foot when a chapter title ends the page early.
+  int64_t pageLineCountFromIndex(int64_t index, bool isNext, int64_t* tailHeight = nullptr) const;
+  // Moves the page forward; false when it cannot move (the end of the book).
+  bool getNextPageFirstLineIndex();
+  // Moves the page back; false when the page shown did not change (the start of the book).
+  bool getPrePageFirstLineIndex();
+  bool havePrevPage() const;
+  bool haveNextPage() const;
+  std::u16string firstLineString() const;
+  bool isHead();
+  // Whether the page shown is the last page of the book. For online books `noMoreChapter`
+  // receives whether the contents hold no further chapter.
+  bool isRealTail(bool* noMoreChapter = nullptr);
+  int64_t getVisiableSectionNum() const { return visiableSectionNum_; }
+  void setVisiableSectionNum(int64_t n) { visiableSectionNum_ = n; }
+  // The section number of the page shown's first line.
+  int64_t getVisiableSection() const;
+  int64_t getPrevSection();
+  int64_t getNextSection();
+  bool isNextPageNewChapter() const;
+
+  int64_t pageLineCount() const { return pageLineCount_; }
+  TextLayout& textLayout() { return *textLayout_; }
+  const TextLayout& textLayout() const { return *textLayout_; }
+  int64_t firstLineIndex() const { return firstLineIndex_; }
+  int64_t nextPageFirstLineIndex() const { return nextPageFirstLineIndex_; }
+  int64_t prevPageFirstLineIndex() const { return prevPageFirstLineIndex_; }
+  const std::shared_ptr<XRBook>& book() const { return book_; }
+  void setBook(std::shared_ptr<XRBook> book) { book_ = std::move(book); }
+  JWBookKind fileFormatType() const { return kind_; }
+  const std::string& filePath() const { return filePath_; }
+  const gfx::Rect& frame() const { return frame_; }
+
+  // ---- Positions and progress.
+  float getPercent();
+  // 1 the previous page, 2 the page shown, 3 the next page.
+  float getPercentWithPageType(int64_t pageType);
+  double getPercentWithSection(int64_t section);
+  // Look-ups in the saved contents: the last entry whose percent is at most `percent`.
+  int64_t getSectionNum(double percent);
+  std::string getSectionName(double percent);
+  std::shared_ptr<JWBookMark> saveBookMark();
+  std::shared_ptr<JWBookMark> saveBookMarkWithName(const std::string& name);
+
+  // ---- Jumps. Each replaces the window and places the page, then runs `done` (when given) on
+  // the calling thread. A jump whose target gives no text answers false and leaves the window,
+  // the pages and the counter as they were (`done` still runs).
+  bool updateWithBookTitle(const std::shared_ptr<JWBookTitle>& title, const std::function<void()>& done = {});
+  bool updateWithBookMark(const std::shared_ptr<JWBookMark>& mark, const std::function<void()>& done = {});
+  // Percent clamped to 0...100.
+  bool updateWithPercent(float percent, const std::function<void()>& done = {});
+  // Lays the book out again after a change of frame or settings; the first character of the
+  // page shown stays on it, and changes back and forth return to the same first character.
+  void resetPageInfo(const gfx::Rect& frame);
+
+  // ---- Books.
+  std::optional<std::string> getCurChapterSourceURLWithPercent(double percent);
+  void onlineBookDidChangeSource(const std::shared_ptr<XRBook>& book);
+  std::optional<std::string> getCoverPath();
+  std::optional<std::string> getBookTitle();
+  std::optional<std::string> getBookCreator();
+
+  // The window position of a line index, and the line that holds a window position.
+  int64_t getLineIndexByCharPos(int64_t pos) const;
+  bool chackNeedToLoadString(bool next) const;
+  bool updateNextString();
+  bool updatePrevString();
+  bool updateVisiableSectionNumWithNext(bool next);
+  void updatePrevPageFirstLineIndex();
+  void updateNextPageFirstLineIndex();
+
+ private:
+  struct Metrics {
+    double height = 0;  // usable page height
+    double fontSize = 0;
+    double titleFontSize = 0;
+    double lineSpacing = 0;
+    double paragraphSpacing = 0;
+    double sectionSpacing = 0;
+  };
+  Metrics metrics() const;
+  int64_t lineCount() const { return static_cast<int64_t>(textLayout_->lines().size()); }
+  int64_t lineTypeAt(int64_t index) const;
+  bool isSectionBook() const { return kind_ == JWBookKind::Epub || kind_ == JWBookKind::Online; }
+  // The section of the loaded section `t` (1..3) of the window.
+  int64_t sectionOfLoaded(int64_t t) const;
+  int64_t loadedSectionLength(int64_t t) const;
+  // The first line whose start position is at least `pos` (line 0 when none is).
+  int64_t firstLineAtOrAfter(int64_t pos) const;
+  // The line that holds a window position, else the first line at or after it.
+  int64_t lineForPos(int64_t pos) const;
+  void placeFrom(int64_t shown);
+  std::optional<std::u16string> readSection(int64_t n);
+  bool txtWindowAtEnd();
+
+  std::string filePath_;
+  gfx::Rect frame_;
+  int64_t visiableSectionNum_ = 0;
+  std::shared_ptr<XRBook> book_;
+  JWBookKind kind_ = JWBookKind::Text;
+  std::shared_ptr<JWBookParser> parser_;
+  std::unique_ptr<TextLayout> textLayout_;
+  int64_t pageLineCount_ = 0;
+  int64_t prevPageFirstLineIndex_ = 0;
+  int64_t firstLineIndex_ = 0;
+  int64_t nextPageFirstLineIndex_ = 0;
+  int64_t tmpFirstLinecharIndex_ = 0;
+  // The window position of the first character the reader put on screen: kept across
+  // relayouts so that changes of settings back and forth do not creep; -1 when none.
+  int64_t anchorPos_ = -1;
+};
