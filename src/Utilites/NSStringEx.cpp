@@ -1,6 +1,6 @@
 #include "Utilites/NSStringEx.h"
 
-#include <regex>
+#include <algorithm>
 
 #include "base/Crypto.h"
 #include "base/UrlCoding.h"
@@ -23,8 +23,27 @@ bool NSStringEx::isEndWithString(std::string_view text, std::string_view suffix)
 std::string NSStringEx::md5(std::string_view text) { return base::md5Hex(text); }
 
 std::string NSStringHTML::stringByStrippingHTML(std::string_view text) {
-  static const std::regex tag("<[^>]+>");
-  return std::regex_replace(std::string(text), tag, "\n");
+  // Every "<[^>]+>" becomes a line break: a "<" followed by at least one character other
+  // than ">" up to the next ">". Scanned by hand: a regex engine is far slower on chapters.
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t lt = text.find('<', i);
+    if (lt == std::string_view::npos) break;
+    size_t gt = text.find('>', lt + 1);
+    if (gt == std::string_view::npos) break;  // no later "<" can close either
+    if (gt == lt + 1) {                       // "<>" is no tag; look again after the "<"
+      out.append(text.substr(i, lt + 1 - i));
+      i = lt + 1;
+      continue;
+    }
+    out.append(text.substr(i, lt - i));
+    out += '\n';
+    i = gt + 1;
+  }
+  out.append(text.substr(std::min(i, text.size())));
+  return out;
 }
 
 std::string NSStringHTML::URLEncodedString(std::string_view text) { return base::urlEncode(text); }

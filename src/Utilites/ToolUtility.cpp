@@ -12,6 +12,7 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/TextCodec.h"
+#include "ui/Screen.h"
 #include "svc/Analytics.h"
 #include "Utilites/Network/XROnlineParmManager.h"
 
@@ -119,6 +120,8 @@ std::string ToolUtility::filterStringBlank(const std::string& text) {
   while (end > start + 1 && isBlank(chars[end - 1])) --end;
   return base::utf16ToUtf8(chars.substr(start, end - start));
 }
+
+gfx::Rect ToolUtility::viewBoundRect() { return ui::Screen::main().bounds(); }
 
 bool ToolUtility::pointInRect(const gfx::Point& p, const gfx::Rect& r) {
   return p.x > r.origin.x && p.y > r.origin.y && p.x < r.origin.x + r.size.width && p.y < r.origin.y + r.size.height;

@@ -40,6 +40,8 @@ class ToolUtility {
   static std::string filterStringBlank(const std::string& text);
   static bool Is24HourFormat();
 
+  // The main screen's bounds (the system version is 7.0 or later, so bars overlap content).
+  static gfx::Rect viewBoundRect();
   // Strictly inside: x and y greater than the origin and less than origin plus size.
   static bool pointInRect(const gfx::Point& p, const gfx::Rect& r);
   static void XRArrayAssert(size_t count, size_t index) { (void)count, (void)index; }

@@ -99,7 +99,18 @@ TEST_F(UtilitiesTest, HexColours) {
 
 TEST_F(UtilitiesTest, HtmlStrippingAndUrlCoding) {
   EXPECT_EQ(NSStringHTML::stringByStrippingHTML("<p>a</p>"), "\na\n");
-  EXPECT_EQ(NSStringHTML::stringByStrippingHTML("x<br/>y<<z>>"), "x\ny\n>");
+  struct Strip {
+    std::string in, out;
+  };
+  for (auto row : std::vector<Strip>{{"x<br/>y<<z>>", "x\ny\n>"},
+                                     {"a<>b<c>", "a<>b\n"},
+                                     {"<<>x>", "\nx>"},
+                                     {"open < only", "open < only"},
+                                     {"<p class=\"t\">\xE7\xAC\xAC</p>", "\n\xE7\xAC\xAC\n"},
+                                     {"", ""}}) {
+    SCOPED_TRACE(row.in);
+    EXPECT_EQ(NSStringHTML::stringByStrippingHTML(row.in), row.out);
+  }
   struct Row {
     std::string in, out;
   };
