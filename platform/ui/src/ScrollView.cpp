@@ -97,6 +97,18 @@ void ScrollView::setContentSize(gfx::Size size) {
 void ScrollView::setContentInset(const gfx::EdgeInsets& insets) {
   contentInset_ = insets;
   setNeedsLayout();
+  // Content at rest outside the new range moves into it (inside View::animate the move
+  // animates): a pull area that closes its inset takes the content back with it.
+  if (dragging_ || tracking_ || decelerating_ || animating_) return;
+  const gfx::Point lo = minimumContentOffset(), hi = maximumContentOffset();
+  gfx::Rect b = bounds();
+  const gfx::Point o = b.origin;
+  const gfx::Point clamped{clampTo(o.x, lo.x, hi.x), clampTo(o.y, lo.y, hi.y)};
+  if (clamped == o) return;
+  b.origin = clamped;
+  setBounds(b);
+  contentOffsetDidChange();
+  if (auto d = delegate()) d->scrollViewDidScroll(*this);
 }
 
 gfx::Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }

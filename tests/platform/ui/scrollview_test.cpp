@@ -114,6 +114,23 @@ TEST_F(ScrollViewTest, InsetChangedAtEndOfDragBecomesTheRestingPlace) {
   EXPECT_DOUBLE_EQ(s->contentOffset().y, -60);
 }
 
+TEST_F(ScrollViewTest, ClosingAnInsetTakesRestingContentBackAnimated) {
+  auto s = makeScroll({375, 5000});
+  s->setContentInset({60, 0, 0, 0});
+  s->setContentOffset({0, -60});
+  recorder->calls.clear();
+  ui::View::animate(0.3, [&] { s->setContentInset({0, 0, 0, 0}); });
+  EXPECT_DOUBLE_EQ(s->contentOffset().y, 0);
+  EXPECT_EQ(recorder->calls, std::vector<std::string>{"scroll"});
+  EXPECT_LT(s->layer().presentation().bounds.y(), -1) << "moves in the animation";
+  ui().advance(0.5);
+  EXPECT_DOUBLE_EQ(s->layer().presentation().bounds.y(), 0);
+  // Content inside the range stays where it is.
+  s->setContentOffset({0, 300});
+  s->setContentInset({0, 0, 65, 0});
+  EXPECT_DOUBLE_EQ(s->contentOffset().y, 300);
+}
+
 TEST_F(ScrollViewTest, WithoutBounceContentStopsAtTheEdges) {
   auto s = makeScroll({375, 5000});
   s->setBounces(false);

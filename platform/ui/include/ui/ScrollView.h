@@ -48,7 +48,9 @@ class ScrollView : public View {
   // calling DidScroll on each step and DidEndScrollingAnimation at the end.
   void setContentOffset(gfx::Point offset, bool animated = false);
   gfx::EdgeInsets contentInset() const { return contentInset_; }
-  // Takes effect at once (also inside View::animate); a negative inset closes that side.
+  // A negative inset closes that side. Content resting outside the new range moves into it
+  // (animated inside View::animate; DidScroll follows); a drag or deceleration in progress
+  // settles against the new range instead.
   void setContentInset(const gfx::EdgeInsets& insets);
   gfx::EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
   void setScrollIndicatorInsets(const gfx::EdgeInsets& insets) { indicatorInsets_ = insets; }
