@@ -194,6 +194,13 @@ void TableView::reloadData() {
 void TableView::loadIfNeeded() {
   if (loaded_) return;
   loaded_ = true;
+  // The data, the delegate or a height changed: the cells in view show old rows.
+  for (auto& [ip, cell] : std::map<IndexPath, std::shared_ptr<TableViewCell>>(visible_)) enqueue(cell, ip, true);
+  visible_.clear();
+  for (auto& [s, v] : headers_) v->removeFromSuperview();
+  for (auto& [s, v] : footers_) v->removeFromSuperview();
+  headers_.clear();
+  footers_.clear();
   computeGeometry();
 }
 
@@ -429,10 +436,7 @@ void TableView::placeSupplementaries() {
 
 void TableView::layoutSubviews() {
   ScrollView::layoutSubviews();
-  if (!loaded_) {
-    loaded_ = true;
-    computeGeometry();
-  }
+  loadIfNeeded();
   if (backgroundView_) backgroundView_->setFrame(bounds());
   // A width change re-lays the rows at the new width.
   for (auto& [ip, cell] : visible_) {

@@ -283,6 +283,17 @@ TEST_F(TableTest, UpdateThatDisagreesWithTheDataSourceReloadsWhole) {
   EXPECT_EQ(visibleTexts(*t), (std::vector<std::string>{"Row 0", "Row 1", "Row 2"}));
 }
 
+TEST_F(TableTest, NewRowHeightOrDataSourceRelaysTheRowsInView) {
+  auto t = makeTable({10});
+  t->setRowHeight(60);
+  t->layoutIfNeeded();
+  EXPECT_EQ(t->cellForRowAtIndexPath({0, 2})->frame(), Rect(0, 120, 375, 60));
+  auto other = std::make_shared<Rows>(std::vector<int>{0, 2});
+  t->setDataSource(other);
+  t->setDelegate(other);
+  EXPECT_EQ(visibleTexts(*t), (std::vector<std::string>{"S1 Row 0", "S1 Row 1"}));
+}
+
 TEST_F(TableTest, SubtitleCellLaysOutBothLabelsAndAccessories) {
   auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "x");
   cell->setFrame({0, 0, 375, 60});
