@@ -180,10 +180,7 @@ int CollectionView::numberOfItemsInSection(int section) {
 }
 
 gfx::Rect CollectionView::frameForItemAtIndexPath(const IndexPath& ip) {
-  if (!loaded_ && !tiling_) {
-    loaded_ = true;
-    computeGeometry();
-  }
+  if (!loaded_ && !tiling_) reloadData();
   if (ip.section < 0 || ip.section >= int(sections_.size())) return {};
   const auto& items = sections_[size_t(ip.section)].items;
   if (ip.row < 0 || ip.row >= int(items.size())) return {};
@@ -191,10 +188,7 @@ gfx::Rect CollectionView::frameForItemAtIndexPath(const IndexPath& ip) {
 }
 
 gfx::Rect CollectionView::frameForSupplementaryElement(const std::string& kind, int section) {
-  if (!loaded_ && !tiling_) {
-    loaded_ = true;
-    computeGeometry();
-  }
+  if (!loaded_ && !tiling_) reloadData();
   if (section < 0 || section >= int(sections_.size())) return {};
   return kind == kCollectionElementKindSectionFooter ? sections_[size_t(section)].footer
                                                      : sections_[size_t(section)].header;
@@ -270,11 +264,14 @@ void CollectionView::tile() {
 
 void CollectionView::layoutSubviews() {
   ScrollView::layoutSubviews();
-  if (!loaded_ || laidOutWidth_ != bounds().width()) {
-    const bool first = !loaded_;
-    loaded_ = true;
+  if (!loaded_) {
+    // New data source or layout: what shows belongs to the old one.
+    reloadData();
+    return;
+  }
+  if (laidOutWidth_ != bounds().width()) {
     computeGeometry();
-    if (!first) {
+    {
       for (auto& [ip, cell] : visible_) cell->setFrame(frameForItemAtIndexPath(ip));
       for (auto& [key, v] : supplementaries_) v->setFrame(frameForSupplementaryElement(key.first, key.second));
     }

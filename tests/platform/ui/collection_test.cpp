@@ -136,6 +136,16 @@ TEST_F(CollectionTest, CellsAreMadeAtTheirFrameFilledOnWillDisplayAndReused) {
   EXPECT_EQ(cv->visibleCells().size(), 4u);
 }
 
+TEST_F(CollectionTest, ANewDataSourceReplacesTheCellsInView) {
+  auto cv = makeGrid(375, 6);
+  auto other = std::make_shared<Source>();
+  other->items = 2;
+  cv->setDataSource(other);
+  cv->setDelegate(other);
+  EXPECT_EQ(cv->visibleCells().size(), 2u);
+  EXPECT_EQ(other->displayed, 2);
+}
+
 TEST_F(CollectionTest, TapOnAnItemSelectsIt) {
   auto cv = makeGrid(375, 6);
   ui().tap(gfx::Point(15 + 110 + 12.5 + 50, 125 + 170 + 50));
