@@ -19,8 +19,8 @@ namespace ui {
 
 class CollectionView;
 
-inline constexpr const char* kCollectionElementKindSectionHeader = "UICollectionElementKindSectionHeader";
-inline constexpr const char* kCollectionElementKindSectionFooter = "UICollectionElementKindSectionFooter";
+inline constexpr const char* kCollectionElementKindSectionHeader = "CollectionElementKindSectionHeader";
+inline constexpr const char* kCollectionElementKindSectionFooter = "CollectionElementKindSectionFooter";
 
 // A view the collection reuses (cells, headers, footers).
 class CollectionReusableView : public View {

@@ -21,7 +21,7 @@ namespace ui {
 class TextField;
 class Button;
 
-inline constexpr const char* kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+inline constexpr const char* kTextFieldTextDidChangeNotification = "TextFieldTextDidChangeNotification";
 
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 enum class ReturnKeyType { Default, Go, Search, Done, Next, Send };
