@@ -294,6 +294,50 @@ TEST_F(TableTest, NewRowHeightOrDataSourceRelaysTheRowsInView) {
   EXPECT_EQ(visibleTexts(*t), (std::vector<std::string>{"S1 Row 0", "S1 Row 1"}));
 }
 
+// A load-more area below the rows: it arms while a drag pulls the bottom edge 65 points past
+// the content, triggers when that drag ends, and keeps 65 points open below while loading.
+class LoadMore : public Rows {
+ public:
+  using Rows::Rows;
+  bool armed = false, loading = false;
+  int triggers = 0;
+  double bottom(ui::ScrollView& s) { return s.contentOffset().y + s.frame().height(); }
+  void scrollViewDidScroll(ui::ScrollView& s) override {
+    if (loading) return;
+    if (!s.isDragging()) return;
+    armed = bottom(s) > s.contentSize().height + 65;
+  }
+  void scrollViewDidEndDraggingWillDecelerate(ui::ScrollView& s, bool) override {
+    if (loading || bottom(s) <= s.contentSize().height + 65) return;
+    ++triggers;
+    loading = true;
+    ui::View::animate(0.2, [&s] { s.setContentInset({0, 0, 65, 0}); });
+  }
+};
+
+TEST_F(TableTest, PullUpPastTheEndTriggersOnceAndRestsWithTheFooterOpen) {
+  auto lm = std::make_shared<LoadMore>(std::vector<int>{30});
+  auto t = std::make_shared<ui::TableView>(Rect(0, 0, 375, 667));
+  t->registerCellClass<CountingCell>("cell");
+  t->setDataSource(lm);
+  t->setDelegate(lm);
+  ui().window()->addSubview(t);
+  const double end = 30 * 44 - 667;
+  t->setContentOffset({0, end});
+  // Slowly up by 200 points: 100 of rubber band beyond the end.
+  ui().drag({187, 600}, {187, 390}, 2.0, 40);
+  EXPECT_TRUE(lm->armed);
+  ui().advance(2);
+  EXPECT_EQ(lm->triggers, 1);
+  EXPECT_FALSE(t->isDecelerating());
+  EXPECT_DOUBLE_EQ(t->contentOffset().y, end + 65) << "the bounce settles on the open footer";
+  // A drag that ends short of the threshold does not trigger again.
+  lm->loading = false;
+  ui().drag({187, 400}, {187, 440}, 1.0, 10);
+  ui().advance(2);
+  EXPECT_EQ(lm->triggers, 1);
+}
+
 TEST_F(TableTest, SubtitleCellLaysOutBothLabelsAndAccessories) {
   auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "x");
   cell->setFrame({0, 0, 375, 60});
