@@ -171,6 +171,7 @@ void TextLayout::setMarginHorizontal(int64_t margin) {
 
 void TextLayout::setText(std::u16string text) {
   if (text.empty()) return;
+  for (auto& c : cache_) c = SectionCache{};
   textSb_ = std::move(text);
   sectionLength_[0] = textSb_.size();
   sectionLength_[1] = sectionLength_[2] = 0;
@@ -181,16 +182,21 @@ int64_t TextLayout::appendText(std::u16string_view text, int64_t pos) {
   textSb_.append(text);
   if (sectionLength_[0] == 0) {
     sectionLength_[0] = textSb_.size();
+    cache_[0] = SectionCache{};
   } else if (sectionLength_[1] == 0) {
     sectionLength_[1] = text.size();
+    cache_[1] = SectionCache{};
   } else {
     if (sectionLength_[2] != 0) {
       textSb_.erase(0, sectionLength_[0]);
       pos -= static_cast<int64_t>(sectionLength_[0]);
       sectionLength_[0] = sectionLength_[1];
       sectionLength_[1] = sectionLength_[2];
+      cache_[0] = std::move(cache_[1]);
+      cache_[1] = std::move(cache_[2]);
     }
     sectionLength_[2] = text.size();
+    cache_[2] = SectionCache{};
   }
   return pos;
 }
@@ -200,12 +206,15 @@ int64_t TextLayout::insertText(std::u16string_view text, int64_t pos) {
   if (sectionLength_[0] == 0) {
     textSb_.insert(0, text);
     sectionLength_[0] = textSb_.size();
+    for (auto& c : cache_) c = SectionCache{};
     return pos;
   }
   if (sectionLength_[1] == 0) {
     textSb_.insert(0, text);
     sectionLength_[1] = sectionLength_[0];
     sectionLength_[0] = text.size();
+    cache_[1] = std::move(cache_[0]);
+    cache_[0] = SectionCache{};
     return pos + static_cast<int64_t>(text.size());
   }
   if (sectionLength_[2] != 0) {
@@ -215,6 +224,9 @@ int64_t TextLayout::insertText(std::u16string_view text, int64_t pos) {
   sectionLength_[2] = sectionLength_[1];
   sectionLength_[1] = sectionLength_[0];
   sectionLength_[0] = text.size();
+  cache_[2] = std::move(cache_[1]);
+  cache_[1] = std::move(cache_[0]);
+  cache_[0] = SectionCache{};
   return pos + static_cast<int64_t>(text.size());
 }
 
@@ -239,35 +251,66 @@ void TextLayout::requestLayout() {
   sectionLineNum_[0] = sectionLineNum_[1] = sectionLineNum_[2] = 0;
 
   const int64_t n = getSwapSectionNum();
-  std::vector<LineInfoPtr> sectionLines[3];
+  const LayoutKey key = layoutKey();
+  if (!(key == cacheKey_)) {
+    for (auto& c : cache_) c = SectionCache{};
+    cacheKey_ = key;
+  }
   const std::u16string_view all(textSb_);
   std::u16string_view texts[3];
   texts[0] = all.substr(0, sectionLength_[0]);
   texts[1] = all.substr(std::min<std::size_t>(all.size(), sectionLength_[0]), sectionLength_[1]);
   texts[2] = all.substr(std::min<std::size_t>(all.size(), sectionLength_[0] + sectionLength_[1]));
   {
+    // Only sections new to the window are broken; the others keep their lines.
     base::DispatchGroup group;
     for (int k = 0; k < n; ++k) {
-      group.async(base::Queue::High, [this, k, &texts, &sectionLines] { layoutSection(texts[k], k, sectionLines[k]); });
+      if (cache_[k].valid) continue;
+      group.async(base::Queue::High, [this, k, &texts] {
+        cache_[k].lines.clear();
+        layoutSection(texts[k], k, cache_[k].lines);
+        cache_[k].start = 0;
+        cache_[k].valid = true;
+      });
     }
     group.wait();
   }
+  for (int k = static_cast<int>(n); k < 3; ++k) cache_[k] = SectionCache{};
 
   // Window positions: each section's lines start after the sections before it.
   int64_t shift = 0;
   for (int k = 0; k < n; ++k) {
-    for (auto& line : sectionLines[k]) line->startPos += shift;
+    auto& cache = cache_[k];
     const int64_t sectionStart = shift;
+    if (cache.start != sectionStart) {
+      for (auto& line : cache.lines) line->startPos += sectionStart - cache.start;
+      cache.start = sectionStart;
+    }
     shift += static_cast<int64_t>(sectionLength_[k]);
-    auto& list = sectionLines[k];
+    const auto& list = cache.lines;
+    lines_.insert(lines_.end(), list.begin(), list.end());
+    std::size_t count = list.size();
     if (static_cast<int>(list.size()) <= kFillerLineLimit) {
       // The filler stands at the end of its own section, so its position stays inside it.
       const int64_t at = list.empty() ? sectionStart : list.back()->startPos + list.back()->charCount;
-      list.push_back(std::make_shared<LineInfo>(u"  ", at, 0));
+      lines_.push_back(std::make_shared<LineInfo>(u"  ", at, 0));
+      ++count;
     }
-    sectionLineNum_[k] = list.size();
-    lines_.insert(lines_.end(), list.begin(), list.end());
+    sectionLineNum_[k] = count;
   }
+}
+
+TextLayout::LayoutKey TextLayout::layoutKey() const {
+  LayoutKey k;
+  k.totalWidth = totalWidth_;
+  k.margin = marginHorizontal_;
+  k.charDistance = charDistance_;
+  k.kind = fileFormatType_;
+  k.cell = chsCharWidth_;
+  k.titleCell = chsTitleCharWidth_;
+  k.face = font_.fontName() + "/" + std::to_string(font_.pointSize());
+  k.titleFace = titleFont_.fontName() + "/" + std::to_string(titleFont_.pointSize());
+  return k;
 }
 
 void TextLayout::layoutSection(std::u16string_view text, int section, std::vector<LineInfoPtr>& out) const {

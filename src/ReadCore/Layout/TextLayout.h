@@ -115,6 +115,22 @@ class TextLayout {
     std::array<float, kLatinCount> latin{};
     std::array<float, kSpecialCount> special{};
   };
+  // What a section's lines depend on besides its text; a change lays every section out again.
+  struct LayoutKey {
+    int64_t totalWidth = -1, margin = -1, charDistance = -1, kind = -1;
+    double cell = -1, titleCell = -1;
+    std::string face, titleFace;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  // The lines of a loaded section from the last pass, kept while its text stays in the window
+  // (so growing the window lays out only the new section). `start` is the section's window
+  // position those lines were placed at.
+  struct SectionCache {
+    bool valid = false;
+    int64_t start = 0;
+    std::vector<LineInfoPtr> lines;
+  };
+  LayoutKey layoutKey() const;
   void buildTables();  // main thread
   void applySettings(int32_t width);
   void layoutSection(std::u16string_view text, int section, std::vector<LineInfoPtr>& out) const;
@@ -138,6 +154,8 @@ class TextLayout {
   std::u16string textSb_;
   uint64_t sectionLength_[3] = {0, 0, 0};
   uint64_t sectionLineNum_[3] = {0, 0, 0};
+  SectionCache cache_[3];
+  LayoutKey cacheKey_;
   int64_t fileFormatType_ = 2;
   int64_t pageLineCount_ = 0;
 };

@@ -1,0 +1,137 @@
+// pelmaro-bench NOVEL [EPUB]: times the reading core on a large plain-text novel (GB 18030, as
+// pelmaro-gen-novel writes it) and on an EPUB book, in one process:
+//   decode    ICU decoding of the whole file (the floor for any full scan)
+//   open      opening the book to its first laid-out page
+//   contents  the whole contents (chapter-title scan of the file)
+//   next      one forward page turn: median and p99 over 1,000 turns
+//   jump      a percent jump (to 50 %)
+//   epub      every page of the EPUB at 375 x 667, 18 points
+// and the peak resident memory. A 375 x 667 page and the reader settings' defaults otherwise.
+#include <sys/resource.h>
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ReadCore/Config/ReadConfigManager.h"
+#include "ReadCore/Layout/TextReader.h"
+#include "ReadCore/Library/XRBook.h"
+#include "ReadCore/Parsers/JWTxtParser.h"
+#include "base/Dispatch.h"
+#include "base/Log.h"
+#include "base/Sandbox.h"
+#include "gfx/Font.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+long peakRssKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: pelmaro-bench NOVEL [EPUB]\n");
+    return 2;
+  }
+  base::setMainThread();
+  base::setLogSink([](base::LogLevel, std::string_view) {});
+  std::string pattern = (fs::temp_directory_path() / "pelmaro-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return 1;
+  base::Sandbox::setHome(pattern);
+  const gfx::Rect frame(0, 0, 375, 667);
+  const std::string novel = fs::absolute(argv[1]).string();
+
+  {
+    auto t0 = Clock::now();
+    std::ifstream in(novel, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string bytes = ss.str();
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* conv = ucnv_open("GB18030", &status);
+    std::vector<UChar> out(bytes.size() + 1);
+    const int32_t n = ucnv_toUChars(conv, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
+                                    static_cast<int32_t>(bytes.size()), &status);
+    ucnv_close(conv);
+    std::printf("decode_ms %.1f (%zu bytes, %d UTF-16 units)\n", msSince(t0), bytes.size(), n);
+  }
+
+  auto t0 = Clock::now();
+  {
+    // The parts of opening: the font system's first use, the settings, the file's first block.
+    gfx::Font::systemFont(19).advance(U'金');
+    std::printf("  font_system_ready_ms %.2f\n", msSince(t0));
+    auto t1 = Clock::now();
+    ReadConfigManager::sharManager();
+    std::printf("  settings_ms %.2f\n", msSince(t1));
+    t1 = Clock::now();
+    ReadConfigManager::sharManager().getFontName();
+    std::printf("  font_name_ms %.2f\n", msSince(t1));
+    t1 = Clock::now();
+    { TextLayout layout(375); }
+    std::printf("  width_tables_ms %.2f\n", msSince(t1));
+    t1 = Clock::now();
+    { TextLayout layout(375); }
+    std::printf("  width_tables_again_ms %.2f\n", msSince(t1));
+    t1 = Clock::now();
+    auto parser = JWTxtParser::txtParser();
+    parser->startParseFile(novel);
+    parser->readNextSectionData();
+    std::printf("  txt_open_first_block_ms %.2f\n", msSince(t1));
+    JWTxtParser::destroy();
+  }
+  t0 = Clock::now();
+  auto reader = std::make_unique<TextReader>(novel, frame, true, std::make_shared<XRBook>());
+  std::printf("open_first_page_ms %.2f (%zu lines)\n", msSince(t0), reader->textLayout().lines().size());
+
+  t0 = Clock::now();
+  const auto contents = JWTxtParser::txtParser()->makeTxtContents();
+  std::printf("contents_ms %.1f (%zu entries)\n", msSince(t0), contents ? contents->size() : 0);
+
+  std::vector<double> turns;
+  for (int i = 0; i < 1000; ++i) {
+    t0 = Clock::now();
+    if (!reader->getNextPageFirstLineIndex()) break;
+    turns.push_back(msSince(t0));
+  }
+  std::sort(turns.begin(), turns.end());
+  if (!turns.empty()) {
+    std::printf("next_page_ms median %.3f p99 %.3f max %.3f (%zu turns)\n", turns[turns.size() / 2],
+                turns[std::min(turns.size() - 1, turns.size() * 99 / 100)], turns.back(), turns.size());
+  }
+
+  t0 = Clock::now();
+  reader->updateWithPercent(50);
+  std::printf("percent_jump_ms %.2f\n", msSince(t0));
+  reader.reset();
+  std::printf("peak_rss_mb %.1f\n", static_cast<double>(peakRssKb()) / 1024.0);
+
+  if (argc > 2) {
+    ReadConfigManager::sharManager().setFontSizeTo(18);
+    t0 = Clock::now();
+    auto epub = std::make_unique<TextReader>(fs::absolute(argv[2]).string(), frame, true, std::make_shared<XRBook>());
+    long pages = 1;
+    while (epub->getNextPageFirstLineIndex()) ++pages;
+    std::printf("epub_all_pages_ms %.1f (%ld pages)\n", msSince(t0), pages);
+  }
+  base::shutdown();
+  std::error_code ec;
+  fs::remove_all(pattern, ec);
+  return 0;
+}
