@@ -1,38 +1,206 @@
 // The pelmaro program: composes the system and runs it.
+//
+//   pelmaro [--home DIR] [--size WxH@SCALE] [--screenshot FILE] [--run-seconds N]
+//           [--push FILE] [FILE]
+//
+// With a display it opens a window. With --screenshot it runs headless on a virtual clock
+// until start-up has settled (or N seconds of that clock) and writes the key window as PNG.
+// --push delivers a payload file as a push notification: at launch by default, or while active
+// or from the background (setting "push_delivery": launch, active, background). FILE is a
+// file handed over by another application.
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 
-#include "base/Bundle.h"
+#include "ReadCore/Config/ReadConfigManager.h"
+#include "ReadCore/Library/JWBookManager.h"
+#include "ReadCore/Library/XRBook.h"
+#include "Shell/AppDelegate.h"
+#include "Utilites/JWImageCacheManager.h"
+#include "Utilites/JWNetworkStatusManagement.h"
+#include "Utilites/Network/XROnlineParmManager.h"
 #include "base/Clock.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
+#include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "host/HeadlessHost.h"
+#include "host/WindowHost.h"
+#include "net/Reachability.h"
+#include "svc/Push.h"
+#include "ui/Application.h"
+#include "ui/Device.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
 
-int main() {
+namespace {
+
+// Every place where a lower part of the system asks a higher one, filled in one list.
+void registerImplementations() {
+  JWNetworkStatusManagement::setStatusReader([]() -> uint32_t {
+    auto app = AppDelegate::shareApplicationDelegate();
+    if (app && app->hostReach()) return static_cast<uint32_t>(app->hostReach()->currentStatus());
+    return static_cast<uint32_t>(net::Reachability::forcedStatus().value_or(net::Reachability::interfaceStatus()));
+  });
+  ReadConfigManager::setPadIdiomReader(
+      [] { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; });
+  XRBook::setImageLookup([](const std::string& name) { return JWImageCacheManager::manager().imageWithName(name); });
+  JWBookManager::setAppCenterIconURLProvider([] { return XROnlineParmManager::shareManager().getAppCenterIconURL(); });
+}
+
+struct Options {
+  std::optional<std::string> home;
+  std::optional<std::string> size;
+  std::optional<std::string> screenshot;
+  std::optional<double> runSeconds;
+  std::optional<std::string> push;
+  std::optional<std::string> file;
+};
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: pelmaro [--home DIR] [--size WxH@SCALE] [--screenshot FILE] [--run-seconds N] "
+               "[--push FILE] [FILE]\n");
+  return 2;
+}
+
+bool parseSize(const std::string& text, gfx::Size& size, double& scale) {
+  double w = 0, h = 0, s = 2;
+  char x = 0, at = 0;
+  int n = std::sscanf(text.c_str(), "%lf%c%lf%c%lf", &w, &x, &h, &at, &s);
+  if (n < 3 || (x != 'x' && x != 'X') || (n >= 4 && at != '@') || n == 4) return false;
+  if (w < 100 || h < 100 || w > 4000 || h > 4000 || s < 1 || s > 4) return false;
+  size = {w, h};
+  scale = s;
+  return true;
+}
+
+std::string fileURL(const std::string& path) {
+  std::error_code ec;
+  auto absolute = std::filesystem::absolute(path, ec);
+  return "file://" + (ec ? path : absolute.string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   base::setMainThread();
 
-  const double start = base::Clock::now();
-  auto& loop = base::RunLoop::main();
-  std::printf("pelmaro %s, data in %s\n", base::Bundle::infoString("CFBundleShortVersionString").c_str(),
-              base::Sandbox::home().c_str());
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    if (a == "--home") o.home = next();
+    else if (a == "--size") o.size = next();
+    else if (a == "--screenshot") o.screenshot = next();
+    else if (a == "--push") o.push = next();
+    else if (a == "--run-seconds") {
+      auto v = next();
+      if (!v) return usage();
+      char* end = nullptr;
+      double seconds = std::strtod(v->c_str(), &end);
+      if (!end || *end || seconds < 0 || seconds > 3600) return usage();
+      o.runSeconds = seconds;
+    } else if (!a.empty() && a[0] == '-') return usage();
+    else if (!o.file) o.file = a;
+    else return usage();
+    if ((a == "--home" && !o.home) || (a == "--size" && !o.size) || (a == "--screenshot" && !o.screenshot) ||
+        (a == "--push" && !o.push))
+      return usage();
+  }
 
-  auto launches = base::UserDefaults::standard().integerForKey("launchCount") + 1;
-  base::UserDefaults::standard().setInteger("launchCount", launches);
+  if (o.home) {
+    std::error_code ec;
+    std::filesystem::create_directories(*o.home, ec);
+    base::Sandbox::setHome(std::filesystem::absolute(*o.home));
+    base::Settings::reload();
+    base::UserDefaults::reload();
+  }
 
-  base::async(base::Queue::Default, [] {
-    base::postOnMain([] { std::printf("worker finished, back on the main loop\n"); });
-  });
-  loop.performAfter(nullptr, 0.2, [&] {
-    std::printf("launch %lld: run loop ran for %.2f s, quitting\n", static_cast<long long>(launches),
-                base::Clock::now() - start);
-    loop.quit();
-  });
-  loop.run();
+  gfx::Size size{375, 667};
+  double scale = 2;
+  if (o.size && !parseSize(*o.size, size, scale)) {
+    std::fprintf(stderr, "pelmaro: the size \"%s\" is not WxH@SCALE (e.g. 375x667@2)\n", o.size->c_str());
+    return 2;
+  }
 
+  ui::LaunchOptions launch;
+  std::optional<base::Json> payload;
+  svc::Push::Delivery delivery = svc::Push::Delivery::Launch;
+  if (o.push) {
+    payload = svc::Push::readPayloadFile(*o.push);
+    if (!payload) return 1;
+    auto name = base::Settings::string("push_delivery", "launch");
+    auto d = svc::Push::deliveryNamed(name);
+    if (!d) {
+      std::fprintf(stderr, "pelmaro: push_delivery \"%s\" is not launch, active or background\n", name.c_str());
+      return 2;
+    }
+    delivery = *d;
+    if (delivery == svc::Push::Delivery::Launch) launch.remoteNotification = std::make_shared<const base::Json>(*payload);
+  }
+  if (o.file) launch.url = fileURL(*o.file);
+
+  registerImplementations();
+  auto& app = ui::Application::shared();
+  app.setDelegate(AppDelegate::create());
+
+  auto deliverLater = [&app, &payload, delivery] {
+    if (!payload || delivery == svc::Push::Delivery::Launch) return;
+    if (delivery == svc::Push::Delivery::Background) app.enterBackground();
+    app.receiveRemoteNotification(*payload);
+    if (delivery == svc::Push::Delivery::Background) app.enterForeground();
+  };
+
+  int status = 0;
+  if (o.screenshot) {
+    base::Clock::useVirtual(true);
+    auto host = host::HeadlessHost::install(ui::ScreenProfile::Phone375x667);
+    ui::Screen::main().configure(size, scale);
+    app.launch(launch);
+    host->advance(0.5);
+    deliverLater();
+    if (o.runSeconds) {
+      host->advance(*o.runSeconds);
+    } else {
+      // Settled: the online parameters and other transfers answered (or failed), the
+      // animations ran out.
+      base::RunLoop::main().runUntilIdle(10);
+      for (int i = 0; i < 40 && ui::animationsRunning(); ++i) host->advance(0.1);
+      host->advance(0.5);
+    }
+    if (!host->writePng(*o.screenshot)) status = 1;
+    else std::printf("%s\n", o.screenshot->c_str());
+  } else {
+    ui::Screen::main().configure(size, scale);
+    auto host = host::WindowHost::create({"Pelmaro", 1});
+    if (!host) {
+      std::fprintf(stderr, "pelmaro: no display; use --screenshot FILE to run headless\n");
+      base::shutdown();
+      return 1;
+    }
+    app.launch(launch);
+    base::RunLoop::main().post(deliverLater);
+    if (o.runSeconds) {
+      double until = base::Clock::now() + *o.runSeconds;
+      while (base::Clock::now() < until && host->step(0.05)) {
+      }
+    } else {
+      host->run();
+    }
+  }
+
+  app.terminate();
   base::UserDefaults::standard().synchronize();
   base::shutdown();
-  return 0;
+  return status;
 }

@@ -1,0 +1,545 @@
+#include "Shell/AppDelegate.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Ads/XRInterstitialManagement.h"
+#include "Ads/XRNativeManagement.h"
+#include "Ads/XRPointsManager.h"
+#include "OnlineSources/OLBookSwapManager.h"
+#include "ReadCore/Config/JWFontManager.h"
+#include "ReadCore/Config/ReadConfigManager.h"
+#include "ReadCore/Config/ReadThemeManager.h"
+#include "ReadCore/Library/JWBookManager.h"
+#include "ReadCore/Library/XRBook.h"
+#include "Shell/HVZRootVC.h"
+#include "Store/JWDownloader.h"
+#include "Store/JWResourceDownloadManagement.h"
+#include "Store/VQBook.h"
+#include "Store/XRBookDetailViewController.h"
+#include "Utilites/JWImageCacheManager.h"
+#include "Utilites/JWNetworkStatusManagement.h"
+#include "Utilites/Network/XROnlineParmManager.h"
+#include "Utilites/NSStringEx.h"
+#include "Utilites/ToolUtility.h"
+#include "Utilites/UIImageEx.h"
+#include "base/Bundle.h"
+#include "base/Clock.h"
+#include "base/Files.h"
+#include "base/Hash.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/UrlCoding.h"
+#include "base/UserDefaults.h"
+#include "gfx/Geometry.h"
+#include "net/HttpRequest.h"
+#include "net/Reachability.h"
+#include "svc/Analytics.h"
+#include "svc/Push.h"
+#include "ui/AlertView.h"
+#include "ui/Device.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace {
+
+base::UserDefaults& defaults() { return base::UserDefaults::standard(); }
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return text;
+}
+
+bool isFileURL(const std::string& url) { return url.rfind("file://", 0) == 0 || (!url.empty() && url[0] == '/'); }
+
+std::shared_ptr<ui::NavigationController> makeNavigation(std::shared_ptr<ui::ViewController> root,
+                                                         const std::string& barImage) {
+  auto nav = ui::NavigationController::create(std::move(root));
+  auto image = UIImageEx::imageNamed(barImage);
+  if (!image.isEmpty()) nav->navigationBar()->setBackgroundImage(image.stretchable(1, 1));
+  else nav->navigationBar()->setBarTintColor(gfx::Color::fromRGBA8(0x3b, 0xb0, 0xfa));
+  nav->navigationBar()->setTintColor(gfx::Color::white());
+  return nav;
+}
+
+}  // namespace
+
+std::shared_ptr<AppDelegate> AppDelegate::create() { return std::shared_ptr<AppDelegate>(new AppDelegate()); }
+
+std::shared_ptr<AppDelegate> AppDelegate::shareApplicationDelegate() {
+  return std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared().delegate());
+}
+
+AppDelegate::~AppDelegate() { releaseReachs(); }
+
+// ------------------------------------------------------------------------------- settings
+
+std::string AppDelegate::analyticsAppKey() {
+  return base::Settings::string("analytics_app_key", "a1c3d7e2f4b6091c3e5d7f2a");
+}
+std::string AppDelegate::installPingBase() {
+  return base::Settings::string("analytics_ping_base", "http://127.0.0.1:18080/analytics");
+}
+std::string AppDelegate::reachabilityHost() { return base::Settings::string("reachability_host", "www.example.com"); }
+
+std::optional<std::string> AppDelegate::pushAppKey() {
+  if (auto key = base::Settings::get("push_app_key"); key && !key->empty()) return key;
+  auto plist = base::Bundle::propertyList("PushConfig");
+  if (plist && plist->is_object() && plist->contains("APP_KEY") && (*plist)["APP_KEY"].is_string())
+    return (*plist)["APP_KEY"].get<std::string>();
+  return std::nullopt;
+}
+
+// ------------------------------------------------------------------------------- start-up
+
+bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application&, const ui::LaunchOptions& options) {
+  auto& center = base::NotificationCenter::defaultCenter();
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+
+  step("updateFirstInstall");
+  bFirstInstall_ = false;
+  updateFirstInstall();
+
+  step("fields");
+  pushState_ = kPushActive;
+  pushUserInfo_.reset();
+  shouldAutoRotateStatubar_ = false;
+  backgroundTask_ = ui::kInvalidBackgroundTask;
+  bScreenAdInited_ = false;
+  bAdremoveInfoGot_ = false;
+
+  step("libraryDirectory");
+  ToolUtility::libraryDirectory();
+
+  step("observeOnlineConfig");
+  onlineConfigObservation_ = center.addObserver(XROnlineParmManager::kFinishedNotification, nullptr,
+                                                [weak](const base::Notification&) {
+                                                  if (auto self = weak.lock()) self->checkUpdate();
+                                                });
+
+  step("onlineParameters");
+  XROnlineParmManager::shareManager();
+
+  if (bFirstInstall_) {
+    step("firstLaunchResets");
+    defaults().setBool("haveEvaluateChecked", false);
+    XRPointsManager::shareManager().initShowMobAd();
+    ReadThemeManager::removeConfigFile();
+  }
+
+  step("analyticsStart");
+  svc::Analytics::startWithAppkey(analyticsAppKey(), 1, "");
+
+  step("installPing");
+  sendInstallPing();
+
+  step("analyticsOnlineConfig");
+  svc::Analytics::updateOnlineConfig();
+
+  step("observeAnalyticsAndAdRemove");
+  // The launch splash answers these; it is not part of this edition yet.
+  analyticsConfigObservation_ =
+      center.addObserver(svc::kOnlineConfigDidFinishedNotification, nullptr, [](const base::Notification&) {});
+  adRemoveObservation_ = center.addObserver("adRemoveUpdateFinished", nullptr, [weak](const base::Notification&) {
+    if (auto self = weak.lock()) self->bAdremoveInfoGot_ = true;
+  });
+
+  step("prepareFolders");
+  JWImageCacheManager::prepareLocalImageCacheDirectory();
+  JWDownloader::prepareDownloadDirectory();
+  JWResourceDownloadManagement::prepareDownloadDirectory();
+
+  step("userFont");
+  JWFontManager::sharedManager().loadTTF(ReadConfigManager::sharManager().getFontName());
+
+  step("networkWatching");
+  registerForNetworkReachabilityNotifications();
+  disconnectObservation_ = center.addObserver("networkDisconnectNoti", nullptr, [weak](const base::Notification&) {
+    if (auto self = weak.lock()) self->networkDisconnected();
+  });
+  connectObservation_ = center.addObserver("networkConnectNoti", nullptr, [weak](const base::Notification&) {
+    if (auto self = weak.lock()) self->networkConnected();
+  });
+  JWNetworkStatusManagement::shareManager();
+
+  step("identifiers");
+  storeIdentifiers();
+
+  step("pushRegistration");
+  svc::Push::registerForRemoteNotificationTypes(svc::Push::kTypeBadge | svc::Push::kTypeSound | svc::Push::kTypeAlert,
+                                                [](const std::string& token) {
+                                                  ui::Application::shared().didRegisterForRemoteNotifications(token);
+                                                });
+  ui::Application::shared().registerForRemoteNotifications();
+  svc::Push::setupWithOption(options.remoteNotification.get(), pushAppKey(), "app store", true);
+
+  if (!defaults().boolForKey("isHaveAddBook")) {
+    step("starterLibrary");
+    installStarterLibrary();
+  }
+
+  step("window");
+  window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  window_->setBackgroundColor(gfx::Color::white());
+  showTotrial();
+  window_->makeKeyAndVisible();
+
+  if (options.remoteNotification) {
+    step("launchPush");
+    pushState_ = kPushLaunch;
+    dealPushNotification(*options.remoteNotification);
+  }
+
+  step("cachingQueue");
+  OLBookSwapManager::manager();
+
+  step("identifiersAgain");
+  storeIdentifiers();
+
+  step("battery");
+  auto& device = ui::Device::current();
+  device.setBatteryMonitoringEnabled(true);
+  batteryObservation_ = device.observeBatteryLevel([weak](double level) {
+    if (auto self = weak.lock()) self->setBatteryLevel(level);
+  });
+  setBatteryLevel(device.batteryLevel());
+
+  // A file handed over at launch arrives like one handed over while running.
+  if (options.url) {
+    step("launchFile");
+    applicationOpenURLSourceApplicationAnnotation(ui::Application::shared(), *options.url, options.sourceApplication,
+                                                  base::Json());
+  }
+  launched_ = true;
+  return true;
+}
+
+void AppDelegate::updateFirstInstall() {
+  const std::string running = ToolUtility::appVersionNumberDisplayString();
+  auto stored = defaults().stringForKey("curVersion");
+  if (stored && *stored == running) return;
+  defaults().setString("curVersion", running);
+  bFirstInstall_ = true;
+}
+
+void AppDelegate::sendInstallPing() {
+  // The device name goes as its hash and the hardware address empty: nothing that names the
+  // user's machine leaves it. Only the configured host (loopback by default) is asked.
+  std::string base = installPingBase();
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  std::string url = base + "/ping/" + analyticsAppKey() + "/?devicename=" +
+                    base::urlEncode(base::hashString(ui::Device::current().name())) + "&mac=" +
+                    "&idfa=" + idfaString() + "&idfv=" + idfvString();
+  installPing_ = net::HttpRequest::create(url);
+  installPing_->setTimeout(15);
+  installPing_->start();
+}
+
+std::optional<std::string> AppDelegate::macString() const {
+  // This platform has no "en0": the hardware address is never read.
+  return std::nullopt;
+}
+
+std::string AppDelegate::idfaString() const { return ui::Device::current().advertisingIdentifier(); }
+std::string AppDelegate::idfvString() const { return ui::Device::current().identifierForVendor(); }
+
+void AppDelegate::storeIdentifiers() {
+  auto idfa = defaults().stringForKey("AdvertiseIdentifier");
+  if (!idfa || idfa->size() <= 1) defaults().setString("AdvertiseIdentifier", idfaString());
+  if (!defaults().objectExists("openudid")) {
+    // The open device identifier: a 40-character hash text of the vendor identifier.
+    std::string v = idfvString();
+    std::string id = base::hashString(v) + base::hashString(v + "openudid");
+    id.resize(40, '0');
+    defaults().setString("openudid", id);
+  }
+}
+
+void AppDelegate::installStarterLibrary() {
+  // A first run whose library file already holds books (its user defaults were lost or set
+  // aside) keeps that library: the starter library would replace the user's books.
+  const std::string libraryFile = JWBookManager::libraryFilePath();
+  if (base::fileExists(libraryFile)) {
+    auto text = base::readFile(libraryFile).value_or("");
+    auto json = base::parseJsonLenient(text);
+    bool empty = json ? (json->is_array() && json->empty()) : ToolUtility::filterStringBlank(text).empty();
+    if (!empty) {
+      base::logInfo("first run with an existing library: kept it, the starter library was not installed");
+      defaults().setBool("isHaveAddBook", true);
+      return;
+    }
+  }
+  JWBookManager::manager().removeBookRecordFile();
+  ToolUtility::copyFile("bookrecord_old", "json", "Library/Application Support/ReadCore", "bookrecord");
+  cacheCover();
+  defaults().setBool("isHaveAddBook", true);
+}
+
+void AppDelegate::cacheCover() {
+  auto& books = JWBookManager::manager();
+  books.reLoad();
+  for (const auto& book : books.allBooks()) {
+    if (!book || book->bookThumb().empty()) continue;
+    ToolUtility::copyFile(book->bookThumb(), "", "Library/Application Support/Images");
+  }
+}
+
+void AppDelegate::showTotrial() {
+  if (bFirstInstall_) {
+    tutorial_ = std::make_shared<TutoriaViewController>();
+    tutorial_->setBSetting(false);
+    tutorial_->setDelegate(weak_from_this());
+    ui::setRootViewController(*window_, tutorial_);
+    defaults().setBool("firshRead", true);
+    return;
+  }
+  installTabRoot();
+}
+
+void AppDelegate::installTabRoot() {
+  initHVZRoot();
+  rootNav_ = makeNavigation(oRootVC_, "hzv_nav_back");
+  ui::setRootViewController(*window_, rootNav_);
+}
+
+void AppDelegate::initHVZRoot() { oRootVC_ = std::make_shared<HVZRootVC>(); }
+
+void AppDelegate::exitTutoriaClick(TutoriaViewController&) {
+  auto keep = tutorial_;  // stays alive until this call returns
+  installTabRoot();
+  tutorial_.reset();
+}
+
+// ------------------------------------------------------------------------------- life cycle
+
+void AppDelegate::applicationDidEnterBackground(ui::Application& app) {
+  base::NotificationCenter::defaultCenter().post(kGotoBackgroundNotification);
+  app.setApplicationIconBadgeNumber(0);
+  auto& queue = OLBookSwapManager::manager();
+  if (!queue.isHaveBookDownloading() || !ui::Device::current().isMultitaskingSupported()) return;
+  if (backgroundTask_ != ui::kInvalidBackgroundTask) {
+    queue.cancelSwapRequest();
+    return;
+  }
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  backgroundTask_ = app.beginBackgroundTask([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    base::logInfo("Background task expiration");
+    ui::Application::shared().endBackgroundTask(self->backgroundTask_);
+    self->backgroundTask_ = ui::kInvalidBackgroundTask;
+    OLBookSwapManager::manager().cancelSwapRequest();
+  });
+  queue.cancelSwapRequest();
+  queue.doSwap();
+}
+
+void AppDelegate::applicationWillEnterForeground(ui::Application& app) {
+  if (backgroundTask_ != ui::kInvalidBackgroundTask) app.endBackgroundTask(backgroundTask_);
+  backgroundTask_ = ui::kInvalidBackgroundTask;
+  app.setApplicationIconBadgeNumber(0);
+  auto& center = base::NotificationCenter::defaultCenter();
+  for (const char* name : kForegroundNotifications) center.post(name);
+  OLBookSwapManager::manager().doSwap();
+  if (!JWNetworkStatusManagement::shareManager().isNetworkConnect() && internetReachability_) {
+    unsubscribeFromNetworkReachabilityNotifications();
+    registerForNetworkReachabilityNotifications();
+  }
+}
+
+void AppDelegate::applicationWillTerminate(ui::Application&) { unsubscribeFromNetworkReachabilityNotifications(); }
+
+void AppDelegate::endBackgroundTask() {
+  ui::Application::shared().endBackgroundTask(backgroundTask_);
+  backgroundTask_ = ui::kInvalidBackgroundTask;
+  base::logInfo("Background task finished");
+}
+
+unsigned AppDelegate::applicationSupportedInterfaceOrientationsForWindow(ui::Application&, ui::Window*) {
+  if (ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad)
+    return shouldAutoRotateStatubar_ ? 26u : 2u;
+  return 2u;
+}
+
+// ------------------------------------------------------------------------------- reachability
+
+void AppDelegate::registerForNetworkReachabilityNotifications() {
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  reachabilityObservation_ = base::NotificationCenter::defaultCenter().addObserver(
+      net::kReachabilityChangedNotification, nullptr, [weak](const base::Notification& n) {
+        auto self = weak.lock();
+        if (self && self->hostReach_ && n.object == self->hostReach_.get()) self->reachabilityChanged(*self->hostReach_);
+      });
+  releaseReachs();
+  hostReach_ = net::Reachability::forHost(reachabilityHost());
+  internetReachability_ = net::Reachability::forInternet();
+  hostReach_->startNotifier();
+  internetReachability_->startNotifier();
+}
+
+void AppDelegate::unsubscribeFromNetworkReachabilityNotifications() {
+  reachabilityObservation_.reset();
+  releaseReachs();
+}
+
+void AppDelegate::releaseReachs() {
+  if (hostReach_) hostReach_->stopNotifier();
+  if (internetReachability_) internetReachability_->stopNotifier();
+  hostReach_.reset();
+  internetReachability_.reset();
+}
+
+void AppDelegate::reachabilityChanged(const net::Reachability& reach) {
+  if (&reach != hostReach_.get()) return;
+  JWNetworkStatusManagement::shareManager().setNetworkStatus(static_cast<uint32_t>(reach.currentStatus()));
+}
+
+void AppDelegate::networkConnected() {
+  if (!XROnlineParmManager::shareManager().bLoadConfig()) {
+    XROnlineParmManager::destroy();
+    XROnlineParmManager::shareManager();
+  }
+}
+
+// ------------------------------------------------------------------------------- push
+
+void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(ui::Application&,
+                                                                             const std::string& token) {
+  // The token itself is never written to the log.
+  base::logInfo("Device Token: registered");
+  svc::Push::registerDeviceToken(token);
+  std::string alias = idfaString();
+  alias.erase(std::remove(alias.begin(), alias.end(), '-'), alias.end());
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  svc::Push::setAlias(alias, [weak](int result, const std::string& a) {
+    if (auto self = weak.lock()) self->tagsAliasCallback(result, a);
+  });
+}
+
+void AppDelegate::applicationDidReceiveRemoteNotification(ui::Application& app, const base::Json& payload) {
+  pushState_ = app.applicationState() != ui::ApplicationState::Active ? kPushFromBackground : kPushActive;
+  dealPushNotification(payload);
+  svc::Push::handleRemoteNotification(payload);
+}
+
+void AppDelegate::showAlert(const std::string& message, const std::string& cancel,
+                            const std::vector<std::string>& others, std::function<void()> onOther) {
+  auto alert = std::make_shared<ui::AlertView>(base::Bundle::infoString("CFBundleDisplayName"), message, cancel, others);
+  if (onOther) alert->otherAction = [onOther](int) { onOther(); };
+  alert->show();
+}
+
+void AppDelegate::dealPushNotification(const base::Json& payload) {
+  if (pushState_ == kPushFromBackground || pushState_ == kPushLaunch) {
+    pushUserInfo_ = std::make_shared<const base::Json>(payload);
+    showPushView();
+    return;
+  }
+  if (!payload.is_object()) return;
+  const base::Json* aps = payload.contains("aps") && payload["aps"].is_object() ? &payload["aps"] : nullptr;
+  std::string message;
+  if (aps && aps->contains("alert") && (*aps)["alert"].is_string()) message = (*aps)["alert"].get<std::string>();
+  if (!aps) return;
+  const base::Json* params = payload.contains("params") && payload["params"].is_object() ? &payload["params"] : nullptr;
+  if (params) {
+    int64_t type = -1;
+    if (params->contains("pushtype") && (*params)["pushtype"].is_number()) type = (*params)["pushtype"].get<int64_t>();
+    else if (params->contains("pushtype") && (*params)["pushtype"].is_string())
+      type = std::atoll((*params)["pushtype"].get<std::string>().c_str());
+    if (type == 0) {
+      auto kept = std::make_shared<const base::Json>(payload);
+      std::weak_ptr<AppDelegate> weak = weak_from_this();
+      showAlert(message, base::Bundle::localizedString("Know"), {base::Bundle::localizedString("Goto")}, [weak, kept] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->pushUserInfo_ = kept;
+        self->showPushView();
+      });
+      return;
+    }
+  }
+  showAlert(message, base::Bundle::localizedString("OK"), {}, {});
+}
+
+namespace {
+int64_t integerValue(const base::Json& v) {
+  if (v.is_number()) return v.get<int64_t>();
+  if (v.is_string()) return std::atoll(v.get<std::string>().c_str());
+  return 0;
+}
+}  // namespace
+
+void AppDelegate::showPushView() {
+  if (!pushUserInfo_) return;
+  const base::Json& payload = *pushUserInfo_;
+  if (!payload.is_object() || !payload.contains("params") || !payload["params"].is_object()) return;
+  const base::Json& params = payload["params"];
+  if (!params.contains("pushtype") || integerValue(params["pushtype"]) != 0) return;
+  if (!window_) return;
+  auto presenter = ui::rootViewController(*window_);
+  if (!presenter) return;
+
+  auto page = std::make_shared<XRBookDetailViewController>();
+  auto book = std::make_shared<VQBook>();
+  book->setBookID(params.contains("bookid") ? integerValue(params["bookid"]) : 0);
+  page->setBook(book);
+  page->setBFromPush(true);
+  auto nav = makeNavigation(page, "navbar");
+  presenter->presentViewController(nav, true);
+  pushUserInfo_.reset();
+}
+
+// ------------------------------------------------------------------------------- handed-over files
+
+bool AppDelegate::applicationOpenURLSourceApplicationAnnotation(ui::Application&, const std::string& url,
+                                                                const std::string&, const base::Json&) {
+  if (url.empty() || !isFileURL(url)) return true;
+  std::string lower = lowered(url);
+  for (const char* suffix : {".txt", ".epub", ".rar"}) {
+    if (NSStringEx::isEndWithString(lower, suffix)) {
+      base::NotificationCenter::defaultCenter().post(kOutFileURLNotification, nullptr, base::Json{{"url", url}});
+      return true;
+    }
+  }
+  showAlert(base::Bundle::localizedString("Do not support this file type"), base::Bundle::localizedString("OK"), {},
+            {});
+  return true;
+}
+
+// ------------------------------------------------------------------------------- update check
+
+void AppDelegate::configADSDK() {
+  auto& p = XROnlineParmManager::shareManager();
+  XRInterstitialManagement::initAdConfigWithValue(p.getGDTAppId(), "gdt_appId");
+  XRInterstitialManagement::initAdConfigWithValue(p.getGDTNativeId(), "gdt_ntiveId");
+  XRInterstitialManagement::initAdConfigWithValue(p.getGDTScreenId(), "gdt_interstitialId");
+  XRNativeManagement::initAdConfigWithValue(p.getBDAppId(), "bd_appId");
+  XRNativeManagement::initAdConfigWithValue(p.getBDNativeId(), "bd_nativeId");
+  XRInterstitialManagement::shareManager();
+  XRNativeManagement::shareManager();
+}
+
+void AppDelegate::checkUpdate() {
+  configADSDK();
+  XRInterstitialManagement::shareManager().setAdPercent(XROnlineParmManager::shareManager().getAdPercent());
+  const double now = base::Clock::wallNow();
+  auto last = defaults().dateForKey("checkUpdateTime");
+  // A gap of one second, as configured: in practice every load of the parameters checks.
+  if (!last || now - *last >= 1.0) {
+    doCheckUpdateVersion();
+    defaults().setDate("checkUpdateTime", now);
+  }
+}
+
+void AppDelegate::doCheckUpdateVersion() {
+  auto& p = XROnlineParmManager::shareManager();
+  auto latest = p.getLatestVersion();
+  if (!latest) return;
+  if (ToolUtility::compareVersion(ToolUtility::appVersionNumberDisplayString(), *latest) != -1) return;
+  auto url = p.getUpdateURL();
+  showAlert(p.getUpdateMessage().value_or(""), "暂时不更新", {"更新"}, [url] {
+    if (url) ui::Application::shared().openURL(*url);
+  });
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The one application object: runs the start-up sequence, installs the window and its root
+// (the welcome tutorial on the first launch of a version, else the tab root inside a
+// navigation controller), and answers the life cycle, push notifications, handed-over files,
+// reachability, the battery level and the update check. Other parts reach it through
+// shareApplicationDelegate(). Main thread.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Shell/TutoriaViewController.h"
+#include "base/Json.h"
+#include "base/Notifications.h"
+#include "ui/Application.h"
+
+namespace net {
+class Reachability;
+class HttpRequest;
+}
+namespace ui {
+class NavigationController;
+class ViewController;
+class Window;
+}
+class HVZRootVC;
+
+class AppDelegate : public ui::ApplicationDelegate,
+                    public TutoriaViewControllerDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
+ public:
+  // How the push being handled reached the application.
+  enum PushState : int64_t { kPushActive = 1, kPushFromBackground = 2, kPushLaunch = 3 };
+
+  static constexpr const char* kOutFileURLNotification = "outFIleURLNotification";
+  static constexpr const char* kGotoBackgroundNotification = "gotoBackground";
+  static constexpr const char* kForegroundNotifications[4] = {"readingCurTimeNotification", "checkOnlineBookUpdated",
+                                                              "checkShelfNotification", "gotoForgeround"};
+
+  static std::shared_ptr<AppDelegate> create();
+  // The shared application's delegate when it is an AppDelegate, else null.
+  static std::shared_ptr<AppDelegate> shareApplicationDelegate();
+  ~AppDelegate() override;
+
+  // --- platform calls ---
+  bool applicationDidFinishLaunchingWithOptions(ui::Application& app, const ui::LaunchOptions& options) override;
+  void applicationDidEnterBackground(ui::Application& app) override;
+  void applicationWillEnterForeground(ui::Application& app) override;
+  void applicationWillTerminate(ui::Application& app) override;
+  void applicationDidRegisterForRemoteNotificationsWithDeviceToken(ui::Application& app,
+                                                                  const std::string& token) override;
+  void applicationDidReceiveRemoteNotification(ui::Application& app, const base::Json& payload) override;
+  bool applicationOpenURLSourceApplicationAnnotation(ui::Application& app, const std::string& url,
+                                                     const std::string& sourceApplication,
+                                                     const base::Json& annotation) override;
+  bool applicationHandleOpenURL(ui::Application&, const std::string&) override { return false; }
+  unsigned applicationSupportedInterfaceOrientationsForWindow(ui::Application& app, ui::Window* window) override;
+
+  // --- start-up ---
+  void updateFirstInstall();
+  std::optional<std::string> macString() const;
+  std::string idfaString() const;
+  std::string idfvString() const;
+  void cacheCover();
+  void showTotrial();
+  void initHVZRoot();
+  void exitTutoriaClick(TutoriaViewController& controller) override;
+
+  // --- push ---
+  void dealPushNotification(const base::Json& payload);
+  void showPushView();
+  void resetPushUserinfo() { pushUserInfo_.reset(); }
+  void tagsAliasCallback(int /*result*/, const std::string& /*alias*/) {}
+
+  // --- reachability ---
+  void registerForNetworkReachabilityNotifications();
+  void unsubscribeFromNetworkReachabilityNotifications();
+  void releaseReachs();
+  void reachabilityChanged(const net::Reachability& reach);
+  void networkConnected();
+  void networkDisconnected() {}
+
+  // --- update check ---
+  void checkUpdate();
+  void configADSDK();
+  void doCheckUpdateVersion();
+
+  // --- for other parts ---
+  const std::shared_ptr<ui::Window>& window() const { return window_; }
+  bool bFirstInstall() const { return bFirstInstall_; }
+  float batteryLevel() const { return batteryLevel_; }
+  void setBatteryLevel(double level) { batteryLevel_ = level < 0 ? 0.f : static_cast<float>(level); }
+  ui::BackgroundTaskIdentifier backgroundTask() const { return backgroundTask_; }
+  void setBackgroundTask(ui::BackgroundTaskIdentifier task) { backgroundTask_ = task; }
+  void endBackgroundTask();
+  const std::shared_ptr<net::Reachability>& hostReach() const { return hostReach_; }
+  const std::shared_ptr<net::Reachability>& internetReachability() const { return internetReachability_; }
+  void setReadingVC(std::shared_ptr<ui::ViewController> vc) { readingVC_ = std::move(vc); }
+  const std::shared_ptr<ui::ViewController>& readingVC() const { return readingVC_; }
+  void releaseReadingVC() { readingVC_.reset(); }
+  bool shouldAutoRotateStatubar() const { return shouldAutoRotateStatubar_; }
+  void setShouldAutoRotateStatubar(bool on) { shouldAutoRotateStatubar_ = on; }
+  void setCanOpenDrawer(bool) {}
+  void setBAnimation(bool) {}
+  bool bAnimation() const { return false; }
+
+  // --- state, for the program and tests ---
+  int64_t pushState() const { return pushState_; }
+  const std::shared_ptr<const base::Json>& pushUserInfo() const { return pushUserInfo_; }
+  const std::shared_ptr<HVZRootVC>& rootVC() const { return oRootVC_; }
+  const std::shared_ptr<TutoriaViewController>& tutorial() const { return tutorial_; }
+  // The start-up steps run in this launch, in order (names of the steps).
+  const std::vector<std::string>& startupSteps() const { return steps_; }
+  // True once launch has finished and the online parameters' first answer (if any) is in.
+  bool isLaunched() const { return launched_; }
+
+  // The settings this object reads, with their defaults.
+  static std::string analyticsAppKey();     // "analytics_app_key"
+  static std::string installPingBase();     // "analytics_ping_base"
+  static std::string reachabilityHost();    // "reachability_host"
+  static std::optional<std::string> pushAppKey();  // "push_app_key", else PushConfig.plist "APP_KEY"
+
+ private:
+  AppDelegate() = default;
+  void step(const char* name) { steps_.push_back(name); }
+  void sendInstallPing();
+  void storeIdentifiers();
+  void installStarterLibrary();
+  void installTabRoot();
+  void showAlert(const std::string& message, const std::string& cancel, const std::vector<std::string>& others,
+                 std::function<void()> onOther);
+
+  std::shared_ptr<ui::Window> window_;
+  int64_t pushState_ = kPushActive;
+  std::shared_ptr<const base::Json> pushUserInfo_;
+  std::shared_ptr<net::Reachability> hostReach_;
+  std::shared_ptr<net::Reachability> internetReachability_;
+  ui::BackgroundTaskIdentifier backgroundTask_ = ui::kInvalidBackgroundTask;
+  bool bScreenAdInited_ = false;
+  bool bAdremoveInfoGot_ = false;
+  std::shared_ptr<HVZRootVC> oRootVC_;
+  std::shared_ptr<ui::NavigationController> rootNav_;
+  std::shared_ptr<TutoriaViewController> tutorial_;
+  bool bFirstInstall_ = false;
+  bool shouldAutoRotateStatubar_ = false;
+  float batteryLevel_ = 0;
+  std::shared_ptr<ui::ViewController> readingVC_;
+  bool launched_ = false;
+
+  std::vector<std::string> steps_;
+  std::shared_ptr<net::HttpRequest> installPing_;
+  base::Observation onlineConfigObservation_;
+  base::Observation analyticsConfigObservation_;
+  base::Observation adRemoveObservation_;
+  base::Observation disconnectObservation_;
+  base::Observation connectObservation_;
+  base::Observation reachabilityObservation_;
+  base::Observation batteryObservation_;
+};
