@@ -111,6 +111,7 @@ TEST_F(NavigationTest, PictureGrowsAndBrightensWithTheFinger) {
   EXPECT_NEAR(nav->lastScreenShotView()->transform().a, 0.975, 1e-6);
   EXPECT_NEAR(nav->lastScreenShotView()->transform().d, 0.975, 1e-6);
   EXPECT_NEAR(nav->blackMask()->alpha(), 0.30, 0.001);
+  ui().screenshot("widgets-navigation-mid-drag");
 
   // Past 320 points the screen stops at 320, where the picture is full size and bright.
   ui().touchMove({115 + 360, 400});
