@@ -12,7 +12,12 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/TextCodec.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/NavigationItem.h"
 #include "ui/Screen.h"
+#include "ui/ViewController.h"
+#include "Utilites/UIImageEx.h"
 #include "svc/Analytics.h"
 #include "Utilites/Network/XROnlineParmManager.h"
 
@@ -119,6 +124,21 @@ std::string ToolUtility::filterStringBlank(const std::string& text) {
   size_t end = chars.size();
   while (end > start + 1 && isBlank(chars[end - 1])) --end;
   return base::utf16ToUtf8(chars.substr(start, end - start));
+}
+
+void ToolUtility::setLeftBackNavItem(ui::ViewController& screen, std::function<void()> action) {
+  auto button = ui::Button::create(ui::ButtonType::Custom);
+  auto image = UIImageEx::imageNamed("nav_back_n");
+  button->setImage(image, ui::ControlStateNormal);
+  button->setImage(image, ui::ControlStateHighlighted);
+  button->setImageEdgeInsets(gfx::EdgeInsets(6, 5, 6, 5));
+  button->setBackgroundColor(gfx::Color::clear());
+  button->setBounds(gfx::Rect(0, 0, 20, 30));
+  button->addAction(ui::ControlEventTouchUpInside, [action = std::move(action)](ui::Control&, const ui::Event*) {
+    if (action) action();
+  });
+  screen.navigationItem().setLeftBarButtonItems(
+      {ui::BarButtonItem::fixedSpace(-10), ui::BarButtonItem::withCustomView(button)});
 }
 
 gfx::Rect ToolUtility::viewBoundRect() { return ui::Screen::main().bounds(); }

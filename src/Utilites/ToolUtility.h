@@ -5,7 +5,13 @@
 #include <optional>
 #include <string>
 
+#include <functional>
+
 #include "gfx/Geometry.h"
+
+namespace ui {
+class ViewController;
+}
 
 class ToolUtility {
  public:
@@ -40,6 +46,9 @@ class ToolUtility {
   static std::string filterStringBlank(const std::string& text);
   static bool Is24HourFormat();
 
+  // Puts the standard back button ("nav_back_n", 20 x 30 points, image insets 6/5/6/5) on the
+  // screen's navigation item, after a fixed space of -10 points; `action` runs on touch-up inside.
+  static void setLeftBackNavItem(ui::ViewController& screen, std::function<void()> action);
   // The main screen's bounds (the system version is 7.0 or later, so bars overlap content).
   static gfx::Rect viewBoundRect();
   // Strictly inside: x and y greater than the origin and less than origin plus size.

@@ -20,6 +20,7 @@
 #include "gfx/ImageContext.h"
 #include "host/HeadlessHost.h"
 #include "host/WindowHost.h"
+#include "scene_controls.h"
 #include "ui/Application.h"
 #include "ui/BarLabel.h"
 #include "ui/NavigationController.h"
@@ -214,7 +215,7 @@ Scene buildCore() {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: pelmaro-uidemo [--scene core] [--profile 375x667] [--screenshot FILE]\n");
+  std::fprintf(stderr, "usage: pelmaro-uidemo [--scene core|controls] [--profile 375x667] [--screenshot FILE]\n");
   return 2;
 }
 
@@ -231,8 +232,8 @@ int main(int argc, char** argv) {
     else if (arg == "--profile" && i + 1 < argc) profileName = argv[++i];
     else return usage();
   }
-  if (scene != "core") {
-    std::fprintf(stderr, "pelmaro-uidemo: unknown scene \"%s\" (known: core)\n", scene.c_str());
+  if (scene != "core" && scene != "controls") {
+    std::fprintf(stderr, "pelmaro-uidemo: unknown scene \"%s\" (known: core, controls)\n", scene.c_str());
     return 2;
   }
   auto profile = ui::screenProfileNamed(profileName);
@@ -246,6 +247,15 @@ int main(int argc, char** argv) {
     base::Clock::useVirtual(true);
     auto host = host::HeadlessHost::install(*profile);
     ui::Application::shared().launch();
+    if (scene == "controls") {
+      auto window = std::make_shared<ui::Window>();
+      window->makeKeyAndVisible();
+      auto controls = uidemo::buildControlsScene(window);
+      if (!uidemo::runControlsScript(*controls, uidemo::driverFor(*host))) return 1;
+      if (!host->writePng(screenshot)) return 1;
+      std::printf("%s\n", screenshot.c_str());
+      return 0;
+    }
     Scene s = buildCore();
     host->advance(0.1);
     s.nav->pushViewController(std::make_shared<DetailController>(), true);
@@ -276,6 +286,12 @@ int main(int argc, char** argv) {
   auto host = host::WindowHost::create({"Pelmaro demo", 1});
   if (!host) return 1;
   ui::Application::shared().launch();
+  if (scene == "controls") {
+    auto window = std::make_shared<ui::Window>();
+    window->makeKeyAndVisible();
+    auto controls = uidemo::buildControlsScene(window);
+    return host->run();
+  }
   Scene s = buildCore();
   return host->run();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // JSON reading and writing over nlohmann::json (include <nlohmann/json.hpp> to use values).
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@ std::optional<Json> parseJsonStrict(std::string_view text);
 // text after the first value, raw U+2028/2029, and a lone surrogate escape (replaced by
 // U+FFFD instead of failing the whole document). nullopt when no value can be read.
 std::optional<Json> parseJsonLenient(std::string_view text);
+// The JSON object kept in a file the program rewrites whole: an empty object when the file
+// is missing; when it exists but holds no readable object it is set aside (renamed, logged)
+// and an empty object is answered, so defaults never overwrite it.
+Json readJsonObjectFile(const std::filesystem::path& path);
+
 // Compact text; invalid UTF-8 in strings is replaced, never thrown.
 std::string writeJson(const Json& value);
 // Indented text, for files people may read.

@@ -18,15 +18,7 @@ std::mutex gMutex;
 std::string identifier(const char* key) {
   std::lock_guard<std::mutex> lock(gMutex);
   const auto path = Sandbox::preferences() / "identity.json";
-  nlohmann::json ids = nlohmann::json::object();
-  if (auto text = readFile(path)) {
-    auto j = parseJsonLenient(*text);
-    if (j && j->is_object()) {
-      ids = *j;
-    } else {
-      setAsideBrokenFile(path);
-    }
-  }
+  nlohmann::json ids = readJsonObjectFile(path);
   auto it = ids.find(key);
   if (it != ids.end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
   std::string fresh = DeviceIdentity::makeUuid();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Files.h"
 #include "base/Log.h"
 
 namespace base {
@@ -105,6 +106,17 @@ std::optional<Json> parseJsonLenient(std::string_view text) {
   }
   if (!ok || sax.is_errored()) return std::nullopt;
   return result;
+}
+
+Json readJsonObjectFile(const std::filesystem::path& path) {
+  auto text = readFile(path);
+  if (!text) return Json::object();
+  auto j = parseJsonLenient(*text);
+  if (!j || !j->is_object()) {
+    setAsideBrokenFile(path);
+    return Json::object();
+  }
+  return std::move(*j);
 }
 
 std::string writeJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }

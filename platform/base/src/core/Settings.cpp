@@ -21,16 +21,7 @@ std::filesystem::path settingsPath() { return Sandbox::home() / "settings.json";
 void load() {
   if (gLoaded) return;
   gLoaded = true;
-  gValues = nlohmann::json::object();
-  auto p = settingsPath();
-  auto text = readFile(p);
-  if (!text) return;
-  auto j = parseJsonLenient(*text);
-  if (!j || !j->is_object()) {
-    setAsideBrokenFile(p);
-    return;
-  }
-  gValues = std::move(*j);
+  gValues = readJsonObjectFile(settingsPath());
 }
 
 std::string valueText(const nlohmann::json& v) {

@@ -26,16 +26,7 @@ struct UserDefaults::Impl {
   void load() {
     if (loaded) return;
     loaded = true;
-    values = nlohmann::json::object();
-    auto p = path();
-    auto text = readFile(p);
-    if (!text) return;
-    auto j = parseJsonLenient(*text);
-    if (!j || !j->is_object()) {
-      setAsideBrokenFile(p);
-      return;
-    }
-    values = std::move(*j);
+    values = readJsonObjectFile(path());
   }
 
   const nlohmann::json* find(const std::string& key, const char* kind) {
