@@ -1,0 +1,566 @@
+// The application object and the tab root: launches, start-up order, life cycle, push,
+// handed-over files, update check, tab switching and the first-run library mend.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+#include <algorithm>
+
+#include <base/Bundle.h>
+#include <base/Files.h>
+#include <base/Log.h>
+#include <base/Notifications.h>
+#include <base/Settings.h>
+#include <base/UserDefaults.h>
+#include <gtest/gtest.h>
+#include <standin/StandinServer.h>
+#include <base/Shared.h>
+#include <nlohmann/json.hpp>
+#include <ui/AlertView.h>
+#include <ui/BarLabel.h>
+#include <ui/Host.h>
+#include <ui/Application.h>
+#include <ui/Device.h>
+#include <ui/Label.h>
+#include <ui/NavigationController.h>
+#include <ui/NavigationItem.h>
+#include <ui/Screen.h>
+#include <ui/TabBar.h>
+#include <ui/Window.h>
+#include <ui/testing/Harness.h>
+
+#include "OnlineSources/OLBookSwapManager.h"
+#include "ReadCore/Library/JWBookManager.h"
+#include "ReadCore/Library/XRBook.h"
+#include "Shelf/HVZBookShelfVC.h"
+#include "Shelf/HVZTutrialShelfView.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/HVZRootVC.h"
+#include "Shell/HVZSettingVC.h"
+#include "Shell/TutoriaViewController.h"
+#include "Store/HVZBookStoreVC.h"
+#include "Store/VQBook.h"
+#include "Store/XRBookDetailViewController.h"
+#include "Utilites/JWImageCacheManager.h"
+#include "Utilites/JWNetworkStatusManagement.h"
+#include "Utilites/ToolUtility.h"
+#include "svc/Push.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShellTest : public ui::testing::UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    ASSERT_GT(server.start(), 0);
+    server.setJson("/p/nokaru_rd1", "[]");
+    base::Settings::set("online_param_base", server.url("/p"));
+    base::Settings::set("maker_api_base", server.baseUrl());
+    base::Settings::set("analytics_config_url", server.url("/analytics/online_config"));
+    base::Settings::set("analytics_ping_base", server.url("/analytics"));
+    server.setJson("/analytics/ping/" + AppDelegate::analyticsAppKey() + "/", "{}");
+    base::Settings::set("network_status", "wifi");
+    XRBook::setImageLookup([](const std::string& name) { return JWImageCacheManager::manager().imageWithName(name); });
+    JWNetworkStatusManagement::setStatusReader([] { return 2u; });
+  }
+  void TearDown() override {
+    UITest::TearDown();
+    server.stop();
+  }
+
+  std::shared_ptr<AppDelegate> launch(const ui::LaunchOptions& options = {}) {
+    auto app = AppDelegate::create();
+    ui::Application::shared().setDelegate(app);
+    ui::Application::shared().launch(options);
+    runFor(0.1);
+    return app;
+  }
+  // A later launch of the same version, on a home that already went through its first one.
+  void markLaunchedBefore(const std::string& version = ToolUtility::appVersionNumberDisplayString()) {
+    base::UserDefaults::standard().setString("curVersion", version);
+    base::UserDefaults::standard().setBool("isHaveAddBook", true);
+  }
+  std::shared_ptr<HVZRootVC> rootOf(const AppDelegate& app) {
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(ui::rootViewController(*app.window()));
+    if (!nav || nav->viewControllers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<HVZRootVC>(nav->viewControllers().front());
+  }
+  std::vector<std::string> namesPosted(const std::function<void()>& action) {
+    std::vector<std::string> names;
+    auto watch = base::NotificationCenter::defaultCenter().addObserver(
+        "", nullptr, [&](const base::Notification& n) { names.push_back(n.name); });
+    action();
+    return names;
+  }
+
+  standin::StandinServer server;
+};
+
+// ------------------------------------------------------------------------------- launches
+
+TEST_F(ShellTest, LaunchTableDecidesTutorialStarterLibraryAndFirstLaunchSteps) {
+  struct Row {
+    const char* name;
+    std::optional<std::string> storedVersion;
+    bool haveAddBook;
+    bool firstInstall;
+    bool starterInstalled;
+  };
+  const std::string running = ToolUtility::appVersionNumberDisplayString();
+  const std::vector<Row> rows = {
+      {"fresh install", std::nullopt, false, true, true},
+      {"update", std::string("0.9.0"), true, true, false},
+      {"same version", running, true, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    base::resetSharedInstances();
+    base::NotificationCenter::defaultCenter().removeAll();
+    auto& d = base::UserDefaults::standard();
+    for (const char* key : {"curVersion", "isHaveAddBook", "haveEvaluateChecked", "firshRead"}) d.remove(key);
+    fs::remove_all(home() / "Library");
+    if (row.storedVersion) d.setString("curVersion", *row.storedVersion);
+    if (row.haveAddBook) d.setBool("isHaveAddBook", true);
+    if (row.haveAddBook) {
+      // The user's own library, which no launch may replace.
+      base::createDirectories(home() / "Library/Application Support/ReadCore");
+      ASSERT_TRUE(base::writeFile(home() / "Library/Application Support/ReadCore/bookrecord.json",
+                                  R"([{"bookName": "我的书", "bookId": "vq_77", "onlineBook": true, "vq_onlineBook": true}])"));
+    }
+
+    auto app = launch();
+    EXPECT_EQ(app->bFirstInstall(), row.firstInstall);
+    EXPECT_EQ(d.stringForKey("curVersion"), running);
+    EXPECT_EQ(d.objectExists("haveEvaluateChecked"), row.firstInstall);
+    EXPECT_EQ(d.boolForKey("firshRead"), row.firstInstall);
+    auto root = ui::rootViewController(*app->window());
+    if (row.firstInstall) {
+      EXPECT_TRUE(std::dynamic_pointer_cast<TutoriaViewController>(root));
+    } else {
+      EXPECT_TRUE(rootOf(*app));
+    }
+    EXPECT_TRUE(d.boolForKey("isHaveAddBook"));
+    auto books = JWBookManager::manager().allBooks();
+    if (row.starterInstalled) {
+      ASSERT_EQ(books.size(), 3u);
+      EXPECT_EQ(books[0]->bookThumb(), "starter_cover_1");
+      for (const auto& b : books)
+        EXPECT_TRUE(fs::exists(home() / "Library/Application Support/Images" / b->bookThumb())) << b->bookThumb();
+      EXPECT_FALSE(books[0]->coverImg().isEmpty());
+    } else {
+      ASSERT_EQ(books.size(), 1u);
+      EXPECT_EQ(books[0]->bookName(), "我的书");
+    }
+    ui::Application::shared().terminate();
+    ui::resetForTesting();
+  }
+}
+
+TEST_F(ShellTest, StartUpRunsItsStepsInOrder) {
+  auto app = launch();
+  const std::vector<std::string> expected = {
+      "updateFirstInstall", "fields",          "libraryDirectory", "observeOnlineConfig",
+      "onlineParameters",   "firstLaunchResets", "analyticsStart", "installPing",
+      "analyticsOnlineConfig", "observeAnalyticsAndAdRemove", "prepareFolders", "userFont",
+      "networkWatching",    "identifiers",     "pushRegistration", "starterLibrary",
+      "window",             "cachingQueue",    "identifiersAgain", "battery"};
+  EXPECT_EQ(app->startupSteps(), expected);
+  // The folders of step 11 exist, the install ping reached only the configured host and
+  // carries neither a hardware address nor the device name in the clear.
+  EXPECT_TRUE(fs::is_directory(home() / "Library/Application Support/Downloads"));
+  EXPECT_TRUE(fs::is_directory(home() / "Library/Application Support/ReadCore/TTFFont"));
+  ASSERT_TRUE(runUntil([&] { return server.hits("/analytics/ping/" + AppDelegate::analyticsAppKey() + "/") > 0; }));
+  auto ping = server.journalFor("/analytics/ping/" + AppDelegate::analyticsAppKey() + "/").front();
+  EXPECT_EQ(ping.param("mac"), "");
+  EXPECT_NE(ping.param("devicename"), ui::Device::current().name());
+  EXPECT_EQ(ping.param("idfa"), ui::Device::current().advertisingIdentifier());
+}
+
+TEST_F(ShellTest, ALaunchByPushAndByFileAddsTheirStepsAfterTheWindow) {
+  markLaunchedBefore();
+  ui::LaunchOptions options;
+  options.remoteNotification = std::make_shared<const base::Json>(
+      base::Json{{"aps", {{"alert", "新书"}}}, {"params", {{"pushtype", 0}, {"bookid", 42}}}});
+  options.url = "file:///tmp/Book.EPUB";
+  std::vector<base::Json> announced;
+  auto watch = base::NotificationCenter::defaultCenter().addObserver(
+      AppDelegate::kOutFileURLNotification, nullptr, [&](const base::Notification& n) { announced.push_back(n.userInfo()); });
+  auto app = launch(options);
+  auto& steps = app->startupSteps();
+  auto at = [&](const char* s) { return std::find(steps.begin(), steps.end(), s) - steps.begin(); };
+  EXPECT_LT(at("window"), at("launchPush"));
+  EXPECT_LT(at("launchPush"), at("cachingQueue"));
+  EXPECT_EQ(app->pushState(), AppDelegate::kPushLaunch);
+  runFor(0.5);
+  auto presented = rootOf(*app)->navigationController()->presentedViewController();
+  auto nav = std::dynamic_pointer_cast<ui::NavigationController>(presented);
+  ASSERT_TRUE(nav);
+  auto page = std::dynamic_pointer_cast<XRBookDetailViewController>(nav->viewControllers().front());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->book()->bookID(), 42);
+  EXPECT_TRUE(page->bFromPush());
+  EXPECT_FALSE(ui::AlertView::front());
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0]["url"], "file:///tmp/Book.EPUB");
+}
+
+// ------------------------------------------------------------------------------- first-run mend
+
+TEST_F(ShellTest, FirstRunKeepsANonEmptyLibraryAndSkipsTheStarterBooks) {
+  const fs::path library = home() / "Library/Application Support/ReadCore/bookrecord.json";
+  base::createDirectories(library.parent_path());
+  const std::string mine = R"([{"bookName": "旧书", "bookId": "vq_5", "onlineBook": true, "vq_onlineBook": true}])";
+  ASSERT_TRUE(base::writeFile(library, mine));
+  std::vector<std::string> lines;
+  auto previous = base::setLogSink([&](base::LogLevel, std::string_view line) { lines.emplace_back(line); });
+  auto app = launch();
+  base::setLogSink(previous);
+  auto books = JWBookManager::manager().allBooks();
+  ASSERT_EQ(books.size(), 1u);
+  EXPECT_EQ(books[0]->bookName(), "旧书");
+  EXPECT_TRUE(base::UserDefaults::standard().boolForKey("isHaveAddBook"));
+  EXPECT_FALSE(fs::exists(home() / "Library/Application Support/Images/starter_cover_1"));
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("kept it") != std::string::npos; }));
+}
+
+TEST_F(ShellTest, FirstRunWithAnEmptyLibraryInstallsTheStarterBooks) {
+  const fs::path library = home() / "Library/Application Support/ReadCore/bookrecord.json";
+  base::createDirectories(library.parent_path());
+  ASSERT_TRUE(base::writeFile(library, "[]"));
+  launch();
+  EXPECT_EQ(JWBookManager::manager().allBooks().size(), 3u);
+}
+
+// ------------------------------------------------------------------------------- life cycle
+
+TEST_F(ShellTest, BackgroundWithoutCachingBeginsNoTask) {
+  markLaunchedBefore();
+  auto app = launch();
+  auto& application = ui::Application::shared();
+  application.setApplicationIconBadgeNumber(5);
+  auto names = namesPosted([&] { application.enterBackground(); });
+  EXPECT_NE(std::find(names.begin(), names.end(), "gotoBackground"), names.end());
+  EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
+  EXPECT_EQ(application.backgroundTaskCount(), 0u);
+  EXPECT_EQ(app->backgroundTask(), ui::kInvalidBackgroundTask);
+}
+
+TEST_F(ShellTest, BackgroundWhileCachingHoldsATaskUntilTheForeground) {
+  markLaunchedBefore();
+  auto app = launch();
+  auto book = std::make_shared<XRBook>();
+  book->setBookId("vq_9");
+  auto& queue = OLBookSwapManager::manager();
+  queue.addSwapBook(book, 0, 10);
+  queue.doSwap();
+  auto alert = ui::AlertView::front();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), OLBookSwapManager::kAskMessage);
+  alert->dismissWithClickedButtonIndex(1, false);
+  runFor(0.1);
+  ASSERT_TRUE(queue.isHaveBookDownloading());
+
+  auto& application = ui::Application::shared();
+  application.enterBackground();
+  EXPECT_EQ(application.backgroundTaskCount(), 1u);
+  EXPECT_NE(app->backgroundTask(), ui::kInvalidBackgroundTask);
+  // With a task held the queue resumed without asking.
+  EXPECT_TRUE(queue.isHaveBookDownloading());
+  EXPECT_FALSE(ui::AlertView::front());
+  application.enterForeground();
+  EXPECT_EQ(application.backgroundTaskCount(), 0u);
+  EXPECT_EQ(app->backgroundTask(), ui::kInvalidBackgroundTask);
+}
+
+TEST_F(ShellTest, ForegroundPostsItsFourNotificationsInOrder) {
+  markLaunchedBefore();
+  launch();
+  auto& application = ui::Application::shared();
+  application.enterBackground();
+  auto names = namesPosted([&] { application.enterForeground(); });
+  std::vector<std::string> ours;
+  for (const auto& n : names)
+    if (n == "readingCurTimeNotification" || n == "checkOnlineBookUpdated" || n == "checkShelfNotification" ||
+        n == "gotoForgeround")
+      ours.push_back(n);
+  EXPECT_EQ(ours, (std::vector<std::string>{"readingCurTimeNotification", "checkOnlineBookUpdated",
+                                            "checkShelfNotification", "gotoForgeround"}));
+}
+
+TEST_F(ShellTest, BatteryLevelFollowsTheDeviceAndUnknownIsZero) {
+  markLaunchedBefore();
+  auto app = launch();
+  ui::Device::current().setBatteryLevel(0.5);
+  EXPECT_FLOAT_EQ(app->batteryLevel(), 0.5f);
+  ui::Device::current().setBatteryLevel(-1);
+  EXPECT_FLOAT_EQ(app->batteryLevel(), 0.f);
+}
+
+// ------------------------------------------------------------------------------- push
+
+const base::Json kBookPush = {{"aps", {{"alert", "《长夜灯火》更新了"}}}, {"params", {{"pushtype", 0}, {"bookid", 1002}}}};
+
+TEST_F(ShellTest, PushWhileActiveAsksAndGotoOpensTheBookPage) {
+  markLaunchedBefore();
+  auto app = launch();
+  ui::Application::shared().receiveRemoteNotification(kBookPush);
+  EXPECT_EQ(app->pushState(), AppDelegate::kPushActive);
+  auto alert = ui::AlertView::front();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "Pelmaro");
+  EXPECT_EQ(alert->message(), "《长夜灯火》更新了");
+  ASSERT_EQ(alert->numberOfButtons(), 2);
+  EXPECT_EQ(alert->buttonTitleAtIndex(0), base::Bundle::localizedString("Know"));
+  EXPECT_EQ(alert->buttonTitleAtIndex(1), base::Bundle::localizedString("Goto"));
+  auto nav = rootOf(*app)->navigationController();
+  EXPECT_FALSE(nav->presentedViewController());
+  alert->dismissWithClickedButtonIndex(1, false);
+  runFor(0.5);
+  auto presented = std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
+  ASSERT_TRUE(presented);
+  auto page = std::dynamic_pointer_cast<XRBookDetailViewController>(presented->viewControllers().front());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->book()->bookID(), 1002);
+  EXPECT_FALSE(app->pushUserInfo());
+  // Its back button dismisses the presented stack.
+  page->backAction();
+  runFor(0.5);
+  EXPECT_FALSE(nav->presentedViewController());
+}
+
+TEST_F(ShellTest, PushFromTheBackgroundOpensTheBookPageWithoutAsking) {
+  markLaunchedBefore();
+  auto app = launch();
+  auto& application = ui::Application::shared();
+  application.enterBackground();
+  application.receiveRemoteNotification(kBookPush);
+  EXPECT_EQ(app->pushState(), AppDelegate::kPushFromBackground);
+  EXPECT_FALSE(ui::AlertView::front());
+  application.enterForeground();
+  runFor(0.5);
+  auto presented =
+      std::dynamic_pointer_cast<ui::NavigationController>(rootOf(*app)->navigationController()->presentedViewController());
+  ASSERT_TRUE(presented);
+  EXPECT_TRUE(std::dynamic_pointer_cast<XRBookDetailViewController>(presented->viewControllers().front()));
+  EXPECT_EQ(svc::Push::handledNotificationCount(), 1u);
+}
+
+TEST_F(ShellTest, PushOfOtherKindsOnlyShowsItsText) {
+  struct Row {
+    const char* name;
+    base::Json payload;
+    bool alert;
+  };
+  const std::vector<Row> rows = {
+      {"another pushtype", {{"aps", {{"alert", "公告"}}}, {"params", {{"pushtype", 3}}}}, true},
+      {"no params", {{"aps", {{"alert", "公告"}}}}, true},
+      {"no aps", {{"params", {{"pushtype", 0}, {"bookid", 1}}}}, false},
+  };
+  markLaunchedBefore();
+  auto app = launch();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui::Application::shared().receiveRemoteNotification(row.payload);
+    auto alert = ui::AlertView::front();
+    EXPECT_EQ(bool(alert), row.alert);
+    if (alert) {
+      EXPECT_EQ(alert->message(), "公告");
+      EXPECT_EQ(alert->numberOfButtons(), 1);
+      alert->dismissWithClickedButtonIndex(0, false);
+      runFor(0.1);
+    }
+    EXPECT_FALSE(rootOf(*app)->navigationController()->presentedViewController());
+  }
+}
+
+TEST_F(ShellTest, PushRegistrationKeepsTheTokenOutOfTheLogAndSetsTheAlias) {
+  std::vector<std::string> lines;
+  auto previous = base::setLogSink([&](base::LogLevel, std::string_view line) { lines.emplace_back(line); });
+  markLaunchedBefore();
+  auto app = launch();
+  runFor(0.2);
+  base::setLogSink(previous);
+  ASSERT_TRUE(svc::Push::hasDeviceToken());
+  const std::string token = svc::Push::deviceToken();
+  for (const auto& l : lines) EXPECT_EQ(l.find(token), std::string::npos) << l;
+  std::string alias = ui::Device::current().advertisingIdentifier();
+  alias.erase(std::remove(alias.begin(), alias.end(), '-'), alias.end());
+  EXPECT_EQ(svc::Push::alias(), alias);
+  EXPECT_EQ(svc::Push::channel(), "app store");
+  EXPECT_EQ(svc::Push::appKey(), "push-app-key-placeholder");
+}
+
+// ------------------------------------------------------------------------------- handed-over files
+
+TEST_F(ShellTest, HandedOverFilesAreAnnouncedByTheirSuffixOrRefused) {
+  struct Row {
+    const char* url;
+    bool announced;
+    bool refused;
+  };
+  const std::vector<Row> rows = {
+      {"file:///home/u/A.TXT", true, false},     {"file:///home/u/b.epub", true, false},
+      {"file:///home/u/c.Rar", true, false},     {"file:///home/u/a.txt.zip", false, true},
+      {"file:///home/u/notes.pdf", false, true}, {"http://127.0.0.1/a.txt", false, false},
+  };
+  markLaunchedBefore();
+  launch();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.url);
+    std::vector<std::string> urls;
+    auto watch = base::NotificationCenter::defaultCenter().addObserver(
+        AppDelegate::kOutFileURLNotification, nullptr,
+        [&](const base::Notification& n) { urls.push_back(n.userInfo()["url"].get<std::string>()); });
+    EXPECT_TRUE(ui::Application::shared().openURLFromOutside(row.url));
+    EXPECT_EQ(urls.size(), row.announced ? 1u : 0u);
+    if (row.announced) EXPECT_EQ(urls[0], row.url);
+    auto alert = ui::AlertView::front();
+    EXPECT_EQ(bool(alert), row.refused);
+    if (alert) {
+      EXPECT_EQ(alert->message(), base::Bundle::localizedString("Do not support this file type"));
+      alert->dismissWithClickedButtonIndex(0, false);
+      runFor(0.1);
+    }
+  }
+}
+
+// ------------------------------------------------------------------------------- update check
+
+TEST_F(ShellTest, EveryLoadOfTheParametersChecksForANewerVersion) {
+  server.setJson("/p/nokaru_rd1",
+                 R"([{"key": "latest_version", "value": "9.0.0"}, {"key": "update_message", "value": "有新版本"},
+                     {"key": "update_url", "value": "http://127.0.0.1/update"}, {"key": "gdt_appId", "value": "A-1"}])");
+  markLaunchedBefore();
+  auto app = launch();
+  ASSERT_TRUE(runUntil([] { return ui::AlertView::front() != nullptr; }));
+  auto alert = ui::AlertView::front();
+  EXPECT_EQ(alert->message(), "有新版本");
+  EXPECT_EQ(alert->buttonTitleAtIndex(0), "暂时不更新");
+  EXPECT_EQ(alert->buttonTitleAtIndex(1), "更新");
+  EXPECT_TRUE(base::UserDefaults::standard().dateForKey("checkUpdateTime"));
+  alert->dismissWithClickedButtonIndex(0, false);
+  runFor(0.1);
+  // One second later the next load checks again.
+  runFor(1.5);
+  base::NotificationCenter::defaultCenter().post("onlineConfigFinishedNoti");
+  EXPECT_TRUE(ui::AlertView::front());
+}
+
+TEST_F(ShellTest, AnEqualOrNewerRunningVersionIsNeverAskedToUpdate) {
+  server.setJson("/p/nokaru_rd1", R"([{"key": "latest_version", "value": ")" +
+                                      ToolUtility::appVersionNumberDisplayString() + R"("}])");
+  markLaunchedBefore();
+  launch();
+  runUntilIdle();
+  EXPECT_TRUE(base::UserDefaults::standard().dateForKey("checkUpdateTime"));
+  auto alert = ui::AlertView::front();
+  EXPECT_FALSE(alert) << (alert ? alert->message() : "");
+}
+
+// ------------------------------------------------------------------------------- tab root
+
+TEST_F(ShellTest, TabRootShowsShelfStoreAndSettingsWithTheirStyle) {
+  markLaunchedBefore();
+  auto app = launch();
+  auto root = rootOf(*app);
+  ASSERT_TRUE(root);
+  auto tabs = root->tabBarController();
+  ASSERT_EQ(tabs->viewControllers().size(), 3u);
+  EXPECT_EQ(tabs->viewControllers()[0], root->shelfVC());
+  EXPECT_EQ(tabs->viewControllers()[1], root->storeVC());
+  EXPECT_EQ(tabs->viewControllers()[2], root->settingVC());
+  EXPECT_EQ(tabs->selectedIndex(), 0);
+  auto labels = tabs->tabBar()->titleLabels();
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_EQ(labels[0]->text(), "书架");
+  EXPECT_EQ(labels[1]->text(), "书城");
+  EXPECT_EQ(labels[2]->text(), "设置");
+  EXPECT_EQ(root->shelfVC()->tabBarItem().tag(), 1);
+  EXPECT_EQ(root->shelfVC()->tabBarItem().titlePositionAdjustment().height, -3);
+  // No first-use overlay on a later launch; the shelf hides the bar.
+  EXPECT_FALSE(root->tutorialOverlay());
+  EXPECT_TRUE(root->navigationController()->isNavigationBarHidden());
+}
+
+TEST_F(ShellTest, TabItemSpacingFollowsTheScreenWidth) {
+  struct Row {
+    double width;
+    double spacing;
+  };
+  for (const auto& row : std::vector<Row>{{375, 113}, {320, 320 * 113.0 / 375}, {414, 414 * 113.0 / 375}}) {
+    SCOPED_TRACE(row.width);
+    ui::Screen::main().configure({row.width, 667}, 2);
+    auto root = std::make_shared<HVZRootVC>();
+    auto nav = ui::NavigationController::create(root);
+    nav->view();
+    root->view();
+    EXPECT_NEAR(root->tabBarController()->tabBar()->itemSpacing(), row.spacing, 1e-9);
+  }
+  EXPECT_NEAR(320 * 113.0 / 375, 96.4, 0.05);
+}
+
+TEST_F(ShellTest, TappingTheSelectedTabAgainChangesNothing) {
+  markLaunchedBefore();
+  auto app = launch();
+  auto root = rootOf(*app);
+  auto tabs = root->tabBarController();
+  tabs->userSelectedIndex(2);
+  ASSERT_EQ(root->selectViewController(), root->settingVC().get());
+  auto title = std::dynamic_pointer_cast<ui::Label>(root->navigationItem().titleView());
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->text(), "设置");
+  auto before = root->navigationItem().titleView();
+  EXPECT_FALSE(root->tabBarControllerShouldSelectViewController(*tabs, *root->settingVC()));
+  tabs->userSelectedIndex(2);
+  EXPECT_EQ(root->navigationItem().titleView(), before);
+  EXPECT_EQ(tabs->selectedIndex(), 2);
+  EXPECT_EQ(root->selectedIndex(), 2);
+
+  tabs->userSelectedIndex(1);
+  EXPECT_EQ(root->selectedIndex(), 1);
+  auto box = root->navigationItem().titleView();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->frame().width(), ui::Screen::main().size().width - 30);
+  EXPECT_TRUE(ui().findByText("搜索", box.get()));
+}
+
+TEST_F(ShellTest, NotificationsSwitchTabs) {
+  markLaunchedBefore();
+  auto app = launch();
+  auto root = rootOf(*app);
+  // The shelf's add tile asks for the store.
+  root->shelfVC()->addTileTapped();
+  EXPECT_EQ(root->tabBarController()->selectedIndex(), 1);
+  EXPECT_EQ(root->selectViewController(), root->storeVC().get());
+  ASSERT_TRUE(root->navigationItem().titleView());
+  // Asked again while the store is shown, the search title is set again.
+  root->navigationItem().setTitleView(nullptr);
+  base::NotificationCenter::defaultCenter().post("gotoBookStore");
+  EXPECT_TRUE(root->navigationItem().titleView());
+  base::NotificationCenter::defaultCenter().post("gotoBookShelf");
+  EXPECT_EQ(root->tabBarController()->selectedIndex(), 0);
+  EXPECT_EQ(root->selectViewController(), root->shelfVC().get());
+}
+
+TEST_F(ShellTest, LeavingTheTutorialInstallsTheTabRootWithTheShelfOverlay) {
+  auto app = launch();
+  auto tutorial = app->tutorial();
+  ASSERT_TRUE(tutorial);
+  EXPECT_TRUE(ui().findByText(TutoriaViewController::kWelcomeText, app->window().get()));
+  tutorial->exitTutoria();
+  runFor(0.1);
+  auto root = rootOf(*app);
+  ASSERT_TRUE(root);
+  EXPECT_FALSE(app->tutorial());
+  auto overlay = std::dynamic_pointer_cast<HVZTutrialShelfView>(root->tutorialOverlay());
+  ASSERT_TRUE(overlay);
+  // Over the navigation bar and the tab bar: on the navigation controller's view, last.
+  EXPECT_EQ(overlay->superview(), root->navigationController()->view());
+  EXPECT_EQ(overlay->superview()->subviews().back(), overlay);
+  overlay->closeTapped();
+  runFor(0.5);
+  EXPECT_FALSE(overlay->superview());
+}
+
+}  // namespace
