@@ -1,10 +1,36 @@
 #include "Utilites/Widgets/MCNavigationController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Utilites/UIImageEx.h"
 #include "gfx/ImageContext.h"
+#include "ui/ScrollView.h"
 #include "ui/Screen.h"
+
+namespace {
+
+// How the drag recognizer shares touches: it starts only on a mostly horizontal movement,
+// and runs alongside the drag of a scroll view that cannot scroll sideways (a vertical
+// list), so such lists scroll up and down and still go back on a drag to the right.
+// Sideways scrolling content keeps its drags.
+class DragBackArbiter : public ui::GestureRecognizerDelegate {
+ public:
+  bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override {
+    const gfx::Point t = static_cast<ui::PanGestureRecognizer&>(recognizer).translationInView(nullptr);
+    return std::abs(t.x) >= std::abs(t.y);
+  }
+  bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(ui::GestureRecognizer&,
+                                                                           ui::GestureRecognizer& other) override {
+    auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(other.view());
+    if (!scroll) return false;
+    const auto inset = scroll->contentInset();
+    return scroll->contentSize().width + inset.left + inset.right <= scroll->bounds().width() &&
+           !scroll->alwaysBounceHorizontal();
+  }
+};
+
+}  // namespace
 
 std::shared_ptr<MCNavigationController> MCNavigationController::create(std::shared_ptr<ui::ViewController> root) {
   auto nav = std::make_shared<MCNavigationController>();
@@ -38,6 +64,8 @@ void MCNavigationController::setShowDragAnimation(bool on) {
   pan_ = std::make_shared<ui::PanGestureRecognizer>();
   auto self = std::static_pointer_cast<MCNavigationController>(sharedController());
   pan_->addTarget(self, &MCNavigationController::paningGestureReceive);
+  panArbiter_ = std::make_shared<DragBackArbiter>();
+  pan_->setDelegate(panArbiter_);
   navView->addGestureRecognizer(pan_);
 
   backView_ = std::make_shared<ui::View>(gfx::Rect(0, 0, b.width(), b.height()));

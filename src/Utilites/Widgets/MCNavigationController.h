@@ -5,7 +5,9 @@
 // go more than 50 points right of where the drag began pops the top screen, otherwise it
 // slides back. Animated pushes and pops slide over the same pictures. One screenshot is
 // kept per screen pushed while showDragAnimation is on; the last one shows the screen
-// directly below the top. Main thread only.
+// directly below the top. The drag starts only on a mostly horizontal movement; over a list
+// that scrolls only up and down both run, so the list scrolls and the drag still goes back.
+// Main thread only.
 #include <memory>
 #include <vector>
 
@@ -69,6 +71,7 @@ class MCNavigationController : public ui::NavigationController {
   std::shared_ptr<ui::ImageView> lastScreenShotView_;
   std::shared_ptr<ui::View> blackMask_;
   std::shared_ptr<ui::PanGestureRecognizer> pan_;
+  std::shared_ptr<ui::GestureRecognizerDelegate> panArbiter_;
   bool isMoving_ = false;
   bool showDragAnimation_ = false;
   bool canDragBack_ = true;

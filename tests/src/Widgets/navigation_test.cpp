@@ -4,6 +4,7 @@
 
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "gfx/FontRegistry.h"
+#include "ui/TableView.h"
 #include "ui/ViewController.h"
 #include "ui/testing/Harness.h"
 
@@ -183,6 +184,41 @@ TEST_F(NavigationPlain, WithoutDragAnimationTakesNoScreenshots) {
   EXPECT_EQ(nav->pan(), nullptr);
   EXPECT_TRUE(nav->canDragBack());
   EXPECT_NE(nav->popViewControllerAnimated(false), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen holding a tall table.
+class ListScreen : public ui::ViewController, public ui::TableViewDataSource {
+ public:
+  void viewDidLoad() override {
+    table = std::make_shared<ui::TableView>(view()->bounds());
+    table->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    table->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(sharedController()));
+    view()->addSubview(table);
+  }
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 40; }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& t, const ui::IndexPath&) override {
+    auto cell = t.dequeueReusableCellWithIdentifier("r");
+    return cell ? cell : std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "r");
+  }
+  std::shared_ptr<ui::TableView> table;
+};
+
+TEST_F(NavigationTest, VerticalScrollOfAPushedTableIsNotADragBack) {
+  auto list = std::make_shared<ListScreen>();
+  nav->pushViewController(list, false);
+  ui().window()->layoutIfNeeded();
+  ui().drag({200, 500}, {205, 200}, 0.3, 10);
+  ui().advance(1.0);
+  EXPECT_GT(list->table->contentOffset().y, 100);
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+  EXPECT_EQ(nav->view()->frame().x(), 0);
+  // A rightward drag over the table still goes back.
+  dragFromStart(120);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 }  // namespace
