@@ -23,6 +23,7 @@
 #include "Utilites/NSStringEx.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIImageEx.h"
+#include "Utilites/Widgets/MCNavigationController.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
 #include "base/Files.h"
@@ -54,9 +55,9 @@ std::string lowered(std::string text) {
 
 bool isFileURL(const std::string& url) { return url.rfind("file://", 0) == 0 || (!url.empty() && url[0] == '/'); }
 
-std::shared_ptr<ui::NavigationController> makeNavigation(std::shared_ptr<ui::ViewController> root,
-                                                         const std::string& barImage) {
-  auto nav = ui::NavigationController::create(std::move(root));
+std::shared_ptr<MCNavigationController> makeNavigation(std::shared_ptr<ui::ViewController> root,
+                                                       const std::string& barImage) {
+  auto nav = MCNavigationController::create(std::move(root));
   auto image = UIImageEx::imageNamed(barImage);
   if (!image.isEmpty()) nav->navigationBar()->setBackgroundImage(image.stretchable(1, 1));
   else nav->navigationBar()->setBarTintColor(gfx::Color::fromRGBA8(0x3b, 0xb0, 0xfa));
@@ -300,7 +301,10 @@ void AppDelegate::showTotrial() {
 
 void AppDelegate::installTabRoot() {
   initHVZRoot();
-  rootNav_ = makeNavigation(oRootVC_, "hzv_nav_back");
+  auto nav = makeNavigation(oRootVC_, "hzv_nav_back");
+  nav->setCanDragBack(true);
+  nav->setShowDragAnimation(true);
+  rootNav_ = nav;
   ui::setRootViewController(*window_, rootNav_);
 }
 

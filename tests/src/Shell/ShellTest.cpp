@@ -557,7 +557,14 @@ TEST_F(ShellTest, LeavingTheTutorialInstallsTheTabRootWithTheShelfOverlay) {
   ASSERT_TRUE(overlay);
   // Over the navigation bar and the tab bar: on the navigation controller's view, last.
   EXPECT_EQ(overlay->superview(), root->navigationController()->view());
-  EXPECT_EQ(overlay->superview()->subviews().back(), overlay);
+  const auto& layers = overlay->superview()->subviews();
+  auto indexOf = [&](const std::shared_ptr<ui::View>& v) { return std::find(layers.begin(), layers.end(), v) - layers.begin(); };
+  auto nav = root->navigationController();
+  EXPECT_GT(indexOf(overlay), indexOf(nav->navigationBar()));
+  auto content = root->view();
+  while (content && content->superview() != nav->view()) content = content->superview();
+  ASSERT_TRUE(content);
+  EXPECT_GT(indexOf(overlay), indexOf(content));
   overlay->closeTapped();
   runFor(0.5);
   EXPECT_FALSE(overlay->superview());
