@@ -38,6 +38,7 @@
 #include "base/Files.h"
 #include "base/Log.h"
 #include "base/Sandbox.h"
+#include "base/TextCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -88,35 +89,6 @@ struct Entry {
   double percent;
 };
 
-std::string toUtf8(std::u16string_view s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -141,7 +113,7 @@ void printPage(std::string& out, int64_t number, const std::vector<LineInfoPtr>&
   for (const auto& line : lines) {
     std::snprintf(buf, sizeof buf, "%lld\t%.3f\t", static_cast<long long>(line->lineType), line->adjustOffset);
     out += buf;
-    out += toUtf8(line->lineText);
+    out += base::utf16ToUtf8(line->lineText);
     out += '\n';
   }
 }

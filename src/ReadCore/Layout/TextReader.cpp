@@ -17,38 +17,9 @@
 #include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/Notifications.h"
+#include "base/TextCodec.h"
 
 namespace {
-
-std::string utf16ToUtf8(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size() * 3);
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 std::string trimRealString(std::string s) {
   // Leading "\n", "\r", NUL, spaces and U+3000.
@@ -606,7 +577,7 @@ std::shared_ptr<JWBookMark> TextReader::saveBookMark() {
       name += u" ";
     }
   }
-  mark->setName(utf16ToUtf8(name));
+  mark->setName(base::utf16ToUtf8(name));
   const float percent = getPercentWithPageType(2);
   mark->setPercent(percent);
   mark->setSection(getSectionName(percent));
