@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include <standin/MakerRoutes.h>
 #include <standin/StandinServer.h>
 
 namespace {
@@ -31,6 +32,12 @@ int main(int argc, char** argv) {
     }
   }
   standin::StandinServer server(catalogue);
+  standin::installMakerRoutes(server);
+  // The analytics install ping: answered, never stored.
+  server.route("GET", "/analytics/ping/.*", [](const net::ServerRequest&, net::ServerResponse& res) {
+    res.contentType = "application/json";
+    res.body = "{}";
+  });
   int bound = server.start(port, host);
   if (bound <= 0) return 1;
   std::printf("listening on %s (catalogue %s)\n", server.baseUrl().c_str(), server.catalogue().c_str());
