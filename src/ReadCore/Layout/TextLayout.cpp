@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ReadCore/Config/ReadConfigManager.h"
+#include "ReadCore/Parsers/JWTxtParser.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
 
@@ -30,9 +31,7 @@ const icu::RegexPattern* titlePattern() {
   static const icu::RegexPattern* pattern = [] {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
-    const auto source = icu::UnicodeString::fromUTF8(
-        "^(.{0,20}第[\\s]*([0-9○一二三四五六七八九十零壹贰叁肆伍陆柒捌玖拾百佰千仟０１２３４５６７８９Ｏ两]+)[\\s]*["
-        "章节卷集回篇](.*))$");
+    const auto source = icu::UnicodeString::fromUTF8(JWTxtParser::kChapterTitlePattern);
     icu::RegexPattern* p = icu::RegexPattern::compile(source, 0, parseError, status);
     if (U_FAILURE(status)) {
       base::logError(std::string("title pattern does not compile: ") + u_errorName(status));

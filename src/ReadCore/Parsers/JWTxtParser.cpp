@@ -133,9 +133,7 @@ const icu::RegexPattern* chapterPattern() {
   static const icu::RegexPattern* pattern = [] {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
-    const auto source = icu::UnicodeString::fromUTF8(
-        "^(.{0,20}第[\\s]*([0-9○一二三四五六七八九十零壹贰叁肆伍陆柒捌玖拾百佰千仟０１２３４５６７８９Ｏ两]+)[\\s]*["
-        "章节卷集回篇](.*))$");
+    const auto source = icu::UnicodeString::fromUTF8(JWTxtParser::kChapterTitlePattern);
     icu::RegexPattern* p = icu::RegexPattern::compile(source, 0, parseError, status);
     if (U_FAILURE(status)) {
       base::logError(std::string("chapter pattern does not compile: ") + u_errorName(status));
@@ -636,6 +634,10 @@ std::vector<uint64_t> JWTxtParser::visiblePositions() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return {impl_->positions.begin(), impl_->positions.end()};
 }
+
+const char* const JWTxtParser::kChapterTitlePattern =
+    "^(.{0,20}第[\\s]*([0-9○一二三四五六七八九十零壹贰叁肆伍陆柒捌玖拾百佰千仟０１２３４５６７８９Ｏ两]+)[\\s]*["
+        "章节卷集回篇](.*))$";
 
 bool JWTxtParser::isChapterTitleLine(std::u16string_view line, std::string* name) {
   if (line.size() < 4 || line.size() > 127) return false;

@@ -46,6 +46,8 @@ class JWTxtParser : public JWBookParser {
 
   // The chapter-title test applied to one line (without its "\n"): a line of 4 to 127
   // characters matching the chapter pattern. `name` receives the entry's name.
+  // The chapter-title pattern (ICU syntax), shared with the line layout.
+  static const char* const kChapterTitlePattern;
   static bool isChapterTitleLine(std::u16string_view line, std::string* name);
 
   // The text of an undecodable block.
