@@ -1,35 +1,164 @@
 #include "Ads/VQScreenAdView.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
 #include "Ads/VQAdvertiseApp.h"
 #include "Utilites/JWImageCacheManager.h"
+#include "Utilites/UIImageEx.h"
+#include "Utilites/Widgets/StrokeLabel.h"
+#include "Utilites/XRImageLoadManager.h"
+#include "base/Json.h"
+#include "gfx/Font.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
 
-VQScreenAdView::VQScreenAdView(const gfx::Rect& frame) : ui::View(frame) { setBackgroundColor(gfx::Color::white()); }
+namespace {
+
+constexpr double kMargin = 20;
+
+gfx::Size adSizeOf(const VQAdvertiseApp& app) {
+  gfx::Size size;
+  if (!app.extInfo1()) return size;
+  auto info = base::parseJsonLenient(*app.extInfo1());
+  if (!info || !info->is_object()) return size;
+  auto number = [&](const char* key) {
+    auto it = info->find(key);
+    return it != info->end() && it->is_number() ? std::max(0.0, it->get<double>()) : 0.0;
+  };
+  return {number("width"), number("height")};
+}
+
+}  // namespace
+
+VQScreenAdView::VQScreenAdView(const gfx::Rect& frame) : ui::View(frame) {
+  setBackgroundColor(gfx::Color::clear());
+  frameView_ = std::make_shared<ui::View>();
+  frameView_->setBackgroundColor(gfx::Color::white());
+  frameView_->layer().setBorderColor(gfx::Color::white());
+  frameView_->layer().setBorderWidth(2);
+  frameView_->layer().setCornerRadius(2);
+  addSubview(frameView_);
+  picture_ = std::make_shared<ui::ImageView>();
+  picture_->setContentMode(ui::ContentMode::ScaleAspectFit);
+  picture_->setClipsToBounds(true);
+  addSubview(picture_);
+  adLabel_ = std::make_shared<StrokeLabel>();
+  adLabel_->setText("广告");
+  adLabel_->setFont(gfx::Font::systemFont(15));
+  adLabel_->setTextColor(gfx::Color::white());
+  adLabel_->setTextAlignment(gfx::TextAlignment::Center);
+  adLabel_->setBackgroundColor(gfx::Color::clear());
+  addSubview(adLabel_);
+  closeButton_ = std::make_shared<ui::ImageView>();
+  closeButton_->setImage(UIImageEx::imageNamed("adclose"));
+  addSubview(closeButton_);
+  touchTimer_ = base::Timer::scheduled(kTouchDelay, false, [this](base::Timer&) { canTouch_ = true; });
+}
+
+VQScreenAdView::~VQScreenAdView() {
+  if (touchTimer_) touchTimer_->invalidate();
+}
 
 void VQScreenAdView::showInView(const std::shared_ptr<ui::View>& view, std::vector<std::shared_ptr<VQAdvertiseApp>> apps) {
   if (!view || apps.empty() || !apps.front()) return;
-  apps_ = std::move(apps);
   setFrame(view->bounds());
-  auto cover = std::make_shared<ui::ImageView>(bounds());
-  cover->setImage(JWImageCacheManager::manager().imageWithName(JWImageCacheManager::imageNameForURL(apps_.front()->coverURL())));
-  addSubview(cover);
-  auto self = std::static_pointer_cast<VQScreenAdView>(shared_from_this());
-  std::weak_ptr<VQScreenAdView> weak = self;
-  auto tap = std::make_shared<ui::TapGestureRecognizer>();
-  tap->addAction([weak](ui::GestureRecognizer&) {
-    if (auto s = weak.lock()) s->adTapped();
-  });
-  addGestureRecognizer(tap);
-  setAlpha(0);
-  view->addSubview(self);
-  ui::View::animate(0.3, [self] { self->setAlpha(1); });
-  if (auto d = delegate_.lock()) d->vqScreenAdViewDidPresented(*this);
+  parent_ = view;
+  apps_ = std::move(apps);
+  adSize_ = adSizeOf(*apps_.front());
+  const double roomW = bounds().width() - 2 * kMargin, roomH = bounds().height() - 2 * kMargin;
+  if (adSize_.width > roomW || adSize_.height > roomH) {
+    const double k = std::max(0.0, std::min(roomW / adSize_.width, roomH / adSize_.height));
+    adSize_ = {std::floor(adSize_.width * k), std::floor(adSize_.height * k)};
+  }
+  std::vector<std::string> missing;
+  for (const auto& app : apps_) {
+    if (!app || app->coverURL().empty()) continue;
+    if (JWImageCacheManager::manager().imageWithName(app->getImgCacheName()).isEmpty()) missing.push_back(app->coverURL());
+  }
+  if (missing.empty()) {
+    show();
+    return;
+  }
+  const std::string tag = "screenAd_" + std::to_string(reinterpret_cast<uintptr_t>(this));
+  std::weak_ptr<VQScreenAdView> weak = std::static_pointer_cast<VQScreenAdView>(shared_from_this());
+  imagesLoaded_ = base::NotificationCenter::defaultCenter().addObserver(
+      XRImageLoadManager::kFinishedNotification, nullptr, [weak, tag](const base::Notification& n) {
+        auto self = weak.lock();
+        const auto& info = n.userInfo();
+        if (!self || !info.is_object() || info.value("task_id", std::string()) != tag) return;
+        self->imagesLoaded_ = {};
+        self->show();
+      });
+  XRImageLoadManager::shareManage().loadImgWithUrls(missing, tag);
 }
 
-void VQScreenAdView::adTapped() {
-  if (apps_.empty()) return;
-  if (auto d = delegate_.lock()) d->vqScreenAdViewDidAdClicked(*this, apps_.front());
+void VQScreenAdView::show() {
+  auto parent = parent_.lock();
+  if (!parent || apps_.empty()) return;
+  picture_->setImage(JWImageCacheManager::manager().imageWithName(apps_.front()->getImgCacheName()));
+  auto self = std::static_pointer_cast<VQScreenAdView>(shared_from_this());
+  if (gestureRecognizers().empty()) {
+    std::weak_ptr<VQScreenAdView> weak = self;
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    tap->setCancelsTouchesInView(false);
+    tap->addAction([weak](ui::GestureRecognizer& g) {
+      if (auto s = weak.lock()) s->tapAt(g.locationInView(s.get()));
+    });
+    addGestureRecognizer(tap);
+  }
+  setNeedsLayout();
+  setAlpha(0);
+  parent->addSubview(self);
+  std::weak_ptr<VQScreenAdView> weak = self;
+  ui::View::animate(0.3, [self] { self->setAlpha(1); },
+                    [weak](bool) {
+                      auto s = weak.lock();
+                      if (!s) return;
+                      if (auto d = s->delegate_.lock()) d->vqScreenAdViewDidPresented(*s);
+                    });
+}
+
+gfx::Rect VQScreenAdView::pictureFrame() const {
+  const auto b = bounds();
+  return {std::floor((b.width() - adSize_.width) / 2), std::floor((b.height() - adSize_.height) / 2), adSize_.width,
+          adSize_.height};
+}
+
+gfx::Rect VQScreenAdView::closeFrame() const {
+  auto frame = pictureFrame().insetBy(-2, -2);
+  return {frame.maxX() - 10 - kCloseSize, frame.minY() + 10, kCloseSize, kCloseSize};
+}
+
+void VQScreenAdView::layoutSubviews() {
+  const auto picture = pictureFrame();
+  frameView_->setFrame(picture.insetBy(-2, -2));
+  picture_->setFrame(picture);
+  closeButton_->setFrame(closeFrame());
+  adLabel_->setFrame({picture.minX() + 10, picture.maxY() - 30, 40, 20});
+}
+
+void VQScreenAdView::tapAt(gfx::Point p) {
+  if (!canTouch_ || closing_) return;
+  const auto c = closeFrame();
+  const double dx = p.x - c.midX(), dy = p.y - c.midY(), r = c.width() / 2;
+  if (dx * dx + dy * dy <= r * r) {
+    doClose();
+    return;
+  }
+  const auto picture = pictureFrame();
+  if (p.x > picture.minX() && p.x < picture.maxX() && p.y > picture.minY() && p.y < picture.maxY()) {
+    auto app = apps_.empty() ? nullptr : apps_.front();
+    if (auto d = delegate_.lock()) d->vqScreenAdViewDidAdClicked(*this, app);
+    close();
+  }
+}
+
+void VQScreenAdView::doClose() {
+  if (!canTouch_) return;
   close();
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Ads/VQAdvertiseAppRequest.h"
+#include "Ads/XRAdShowManage.h"
+#include "Ads/XRAdvertiseJumpManager.h"
 #include "Ads/XRInterstitialManagement.h"
 #include "Ads/XRNativeManagement.h"
 #include "Ads/XRPointsManager.h"
@@ -26,6 +29,7 @@
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
+#include "base/Dates.h"
 #include "base/Files.h"
 #include "base/Hash.h"
 #include "base/Log.h"
@@ -140,12 +144,14 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application&, con
   svc::Analytics::updateOnlineConfig();
 
   step("observeAnalyticsAndAdRemove");
-  // The launch splash answers these; it is not part of this edition yet.
   analyticsConfigObservation_ =
-      center.addObserver(svc::kOnlineConfigDidFinishedNotification, nullptr, [](const base::Notification&) {});
-  adRemoveObservation_ = center.addObserver("adRemoveUpdateFinished", nullptr, [weak](const base::Notification&) {
-    if (auto self = weak.lock()) self->bAdremoveInfoGot_ = true;
-  });
+      center.addObserver(svc::kOnlineConfigDidFinishedNotification, nullptr, [weak](const base::Notification&) {
+        if (auto self = weak.lock()) self->umOnlineConfigFinished();
+      });
+  adRemoveObservation_ = center.addObserver(XRAdShowManage::kUpdateFinishedNotification, nullptr,
+                                            [weak](const base::Notification&) {
+                                              if (auto self = weak.lock()) self->adRemoveInfoFinished();
+                                            });
 
   step("prepareFolders");
   JWImageCacheManager::prepareLocalImageCacheDirectory();
@@ -405,6 +411,100 @@ void AppDelegate::networkConnected() {
     XROnlineParmManager::destroy();
     XROnlineParmManager::shareManager();
   }
+  auto& ads = XRAdShowManage::shareManage();
+  if (!bScreenAdInited_ && bAdremoveInfoGot_ && !ads.isAdRemove() && !ToolUtility::bReadingNativeScreenAd()) {
+    bScreenAdInited_ = true;
+    if (!ads.getAdRemoveObj()) ads.getAdRemoveInfo();
+  }
+}
+
+void AppDelegate::networkDisconnected() {
+  if (!bScreenAdInited_ || !bAdremoveInfoGot_ || ToolUtility::bReadingNativeScreenAd()) return;
+  auto record = XRAdShowManage::shareManage().adShowForKey(XRAdShowManage::kReadingKey);
+  if (!record || record->remainDays() <= 0) bScreenAdInited_ = false;
+}
+
+// ------------------------------------------------------------------------------- launch splash
+
+void AppDelegate::umOnlineConfigFinished() { updateAdRemoveInfo(); }
+
+void AppDelegate::updateAdRemoveInfo() { XRAdShowManage::shareManage().getAdRemoveInfo(); }
+
+void AppDelegate::adRemoveInfoFinished() {
+  if (bAdremoveInfoGot_) return;
+  loadScreenAd();
+  bAdremoveInfoGot_ = true;
+}
+
+void AppDelegate::loadScreenAd() {
+  if (!XRAdShowManage::shareManage().isAdRemove()) {
+    if (!JWNetworkStatusManagement::shareManager().isNetworkConnect()) return;
+    bScreenAdInited_ = true;
+  }
+  // No splash on the launch that shows the welcome tutorial.
+  if (bFirstInstall_) return;
+  getVQScreenAd();
+}
+
+void AppDelegate::getVQScreenAd() {
+  if (screenAdRequest_) screenAdRequest_->cancel();
+  screenAdRequest_ = VQAdvertiseAppRequest::create(1, 100, kScreenAdType);
+  screenAdRequest_->setDelegate(weak_from_this());
+  screenAdRequest_->start();
+}
+
+void AppDelegate::initScreenAd() {
+  if (!bAdremoveInfoGot_) umOnlineConfigFinished();
+  else networkConnected();
+}
+
+std::shared_ptr<ui::ViewController> AppDelegate::presentingController() const {
+  if (!window_) return nullptr;
+  auto root = ui::rootViewController(*window_);
+  if (root && root->presentedViewController()) return root->presentedViewController();
+  return root;
+}
+
+void AppDelegate::requestCompleted(const std::shared_ptr<JWRequest>& request) {
+  if (!request || request != screenAdRequest_) return;
+  auto apps = screenAdRequest_->advertiseApps();
+  if (!apps.empty()) {
+    auto over = presentingController();
+    screenAdView_ = std::make_shared<VQScreenAdView>(gfx::Rect());
+    screenAdView_->setDelegate(std::static_pointer_cast<VQScreenAdViewDelegate>(shared_from_this()));
+    screenAdView_->showInView(over ? over->view() : nullptr, std::move(apps));
+    defaults().setString(kLastShowScreenAdDateKey, base::formatDate(base::Clock::wallNow(), "yyyy-MM-dd"));
+  }
+  screenAdRequest_->cancel();
+  screenAdRequest_.reset();
+}
+
+void AppDelegate::requestFailed(const std::shared_ptr<JWRequest>& request) {
+  if (!request || request != screenAdRequest_) return;
+  screenAdRequest_.reset();
+}
+
+void AppDelegate::vqScreenAdViewDidPresented(VQScreenAdView&) {
+  // The drawer edition closes its drawer gesture here; the tab edition has none.
+}
+
+void AppDelegate::vqScreenAdViewDidDismissed(VQScreenAdView& view) {
+  if (screenAdView_.get() == &view) screenAdView_.reset();
+}
+
+void AppDelegate::vqScreenAdViewDidAdClicked(VQScreenAdView& view, const std::shared_ptr<VQAdvertiseApp>& app) {
+  if (!app || app->appURL().empty()) return;
+  vqScreenAdViewAdClicked(view, app);
+}
+
+void AppDelegate::vqScreenAdViewAdClicked(VQScreenAdView&, const std::shared_ptr<VQAdvertiseApp>& app) {
+  if (!app) return;
+  auto target = app->getURLType();
+  if (target && target->bAppstore() && !target->appID().empty()) {
+    XRAdvertiseJumpManager::shareManager().jumpWithURL(app->appURL(), target->appID(), presentingController());
+    return;
+  }
+  ui::Application::shared().openURL(app->appURL());
 }
 
 // ------------------------------------------------------------------------------- push

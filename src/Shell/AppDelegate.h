@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Ads/VQScreenAdView.h"
 #include "Shell/TutoriaViewController.h"
+#include "Utilites/Network/JWRequest.h"
 #include "base/Json.h"
 #include "base/Notifications.h"
 #include "ui/Application.h"
@@ -25,9 +27,12 @@ class ViewController;
 class Window;
 }
 class HVZRootVC;
+class VQAdvertiseAppRequest;
 
 class AppDelegate : public ui::ApplicationDelegate,
                     public TutoriaViewControllerDelegate,
+                    public JWRequestDelegate,
+                    public VQScreenAdViewDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
  public:
   // How the push being handled reached the application.
@@ -79,7 +84,37 @@ class AppDelegate : public ui::ApplicationDelegate,
   void releaseReachs();
   void reachabilityChanged(const net::Reachability& reach);
   void networkConnected();
-  void networkDisconnected() {}
+  void networkDisconnected();
+
+  // --- launch splash and the screen-ad state ---
+  // Once per launch, after the first answer on the ad-free state, the house splash of slot 50
+  // may be shown over the screen in front; the same step arms the screen-ad state that the
+  // reading screen reads, which then follows the network.
+  static constexpr const char* kLastShowScreenAdDateKey = "lastShowVQScreenAdDate";
+  static constexpr int64_t kScreenAdType = 50;
+  void umOnlineConfigFinished();
+  void updateAdRemoveInfo();
+  void adRemoveInfoFinished();
+  void loadScreenAd();
+  void getVQScreenAd();
+  bool isScreenAdInited() const { return bScreenAdInited_; }
+  void initScreenAd();
+  void unloadScreenAd() { networkDisconnected(); }
+  void prepareScreenAd() {}
+  void destroyScreenAd() {}
+  // The controller the splash and the store sheet go over: the one the window's root presents,
+  // else the root itself.
+  std::shared_ptr<ui::ViewController> presentingController() const;
+  const std::shared_ptr<VQAdvertiseAppRequest>& screenAdRequest() const { return screenAdRequest_; }
+  const std::shared_ptr<VQScreenAdView>& screenAdView() const { return screenAdView_; }
+  bool bAdremoveInfoGot() const { return bAdremoveInfoGot_; }
+
+  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
+  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  void vqScreenAdViewDidPresented(VQScreenAdView& view) override;
+  void vqScreenAdViewDidDismissed(VQScreenAdView& view) override;
+  void vqScreenAdViewDidAdClicked(VQScreenAdView& view, const std::shared_ptr<VQAdvertiseApp>& app) override;
+  void vqScreenAdViewAdClicked(VQScreenAdView& view, const std::shared_ptr<VQAdvertiseApp>& app) override;
 
   // --- update check ---
   void checkUpdate();
@@ -139,6 +174,8 @@ class AppDelegate : public ui::ApplicationDelegate,
   ui::BackgroundTaskIdentifier backgroundTask_ = ui::kInvalidBackgroundTask;
   bool bScreenAdInited_ = false;
   bool bAdremoveInfoGot_ = false;
+  std::shared_ptr<VQAdvertiseAppRequest> screenAdRequest_;
+  std::shared_ptr<VQScreenAdView> screenAdView_;
   std::shared_ptr<HVZRootVC> oRootVC_;
   std::shared_ptr<ui::NavigationController> rootNav_;
   std::shared_ptr<TutoriaViewController> tutorial_;

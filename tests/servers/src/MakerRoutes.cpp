@@ -1,5 +1,6 @@
 #include "standin/MakerRoutes.h"
 
+#include <ctime>
 #include <regex>
 #include <set>
 
@@ -110,9 +111,10 @@ void installMakerRoutes(StandinServer& server) {
     for (auto ad : *all) {
       if (!ad.is_object()) continue;
       if (!types.count(ad.value("gen_type", int64_t{-1}))) continue;
-      if (ad.contains("cover") && ad["cover"].is_string()) {
-        std::string cover = ad["cover"].get<std::string>();
-        if (!cover.empty() && cover[0] == '/') ad["cover"] = "http://" + host + cover;
+      for (const char* key : {"cover", "link"}) {
+        if (!ad.contains(key) || !ad[key].is_string()) continue;
+        std::string value = ad[key].get<std::string>();
+        if (!value.empty() && value[0] == '/') ad[key] = "http://" + host + value;
       }
       matching.push_back(ad);
     }
@@ -123,6 +125,15 @@ void installMakerRoutes(StandinServer& server) {
       results.push_back(matching[static_cast<size_t>(i)]);
     }
     answerJson(res, json{{"count", matching.size()}, {"results", results}});
+  });
+
+  // The ad-free state: a fixed invitation code, and a period that is over (ads are shown).
+  server.route("GET", "/api/invite_code/", [](const net::ServerRequest&, net::ServerResponse& res) {
+    answerJson(res, json{{"status", 0}, {"invite_code", 100001}, {"ad_show_type", 0}});
+  });
+  server.route("GET", "/api/adremove_time/[^/]+", [](const net::ServerRequest&, net::ServerResponse& res) {
+    const auto now = static_cast<int64_t>(std::time(nullptr));
+    answerJson(res, json{{"status", 0}, {"cur_time", now}, {"start_time", now - 86400}, {"end_time", now - 3600}});
   });
 
   auto ok = [](const net::ServerRequest&, net::ServerResponse& res) { answerJson(res, json{{"ok", true}}); };

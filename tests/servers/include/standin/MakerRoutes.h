@@ -4,8 +4,10 @@
 //                                    (point the setting "online_param_base" at /params/<name>)
 //   GET  /api/generalize             house ads of <catalogue>/maker/generalize.json whose
 //                                    "gen_type" is among "type" (a comma list), paged by
-//                                    "page" (from 1) and "psize"; a "cover" beginning with "/"
-//                                    is made absolute on this server. {"count", "results"}.
+//                                    "page" (from 1) and "psize"; a "cover" or "link" beginning
+//                                    with "/" is made absolute on this server. {"count", "results"}.
+//   GET  /api/invite_code/           {"status": 0, "invite_code": 100001, "ad_show_type": 0}
+//   GET  /api/adremove_time/<id>     a period that ended an hour ago (ads are shown)
 //   POST /api/advertise_statistics, /api/ad_show_statistics, /api/chapter_statistics,
 //        /api/user_report/, GET /api/banner_statistics: {"ok": true}
 // and the scrambler of the maker's answers (Knobs::scramble), with the same settings as the

@@ -1,0 +1,82 @@
+#include "Ads/AdShowObject.h"
+
+#include <cmath>
+
+#include "base/Clock.h"
+
+namespace {
+
+bool readNumber(const JWBaseDataObject::Json& dict, const char* key, double& out) {
+  auto it = dict.find(key);
+  if (it == dict.end() || !it->is_number()) return false;
+  out = it->get<double>();
+  return true;
+}
+
+bool readInteger(const JWBaseDataObject::Json& dict, const char* key, int64_t& out) {
+  auto it = dict.find(key);
+  if (it == dict.end() || !it->is_number()) return false;
+  out = it->is_number_float() ? static_cast<int64_t>(it->get<double>()) : it->get<int64_t>();
+  return true;
+}
+
+}  // namespace
+
+void AdShowObject::initWithDictionary(const Json& dict) {
+  JWBaseDataObject::initWithDictionary(dict);
+  if (!dict.is_object()) return;
+  auto it = dict.find("bShow");
+  if (it != dict.end() && it->is_number()) bSHow_ = it->get<double>() != 0;
+  else if (it != dict.end() && it->is_boolean()) bSHow_ = it->get<bool>();
+  readNumber(dict, "startTime", startTime_);
+  readNumber(dict, "durationTime", durationTime_);
+}
+
+std::optional<JWBaseDataObject::Json> AdShowObject::proxyForJson() const {
+  return Json{{"bShow", bSHow_}, {"startTime", startTime_}, {"durationTime", durationTime_}};
+}
+
+int64_t AdShowObject::remainDays() const {
+  if (!bSHow_ && durationTime_ == 0) return kPermanentDays;
+  // Whole seconds left: a part day of at least one second counts as a day.
+  const double left = std::floor(startTime_ + durationTime_ - base::Clock::wallNow());
+  if (left <= 0) return 0;
+  constexpr int64_t kDay = 86400;
+  return (static_cast<int64_t>(left) + kDay - 1) / kDay;
+}
+
+void AdRemoveObject::initWithDictionary(const Json& dict) {
+  JWBaseDataObject::initWithDictionary(dict);
+  if (!dict.is_object()) return;
+  readInteger(dict, "status", status_);
+  readNumber(dict, "cur_time", curTime_);
+  readNumber(dict, "start_time", startTime_);
+  readNumber(dict, "end_time", endTime_);
+}
+
+void VQInviteCode::initWithDictionary(const Json& dict) {
+  JWBaseDataObject::initWithDictionary(dict);
+  if (!dict.is_object()) return;
+  readInteger(dict, "status", status_);
+  auto code = dict.find("invite_code");
+  if (code != dict.end() && code->is_number()) {
+    if (code->is_number_float()) {
+      double v = code->get<double>();
+      if (std::isfinite(v) && v == std::floor(v)) inviteCode_ = std::to_string(static_cast<int64_t>(v));
+    } else if (code->is_number_unsigned()) {
+      inviteCode_ = std::to_string(code->get<uint64_t>());
+    } else {
+      inviteCode_ = std::to_string(code->get<int64_t>());
+    }
+  }
+  int64_t type = 0;
+  if (readInteger(dict, "ad_show_type", type)) adShowType_ = type == 10 ? 10 : 0;
+}
+
+void VQInviteRes::initWithDictionary(const Json& dict) {
+  JWBaseDataObject::initWithDictionary(dict);
+  if (!dict.is_object()) return;
+  auto it = dict.find("detail");
+  if (it != dict.end() && it->is_string()) detail_ = it->get<std::string>();
+  readInteger(dict, "status", status_);
+}
