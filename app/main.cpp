@@ -21,6 +21,7 @@
 #include "Shell/AppDelegate.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"
+#include "Utilites/Network/WebPageFetcher.h"
 #include "Utilites/Network/XROnlineParmManager.h"
 #include "base/Clock.h"
 #include "base/Dispatch.h"
@@ -36,6 +37,7 @@
 #include "ui/Application.h"
 #include "ui/Device.h"
 #include "ui/Screen.h"
+#include "ui/WebView.h"
 #include "ui/Window.h"
 
 namespace {
@@ -51,6 +53,7 @@ void registerImplementations() {
       [] { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; });
   XRBook::setImageLookup([](const std::string& name) { return JWImageCacheManager::manager().imageWithName(name); });
   JWBookManager::setAppCenterIconURLProvider([] { return XROnlineParmManager::shareManager().getAppCenterIconURL(); });
+  ui::WebView::setSharedFetcher(std::make_shared<WebPageFetcher>());
 }
 
 struct Options {
