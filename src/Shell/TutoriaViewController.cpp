@@ -1,43 +1,22 @@
 #include "Shell/TutoriaViewController.h"
 
-#include "Utilites/UIColorEx.h"
-#include "gfx/Font.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
+#include "Shell/TutoriaPageView.h"
+#include "Utilites/UIDeviceResolutions.h"
+#include "Utilites/UIImageEx.h"
 #include "ui/NavigationController.h"
+#include "ui/Screen.h"
 #include "ui/StatusBar.h"
 
-void TutoriaViewController::viewDidLoad() {
-  auto v = view();
+void TutoriaViewController::loadView() {
+  ui::ViewController::loadView();
+  auto self = std::static_pointer_cast<TutoriaViewController>(sharedController());
+  auto pager = TutoriaView::create({0, 0, mainScreenWidth(), mainScreenHeight()});
+  tutoriaView_ = pager;
+  // Builds every page now, each the size of the view made above.
+  pager->setDataSource(self);
+  pager->setDelegate(self);
+  setView(pager);
   setWantsFullScreenLayout(true);
-  const double w = v->bounds().width(), h = v->bounds().height();
-  v->setBackgroundColor(UIColorManage::getThemeColor());
-
-  auto welcome = std::make_shared<ui::Label>(gfx::Rect(0, h * 0.3, w, 60));
-  welcome->setText(kWelcomeText);
-  welcome->setFont(gfx::Font::boldSystemFont(44));
-  welcome->setTextColor(gfx::Color::white());
-  welcome->setTextAlignment(gfx::TextAlignment::Center);
-  v->addSubview(welcome);
-
-  auto line = std::make_shared<ui::Label>(gfx::Rect(20, h * 0.3 + 70, w - 40, 30));
-  line->setText("书架、书城，随时随地读小说");
-  line->setFont(gfx::Font::systemFont(16));
-  line->setTextColor(gfx::Color::white());
-  line->setTextAlignment(gfx::TextAlignment::Center);
-  v->addSubview(line);
-
-  auto enter = std::make_shared<ui::Button>(gfx::Rect((w - 160) / 2, h - 120, 160, 44));
-  enter->setTitle(kEnterTitle);
-  enter->setTitleColor(UIColorManage::getThemeColor());
-  enter->setTitleFont(gfx::Font::systemFont(16));
-  enter->setBackgroundColor(gfx::Color::white());
-  enter->layer().setCornerRadius(6);
-  std::weak_ptr<TutoriaViewController> weak = std::static_pointer_cast<TutoriaViewController>(sharedController());
-  enter->addAction(ui::ControlEventTouchUpInside, [weak](ui::Control&, const ui::Event*) {
-    if (auto self = weak.lock()) self->exitTutoria();
-  });
-  v->addSubview(enter);
 }
 
 void TutoriaViewController::viewWillAppear(bool) {
@@ -59,3 +38,17 @@ void TutoriaViewController::exitTutoria() {
   }
   if (auto d = delegate_.lock()) d->exitTutoriaClick(*this);
 }
+
+std::shared_ptr<TutoriaPageView> TutoriaViewController::tutoriaViewPageAtIndex(TutoriaView&, int64_t index) {
+  auto page = TutoriaPageView::create(view()->bounds());
+  if (index >= 0 && index < kPageCount) {
+    const bool last = index == kPageCount - 1;
+    page->setHaveButton(last);
+    if (last) page->setDelegate(std::static_pointer_cast<TutoriaViewController>(sharedController()));
+    page->setImage(UIImageEx::imageNamed(kPageImages[index]), {0, 0}, 0);
+  }
+  page->requestLayout();
+  return page;
+}
+
+std::optional<gfx::Size> TutoriaViewController::sizeOfPage() { return ui::Screen::main().bounds().size; }

@@ -547,7 +547,7 @@ TEST_F(ShellTest, LeavingTheTutorialInstallsTheTabRootWithTheShelfOverlay) {
   auto app = launch();
   auto tutorial = app->tutorial();
   ASSERT_TRUE(tutorial);
-  EXPECT_TRUE(ui().findByText(TutoriaViewController::kWelcomeText, app->window().get()));
+  EXPECT_TRUE(ui().findByText(TutoriaViewController::kEnterTitle, app->window().get()));
   tutorial->exitTutoria();
   runFor(0.1);
   auto root = rootOf(*app);
