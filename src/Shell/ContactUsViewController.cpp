@@ -26,13 +26,13 @@ std::shared_ptr<ui::Label> rowLabel(const gfx::Rect& frame, gfx::TextAlignment a
 
 }  // namespace
 
-std::shared_ptr<ui::TableView> ContactUsViewController::tableView() const {
-  return std::dynamic_pointer_cast<ui::TableView>(const_cast<ContactUsViewController*>(this)->view());
-}
+std::shared_ptr<ui::TableView> ContactUsViewController::tableView() const { return table_; }
 
 void ContactUsViewController::loadView() {
   ui::ViewController::loadView();
-  auto table = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
+  auto root = view();
+  root->setBackgroundColor(UIColorManage::getTableBackColor());
+  auto table = std::make_shared<ui::TableView>(pageContentFrame(root->bounds()), ui::TableViewStyle::Grouped);
   table->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   auto self = std::static_pointer_cast<ContactUsViewController>(sharedController());
   table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
@@ -40,7 +40,8 @@ void ContactUsViewController::loadView() {
   table->setAlwaysBounceVertical(false);
   table->setBackgroundColor(UIColorManage::getTableBackColor());
   table->setBackgroundView(nullptr);
-  setView(table);
+  root->addSubview(table);
+  table_ = table;
 }
 
 void ContactUsViewController::viewDidLoad() {
@@ -71,6 +72,9 @@ std::shared_ptr<ui::TableViewCell> ContactUsViewController::tableViewCellForRowA
   if (!cell) {
     cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellId);
     cell->setBackgroundColor(gfx::Color::white());
+    // Sized like a row from the start, so the labels are placed against the real width.
+    cell->setFrame({0, 0, tableView.bounds().width(), 44});
+    cell->layoutIfNeeded();
   }
   auto content = cell->contentView();
   for (auto sub : std::vector<std::shared_ptr<ui::View>>(content->subviews())) sub->removeFromSuperview();

@@ -37,4 +37,7 @@ class ContactUsViewController : public ui::ViewController,
   std::optional<double> tableViewHeightForHeaderInSection(ui::TableView& tableView, int section) override;
   std::optional<double> tableViewHeightForFooterInSection(ui::TableView& tableView, int section) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+ private:
+  std::shared_ptr<ui::TableView> table_;
 };

@@ -6,17 +6,18 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 
-std::shared_ptr<ui::WebView> CopyRightViewController::webView() const {
-  return std::dynamic_pointer_cast<ui::WebView>(const_cast<CopyRightViewController*>(this)->view());
-}
+std::shared_ptr<ui::WebView> CopyRightViewController::webView() const { return web_; }
 
 void CopyRightViewController::loadView() {
   ui::ViewController::loadView();
-  auto web = std::make_shared<ui::WebView>(view()->bounds());
+  auto root = view();
+  root->setBackgroundColor(gfx::Color::white());
+  auto web = std::make_shared<ui::WebView>(pageContentFrame(root->bounds()));
   web->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   // A missing resource leaves the page empty.
   if (auto path = base::Bundle::pathForResource("mianze", "html")) web->loadUrl("file://" + path->string());
-  setView(web);
+  root->addSubview(web);
+  web_ = web;
 }
 
 void CopyRightViewController::viewDidLoad() {

@@ -19,4 +19,7 @@ class CopyRightViewController : public ui::ViewController {
   static std::string htmlString();
 
   std::shared_ptr<ui::WebView> webView() const;
+
+ private:
+  std::shared_ptr<ui::WebView> web_;
 };

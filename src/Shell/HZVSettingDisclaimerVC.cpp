@@ -47,7 +47,7 @@ void HZVSettingDisclaimerVC::viewDidLoad() {
     if (auto page = weak.lock()) page->doBack();
   });
 
-  disclaimerView_ = std::make_shared<ui::TextView>(gfx::Rect(0, 0, mainScreenWidth(), mainScreenHeight() - 64));
+  disclaimerView_ = std::make_shared<ui::TextView>(gfx::Rect(0, kPageTopBars, mainScreenWidth(), mainScreenHeight() - kPageTopBars));
   disclaimerView_->setFont(gfx::Font::systemFont(15));
   disclaimerView_->setTextColor(hex("707070"));
   disclaimerView_->setEditable(false);
@@ -59,6 +59,7 @@ void HZVSettingDisclaimerVC::viewDidLoad() {
   text.lineSpacing = 8;
   text.color = hex("959595");
   disclaimerView_->setAttributedText(std::move(text));
+  view()->setBackgroundColor(gfx::Color::white());
   view()->addSubview(disclaimerView_);
 }
 

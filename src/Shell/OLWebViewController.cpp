@@ -41,7 +41,14 @@ std::shared_ptr<ui::WebView> OLWebViewController::webView() const { return webVi
 
 void OLWebViewController::loadView() {
   ui::ViewController::loadView();
-  auto web = std::make_shared<ui::WebView>(view()->bounds());
+  auto root = view();
+  root->setBackgroundColor(gfx::Color::white());
+  // The page's content below the bars: the web view, and the share editor over it.
+  auto holder = std::make_shared<ui::View>(pageContentFrame(root->bounds()));
+  holder->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+  root->addSubview(holder);
+  contentView_ = holder;
+  auto web = std::make_shared<ui::WebView>(holder->bounds());
   web->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   web->setScalesPageToFit(true);
   web->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(
@@ -50,7 +57,7 @@ void OLWebViewController::loadView() {
   removeCooki();
   web->loadUrl(requestURL_);
   webView_ = web;
-  setView(web);
+  holder->addSubview(web);
 }
 
 void OLWebViewController::viewDidLoad() {
@@ -71,7 +78,7 @@ void OLWebViewController::viewDidLoad() {
   shareTitle_ = title ? *title : std::string();
   shareContent_ = content ? *content : std::string(kDefaultShareContent);
 
-  JWAnimationView::animationWithMessage(std::nullopt, *view(), false, false, 0);
+  JWAnimationView::animationWithMessage(std::nullopt, *contentView_, false, false, 0);
   busyShown_ = true;
 }
 
@@ -150,11 +157,11 @@ void OLWebViewController::openEditor() {
     wechatView_->doDismiss();
     wechatView_.reset();
   }
-  auto editor = WeChatStringView::create(view()->bounds());
+  auto editor = WeChatStringView::create(contentView_->bounds());
   editor->setDelegate(std::static_pointer_cast<WeChatStringViewDelegate>(
       std::static_pointer_cast<OLWebViewController>(sharedController())));
   wechatView_ = editor;
-  editor->showInView(*view(), shareTitle_.empty() && !app_ ? std::nullopt : std::optional<std::string>(shareTitle_),
+  editor->showInView(*contentView_, shareTitle_.empty() && !app_ ? std::nullopt : std::optional<std::string>(shareTitle_),
                      shareContent_);
   setRightItemsEnabled(false);
 }

@@ -47,6 +47,8 @@ class OLWebViewController : public ui::ViewController,
 
   // --- inspection ---
   std::shared_ptr<ui::WebView> webView() const;
+  // The content below the bars (the web view and the share editor).
+  const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
   const std::string& shareTitle() const { return shareTitle_; }
   const std::string& shareContent() const { return shareContent_; }
   const std::shared_ptr<WeChatStringView>& wechatView() const { return wechatView_; }
@@ -71,6 +73,7 @@ class OLWebViewController : public ui::ViewController,
   std::string shareTitle_;
   std::string shareContent_;
   std::weak_ptr<ui::WebView> webView_;
+  std::shared_ptr<ui::View> contentView_;
   bool finishedOnce_ = false;
   bool busyShown_ = false;
 };

@@ -105,6 +105,7 @@ void WeChatStringView::showInView(ui::View& view, const std::optional<std::strin
   if (title) shareTitleView_->setText(*title);
   if (content) shareContentView_->setText(*content);
   view.addSubview(shared());
+  layoutIfNeeded();
   setAlpha(0);
   std::weak_ptr<WeChatStringView> weak = std::static_pointer_cast<WeChatStringView>(shared());
   ui::View::animate(

@@ -1,5 +1,7 @@
 #include "Shell/XRAboutView.h"
 
+#include <algorithm>
+
 #include "Utilites/UIColorEx.h"
 #include "Utilites/UIImageEx.h"
 #include "base/Bundle.h"
@@ -13,7 +15,13 @@ namespace {
 gfx::Color hex(const char* text) { return UIColorEx::colorWithHexString(text).value_or(gfx::Color::black()); }
 }  // namespace
 
-XRAboutView::XRAboutView(const gfx::Rect& frame) : ui::View(frame) {
+std::shared_ptr<XRAboutView> XRAboutView::create(const gfx::Rect& frame) {
+  auto view = std::make_shared<XRAboutView>(frame);
+  view->build();
+  return view;
+}
+
+void XRAboutView::build() {
   setBackgroundColor(hex("f3edf5"));
 
   logoBGView_ = std::make_shared<ui::View>();
@@ -70,6 +78,10 @@ std::shared_ptr<ui::Label> makePageTitleLabel(const std::string& text) {
   label->setTextAlignment(gfx::TextAlignment::Center);
   label->setText(text);
   return label;
+}
+
+gfx::Rect pageContentFrame(const gfx::Rect& bounds) {
+  return {0, kPageTopBars, bounds.width(), std::max(0.0, bounds.height() - kPageTopBars)};
 }
 
 void setPageNavBarBackground(ui::ViewController& page) {

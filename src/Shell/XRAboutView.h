@@ -21,7 +21,9 @@ class XRAboutView : public ui::View {
   static constexpr double kBandHeight = 180;
   static constexpr double kTabletInset = 200;
 
-  explicit XRAboutView(const gfx::Rect& frame);
+  // Builds the view with its subviews (placed by layoutSubviews).
+  static std::shared_ptr<XRAboutView> create(const gfx::Rect& frame);
+  explicit XRAboutView(const gfx::Rect& frame) : ui::View(frame) {}
 
   // Stores the delegate (not retained) and makes it the table's data source and delegate.
   template <class T>
@@ -41,6 +43,7 @@ class XRAboutView : public ui::View {
   const std::shared_ptr<ui::TableView>& infoTable() const { return infoTable_; }
 
  private:
+  void build();
   std::shared_ptr<ui::View> logoBGView_;
   std::shared_ptr<ui::ImageView> logoView_;
   std::shared_ptr<ui::Label> nameLabel_;
@@ -53,4 +56,8 @@ class XRAboutView : public ui::View {
 // 22 points) for the navigation item, and the bar background "hzv_nav_back" with one-point
 // caps on the page's navigation controller (nothing while it has none).
 std::shared_ptr<ui::Label> makePageTitleLabel(const std::string& text);
+// Views lay out under the status and navigation bars: page content starts this far down.
+constexpr double kPageTopBars = 64;
+// The frame below the bars inside a page's root view of `bounds`.
+gfx::Rect pageContentFrame(const gfx::Rect& bounds);
 void setPageNavBarBackground(ui::ViewController& page);

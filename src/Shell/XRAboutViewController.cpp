@@ -41,16 +41,17 @@ std::optional<std::string> newerVersion() {
 
 }  // namespace
 
-std::shared_ptr<XRAboutView> XRAboutViewController::aboutView() const {
-  return std::dynamic_pointer_cast<XRAboutView>(const_cast<XRAboutViewController*>(this)->view());
-}
+std::shared_ptr<XRAboutView> XRAboutViewController::aboutView() const { return aboutView_; }
 
 void XRAboutViewController::loadView() {
   ui::ViewController::loadView();
-  auto about = std::make_shared<XRAboutView>(view()->bounds());
+  auto root = view();
+  root->setBackgroundColor(gfx::Color::white());
+  auto about = XRAboutView::create(pageContentFrame(root->bounds()));
   about->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   about->setDelegate(std::static_pointer_cast<XRAboutViewController>(sharedController()));
-  setView(about);
+  root->addSubview(about);
+  aboutView_ = about;
 }
 
 void XRAboutViewController::viewDidLoad() {
@@ -94,6 +95,9 @@ std::shared_ptr<ui::TableViewCell> XRAboutViewController::tableViewCellForRowAtI
   if (!cell) {
     cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellId);
     cell->setBackgroundColor(gfx::Color::white());
+    // Sized like a row from the start, so the labels are placed against the real width.
+    cell->setFrame({0, 0, tableView.bounds().width(), 44});
+    cell->layoutIfNeeded();
   }
   auto content = cell->contentView();
   for (auto sub : std::vector<std::shared_ptr<ui::View>>(content->subviews())) sub->removeFromSuperview();

@@ -35,4 +35,7 @@ class XRAboutViewController : public DrawDismissBaseViewController,
   std::optional<double> tableViewHeightForHeaderInSection(ui::TableView& tableView, int section) override;
   std::optional<double> tableViewHeightForFooterInSection(ui::TableView& tableView, int section) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+ private:
+  std::shared_ptr<XRAboutView> aboutView_;
 };
