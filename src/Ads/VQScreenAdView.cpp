@@ -34,7 +34,15 @@ gfx::Size adSizeOf(const VQAdvertiseApp& app) {
 
 }  // namespace
 
-VQScreenAdView::VQScreenAdView(const gfx::Rect& frame) : ui::View(frame) {
+std::shared_ptr<VQScreenAdView> VQScreenAdView::create(const gfx::Rect& frame) {
+  std::shared_ptr<VQScreenAdView> view(new VQScreenAdView(frame));
+  view->build();
+  return view;
+}
+
+VQScreenAdView::VQScreenAdView(const gfx::Rect& frame) : ui::View(frame) {}
+
+void VQScreenAdView::build() {
   setBackgroundColor(gfx::Color::clear());
   frameView_ = std::make_shared<ui::View>();
   frameView_->setBackgroundColor(gfx::Color::white());

@@ -35,7 +35,7 @@ class VQScreenAdView : public ui::View {
   static constexpr double kCloseSize = 45;
   static constexpr double kTouchDelay = 1.0;
 
-  explicit VQScreenAdView(const gfx::Rect& frame);
+  static std::shared_ptr<VQScreenAdView> create(const gfx::Rect& frame);
   ~VQScreenAdView() override;
   void setDelegate(std::weak_ptr<VQScreenAdViewDelegate> delegate) { delegate_ = std::move(delegate); }
   // With a view and a non-empty list: takes the view's bounds, loads the first ad's picture and
@@ -56,6 +56,8 @@ class VQScreenAdView : public ui::View {
   void layoutSubviews() override;
 
  private:
+  explicit VQScreenAdView(const gfx::Rect& frame);
+  void build();
   void show();
   void close();
   std::weak_ptr<VQScreenAdViewDelegate> delegate_;

@@ -470,7 +470,7 @@ void AppDelegate::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   auto apps = screenAdRequest_->advertiseApps();
   if (!apps.empty()) {
     auto over = presentingController();
-    screenAdView_ = std::make_shared<VQScreenAdView>(gfx::Rect());
+    screenAdView_ = VQScreenAdView::create(gfx::Rect());
     screenAdView_->setDelegate(std::static_pointer_cast<VQScreenAdViewDelegate>(shared_from_this()));
     screenAdView_->showInView(over ? over->view() : nullptr, std::move(apps));
     defaults().setString(kLastShowScreenAdDateKey, base::formatDate(base::Clock::wallNow(), "yyyy-MM-dd"));

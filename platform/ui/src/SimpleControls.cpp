@@ -31,6 +31,11 @@ void Switch::setOnTintColor(const gfx::Color& c) {
   setNeedsDisplay();
 }
 
+void Switch::setTintColor(const gfx::Color& c) {
+  tint_ = c;
+  setNeedsDisplay();
+}
+
 void Switch::endTrackingWithTouch(Touch* touch, const Event& event) {
   if (!touch || !bounds().insetBy(-kTouchSlop, -kTouchSlop).contains(touch->locationInView(this))) return;
   on_ = !on_;
@@ -41,7 +46,7 @@ void Switch::endTrackingWithTouch(Touch* touch, const Event& event) {
 void Switch::draw(gfx::Canvas& canvas, const gfx::Rect&) {
   const gfx::Rect b = bounds();
   const double r = b.height() / 2;
-  canvas.setFillColor(on_ ? onTint_ : gfx::Color::white(0.9));
+  canvas.setFillColor(on_ ? onTint_ : tint_);
   canvas.fillRoundedRect(b, r);
   const double knob = b.height() - 2;
   const double x = on_ ? b.maxX() - 1 - knob : b.x() + 1;

@@ -13,6 +13,9 @@ class Switch : public Control {
   void setOn(bool on, bool animated = false);
   gfx::Color onTintColor() const { return onTint_; }
   void setOnTintColor(const gfx::Color& c);
+  // The track's colour while off.
+  gfx::Color tintColor() const { return tint_; }
+  void setTintColor(const gfx::Color& c);
   void endTrackingWithTouch(Touch* touch, const Event& event) override;
   gfx::Size sizeThatFits(gfx::Size) const override { return {51, 31}; }
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
@@ -20,6 +23,7 @@ class Switch : public Control {
 
  private:
   gfx::Color onTint_ = gfx::Color::fromRGBA8(76, 217, 100);
+  gfx::Color tint_ = gfx::Color::white(0.9);
   bool on_ = false;
 };
 
