@@ -3,7 +3,8 @@
 #include "OnlineSources/OLBookSwapManager.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
-#include "Shell/XRAboutView.h"
+#include "Utilites/Widgets/PageLook.h"
+#include "ui/Label.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
 #include "base/Bundle.h"
@@ -21,6 +22,8 @@ void OLSwapManageViewController::loadView() {
   tableView->setDelegate(self);
   tableView->setBackgroundColor(UIColorManage::getTableBackColor());
   tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  // The bars lie over the top of the table.
+  tableView->setContentInset({kPageTopBars, 0, 0, 0});
   setView(tableView);
 }
 

@@ -1,6 +1,6 @@
 #include "Shell/ContactUsViewController.h"
 
-#include "Shell/XRAboutView.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
 #include "base/Bundle.h"
@@ -14,15 +14,6 @@
 namespace {
 
 constexpr const char* kCellId = "cellIdentifier";
-
-std::shared_ptr<ui::Label> rowLabel(const gfx::Rect& frame, gfx::TextAlignment alignment) {
-  auto label = std::make_shared<ui::Label>(frame);
-  label->setBackgroundColor(gfx::Color::clear());
-  label->setFont(gfx::Font::systemFont(16));
-  label->setTextColor(gfx::Color::black());
-  label->setTextAlignment(alignment);
-  return label;
-}
 
 }  // namespace
 
@@ -68,21 +59,13 @@ std::optional<double> ContactUsViewController::tableViewHeightForFooterInSection
 
 std::shared_ptr<ui::TableViewCell> ContactUsViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  auto cell = tableView.dequeueReusableCellWithIdentifier(kCellId);
-  if (!cell) {
-    cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellId);
-    cell->setBackgroundColor(gfx::Color::white());
-    // Sized like a row from the start, so the labels are placed against the real width.
-    cell->setFrame({0, 0, tableView.bounds().width(), 44});
-    cell->layoutIfNeeded();
-  }
+  auto cell = dequeuePageRow(tableView, kCellId, 44);
   auto content = cell->contentView();
-  for (auto sub : std::vector<std::shared_ptr<ui::View>>(content->subviews())) sub->removeFromSuperview();
 
   const double contentWidth = content->bounds().width() > 0 ? content->bounds().width() : tableView.bounds().width();
   const double below7 = ui::Device::current().systemVersionNumber() < 7.0 ? 20 : 0;
-  auto left = rowLabel({15, 5, 100, 34}, gfx::TextAlignment::Left);
-  auto right = rowLabel({115, 5, contentWidth - 115 - 15 - below7, 34}, gfx::TextAlignment::Right);
+  auto left = makePageRowLabel({15, 5, 100, 34}, gfx::TextAlignment::Left);
+  auto right = makePageRowLabel({115, 5, contentWidth - 115 - 15 - below7, 34}, gfx::TextAlignment::Right);
   content->addSubview(left);
   content->addSubview(right);
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);

@@ -1,6 +1,7 @@
 #include "Shell/CopyRightViewController.h"
 
-#include "Shell/XRAboutView.h"
+#include "Utilites/Widgets/PageLook.h"
+#include "ui/Label.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Bundle.h"
 #include "ui/NavigationController.h"

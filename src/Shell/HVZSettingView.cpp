@@ -3,6 +3,7 @@
 #include "Utilites/UIColorEx.h"
 #include "Utilites/UIDeviceResolutions.h"
 #include "Utilites/UIImageEx.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "gfx/Font.h"
 
 HZVSettingCell::HZVSettingCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
@@ -31,7 +32,7 @@ std::shared_ptr<HVZSettingView> HVZSettingView::create(const gfx::Rect& frame) {
   // The navigation bar lies over the top of the tab's view: the table starts below it and
   // ends at the tab bar.
   view->myTableView_ = std::make_shared<ui::TableView>(
-      gfx::Rect(0, kBarsHeight, mainScreenWidth(), mainScreenHeight() - 49 - kBarsHeight), ui::TableViewStyle::Grouped);
+      gfx::Rect(0, kPageTopBars, mainScreenWidth(), mainScreenHeight() - 49 - kPageTopBars), ui::TableViewStyle::Grouped);
   view->myTableView_->registerCellClass<HZVSettingCell>(HZVSettingCell::kReuseIdentifier);
   view->addSubview(view->myTableView_);
   return view;

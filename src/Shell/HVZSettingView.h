@@ -28,8 +28,6 @@ class HZVSettingCell : public ui::TableViewCell {
 
 class HVZSettingView : public ui::View {
  public:
-  // The status bar and the navigation bar above the table.
-  static constexpr double kBarsHeight = 64;
   static std::shared_ptr<HVZSettingView> create(const gfx::Rect& frame);
   // The table's delegate and data source at once.
   template <class T>

@@ -1,6 +1,6 @@
 #include "Shell/HZVSettingDisclaimerVC.h"
 
-#include "Shell/XRAboutView.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
 #include "Utilites/UIDeviceResolutions.h"

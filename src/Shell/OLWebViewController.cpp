@@ -1,7 +1,8 @@
 #include "Shell/OLWebViewController.h"
 
 #include "Ads/VQAdvertiseApp.h"
-#include "Shell/XRAboutView.h"
+#include "Utilites/Widgets/PageLook.h"
+#include "ui/Label.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/Widgets/JWAnimationView.h"

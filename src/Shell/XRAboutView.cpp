@@ -70,24 +70,3 @@ void XRAboutView::layoutSubviews() {
   infoTable_->setFrame({inset, kBandHeight, w - 2 * inset, h - kBandHeight});
 }
 
-std::shared_ptr<ui::Label> makePageTitleLabel(const std::string& text) {
-  auto label = std::make_shared<ui::Label>(gfx::Rect(0, 0, 100, 34));
-  label->setBackgroundColor(gfx::Color::clear());
-  label->setTextColor(gfx::Color::white());
-  label->setFont(gfx::Font::boldSystemFont(22));
-  label->setTextAlignment(gfx::TextAlignment::Center);
-  label->setText(text);
-  return label;
-}
-
-gfx::Rect pageContentFrame(const gfx::Rect& bounds) {
-  return {0, kPageTopBars, bounds.width(), std::max(0.0, bounds.height() - kPageTopBars)};
-}
-
-void setPageNavBarBackground(ui::ViewController& page) {
-  auto nav = page.navigationController();
-  if (!nav) return;
-  auto image = UIImageEx::imageNamed("hzv_nav_back");
-  if (image.isEmpty()) return;
-  nav->navigationBar()->setBackgroundImage(image.stretchable(1, 1));
-}

@@ -52,12 +52,3 @@ class XRAboutView : public ui::View {
   std::weak_ptr<void> delegate_;
 };
 
-// The look the shell's small pages share: a centred white bold title label (0, 0, 100, 34,
-// 22 points) for the navigation item, and the bar background "hzv_nav_back" with one-point
-// caps on the page's navigation controller (nothing while it has none).
-std::shared_ptr<ui::Label> makePageTitleLabel(const std::string& text);
-// Views lay out under the status and navigation bars: page content starts this far down.
-constexpr double kPageTopBars = 64;
-// The frame below the bars inside a page's root view of `bounds`.
-gfx::Rect pageContentFrame(const gfx::Rect& bounds);
-void setPageNavBarBackground(ui::ViewController& page);

@@ -3,6 +3,8 @@
 #include "Shell/ContactUsViewController.h"
 #include "Shell/CopyRightViewController.h"
 #include "Shell/XRAboutView.h"
+#include "Utilites/Widgets/PageLook.h"
+#include "ui/Label.h"
 #include "Utilites/Network/XROnlineParmManager.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/Widgets/MCNavigationController.h"
@@ -19,15 +21,6 @@ namespace {
 constexpr const char* kCellId = "aboutCell";
 constexpr double kRowHeight = 44;
 constexpr double kLeftX = 15, kLeftWidth = 150;
-
-std::shared_ptr<ui::Label> rowLabel(const gfx::Rect& frame, gfx::TextAlignment alignment) {
-  auto label = std::make_shared<ui::Label>(frame);
-  label->setBackgroundColor(gfx::Color::clear());
-  label->setFont(gfx::Font::systemFont(16));
-  label->setTextColor(gfx::Color::black());
-  label->setTextAlignment(alignment);
-  return label;
-}
 
 bool systemBelow7() { return ui::Device::current().systemVersionNumber() < 7.0; }
 
@@ -91,26 +84,18 @@ std::optional<double> XRAboutViewController::tableViewHeightForFooterInSection(u
 
 std::shared_ptr<ui::TableViewCell> XRAboutViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  auto cell = tableView.dequeueReusableCellWithIdentifier(kCellId);
-  if (!cell) {
-    cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellId);
-    cell->setBackgroundColor(gfx::Color::white());
-    // Sized like a row from the start, so the labels are placed against the real width.
-    cell->setFrame({0, 0, tableView.bounds().width(), 44});
-    cell->layoutIfNeeded();
-  }
+  auto cell = dequeuePageRow(tableView, kCellId, kRowHeight);
   auto content = cell->contentView();
-  for (auto sub : std::vector<std::shared_ptr<ui::View>>(content->subviews())) sub->removeFromSuperview();
   cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
 
   // A fresh cell is not sized yet; it will take the table's width.
   const double contentWidth = content->bounds().width() > 0 ? content->bounds().width() : tableView.bounds().width();
-  auto left = rowLabel({kLeftX, 5, kLeftWidth, 34}, gfx::TextAlignment::Left);
+  auto left = makePageRowLabel({kLeftX, 5, kLeftWidth, 34}, gfx::TextAlignment::Left);
   content->addSubview(left);
 
   if (indexPath.section == 0) {
     const double rightX = kLeftX + kLeftWidth;
-    auto right = rowLabel({rightX, 5, contentWidth - rightX - 15 - (systemBelow7() ? 20 : 0), 34},
+    auto right = makePageRowLabel({rightX, 5, contentWidth - rightX - 15 - (systemBelow7() ? 20 : 0), 34},
                           gfx::TextAlignment::Right);
     right->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin);
     content->addSubview(right);

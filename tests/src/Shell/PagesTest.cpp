@@ -26,21 +26,13 @@
 #include "Utilites/UIColorEx.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "ui/Window.h"
+#include "ShellTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
-
-// The screen under the pages: the root of the navigation stack they are pushed onto.
-class Root : public ui::ViewController {
- public:
-  void viewDidLoad() override { view()->setBackgroundColor(gfx::Color::white()); }
-};
+using shelltest::Root;
 
 int countOf(const std::string& text, const std::string& part) {
   int n = 0;
@@ -157,7 +149,9 @@ TEST_F(PagesTest, LatestVersionRowOffersOnlyANewerVersion) {
     ui().advance(0.5);
     const auto& opened = ui::Application::shared().openedURLs();
     EXPECT_EQ(opened.size() - openedBefore, row.opens ? 1u : 0u);
-    if (row.opens) EXPECT_EQ(opened.back(), link);
+    if (row.opens) {
+      EXPECT_EQ(opened.back(), link);
+    }
     auto alert = ui::AlertView::front();
     EXPECT_EQ(alert != nullptr, row.alert);
     if (alert) {

@@ -8,12 +8,16 @@
 #include <ui/Application.h>
 #include <ui/NavigationController.h>
 #include <ui/Switch.h>
+#include <ui/TabBar.h>
+#include <ui/TabBarController.h>
 #include <ui/WebView.h>
 #include <ui/Window.h>
 #include <ui/testing/Harness.h>
 
 #include "OnlineSources/OLSwapManageViewController.h"
 #include "ReadCore/Config/ReadConfigManager.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/HVZRootVC.h"
 #include "Shell/HVZSettingVC.h"
 #include "Shell/HVZSettingView.h"
 #include "Shell/HZVSettingDisclaimerVC.h"
@@ -21,28 +25,24 @@
 #include "Shell/TutoriaViewController.h"
 #include "Shell/XRAboutViewController.h"
 #include "Utilites/Network/WebPageFetcher.h"
+#include "Utilites/ToolUtility.h"
 #include "Utilites/Network/XROnlineParmManager.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "base/Bundle.h"
+#include "ShellTestSupport.h"
 
 namespace {
 
-class SettingsTest : public ui::testing::UITest {
+class SettingsTest : public shelltest::StandinTest {
  protected:
   void SetUp() override {
-    UITest::SetUp();
-    ASSERT_GT(server.start(), 0);
-    server.setJson("/p/nokaru_rd1", "[]");
-    base::Settings::set("online_param_base", server.url("/p"));
-    base::Settings::set("maker_api_base", server.baseUrl());
-    base::Settings::set("network_status", "wifi");
+    StandinTest::SetUp();
     ui::WebView::setSharedFetcher(std::make_shared<WebPageFetcher>());
   }
   void TearDown() override {
     ui::WebView::setSharedFetcher(nullptr);
-    UITest::TearDown();
-    server.stop();
+    StandinTest::TearDown();
   }
 
   // The tab on the root of a navigation stack in the harness window.
@@ -78,7 +78,6 @@ class SettingsTest : public ui::testing::UITest {
     return std::dynamic_pointer_cast<T>(nav->topViewController());
   }
 
-  standin::StandinServer server;
   std::shared_ptr<HVZSettingVC> settings;
   std::shared_ptr<ui::NavigationController> nav;
 };
@@ -206,6 +205,26 @@ TEST_F(SettingsTest, RowsOpenTheirPagesAndRatingMarksTheEvaluation) {
   EXPECT_TRUE(base::UserDefaults::standard().boolForKey("haveEvaluateChecked"));
   ASSERT_FALSE(ui::Application::shared().openedURLs().empty());
   EXPECT_EQ(ui::Application::shared().openedURLs().back(), HVZSettingVC::reviewURL());
+}
+
+TEST_F(SettingsTest, InTheTabRootTheTableLiesBetweenTheBars) {
+  base::UserDefaults::standard().setString("curVersion", ToolUtility::appVersionNumberDisplayString());
+  base::UserDefaults::standard().setBool("isHaveAddBook", true);
+  auto app = AppDelegate::create();
+  ui::Application::shared().setDelegate(app);
+  ui::Application::shared().launch({});
+  runFor(0.5);
+  auto root = app->rootVC();
+  ASSERT_TRUE(root);
+  root->tabBarController()->userSelectedIndex(2);
+  runFor(0.3);
+  auto table = root->settingVC()->tableView();
+  ASSERT_TRUE(table);
+  const auto inWindow = table->convertRectTo(table->bounds(), nullptr);
+  const auto tabBar = root->tabBarController()->tabBar();
+  EXPECT_EQ(inWindow.minY(), 64);
+  EXPECT_EQ(inWindow.maxY(), tabBar->convertRectTo(tabBar->bounds(), nullptr).minY());
+  app->window()->renderImage().writePng(ui::testing::Harness::outputDir() / "settings-tab-in-root.png");
 }
 
 }  // namespace

@@ -43,31 +43,14 @@
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/ToolUtility.h"
 #include "svc/Push.h"
+#include "ShellTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ShellTest : public ui::testing::UITest {
+class ShellTest : public shelltest::StandinTest {
  protected:
-  void SetUp() override {
-    UITest::SetUp();
-    ASSERT_GT(server.start(), 0);
-    server.setJson("/p/nokaru_rd1", "[]");
-    base::Settings::set("online_param_base", server.url("/p"));
-    base::Settings::set("maker_api_base", server.baseUrl());
-    base::Settings::set("analytics_config_url", server.url("/analytics/online_config"));
-    base::Settings::set("analytics_ping_base", server.url("/analytics"));
-    server.setJson("/analytics/ping/" + AppDelegate::analyticsAppKey() + "/", "{}");
-    base::Settings::set("network_status", "wifi");
-    XRBook::setImageLookup([](const std::string& name) { return JWImageCacheManager::manager().imageWithName(name); });
-    JWNetworkStatusManagement::setStatusReader([] { return 2u; });
-  }
-  void TearDown() override {
-    UITest::TearDown();
-    server.stop();
-  }
-
   std::shared_ptr<AppDelegate> launch(const ui::LaunchOptions& options = {}) {
     auto app = AppDelegate::create();
     ui::Application::shared().setDelegate(app);
@@ -92,8 +75,6 @@ class ShellTest : public ui::testing::UITest {
     action();
     return names;
   }
-
-  standin::StandinServer server;
 };
 
 // ------------------------------------------------------------------------------- launches
@@ -414,7 +395,9 @@ TEST_F(ShellTest, HandedOverFilesAreAnnouncedByTheirSuffixOrRefused) {
         [&](const base::Notification& n) { urls.push_back(n.userInfo()["url"].get<std::string>()); });
     EXPECT_TRUE(ui::Application::shared().openURLFromOutside(row.url));
     EXPECT_EQ(urls.size(), row.announced ? 1u : 0u);
-    if (row.announced) EXPECT_EQ(urls[0], row.url);
+    if (row.announced) {
+      EXPECT_EQ(urls[0], row.url);
+    }
     auto alert = ui::AlertView::front();
     EXPECT_EQ(bool(alert), row.refused);
     if (alert) {

@@ -26,31 +26,20 @@
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/Network/XROnlineParmManager.h"
 #include "Utilites/ToolUtility.h"
+#include "ShellTestSupport.h"
 
 namespace {
 
 using nlohmann::json;
 
-class SplashTest : public ui::testing::UITest {
+class SplashTest : public shelltest::StandinTest {
  protected:
   void SetUp() override {
-    UITest::SetUp();
-    ASSERT_GT(server.start(), 0);
+    StandinTest::SetUp();
     standin::installMakerRoutes(server);
-    server.setJson("/p/nokaru_rd1", "[]");
-    base::Settings::set("online_param_base", server.url("/p"));
-    base::Settings::set("maker_api_base", server.baseUrl());
-    base::Settings::set("analytics_config_url", server.url("/analytics/online_config"));
-    base::Settings::set("analytics_ping_base", server.url("/analytics"));
-    server.setJson("/analytics/ping/" + AppDelegate::analyticsAppKey() + "/", "{}");
-    XRBook::setImageLookup([](const std::string& name) { return JWImageCacheManager::manager().imageWithName(name); });
     setNetwork(true);
     // The splash list: one house ad whose picture is 200 x 300 points.
     server.setJson("/api/generalize", json{{"results", json::array({splashAd("http://127.0.0.1/splash", "")})}}.dump());
-  }
-  void TearDown() override {
-    UITest::TearDown();
-    server.stop();
   }
 
   static json splashAd(const std::string& link, const std::string& jump) {
@@ -87,7 +76,6 @@ class SplashTest : public ui::testing::UITest {
     return n;
   }
 
-  standin::StandinServer server;
   bool networkUp = true;
 };
 

@@ -18,13 +18,9 @@
 #include "ui/NavigationController.h"
 #include "ui/StatusBar.h"
 #include "ui/testing/Harness.h"
+#include "ShellTestSupport.h"
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 struct CountingDelegate : TutoriaViewControllerDelegate {
   void exitTutoriaClick(TutoriaViewController&) override { ++exits; }

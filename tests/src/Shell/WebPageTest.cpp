@@ -23,20 +23,13 @@
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "ui/Window.h"
+#include "ShellTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
-
-class Root : public ui::ViewController {
- public:
-  void viewDidLoad() override { view()->setBackgroundColor(gfx::Color::white()); }
-};
+using shelltest::Root;
 
 constexpr const char* kPage =
     "<html><head><title>帮助</title></head><body><h1>阅读帮助</h1>"

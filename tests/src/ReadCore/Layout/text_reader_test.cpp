@@ -114,7 +114,9 @@ TEST_F(TextReaderTest, PagesTileTheBookBothWaysAndNeverJoinAChapterEndToTheNextT
   do {
     const auto page = shownPage(*reader);
     for (std::size_t i = 1; i < page.size(); ++i) {
-      if (page[i]->lineType == LineTypeTitle) EXPECT_EQ(page[i - 1]->lineType, LineTypeTitle);
+      if (page[i]->lineType == LineTypeTitle) {
+        EXPECT_EQ(page[i - 1]->lineType, LineTypeTitle);
+      }
     }
     forward.push_back(pageText(*reader));
   } while (reader->getNextPageFirstLineIndex());
