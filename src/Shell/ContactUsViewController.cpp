@@ -1,8 +1,8 @@
 #include "Shell/ContactUsViewController.h"
 
-#include "Utilites/Widgets/PageLook.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "base/Bundle.h"
 #include "gfx/Font.h"
 #include "ui/Application.h"

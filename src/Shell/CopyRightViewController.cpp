@@ -1,9 +1,9 @@
 #include "Shell/CopyRightViewController.h"
 
-#include "Utilites/Widgets/PageLook.h"
-#include "ui/Label.h"
 #include "Utilites/ToolUtility.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "base/Bundle.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 

@@ -1,9 +1,9 @@
 #include "Shell/HZVSettingDisclaimerVC.h"
 
-#include "Utilites/Widgets/PageLook.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
 #include "Utilites/UIDeviceResolutions.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "base/Bundle.h"
 #include "gfx/Font.h"
 #include "ui/NavigationController.h"

@@ -1,11 +1,10 @@
 #include "Shell/OLWebViewController.h"
 
 #include "Ads/VQAdvertiseApp.h"
-#include "Utilites/Widgets/PageLook.h"
-#include "ui/Label.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/Widgets/JWAnimationView.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "base/Bundle.h"
 #include "base/Settings.h"
 #include "gfx/Font.h"
@@ -14,6 +13,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Device.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 
