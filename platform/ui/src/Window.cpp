@@ -6,6 +6,8 @@
 #include "ui/Compositor.h"
 #include "ui/Host.h"
 #include "ui/Screen.h"
+#include "ui/ScrollView.h"
+#include "ui/StatusBar.h"
 
 namespace ui {
 
@@ -50,11 +52,25 @@ std::shared_ptr<Window> Window::keyWindow() { return keyWindowSlot().lock(); }
 void Window::handleTouch(int touchId, TouchPhase phase, gfx::Point point, double timestamp) {
   detail::checkMainThread("Window::handleTouch");
   auto keep = weak_from_this().lock();
+  if (statusBarTouches_.count(touchId)) {
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+      statusBarTouches_.erase(touchId);
+      if (phase == TouchPhase::Ended) ScrollView::handleStatusBarTap(this);
+    }
+    return;
+  }
+  const auto& bar = StatusBar::shared();
+  if (phase == TouchPhase::Began && !router_->active.count(touchId) && !bar.isHidden() &&
+      bar.frame().contains(point)) {
+    statusBarTouches_.insert(touchId);
+    return;
+  }
   router_->handle(touchId, phase, point, timestamp);
 }
 
 void Window::cancelAllTouches() {
   auto keep = weak_from_this().lock();
+  statusBarTouches_.clear();
   router_->cancelAll();
 }
 

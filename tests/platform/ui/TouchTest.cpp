@@ -434,7 +434,7 @@ TEST_F(Touches, ControllerCanSendCancelledUpTheChainByHand) {
   root->setOwner(owner);
   container->addSubview(root);
   journal.clear();
-  ui().drag({10, 10}, {100, 10}, 0.1, 1);
+  ui().drag({10, 100}, {100, 100}, 0.1, 1);
   EXPECT_EQ(journal, (Journal{"owner began", "container began", "owner cancelled", "container cancelled",
                               "owner ended", "container ended"}));
 }

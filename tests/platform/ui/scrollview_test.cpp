@@ -4,6 +4,8 @@
 
 #include "gfx/FontRegistry.h"
 #include "ui/ScrollView.h"
+#include "ui/StatusBar.h"
+#include "ui/TapGestureRecognizer.h"
 #include "ui/testing/Harness.h"
 
 using gfx::Point;
@@ -223,6 +225,28 @@ TEST_F(ScrollViewTest, StatusBarTapScrollsTheOneScrollsToTopViewToItsTop) {
   EXPECT_FALSE(ui::ScrollView::handleStatusBarTap());
   other->setScrollsToTop(false);
   EXPECT_TRUE(ui::ScrollView::handleStatusBarTap());
+}
+
+TEST_F(ScrollViewTest, ATapOnTheShownStatusBarReachesNoViewAndScrollsToTop) {
+  auto s = makeScroll({375, 5000});
+  int taps = 0;
+  auto tap = std::make_shared<ui::TapGestureRecognizer>();
+  tap->addAction([&](ui::GestureRecognizer&) { ++taps; });
+  s->addGestureRecognizer(tap);
+  s->setContentOffset({0, 2000});
+  ui::StatusBar::shared().setHidden(false);
+  ui().tap({100, 10});
+  ui().advance(1);
+  EXPECT_DOUBLE_EQ(s->contentOffset().y, 0);
+  EXPECT_EQ(taps, 0);
+
+  // Hidden, the same place is the view's.
+  s->setContentOffset({0, 2000});
+  ui::StatusBar::shared().setHidden(true);
+  ui().tap({100, 10});
+  ui().advance(1);
+  EXPECT_DOUBLE_EQ(s->contentOffset().y, 2000);
+  EXPECT_EQ(taps, 1);
 }
 
 }  // namespace

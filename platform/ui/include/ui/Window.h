@@ -3,6 +3,7 @@
 // renders it; touches are hit-tested, shown to gesture recognizers first and then
 // delivered to views along the responder chain. Main thread only.
 #include <memory>
+#include <set>
 
 #include "gfx/Image.h"
 #include "ui/Touch.h"
@@ -30,7 +31,9 @@ class Window : public View {
   // --- host input ---
   // One finger's event in window coordinates at `timestamp` (Clock seconds). `touchId`
   // tells fingers apart; a Began for an id still down is taken as Moved, events for an id
-  // not down are ignored.
+  // not down are ignored. A finger that comes down on the shown status bar belongs to the
+  // status bar: it reaches no view, and lifting it scrolls the window's one scroll-to-top
+  // scroll view to its top (ScrollView::handleStatusBarTap).
   void handleTouch(int touchId, TouchPhase phase, gfx::Point point, double timestamp);
   // Cancels every touch in flight (the application lost focus).
   void cancelAllTouches();
@@ -55,6 +58,7 @@ class Window : public View {
  private:
   std::unique_ptr<TouchRouter> router_;
   std::weak_ptr<Responder> next_;
+  std::set<int> statusBarTouches_;
 };
 
 // True while any layer animation is before its end (hosts keep rendering while it holds).

@@ -84,8 +84,12 @@ TEST_F(TextReaderTest, PlainTextWindowGrowsWhenSixtyOrFewerLinesFollowTheNextPag
     if (!reader->getNextPageFirstLineIndex()) break;
     const bool grew = reader->textLayout().textSb() != before;
     // 61 lines left never grow the window; 60 or fewer do until the file's end is held.
-    if (grew) EXPECT_LE(remaining, 60) << "turn " << turn;
-    if (remaining <= 60 && !grew) EXPECT_TRUE(reader->isRealTail() || reader->textLayout().textSb().ends_with(u"话。\n"));
+    if (grew) {
+      EXPECT_LE(remaining, 60) << "turn " << turn;
+    }
+    if (remaining <= 60 && !grew) {
+      EXPECT_TRUE(reader->isRealTail() || reader->textLayout().textSb().ends_with(u"话。\n"));
+    }
     if (grew) ++grewAt60OrFewer;
   }
   EXPECT_GT(grewAt60OrFewer, 0);
