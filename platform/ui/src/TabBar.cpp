@@ -44,18 +44,18 @@ void TabBarItem::setTitlePositionAdjustment(gfx::Size offset) {
   titleOffset_ = offset;
   notify();
 }
-void TabBarItem::setTitleTextAttributes(ControlState state, const TabTitleAttributes& attributes) {
+void TabBarItem::setTitleTextAttributes(ControlStateFlags state, const TabTitleAttributes& attributes) {
   attributes_[state] = attributes;
   notify();
 }
 
-std::map<ControlState, TabTitleAttributes>& TabBarItem::appearance() {
-  static std::map<ControlState, TabTitleAttributes> a;
+std::map<ControlStateFlags, TabTitleAttributes>& TabBarItem::appearance() {
+  static std::map<ControlStateFlags, TabTitleAttributes> a;
   base::registerSharedReset(&a, [] { a.clear(); });
   return a;
 }
 
-TabTitleAttributes TabBarItem::titleTextAttributes(ControlState state) const {
+TabTitleAttributes TabBarItem::titleTextAttributes(ControlStateFlags state) const {
   TabTitleAttributes out;
   if (auto it = attributes_.find(state); it != attributes_.end()) out = it->second;
   auto& shared = appearance();
@@ -64,7 +64,7 @@ TabTitleAttributes TabBarItem::titleTextAttributes(ControlState state) const {
     if (!out.color) out.color = it->second.color;
   }
   // A selected state without values of its own takes the normal state's font.
-  if (state == ControlState::Selected && !out.font) out.font = titleTextAttributes(ControlState::Normal).font;
+  if (state == ControlStateSelected && !out.font) out.font = titleTextAttributes(ControlStateNormal).font;
   return out;
 }
 
@@ -93,7 +93,7 @@ void TabBarButton::refresh() {
   const gfx::Image& img = selected_ && !item_->selectedImage().isEmpty() ? item_->selectedImage() : item_->image();
   image_->layer().setContents(img);
   image_->setBounds({0, 0, img.size().width, img.size().height});
-  TabTitleAttributes attrs = item_->titleTextAttributes(selected_ ? ControlState::Selected : ControlState::Normal);
+  TabTitleAttributes attrs = item_->titleTextAttributes(selected_ ? ControlStateSelected : ControlStateNormal);
   gfx::Color fallback = kDefaultTitleColor;
   if (selected_) {
     if (auto bar = std::dynamic_pointer_cast<TabBar>(superview())) fallback = bar->tintColor();

@@ -443,8 +443,8 @@ TEST_F(ControllersTest, TabTapsAskTheDelegateAndColourTitlesByState) {
   auto t1 = std::make_shared<ViewController>();
   t0->tabBarItem().setTitle("书架");
   t1->tabBarItem().setTitle("书城");
-  TabBarItem::appearance()[ControlState::Normal] = {gfx::Font::systemFont(11), gfx::Color::fromHex("959595")};
-  TabBarItem::appearance()[ControlState::Selected] = {gfx::Font::systemFont(11), gfx::Color::fromHex("46befa")};
+  TabBarItem::appearance()[ControlStateNormal] = {gfx::Font::systemFont(11), gfx::Color::fromHex("959595")};
+  TabBarItem::appearance()[ControlStateSelected] = {gfx::Font::systemFont(11), gfx::Color::fromHex("46befa")};
   tabs->setViewControllers({t0, t1});
   auto delegate = std::make_shared<TabDelegate>();
   tabs->setDelegate(delegate);

@@ -13,7 +13,7 @@
 
 namespace ui {
 
-// Control state flags; normal is no flag set. (Bar items keep their own ControlState.)
+// Control state flags; normal is no flag set.
 enum ControlStateFlags : unsigned {
   ControlStateNormal = 0,
   ControlStateHighlighted = 1u << 0,

@@ -11,13 +11,12 @@
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
+#include "ui/Control.h"
 #include "ui/View.h"
 
 namespace ui {
 
 class BarLabel;
-
-enum class ControlState { Normal, Selected };
 
 // How an image is drawn: Automatic tints a tab's image with the bar's tint colour (drawn
 // as-is here: tinting is not done), AlwaysOriginal keeps its own colours.
@@ -48,9 +47,10 @@ class TabBarItem : public std::enable_shared_from_this<TabBarItem> {
   void setTitlePositionAdjustment(gfx::Size offset);
   // Title font and colour per state; unset values come from the shared appearance, then
   // the defaults (system font 10, grey / the bar's tint).
-  void setTitleTextAttributes(ControlState state, const TabTitleAttributes& attributes);
-  TabTitleAttributes titleTextAttributes(ControlState state) const;
-  static std::map<ControlState, TabTitleAttributes>& appearance();
+  void setTitleTextAttributes(ControlStateFlags state, const TabTitleAttributes& attributes);
+  TabTitleAttributes titleTextAttributes(ControlStateFlags state) const;
+  // Keyed by ControlStateNormal and ControlStateSelected.
+  static std::map<ControlStateFlags, TabTitleAttributes>& appearance();
 
   // Internal: the bar showing the item listens here.
   std::function<void()> changed;
@@ -62,7 +62,7 @@ class TabBarItem : public std::enable_shared_from_this<TabBarItem> {
   gfx::Image selectedImage_;
   ImageRenderingMode renderingMode_ = ImageRenderingMode::Automatic;
   gfx::Size titleOffset_;
-  std::map<ControlState, TabTitleAttributes> attributes_;
+  std::map<ControlStateFlags, TabTitleAttributes> attributes_;
   int tag_ = 0;
 };
 
