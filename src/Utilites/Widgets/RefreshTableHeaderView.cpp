@@ -3,95 +3,36 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Utilites/UIImageEx.h"
-#include "Utilites/Widgets/RefreshTableFooterView.h"
 #include "base/Bundle.h"
-#include "base/UserDefaults.h"
-#include "gfx/Font.h"
 #include "ui/Animation.h"
-
-namespace {
-
-std::shared_ptr<ui::Label> makeLabel(const gfx::Rect& frame, const gfx::Font& font) {
-  auto label = std::make_shared<ui::Label>(frame);
-  label->setFont(font);
-  label->setTextColor(gfx::Color::fromRGBA8(87, 108, 137));
-  label->setShadowColor(gfx::Color(1, 1, 1, 0.9));
-  label->setShadowOffset({0, 1});
-  label->setBackgroundColor(gfx::Color::clear());
-  label->setTextAlignment(gfx::TextAlignment::Center);
-  label->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
-  return label;
-}
-
-void turnArrow(ui::ImageView& arrow, double angle, double duration) {
-  ui::Transaction::begin();
-  if (duration > 0) {
-    ui::Transaction::setAnimationDuration(duration);
-  } else {
-    ui::Transaction::setDisableActions(true);
-  }
-  arrow.layer().setAffineTransform(angle == 0 ? gfx::AffineTransform::identity() : gfx::AffineTransform::rotation(angle));
-  ui::Transaction::commit();
-}
-
-}  // namespace
 
 std::shared_ptr<RefreshTableHeaderView> RefreshTableHeaderView::create(const gfx::Rect& frame) {
   auto header = std::make_shared<RefreshTableHeaderView>(frame);
-  header->build();
+  const double w = frame.width(), h = frame.height();
+  // Everything keeps to the bottom edge, next to the content.
+  header->buildParts({.lastUpdated = {0, h - 30, w, 20},
+                      .status = {0, h - 48, w, 20},
+                      .arrow = {25, h - 65, 30, 55},
+                      .activity = {25, h - 38, 20, 20},
+                      .labelMask = ui::AutoresizingFlexibleTopMargin,
+                      .partMask = ui::AutoresizingFlexibleTopMargin},
+                     "blueArrow.png", gfx::Color::fromRGBA8(87, 108, 137));
+  header->setState(Normal);
   return header;
-}
-
-void RefreshTableHeaderView::build() {
-  setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-  setBackgroundColor(gfx::Color::fromRGBA8(226, 231, 237));
-  const double w = bounds().width(), h = bounds().height();
-
-  lastUpdatedLabel_ = makeLabel({0, h - 30, w, 20}, gfx::Font::systemFont(12));
-  addSubview(lastUpdatedLabel_);
-  statusLabel_ = makeLabel({0, h - 48, w, 20}, gfx::Font::boldSystemFont(13));
-  addSubview(statusLabel_);
-
-  arrowImage_ = std::make_shared<ui::ImageView>(gfx::Rect(25, h - 65, 30, 55));
-  arrowImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
-  arrowImage_->setImage(UIImageEx::imageNamed("blueArrow.png"));
-  arrowImage_->setAutoresizingMask(ui::AutoresizingFlexibleTopMargin);
-  addSubview(arrowImage_);
-
-  activityView_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
-  activityView_->setFrame({25, h - 38, 20, 20});
-  activityView_->setAutoresizingMask(ui::AutoresizingFlexibleTopMargin);
-  addSubview(activityView_);
-
-  setState(Normal);
-}
-
-void RefreshTableHeaderView::refreshLastUpdatedDate() {
-  auto d = delegate();
-  std::optional<double> date = d ? d->refreshTableDataSourceLastUpdated(*this) : std::nullopt;
-  if (!date) {
-    lastUpdatedLabel_->setText({});
-    return;
-  }
-  lastUpdatedLabel_->setText(RefreshTableFooterView::lastUpdatedLine(*date));
-  auto& defaults = base::UserDefaults::standard();
-  defaults.setString(RefreshTableFooterView::kLastUpdatedKey, lastUpdatedLabel_->text());
-  defaults.synchronize();
 }
 
 void RefreshTableHeaderView::setState(long state) {
   switch (state) {
     case Pulling:
       statusLabel_->setText(base::Bundle::localizedString("Release to refresh"));
-      turnArrow(*arrowImage_, M_PI, 0.18);
+      turnArrow(M_PI, 0.18);
       break;
     case Normal:
-      if (state_ == Pulling) turnArrow(*arrowImage_, 0, 0.18);
+      if (state_ == Pulling) turnArrow(0, 0.18);
       statusLabel_->setText(base::Bundle::localizedString("Pull down to refresh"));
       activityView_->stopAnimating();
       arrowImage_->setHidden(false);
-      turnArrow(*arrowImage_, 0, 0);
+      turnArrow(0, 0);
       refreshLastUpdatedDate();
       break;
     case Loading:
@@ -103,11 +44,6 @@ void RefreshTableHeaderView::setState(long state) {
       break;
   }
   state_ = state;
-}
-
-bool RefreshTableHeaderView::isLoading() {
-  auto d = delegate();
-  return d && d->refreshTableDataSourceIsLoading(*this);
 }
 
 void RefreshTableHeaderView::refreshScrollViewDidScroll(ui::ScrollView& scrollView) {
@@ -137,7 +73,6 @@ void RefreshTableHeaderView::refreshScrollViewDidEndDragging(ui::ScrollView& scr
 }
 
 void RefreshTableHeaderView::refreshScrollViewDataSourceDidFinishedLoading(ui::ScrollView& scrollView) {
-  ui::ScrollView* sv = &scrollView;
-  ui::View::animate(0.3, [sv] { sv->setContentInset({}); });
+  resetInsetsAnimated(scrollView);
   setState(Normal);
 }
