@@ -313,6 +313,14 @@ struct JWEpubParser::Impl {
   std::optional<std::string> coverPath;
   std::string tocFilePath;
   bool unpacked = false;
+  // The texts of the last chapter files read: navigation points often name the same file
+  // (with different fragments), and paging reads neighbouring chapters one after another.
+  struct CachedText {
+    fs::path file;
+    std::u16string text;
+  };
+  static constexpr std::size_t kCachedTexts = 4;
+  mutable std::vector<CachedText> textCache;  // most recent first
 
   void reset() { *this = Impl(); }
 
@@ -491,7 +499,20 @@ struct JWEpubParser::Impl {
   }
 
   std::u16string chapterText(std::size_t n) const {
-    const auto bytes = base::readFile(chapters[n].file);
+    const fs::path& file = chapters[n].file;
+    for (auto it = textCache.begin(); it != textCache.end(); ++it) {
+      if (it->file != file) continue;
+      std::rotate(textCache.begin(), it, it + 1);
+      return textCache.front().text;
+    }
+    std::u16string text = readChapterFile(file);
+    if (textCache.size() == kCachedTexts) textCache.pop_back();
+    textCache.insert(textCache.begin(), CachedText{file, text});
+    return text;
+  }
+
+  static std::u16string readChapterFile(const fs::path& file) {
+    const auto bytes = base::readFile(file);
     if (!bytes || bytes->empty()) return {};
     const std::string& html = *bytes;
     const auto begin = html.find("<body");

@@ -193,6 +193,52 @@ TEST_F(EpubParserTest, NestedPointsAndFragmentsAndBodies) {
   EXPECT_TRUE(title.empty());
 }
 
+TEST_F(EpubParserTest, ChaptersSharingFilesReadTheirOwnFileInAnyOrder) {
+  // Seven files, one of them named by three points (with fragments), one of them with an empty body: reading
+  // back and forth across more files than are ever held at once gives each point its file's text.
+  std::vector<NavPoint> points;
+  std::string items;
+  std::vector<Entry> entries = {{"mimetype", "application/epub+zip", true}, {"META-INF/container.xml", epubtest::container()}};
+  std::vector<std::string> expected;
+  auto bodyOf = [](int f) { return f == 6 ? std::string() : "<p>文件" + std::to_string(f) + "</p>"; };
+  auto textOf = [](int f) { return f == 6 ? std::string("\n\n") : "\n\n文件" + std::to_string(f) + "\n\n"; };
+  const std::vector<std::pair<int, std::string>> order = {{0, "#a"}, {0, "#b"}, {1, ""}, {2, ""}, {3, ""},
+                                                          {4, ""},   {5, ""},   {6, ""}, {0, "#c"}, {3, ""}};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const auto& [f, fragment] = order[i];
+    points.push_back({"p" + std::to_string(i), static_cast<int>(i + 1), "节" + std::to_string(i),
+                      "Text/f" + std::to_string(f) + ".xhtml" + fragment, {}});
+    expected.push_back(textOf(f));
+  }
+  for (int f = 0; f < 7; ++f) {
+    const std::string name = "Text/f" + std::to_string(f) + ".xhtml";
+    items += "<item id=\"f" + std::to_string(f) + "\" href=\"" + name + "\" media-type=\"application/xhtml+xml\"/>";
+    entries.push_back({"OEBPS/" + name, epubtest::chapter(bodyOf(f))});
+  }
+  items += "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>";
+  entries.push_back({"OEBPS/content.opf", epubtest::opf(items)});
+  entries.push_back({"OEBPS/toc.ncx", epubtest::ncx(points)});
+  const std::string path = writeBook("shared-files.epub", entries);
+  auto p = JWEpubParser::epubParser();
+  ASSERT_TRUE(p->startParseFile(path));
+  ASSERT_EQ(p->sectionNum(), static_cast<int64_t>(order.size()));
+  std::vector<int64_t> reads;
+  for (int64_t n = 0; n < p->sectionNum(); ++n) reads.push_back(n);
+  for (int64_t n = p->sectionNum() - 1; n >= 0; --n) reads.push_back(n);
+  for (int64_t n : {8, 0, 1, 9, 3, 8, 7, 7, 0}) reads.push_back(n);
+  for (int64_t n : reads) {
+    SCOPED_TRACE(n);
+    auto got = p->readSectionDataBySectionNum(n);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(base::utf16ToUtf8(*got), expected[static_cast<std::size_t>(n)]);
+    got->append(u"changed by the caller");  // the caller's copy is its own
+  }
+  int64_t offset = -1;
+  const auto atPercent = p->readRandomSectionDataFromPercent(85, &offset);
+  ASSERT_TRUE(atPercent.has_value());
+  EXPECT_EQ(base::utf16ToUtf8(*atPercent), expected[8]);
+}
+
 TEST_F(EpubParserTest, PercentsOfChapters) {
   const std::string path = writeBook("percent.epub", epubtest::threeChapterBook());
   auto p = JWEpubParser::epubParser();
