@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Ads/AdTopView.h"
 #include "Ads/VQAdvertiseApp.h"
+#include "Ads/VQAdvertiseShowStatisticsRequest.h"
+#include "Ads/VQAdvertiseStatisticsRequest.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/StrokeLabel.h"
@@ -50,10 +53,8 @@ void VQScreenAdView::build() {
   frameView_->layer().setBorderWidth(2);
   frameView_->layer().setCornerRadius(2);
   addSubview(frameView_);
-  picture_ = std::make_shared<ui::ImageView>();
-  picture_->setContentMode(ui::ContentMode::ScaleAspectFit);
-  picture_->setClipsToBounds(true);
-  addSubview(picture_);
+  carousel_ = AdTopView::create({});
+  addSubview(carousel_);
   adLabel_ = std::make_shared<StrokeLabel>();
   adLabel_->setText("广告");
   adLabel_->setFont(gfx::Font::systemFont(15));
@@ -107,7 +108,8 @@ void VQScreenAdView::showInView(const std::shared_ptr<ui::View>& view, std::vect
 void VQScreenAdView::show() {
   auto parent = parent_.lock();
   if (!parent || apps_.empty()) return;
-  picture_->setImage(JWImageCacheManager::manager().imageWithName(apps_.front()->getImgCacheName()));
+  layoutSubviews();
+  carousel_->requestLayoutWithAdArray(apps_);
   auto self = std::static_pointer_cast<VQScreenAdView>(shared_from_this());
   if (gestureRecognizers().empty()) {
     std::weak_ptr<VQScreenAdView> weak = self;
@@ -128,6 +130,7 @@ void VQScreenAdView::show() {
                       if (!s) return;
                       if (auto d = s->delegate_.lock()) d->vqScreenAdViewDidPresented(*s);
                     });
+  if (apps_.front()->appId().size() >= 2) VQAdvertiseShowStatisticsRequest::create(apps_.front()->appId())->start();
 }
 
 gfx::Rect VQScreenAdView::pictureFrame() const {
@@ -144,7 +147,7 @@ gfx::Rect VQScreenAdView::closeFrame() const {
 void VQScreenAdView::layoutSubviews() {
   const auto picture = pictureFrame();
   frameView_->setFrame(picture.insetBy(-2, -2));
-  picture_->setFrame(picture);
+  carousel_->setFrame(picture);
   closeButton_->setFrame(closeFrame());
   adLabel_->setFrame({picture.minX() + 10, picture.maxY() - 30, 40, 20});
 }
@@ -159,9 +162,10 @@ void VQScreenAdView::tapAt(gfx::Point p) {
   }
   const auto picture = pictureFrame();
   if (p.x > picture.minX() && p.x < picture.maxX() && p.y > picture.minY() && p.y < picture.maxY()) {
-    auto app = apps_.empty() ? nullptr : apps_.front();
+    auto app = carousel_->getCurrentAdvertiseApp();
     if (auto d = delegate_.lock()) d->vqScreenAdViewDidAdClicked(*this, app);
     close();
+    if (app && app->appId().size() >= 2) VQAdvertiseStatisticsRequest::create(app->appId())->start();
   }
 }
 

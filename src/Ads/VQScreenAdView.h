@@ -1,11 +1,12 @@
 #pragma once
-// The full-screen house ad: a white-framed picture of the first ad in the middle of a clear
-// layer over the screen in front, with a close button and the mark "广告". The picture is
-// loaded into the image cache first; the view appears (fading in over 0.3 s) when that has
-// ended, whether or not it succeeded. For the first second after creation taps do nothing;
-// then a tap in the close button's circle closes the view and a tap on the picture reports
-// the ad to the delegate and closes. Closing fades out over 0.3 s, removes the view and tells
-// the delegate. Main thread.
+// The full-screen house ad: a white-framed carousel of the ads' pictures (AdTopView) in the
+// middle of a clear layer over the screen in front, with a close button and the mark "广告".
+// The pictures are loaded into the image cache first; the view appears (fading in over 0.3 s)
+// when that has ended, whether or not it succeeded, and counts an impression of the first ad.
+// For the first second after creation taps do nothing; then a tap in the close button's circle
+// closes the view and a tap on the carousel reports the ad of the page shown to the delegate,
+// closes and counts a click. Closing fades out over 0.3 s, removes the view and tells the
+// delegate. Main thread.
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "base/RunLoop.h"
 #include "ui/View.h"
 
+class AdTopView;
 class VQAdvertiseApp;
 class VQScreenAdView;
 namespace ui {
@@ -52,6 +54,7 @@ class VQScreenAdView : public ui::View {
   const std::vector<std::shared_ptr<VQAdvertiseApp>>& apps() const { return apps_; }
   gfx::Rect pictureFrame() const;
   gfx::Rect closeFrame() const;
+  const std::shared_ptr<AdTopView>& carousel() const { return carousel_; }
 
   void layoutSubviews() override;
 
@@ -65,7 +68,7 @@ class VQScreenAdView : public ui::View {
   std::vector<std::shared_ptr<VQAdvertiseApp>> apps_;
   gfx::Size adSize_;
   std::shared_ptr<ui::View> frameView_;
-  std::shared_ptr<ui::ImageView> picture_;
+  std::shared_ptr<AdTopView> carousel_;
   std::shared_ptr<ui::ImageView> closeButton_;
   std::shared_ptr<ui::Label> adLabel_;
   std::shared_ptr<base::Timer> touchTimer_;

@@ -12,9 +12,12 @@
 #include <standin/StandinServer.h>
 #include <ui/Application.h>
 #include <ui/NavigationController.h>
+#include <ui/PageControl.h>
+#include <ui/ScrollView.h>
 #include <ui/Window.h>
 #include <ui/testing/Harness.h>
 
+#include "Ads/AdTopView.h"
 #include "Ads/StoreProductViewController.h"
 #include "Ads/VQAdvertiseApp.h"
 #include "Ads/VQScreenAdView.h"
@@ -308,6 +311,71 @@ TEST_F(AdFreeStateTest, LocalRecordsCountDaysAndExtendPeriods) {
   ASSERT_TRUE(again);
   EXPECT_EQ(again->durationTime(), 60 * day);
   EXPECT_FALSE(XRAdShowManage::shareManage().adShowForKey("missing"));
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------------------------- the splash view
+
+class ScreenAdViewTest : public SplashTest {
+ protected:
+  std::shared_ptr<VQAdvertiseApp> ad(int64_t type, const std::string& id) {
+    return JWBaseDataObject::withDictionary<VQAdvertiseApp>(
+        json{{"id", 1}, {"name", id}, {"cover", server.url("/images/cover.png")}, {"link", "http://127.0.0.1/x"},
+             {"app_id", id}, {"gen_type", type}, {"ext_info_1", R"({"width": 200, "height": 300})"}});
+  }
+  std::shared_ptr<VQScreenAdView> show(std::vector<std::shared_ptr<VQAdvertiseApp>> apps) {
+    auto view = VQScreenAdView::create({});
+    view->showInView(ui().window(), std::move(apps));
+    runFor(1.0);  // pictures loaded, faded in, taps accepted
+    return view;
+  }
+};
+
+TEST_F(ScreenAdViewTest, SeveralAdsAdvanceEveryThreeSecondsAndOneStaysStill) {
+  auto one = show({ad(50, "a1")});
+  ASSERT_TRUE(one->superview());
+  EXPECT_TRUE(one->carousel()->pageControl()->isHidden());
+  EXPECT_TRUE(one->carousel()->pictureAt(0));
+  runFor(7.0);
+  EXPECT_EQ(one->carousel()->getCurrentPageNum(), 0);
+
+  auto three = show({ad(50, "b1"), ad(50, "b2"), ad(80, "b3")});
+  auto carousel = three->carousel();
+  EXPECT_FALSE(carousel->pageControl()->isHidden());
+  // The slot-80 ad gets no page but counts among the dots.
+  EXPECT_EQ(carousel->pageControl()->numberOfPages(), 3);
+  EXPECT_FALSE(carousel->pictureAt(2));
+  std::vector<int> pages;
+  for (int i = 0; i < 3; ++i) {
+    runFor(3.0);
+    pages.push_back(carousel->getCurrentPageNum());
+  }
+  EXPECT_EQ(pages, (std::vector<int>{1, 2, 0}));
+  ui().screenshot("splash-carousel");
+}
+
+TEST_F(ScreenAdViewTest, ImpressionCountsTheFirstAdAndATapOnThePageShownCountsItsClick) {
+  auto view = show({ad(50, "c1"), ad(50, "c2")});
+  auto impressions = server.journalFor("/api/ad_show_statistics");
+  ASSERT_EQ(impressions.size(), 1u);
+  EXPECT_EQ(impressions[0].param("gids"), std::optional<std::string>("c1"));
+
+  // A tap on the white rim beside the picture does nothing.
+  const auto picture = view->convertRectTo(view->pictureFrame(), nullptr);
+  ui().tap({picture.minX() - 1, picture.midY()});
+  runFor(0.5);
+  EXPECT_TRUE(view->superview());
+
+  view->carousel()->scrollView()->setContentOffset({view->pictureFrame().width(), 0});
+  ui().tap(picture.center());
+  runFor(1.0);
+  EXPECT_FALSE(view->superview());
+  auto clicks = server.journalFor("/api/advertise_statistics");
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].param("gid"), std::optional<std::string>("c2"));
 }
 
 }  // namespace
