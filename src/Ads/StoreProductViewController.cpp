@@ -47,4 +47,11 @@ void StoreProductViewController::refresh() {
   label_->setText(loaded_ ? title_ + "\n" + storeId_ : "商品 " + storeId_);
 }
 
-void StoreProductViewController::doneAction() { dismissViewController(true); }
+void StoreProductViewController::doneAction() {
+  if (didFinish_) {
+    auto keep = sharedController();
+    didFinish_(*this);
+    return;
+  }
+  dismissViewController(true);
+}

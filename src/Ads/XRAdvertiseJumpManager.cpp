@@ -1,8 +1,11 @@
 #include "Ads/XRAdvertiseJumpManager.h"
 
 #include "Ads/StoreProductViewController.h"
+#include "Utilites/Network/JWRequest.h"
+#include "Utilites/Widgets/JWAnimationView.h"
+#include "base/Log.h"
 #include "base/Shared.h"
-#include "net/HttpRequest.h"
+#include "ui/ViewController.h"
 
 namespace {
 base::SharedSlot<XRAdvertiseJumpManager> slot;
@@ -12,15 +15,46 @@ XRAdvertiseJumpManager& XRAdvertiseJumpManager::shareManager() {
   return *slot.get([] { return std::make_shared<XRAdvertiseJumpManager>(); });
 }
 
+void XRAdvertiseJumpManager::destroy() { slot.reset(); }
+
 void XRAdvertiseJumpManager::jumpWithURL(const std::string& url, const std::string& appID,
                                          const std::shared_ptr<ui::ViewController>& viewController) {
-  if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
-    ping_ = net::HttpRequest::create(url);
-    ping_->setTimeout(15);
-    ping_->start();
-  }
-  if (!viewController || appID.empty()) return;
+  presenter_ = viewController;
+  showAppstoreWithID(appID);
+  // The click ping: a plain GET of the link.
+  ping_ = JWRequest::create(url);
+  ping_->start();
+}
+
+void XRAdvertiseJumpManager::showAppstoreWithID(const std::string& appID) {
+  auto presenter = presenter_.lock();
+  if (!presenter || appID.size() < 3) return;
   auto sheet = std::make_shared<StoreProductViewController>();
-  sheet->loadProductWithStoreId(appID, {});
-  viewController->presentViewController(sheet, true);
+  sheet->setDidFinish([](StoreProductViewController& s) { XRAdvertiseJumpManager::shareManager().productViewControllerDidFinish(s); });
+  std::weak_ptr<StoreProductViewController> weak = sheet;
+  presenter->presentViewController(sheet, true, [weak, appID] {
+    auto s = weak.lock();
+    if (!s) return;
+    JWAnimationView::animationWithMessage(std::nullopt, *s->view(), false, false, 2.0);
+    s->loadProductWithStoreId(appID, [](bool loaded) {
+      if (!loaded) base::logInfo("错误: the store could not load the product");
+      JWAnimationView::stopAnimation();
+    });
+  });
+}
+
+void XRAdvertiseJumpManager::productViewControllerDidFinish(StoreProductViewController& sheet) {
+  sheet.dismissViewController(true);
+  presenter_.reset();
+  JWAnimationView::stopAnimation();
+}
+
+std::optional<std::string> XRAdvertiseJumpManager::getAppIDFromURL(const std::string& url) {
+  const auto at = url.find("id");
+  if (at == std::string::npos) return std::nullopt;
+  const auto from = at + 2;
+  const auto to = url.find('?', from);
+  std::string id = url.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  if (id.size() < 2) return std::nullopt;
+  return id;
 }

@@ -1,0 +1,83 @@
+#pragma once
+// The house ads the shelf hands over, kept by slot: picture ads and list ads by their key,
+// the native list (slot 60) and the banner list (slot 10) without repeats and handed out in
+// turn, and the dynamic shelf ad (slot 80). Which ads the user has clicked survives launches
+// ("AdvertiseAppRecord/clickedRecord" in the data folder). It also keeps the maker's own app
+// list (slot 0) and the house share of the native banners. Main thread.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Ads/VQAdvertiseApp.h"
+#include "Utilites/Network/JWRequest.h"
+
+class VQAdvertiseAppRequest;
+
+class XRAdvertiseAppManage : public JWRequestDelegate, public std::enable_shared_from_this<XRAdvertiseAppManage> {
+ public:
+  static XRAdvertiseAppManage& shareManager();
+  static void destroy();
+  static std::string clickFilePath();
+
+  XRAdvertiseAppManage();
+  ~XRAdvertiseAppManage() override;
+
+  // Starts the app-list request; the shared instance does this when it is made.
+  void start();
+
+  void addAdvertiseApp(const std::shared_ptr<VQAdvertiseApp>& app);
+  void setAppClicked(const VQAdvertiseApp& app);
+  bool bClickedWithApp(const VQAdvertiseApp& app) const;
+  int64_t unClickedNumWithType(int64_t type) const;
+  // Drops the stored ads of `type` that are not among `apps` (their click marks stay).
+  void updateAdvertiseApps(const std::vector<std::shared_ptr<VQAdvertiseApp>>& apps, int64_t type);
+  void removeAdvertiseApp(const VQAdvertiseApp& app);
+
+  // The native list, empty when there is none.
+  const std::vector<std::shared_ptr<VQAdvertiseApp>>& getVQNativeAds() const { return nativeAds_; }
+  bool bHaveNativeAd() const { return !nativeAds_.empty(); }
+  const std::shared_ptr<VQAdvertiseApp>& getVQDynamicAd() const { return dynamicAd_; }
+  // In turn over their lists; null when the list is empty.
+  std::shared_ptr<VQAdvertiseApp> getVQNativeAd();
+  std::shared_ptr<VQAdvertiseApp> getVQBannerAd();
+  std::shared_ptr<VQAdvertiseApp> getVQListNativeAd() { return getVQBannerAd(); }
+  // A banner from the house (source 1) or ad network B (source 2) by the house share; this
+  // system has no network-B ads, so the house list answers.
+  std::shared_ptr<VQAdvertiseApp> getBannerAd(int* source = nullptr);
+  bool bHaveBannerAd() const { return !bannerAds_.empty(); }
+  // The first app of the maker's list, or null.
+  std::shared_ptr<VQAdvertiseApp> getApp() const { return apps_.empty() ? nullptr : apps_.front(); }
+  const std::vector<std::shared_ptr<VQAdvertiseApp>>& apps() const { return apps_; }
+  // The stored ad under a key, or null.
+  std::shared_ptr<VQAdvertiseApp> storedApp(const std::string& strKey) const;
+
+  // "nativeBannerPercent" of the analytics online parameters: {"vaquel": n, "baidu": m}; a
+  // house share of 100 when it is not such an object.
+  void setAdPercent();
+  int64_t vaquelPercent() const { return vaquelPercent_; }
+  int64_t baiduPercent() const { return baiduPercent_; }
+
+  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
+  void requestFailed(const std::shared_ptr<JWRequest>&) override {}
+
+ private:
+  void loadClicks();
+  void saveClicks() const;
+  static void addUnique(std::vector<std::shared_ptr<VQAdvertiseApp>>& list, const std::shared_ptr<VQAdvertiseApp>& app);
+  static std::shared_ptr<VQAdvertiseApp> next(const std::vector<std::shared_ptr<VQAdvertiseApp>>& list, size_t& index);
+
+  std::map<std::string, JWBaseDataObject::Json> stored_;  // strKey → the ad's dictionary
+  std::map<std::string, bool> clicks_;
+  std::vector<std::shared_ptr<VQAdvertiseApp>> apps_;
+  std::vector<std::shared_ptr<VQAdvertiseApp>> nativeAds_;
+  std::vector<std::shared_ptr<VQAdvertiseApp>> bannerAds_;
+  size_t nativeIndex_ = 0;
+  size_t bannerIndex_ = 0;
+  std::shared_ptr<VQAdvertiseApp> dynamicAd_;
+  std::shared_ptr<VQAdvertiseAppRequest> request_;
+  int64_t vaquelPercent_ = 100;
+  int64_t baiduPercent_ = 0;
+};
