@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "ReadCore/Config/ReadConfigManager.h"
@@ -41,6 +42,10 @@ const icu::RegexPattern* titlePattern() {
     return p;
   }();
   return pattern;
+}
+
+bool sameText(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
 // Runs `fn` on the main thread, inline when already there.
@@ -246,6 +251,7 @@ void TextLayout::requestLayout() {
   } else if (inset >= 0) {
     marginHorizontal_ = inset;
   }
+  std::vector<LineInfoPtr> previous = std::move(lines_);
   lines_.clear();
   sectionLineNum_[0] = sectionLineNum_[1] = sectionLineNum_[2] = 0;
 
@@ -257,46 +263,84 @@ void TextLayout::requestLayout() {
   }
   const std::u16string_view all(textSb_);
   std::u16string_view texts[3];
+  int64_t starts[3];
   texts[0] = all.substr(0, sectionLength_[0]);
   texts[1] = all.substr(std::min<std::size_t>(all.size(), sectionLength_[0]), sectionLength_[1]);
   texts[2] = all.substr(std::min<std::size_t>(all.size(), sectionLength_[0] + sectionLength_[1]));
-  {
-    // Only sections new to the window are broken; the others keep their lines.
+  starts[0] = 0;
+  starts[1] = static_cast<int64_t>(sectionLength_[0]);
+  starts[2] = static_cast<int64_t>(sectionLength_[0] + sectionLength_[1]);
+  // Only sections new to the window are broken; the others keep their lines. A new section
+  // whose text equals that of another section of the window (chapters that are parts of one
+  // file) takes copies of that section's lines.
+  std::vector<LineInfoPtr> fresh[3];
+  int copyOf[3] = {-1, -1, -1};
+  int pending = 0;
+  for (int k = 0; k < n; ++k) {
+    if (cache_[k].valid) continue;
+    for (int j = 0; j < n && copyOf[k] < 0; ++j) {
+      if (j == k || !sameText(texts[j], texts[k])) continue;
+      if (cache_[j].valid || (j < k && copyOf[j] < 0)) copyOf[k] = j;
+    }
+    if (copyOf[k] < 0) ++pending;
+  }
+  auto breakNew = [&](int k) { layoutSection(texts[k], starts[k], fresh[k]); };
+  if (pending == 1) {
+    // One section (the usual page turn into a new section): no hand-over to a worker.
+    for (int k = 0; k < n; ++k) {
+      if (!cache_[k].valid && copyOf[k] < 0) breakNew(k);
+    }
+  } else if (pending > 1) {
     base::DispatchGroup group;
     for (int k = 0; k < n; ++k) {
-      if (cache_[k].valid) continue;
-      group.async(base::Queue::High, [this, k, &texts] {
-        cache_[k].lines.clear();
-        layoutSection(texts[k], k, cache_[k].lines);
-        cache_[k].start = 0;
-        cache_[k].valid = true;
-      });
+      if (cache_[k].valid || copyOf[k] >= 0) continue;
+      group.async(base::Queue::High, [&breakNew, k] { breakNew(k); });
     }
     group.wait();
   }
-  for (int k = static_cast<int>(n); k < 3; ++k) cache_[k] = SectionCache{};
+  for (int k = 0; k < n; ++k) {
+    const int j = copyOf[k];
+    if (j < 0) continue;
+    const bool kept = cache_[j].valid;
+    const auto from = kept ? previous.begin() + static_cast<std::ptrdiff_t>(cache_[j].first) : fresh[j].begin();
+    const auto to = kept ? from + static_cast<std::ptrdiff_t>(cache_[j].count) : fresh[j].end();
+    const int64_t delta = starts[k] - (kept ? cache_[j].start : starts[j]);
+    std::vector<LineInfo> copies;
+    copies.reserve(static_cast<std::size_t>(to - from));
+    for (auto it = from; it != to; ++it) copies.emplace_back(**it).startPos += delta;
+    shareBlock(std::move(copies), fresh[k]);
+  }
 
-  // Window positions: each section's lines start after the sections before it.
-  int64_t shift = 0;
   for (int k = 0; k < n; ++k) {
     auto& cache = cache_[k];
-    const int64_t sectionStart = shift;
-    if (cache.start != sectionStart) {
-      for (auto& line : cache.lines) line->startPos += sectionStart - cache.start;
-      cache.start = sectionStart;
+    const int64_t sectionStart = starts[k];
+    const std::size_t first = lines_.size();
+    if (cache.valid) {
+      // Lines kept from the last pass: moved over, and shifted when the section moved.
+      const auto from = previous.begin() + static_cast<std::ptrdiff_t>(cache.first);
+      const auto to = from + static_cast<std::ptrdiff_t>(cache.count);
+      if (cache.start != sectionStart) {
+        const int64_t delta = sectionStart - cache.start;
+        for (auto it = from; it != to; ++it) (*it)->startPos += delta;
+      }
+      lines_.insert(lines_.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+    } else {
+      lines_.insert(lines_.end(), std::make_move_iterator(fresh[k].begin()), std::make_move_iterator(fresh[k].end()));
     }
-    shift += static_cast<int64_t>(sectionLength_[k]);
-    const auto& list = cache.lines;
-    lines_.insert(lines_.end(), list.begin(), list.end());
-    std::size_t count = list.size();
-    if (static_cast<int>(list.size()) <= kFillerLineLimit) {
+    cache.valid = true;
+    cache.start = sectionStart;
+    cache.first = first;
+    cache.count = lines_.size() - first;
+    std::size_t count = cache.count;
+    if (static_cast<int>(count) <= kFillerLineLimit) {
       // The filler stands at the end of its own section, so its position stays inside it.
-      const int64_t at = list.empty() ? sectionStart : list.back()->startPos + list.back()->charCount;
+      const int64_t at = count == 0 ? sectionStart : lines_.back()->startPos + lines_.back()->charCount;
       lines_.push_back(std::make_shared<LineInfo>(u"  ", at, 0));
       ++count;
     }
     sectionLineNum_[k] = count;
   }
+  for (int k = static_cast<int>(n); k < 3; ++k) cache_[k] = SectionCache{};
 }
 
 TextLayout::LayoutKey TextLayout::layoutKey() const {
@@ -312,8 +356,8 @@ TextLayout::LayoutKey TextLayout::layoutKey() const {
   return k;
 }
 
-void TextLayout::layoutSection(std::u16string_view text, int section, std::vector<LineInfoPtr>& out) const {
-  (void)section;
+void TextLayout::layoutSection(std::u16string_view text, int64_t origin, std::vector<LineInfoPtr>& out) const {
+  std::vector<LineInfo> lines;
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] <= 0x20) ++i;
@@ -333,14 +377,22 @@ void TextLayout::layoutSection(std::u16string_view text, int section, std::vecto
       if (fileFormatType_ == 0) {
         title = isTitleParagraph(paragraph);
       } else if (fileFormatType_ == 2 || fileFormatType_ == 3) {
-        title = out.empty();
+        title = lines.empty();
       }
-      breakParagraph(paragraph, static_cast<int64_t>(a), title, out);
+      breakParagraph(paragraph, origin + static_cast<int64_t>(a), title, lines);
     }
     if (nl == std::u16string_view::npos) break;
     i = nl + 1;
     while (i < n && text[i] < 0x21) ++i;
   }
+  shareBlock(std::move(lines), out);
+}
+
+void TextLayout::shareBlock(std::vector<LineInfo> lines, std::vector<LineInfoPtr>& out) {
+  // One allocation holds every line of the section; each pointer keeps the block alive.
+  const auto block = std::make_shared<std::vector<LineInfo>>(std::move(lines));
+  out.reserve(out.size() + block->size());
+  for (LineInfo& line : *block) out.emplace_back(block, &line);
 }
 
 double TextLayout::getCharWidth(char16_t c, int64_t lineType) const {
@@ -353,7 +405,7 @@ double TextLayout::getCharWidth(char16_t c, int64_t lineType) const {
   return cell + spacing;
 }
 
-void TextLayout::breakParagraph(std::u16string_view T, int64_t base, bool title, std::vector<LineInfoPtr>& out) const {
+void TextLayout::breakParagraph(std::u16string_view T, int64_t base, bool title, std::vector<LineInfo>& out) const {
   const int64_t type = title ? LineTypeTitle : LineTypeBody;
   const auto spacing = static_cast<double>(charDistance_);
   const double fullM = static_cast<double>(totalWidth_ - 2 * marginHorizontal_) + spacing;
@@ -375,11 +427,10 @@ void TextLayout::breakParagraph(std::u16string_view T, int64_t base, bool title,
     return static_cast<double>(static_cast<float>(getCharWidth(c, type)));
   };
   auto close = [&](std::size_t e, double width, int64_t chars) {
-    auto line = std::make_shared<LineInfo>(std::u16string(T.substr(j, e - j)), base + static_cast<int64_t>(j),
-                                           static_cast<int64_t>(e - j));
-    line->lineType = title ? LineTypeTitle : (j == 0 ? LineTypeParagraph : LineTypeBody);
-    line->adjustOffset = chars > 0 ? (M - width) / static_cast<double>(chars) : 0;
-    out.push_back(std::move(line));
+    LineInfo& line = out.emplace_back(std::u16string(T.substr(j, e - j)), base + static_cast<int64_t>(j),
+                                      static_cast<int64_t>(e - j));
+    line.lineType = title ? LineTypeTitle : (j == 0 ? LineTypeParagraph : LineTypeBody);
+    line.adjustOffset = chars > 0 ? (M - width) / static_cast<double>(chars) : 0;
     j = e;
     x = 0;
     k = 0;
@@ -462,10 +513,9 @@ void TextLayout::breakParagraph(std::u16string_view T, int64_t base, bool title,
     }
   }
   if (j < n) {
-    auto line = std::make_shared<LineInfo>(std::u16string(T.substr(j)), base + static_cast<int64_t>(j),
-                                           static_cast<int64_t>(n - j));
-    line->lineType = title ? LineTypeTitle : (j == 0 ? LineTypeParagraph : LineTypeBody);
-    out.push_back(std::move(line));
+    LineInfo& line = out.emplace_back(std::u16string(T.substr(j)), base + static_cast<int64_t>(j),
+                                      static_cast<int64_t>(n - j));
+    line.lineType = title ? LineTypeTitle : (j == 0 ? LineTypeParagraph : LineTypeBody);
   }
 }
 
@@ -526,6 +576,7 @@ std::vector<double> TextLayout::buildTextPositions(const LineInfo& line, double 
 }
 
 void TextLayout::recycle() {
+  for (auto& c : cache_) c = SectionCache{};
   lines_.clear();
   lines_.shrink_to_fit();
 }

@@ -123,18 +123,23 @@ class TextLayout {
     bool operator==(const LayoutKey&) const = default;
   };
   // The lines of a loaded section from the last pass, kept while its text stays in the window
-  // (so growing the window lays out only the new section). `start` is the section's window
-  // position those lines were placed at.
+  // (so growing the window lays out only the new section): `count` lines of lines_ from
+  // `first` on, filler not counted. `start` is the section's window position those lines were
+  // placed at.
   struct SectionCache {
     bool valid = false;
     int64_t start = 0;
-    std::vector<LineInfoPtr> lines;
+    std::size_t first = 0;
+    std::size_t count = 0;
   };
   LayoutKey layoutKey() const;
   void buildTables();  // main thread
   void applySettings(int32_t width);
-  void layoutSection(std::u16string_view text, int section, std::vector<LineInfoPtr>& out) const;
-  void breakParagraph(std::u16string_view text, int64_t base, bool title, std::vector<LineInfoPtr>& out) const;
+  // Breaks a section whose text starts at window position `origin`; the lines share one block.
+  void layoutSection(std::u16string_view text, int64_t origin, std::vector<LineInfoPtr>& out) const;
+  // Pointers to the lines, which share one allocation.
+  static void shareBlock(std::vector<LineInfo> lines, std::vector<LineInfoPtr>& out);
+  void breakParagraph(std::u16string_view text, int64_t base, bool title, std::vector<LineInfo>& out) const;
 
   gfx::Font font_;
   std::string fontTTFName_;

@@ -276,4 +276,76 @@ TEST_F(TextLayoutTest, SectionsAreLaidOutInOrderWithWindowPositions) {
   }
 }
 
+// Every pass over a changing window (sections kept from earlier passes, sections equal to one
+// already in the window, sections equal to each other) gives the lines each section gets when
+// laid out alone, at its window position.
+TEST_F(TextLayoutTest, WindowPassesMatchSectionsLaidOutAlone) {
+  std::u16string longText = u"第一章 开头\n";
+  for (int i = 0; i < 12; ++i) longText += u"　　他说：“天地玄黄，宇宙洪荒。”日月盈昃，辰宿列张abc defg。\n";
+  const std::u16string shortText = u"\n  短节。\n";
+  const std::u16string otherText = u"第二章 再来\n寒来暑往，秋收冬藏。闰余成岁，律吕调阳。\n云腾致雨，露结为霜。\n";
+  enum Op { Set, Append, Insert };
+  struct Step {
+    Op op;
+    const std::u16string* text;
+  };
+  const std::vector<Step> steps = {
+      {Set, &longText},  {Append, &longText},  {Append, &shortText}, {Append, &longText}, {Append, &longText},
+      {Insert, &otherText}, {Insert, &longText}, {Append, &shortText}, {Set, &otherText}, {Append, &otherText},
+      {Append, &longText},
+  };
+  for (int64_t kind : {0, 2}) {
+    TextLayout window(200);
+    window.setFileFormatType(kind);
+    std::vector<std::u16string> sections;
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " step " + std::to_string(s));
+      const std::u16string& text = *steps[s].text;
+      if (steps[s].op == Set) {
+        window.setText(text);
+        sections = {text};
+      } else if (steps[s].op == Append) {
+        window.appendText(text, 0);
+        sections.push_back(text);
+        if (sections.size() > 3) sections.erase(sections.begin());
+      } else {
+        window.insertText(text, 0);
+        sections.insert(sections.begin(), text);
+        if (sections.size() > 3) sections.pop_back();
+      }
+      // Two sections changed at once on some steps: lay out after every other change only.
+      if (s % 3 == 1) continue;
+      window.requestLayout();
+
+      std::vector<LineInfo> expected;
+      std::vector<uint64_t> counts;
+      int64_t start = 0;
+      for (const auto& section : sections) {
+        TextLayout alone(200);
+        alone.setFileFormatType(kind);
+        alone.setText(section);
+        alone.requestLayout();
+        for (const auto& l : alone.lines()) {
+          expected.push_back(*l);
+          expected.back().startPos += start;
+        }
+        counts.push_back(alone.lines().size());
+        start += static_cast<int64_t>(section.size());
+      }
+      const auto& got = window.lines();
+      ASSERT_EQ(got.size(), expected.size());
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i]->lineText, expected[i].lineText);
+        EXPECT_EQ(got[i]->startPos, expected[i].startPos);
+        EXPECT_EQ(got[i]->charCount, expected[i].charCount);
+        EXPECT_EQ(got[i]->lineType, expected[i].lineType);
+        EXPECT_EQ(got[i]->adjustOffset, expected[i].adjustOffset);
+      }
+      const uint64_t lineNums[3] = {window.firstSectionLineNum(), window.secondSectionLineNum(), window.thirdSectionLineNum()};
+      for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(lineNums[k], k < counts.size() ? counts[k] : 0u);
+    }
+  }
+}
+
 }  // namespace
