@@ -1,6 +1,7 @@
 #include "standin/MakerRoutes.h"
 
 #include <ctime>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -39,6 +40,138 @@ int64_t intParam(const net::ServerRequest& req, const std::string& name, int64_t
   } catch (...) {
     return fallback;
   }
+}
+
+std::optional<json> readCatalogueJson(const std::filesystem::path& file) {
+  if (!base::fileExists(file)) return std::nullopt;
+  auto text = base::readFile(file);
+  if (!text) return std::nullopt;
+  return base::parseJsonLenient(*text);
+}
+
+std::string textOf(const json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The online books of the catalogue: books, their sites with chapters, chapter texts by link.
+struct OnlineCatalogue {
+  json data;
+  static std::optional<OnlineCatalogue> load(const std::filesystem::path& catalogue) {
+    auto data = readCatalogueJson(catalogue / "maker" / "online_books.json");
+    if (!data || !data->is_object()) return std::nullopt;
+    return OnlineCatalogue{*data};
+  }
+  const json* book(const std::string& id) const {
+    if (!data.contains("books") || !data["books"].is_array()) return nullptr;
+    for (const auto& b : data["books"]) {
+      if (!b.is_object()) continue;
+      if (b.contains("_id") && b["_id"].dump() == id) return &b;
+      if (textOf(b, "zs_alias") == id && !id.empty()) return &b;
+    }
+    return nullptr;
+  }
+  const json* site(const std::string& siteId) const {
+    if (!data.contains("books") || !data["books"].is_array()) return nullptr;
+    for (const auto& b : data["books"]) {
+      if (!b.is_object() || !b.contains("booksites") || !b["booksites"].is_array()) continue;
+      for (const auto& s : b["booksites"]) {
+        if (s.is_object() && s.contains("id") && s["id"].dump() == siteId) return &s;
+      }
+    }
+    return nullptr;
+  }
+  static json chaptersOf(const json& site) {
+    json out = json::array();
+    if (site.contains("chapters") && site["chapters"].is_array()) {
+      for (const auto& c : site["chapters"]) {
+        if (c.is_object()) out.push_back(json{{"title", textOf(c, "title")}, {"link", textOf(c, "link")}});
+      }
+    }
+    return out;
+  }
+  std::optional<std::string> chapterText(const std::string& link) const {
+    if (!data.contains("chapters") || !data["chapters"].is_object()) return std::nullopt;
+    auto it = data["chapters"].find(link);
+    if (it == data["chapters"].end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+  }
+};
+
+// The first group of a pattern matched against the whole path (empty when it does not match).
+std::string firstGroup(const std::regex& pattern, const std::string& path) {
+  std::smatch m;
+  return std::regex_match(path, m, pattern) && m.size() > 1 ? m[1].str() : std::string();
+}
+
+void installOnlineBookRoutes(StandinServer& server) {
+  const std::filesystem::path catalogue = server.catalogue();
+
+  server.route("GET", "/t/book/([^/]+)/?", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
+    auto online = OnlineCatalogue::load(catalogue);
+    static const std::regex pattern("/t/book/([^/]+)/?");
+    const json* book = online ? online->book(firstGroup(pattern, req.path)) : nullptr;
+    if (!book) return notFound(res);
+    json page = *book;
+    page.erase("zs_alias");
+    std::string host = req.header("Host").value_or("127.0.0.1");
+    std::string cover = textOf(page, "cover");
+    if (!cover.empty() && cover[0] == '/') page["cover"] = "http://" + host + cover;
+    if (page.contains("booksites") && page["booksites"].is_array()) {
+      for (auto& site : page["booksites"]) {
+        if (!site.is_object()) continue;
+        json chapters = OnlineCatalogue::chaptersOf(site);
+        site.erase("chapters");
+        site["chapter_count"] = chapters.size();
+        if (!chapters.empty()) {
+          if (!site.contains("last_chapter_name")) site["last_chapter_name"] = chapters.back()["title"];
+          if (!site.contains("last_chapter_link")) site["last_chapter_link"] = chapters.back()["link"];
+        }
+      }
+    }
+    answerJson(res, page);
+  });
+
+  server.route("GET", "/t/booksite/([^/]+)/?", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
+    auto online = OnlineCatalogue::load(catalogue);
+    static const std::regex pattern("/t/booksite/([^/]+)/?");
+    const json* site = online ? online->site(firstGroup(pattern, req.path)) : nullptr;
+    if (!site) return notFound(res);
+    answerJson(res, OnlineCatalogue::chaptersOf(*site));
+  });
+
+  server.route("GET", "/t/parser/?", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
+    auto online = OnlineCatalogue::load(catalogue);
+    auto text = online ? online->chapterText(req.param("url").value_or("")) : std::nullopt;
+    if (!text) return notFound(res);
+    res.status = 200;
+    res.contentType = "text/plain; charset=utf-8";
+    res.body = *text;
+  });
+
+  server.route("POST", "/t/check_site_update/?", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
+    auto online = OnlineCatalogue::load(catalogue);
+    auto asked = base::parseJsonLenient(req.body);
+    if (!online || !asked || !asked->is_array()) {
+      res.status = 400;
+      res.contentType = "application/json";
+      res.body = R"({"detail": "expected a JSON array"})";
+      return;
+    }
+    json news = json::array();
+    for (const auto& entry : *asked) {
+      if (!entry.is_object() || !entry.contains("id")) continue;
+      const json* site = online->site(entry["id"].dump());
+      if (!site) continue;
+      json chapters = OnlineCatalogue::chaptersOf(*site);
+      int64_t held = entry.contains("chapter_count") && entry["chapter_count"].is_number_integer()
+                         ? entry["chapter_count"].get<int64_t>()
+                         : 0;
+      if (static_cast<int64_t>(chapters.size()) <= held) continue;
+      news.push_back(json{{"id", (*site)["id"]}, {"chapter_count", chapters.size()}, {"chapter_infos", chapters}});
+    }
+    answerJson(res, news);
+  });
 }
 }  // namespace
 
@@ -142,6 +275,8 @@ void installMakerRoutes(StandinServer& server) {
     server.route("POST", path, ok);
   }
   server.route("GET", "/api/banner_statistics", ok);
+
+  installOnlineBookRoutes(server);
 }
 
 }  // namespace standin

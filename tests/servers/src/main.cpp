@@ -10,6 +10,7 @@
 
 #include <standin/MakerRoutes.h>
 #include <standin/StandinServer.h>
+#include <standin/ZsRoutes.h>
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   }
   standin::StandinServer server(catalogue);
   standin::installMakerRoutes(server);
+  standin::installZsRoutes(server);
   // The analytics install ping: answered, never stored.
   server.route("GET", "/analytics/ping/.*", [](const net::ServerRequest&, net::ServerResponse& res) {
     res.contentType = "application/json";

@@ -10,6 +10,17 @@
 //   GET  /api/adremove_time/<id>     a period that ended an hour ago (ads are shown)
 //   POST /api/advertise_statistics, /api/ad_show_statistics, /api/chapter_statistics,
 //        /api/user_report/, GET /api/banner_statistics: {"ok": true}
+// the online-book API of the "t/" base (the same host), from <catalogue>/maker/online_books.json
+// ({"books": [book object + "longIntro", "zs_alias" and "booksites", each site with its
+// "chapters"], "chapters": {link: text}}):
+//   GET  /t/book/<id>                the book page; <id> is the number or the "zs_alias"; each
+//                                    site without its chapters, with "chapter_count" and the
+//                                    last chapter's name and link; a "cover" beginning with "/"
+//                                    is made absolute on this server
+//   GET  /t/booksite/<site id>       the site's chapters: [{"title", "link"}]
+//   GET  /t/parser/?url=<link>       the chapter's plain text; 404 for an unknown link
+//   POST /t/check_site_update/       raw JSON [{"id", "chapter_count"}]: the sites whose list is
+//                                    longer than the count sent, with their whole list
 // and the scrambler of the maker's answers (Knobs::scramble), with the same settings as the
 // client: "scrambler_base_factor", "scrambler_trailer_offset", "scrambler_fixed_step".
 #include <cstdint>
