@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "OnlineSources/VQOnlineParser.h"
+#include "OnlineSources/ZSOnlineParser.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
@@ -54,6 +56,8 @@ void registerImplementations() {
   XRBook::setImageLookup([](const std::string& name) { return JWImageCacheManager::manager().imageWithName(name); });
   JWBookManager::setAppCenterIconURLProvider([] { return XROnlineParmManager::shareManager().getAppCenterIconURL(); });
   ui::WebView::setSharedFetcher(std::make_shared<WebPageFetcher>());
+  JWOnlineBookParser::registerParsers([] { return VQOnlineParser::onlineParser(); },
+                                      [] { return ZSOnlineParser::onlineParser(); });
 }
 
 struct Options {

@@ -4,10 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "ReadCore/Parsers/JWOnlineBookParser.h"
 #include "Utilites/JWBaseDataObject.h"
 
-class VQOLBookChapter : public JWBaseDataObject {
+class VQOLBookChapter : public JWBaseDataObject, public JWOnlineChapter {
  public:
+  // The entry as the reader's contents see it: its name and its link.
+  std::string chapterTitle() const override { return chapterName_; }
+  std::string chapterLink() const override { return chapterURL_; }
   void initWithDictionary(const Json& dict) override;
   std::optional<Json> proxyForJson() const override;
   std::shared_ptr<VQOLBookChapter> copy() const { return std::make_shared<VQOLBookChapter>(*this); }

@@ -3,10 +3,14 @@
 // `link` is the chapter's address; the stored text of the chapter is named by its hash name.
 #include <string>
 
+#include "ReadCore/Parsers/JWOnlineBookParser.h"
 #include "Utilites/JWBaseDataObject.h"
 
-class ZSBookChapter : public JWBaseDataObject {
+class ZSBookChapter : public JWBaseDataObject, public JWOnlineChapter {
  public:
+  // The entry as the reader's contents see it: its name and its link.
+  std::string chapterTitle() const override { return title_; }
+  std::string chapterLink() const override { return link_; }
   void initWithDictionary(const Json& dict) override;
   // "title", "link", "unreadble".
   std::optional<Json> proxyForJson() const override;
