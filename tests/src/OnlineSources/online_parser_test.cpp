@@ -7,6 +7,7 @@
 #include "OnlineSources/VQOLBookRequests.h"
 #include "OnlineSources/ZSBookRequests.h"
 #include "OnlineTestSupport.h"
+#include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Utilites/Network/JWServer.h"
@@ -475,6 +476,30 @@ TEST_F(OnlineParsers, ReadChapterWithLinkOnTheMainThreadStoresForTheBoundBook) {
   ASSERT_TRUE(runUntil([&] { return isStored(kZS, 1); }, 10));
   runUntilIdle();
   EXPECT_FALSE(isStored(kZS, 0));
+}
+
+TEST_F(OnlineParsers, AReaderOpenedOnAWorkerShowsTheChaptersItFetchedMeanwhile) {
+  for (const auto& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    server.clearJournal();
+    storeList(kind, kind.entries);
+    auto book = bookOf(kind);
+    std::unique_ptr<TextReader> reader;
+    std::atomic<bool> opened{false};
+    base::async(base::Queue::Default, [&] {
+      reader = std::make_unique<TextReader>("online/" + kind.bookId, gfx::Rect(0, 0, 375, 667), true, book);
+      opened = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return opened.load(); }, 20));
+    runUntilIdle();
+    EXPECT_GE(chapterHits(kind), 1);
+    EXPECT_TRUE(isStored(kind, 0));
+    std::u16string shown;
+    for (const auto& line : reader->textLayout().lines()) shown += line->lineText;
+    EXPECT_NE(shown.find(u16(kind.entries[0].first)), std::u16string::npos);
+    EXPECT_EQ(reader->getCurChapterSourceURLWithPercent(0), std::optional<std::string>(kind.entries[0].second));
+    reader.reset();
+  }
 }
 
 }  // namespace
