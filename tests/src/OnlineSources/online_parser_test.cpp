@@ -478,6 +478,23 @@ TEST_F(OnlineParsers, ReadChapterWithLinkOnTheMainThreadStoresForTheBoundBook) {
   EXPECT_FALSE(isStored(kZS, 0));
 }
 
+TEST_F(OnlineParsers, AFetchedTextIsStoredForTheBookItWasFetchedForEvenAfterARebinding) {
+  Kind other = kZS;
+  other.bookId = "5a1b2c3d4e5f60718293a4b6";
+  other.name = "other";
+  server.setKnobs("/zsvcbook/chapter/*", {.delay = 0.5});
+  auto parser = bind(kZS);
+  auto read = startRead(parser, 1);
+  ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 1; }, 5));
+  bind(other);  // a source change or another book while the worker waits
+  ASSERT_TRUE(runUntil([&] { return read->done.load(); }, 10));
+  runUntilIdle();
+  EXPECT_EQ(read->text, u16(kZS.fetched1));
+  EXPECT_TRUE(isStored(kZS, 1));
+  EXPECT_FALSE(isStored(other, 1));
+  EXPECT_EQ(parser->book()->bookId(), other.bookId);
+}
+
 TEST_F(OnlineParsers, AReaderOpenedOnAWorkerShowsTheChaptersItFetchedMeanwhile) {
   for (const auto& kind : kKinds) {
     SCOPED_TRACE(kind.name);
