@@ -191,6 +191,90 @@ std::string Font::description() const {
   return data_->fontName + buf;
 }
 
+namespace {
+
+// Characters that take no room whatever the font.
+bool takesNoRoom(char32_t c) { return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029 || isInvisibleControl(c); }
+
+// A measuring layout of the font: no ligatures, no kerning (main thread).
+PangoLayout* measuringLayout(const FontData& data) {
+  PangoLayout* layout = pango_layout_new(fonts::context());
+  PangoFontDescription* d = fonts::newDescription(data);
+  pango_layout_set_font_description(layout, d);
+  pango_font_description_free(d);
+  PangoAttrList* attrs = pango_attr_list_new();
+  pango_attr_list_insert(attrs, pango_attr_font_features_new(kNoLigaturesNoKerning));
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
+  return layout;
+}
+
+}  // namespace
+
+std::vector<double> Font::advances(std::u32string_view chars) const {
+  AdvanceCache& cache = *data_->cache;
+  std::vector<double> out(chars.size(), 0.0);
+  std::vector<std::size_t> missing;  // indexes into chars of characters to measure
+  {
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.generation != fonts::generation()) {
+      cache.advances.clear();
+      cache.generation = fonts::generation();
+    }
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      auto it = cache.advances.find(chars[i]);
+      if (it != cache.advances.end()) {
+        out[i] = it->second;
+      } else {
+        missing.push_back(i);
+      }
+    }
+  }
+  if (missing.empty()) return out;
+  // Each character is itemized (font chosen, fallback included) and shaped on its own, as a
+  // measuring layout of that character alone does, without the layout's line extents and
+  // font metrics. A tab, whose width a layout sets to the next tab stop, goes through advance().
+  std::vector<std::size_t> measured;
+  std::vector<std::size_t> oneByOne;
+  for (std::size_t i : missing) {
+    if (takesNoRoom(chars[i])) continue;
+    (chars[i] == '\t' ? oneByOne : measured).push_back(i);
+  }
+  uint64_t gen = 0;
+  runOnMain([&] {
+    gen = fonts::generation();
+    if (measured.empty()) return;
+    PangoAttrList* attrs = pango_attr_list_new();
+    PangoFontDescription* d = fonts::newDescription(*data_);
+    pango_attr_list_insert(attrs, pango_attr_font_desc_new(d));
+    pango_font_description_free(d);
+    pango_attr_list_insert(attrs, pango_attr_font_features_new(kNoLigaturesNoKerning));
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    for (std::size_t i : measured) {
+      const std::string text = utf8Of(chars[i]);
+      const int length = static_cast<int>(text.size());
+      GList* items = pango_itemize(fonts::context(), text.data(), 0, length, attrs, nullptr);
+      int width = 0;
+      for (GList* l = items; l; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        pango_shape_item(item, text.data(), length, nullptr, glyphs, PANGO_SHAPE_NONE);
+        for (int g = 0; g < glyphs->num_glyphs; ++g) width += glyphs->glyphs[g].geometry.width;
+        pango_item_free(item);
+      }
+      g_list_free(items);
+      out[i] = width / double(PANGO_SCALE);
+    }
+    pango_glyph_string_free(glyphs);
+    pango_attr_list_unref(attrs);
+  });
+  for (std::size_t i : oneByOne) out[i] = advance(chars[i]);
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  if (cache.generation == gen) {
+    for (std::size_t i : missing) cache.advances.emplace(chars[i], out[i]);
+  }
+  return out;
+}
+
 double Font::advance(char32_t c) const {
   AdvanceCache& cache = *data_->cache;
   {
@@ -207,15 +291,8 @@ double Font::advance(char32_t c) const {
   runOnMain([&] {
     gen = fonts::generation();
     // Control characters and line breaks take no room.
-    if (c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029 || isInvisibleControl(c)) return;
-    PangoLayout* layout = pango_layout_new(fonts::context());
-    PangoFontDescription* d = fonts::newDescription(*data_);
-    pango_layout_set_font_description(layout, d);
-    pango_font_description_free(d);
-    PangoAttrList* attrs = pango_attr_list_new();
-    pango_attr_list_insert(attrs, pango_attr_font_features_new(kNoLigaturesNoKerning));
-    pango_layout_set_attributes(layout, attrs);
-    pango_attr_list_unref(attrs);
+    if (takesNoRoom(c)) return;
+    PangoLayout* layout = measuringLayout(*data_);
     std::string text = utf8Of(c);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     PangoRectangle logical;

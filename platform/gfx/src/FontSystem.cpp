@@ -66,9 +66,13 @@ FontSystem& sys() {
   return s;
 }
 
+// The library's default configuration (a reference of our own), without application fonts.
+// The font map's start-up loads that one in any case and waits for it, so a configuration of
+// our own would read every configuration file a second time.
 FcConfig* systemConfig() {
   FcInit();
-  FcConfig* cfg = FcInitLoadConfigAndFonts();
+  FcConfig* cfg = FcConfigReference(nullptr);
+  FcConfigAppFontClear(cfg);
   return cfg;
 }
 

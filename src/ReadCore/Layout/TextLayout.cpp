@@ -107,10 +107,16 @@ void TextLayout::applySettings(int32_t width) {
 }
 
 void TextLayout::buildTables() {
-  auto fill = [](const gfx::Font& font, Tables& t, double& cell) {
-    for (int c = 0; c < kLatinCount; ++c) t.latin[c] = static_cast<float>(font.advance(static_cast<char32_t>(c)));
-    for (int c = 0; c < kSpecialCount; ++c) t.special[c] = static_cast<float>(font.advance(static_cast<char32_t>(0x2010 + c)));
-    cell = font.advance(U'金');
+  // Every character of the tables in one measuring pass per font.
+  std::u32string chars;
+  for (int c = 0; c < kLatinCount; ++c) chars += static_cast<char32_t>(c);
+  for (int c = 0; c < kSpecialCount; ++c) chars += static_cast<char32_t>(0x2010 + c);
+  chars += U'金';
+  auto fill = [&chars](const gfx::Font& font, Tables& t, double& cell) {
+    const std::vector<double> widths = font.advances(chars);
+    for (int c = 0; c < kLatinCount; ++c) t.latin[c] = static_cast<float>(widths[c]);
+    for (int c = 0; c < kSpecialCount; ++c) t.special[c] = static_cast<float>(widths[kLatinCount + c]);
+    cell = widths.back();
   };
   fill(font_, body_, chsCharWidth_);
   fill(titleFont_, title_, chsTitleCharWidth_);

@@ -75,6 +75,35 @@ TEST_F(FontTest, AdvancesAreEqualInAnotherProcess) {
   EXPECT_EQ(mine, *theirs);
 }
 
+TEST_F(FontTest, AdvancesMeasuredTogetherEqualAdvancesMeasuredOneByOne) {
+  // Every character a line layout keeps in its tables, and characters with fallback fonts,
+  // marks, joiners, controls and tab stops.
+  std::u32string chars;
+  for (char32_t c = 0; c <= 0xFF; ++c) chars += c;
+  for (char32_t c = 0x2010; c <= 0x2026; ++c) chars += c;
+  chars += U"金，。、“”\u3000\uFF11\U00020BB7\u0301\u05D0\u0627\u200D\uFEFF\uFE0F\U0001F600\u2028\u0E01\u0915a";
+  auto smiley = FontRegistry::registerFile(sharedFixture(kSmileyFile));
+  ASSERT_TRUE(smiley);
+  const std::vector<Font> fonts = {Font::systemFont(18), Font::boldSystemFont(21), *Font::named("Smiley Sans Oblique", 19)};
+  std::vector<std::vector<double>> together;
+  for (const Font& f : fonts) together.push_back(f.advances(chars));
+  // A change of the font set empties the advance caches, so what follows is measured again.
+  auto again = FontRegistry::registerFile(sharedFixture(kSmileyFile));
+  ASSERT_TRUE(again);
+  for (std::size_t k = 0; k < fonts.size(); ++k) {
+    SCOPED_TRACE(fonts[k].description());
+    ASSERT_EQ(together[k].size(), chars.size());
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      SCOPED_TRACE(static_cast<uint32_t>(chars[i]));
+      EXPECT_EQ(together[k][i], fonts[k].advance(chars[i]));
+    }
+    // Cached now: asked together again, the same values.
+    EXPECT_EQ(fonts[k].advances(chars), together[k]);
+  }
+  EXPECT_GT(together[0][U'a'], 0);
+  EXPECT_NE(together[2][U'a'], together[0][U'a']);
+}
+
 TEST_F(FontTest, AdvancesAreUnroundedAndFixedForCjk) {
   Font f = Font::systemFont(18);
   EXPECT_DOUBLE_EQ(f.advance(U'金'), 18.0);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gfx/Geometry.h"
 
@@ -70,6 +71,9 @@ class Font {
 
   // Advance width of one character (a code point: a surrogate pair is one character). Cached.
   double advance(char32_t c) const;
+  // The advances of several characters, each as advance(c) gives it; the ones not yet cached
+  // are measured together in one pass of the font map (far cheaper than one by one).
+  std::vector<double> advances(std::u32string_view chars) const;
   // Sum of the advances of the characters of a UTF-8 / UTF-16 string.
   double advance(std::string_view utf8) const;
   double advance(std::u16string_view utf16) const;
