@@ -257,7 +257,10 @@ void TextLayout::requestLayout() {
   } else if (inset >= 0) {
     marginHorizontal_ = inset;
   }
-  std::vector<LineInfoPtr> previous = std::move(lines_);
+  // The last pass's lines go to the spare list, and the new ones into the spare's storage:
+  // neither list is allocated anew on each pass.
+  std::vector<LineInfoPtr>& previous = spareLines_;
+  previous.swap(lines_);
   lines_.clear();
   sectionLineNum_[0] = sectionLineNum_[1] = sectionLineNum_[2] = 0;
 
@@ -347,6 +350,7 @@ void TextLayout::requestLayout() {
     sectionLineNum_[k] = count;
   }
   for (int k = static_cast<int>(n); k < 3; ++k) cache_[k] = SectionCache{};
+  previous.clear();  // the lines of sections that left the window
 }
 
 TextLayout::LayoutKey TextLayout::layoutKey() const {
@@ -585,4 +589,5 @@ void TextLayout::recycle() {
   for (auto& c : cache_) c = SectionCache{};
   lines_.clear();
   lines_.shrink_to_fit();
+  spareLines_.shrink_to_fit();
 }

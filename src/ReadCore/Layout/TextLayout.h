@@ -156,6 +156,7 @@ class TextLayout {
   int64_t totalWidth_ = 0;
   int64_t visibleWidth_ = 0;
   std::vector<LineInfoPtr> lines_;
+  std::vector<LineInfoPtr> spareLines_;  // empty between passes; keeps its storage
   std::u16string textSb_;
   uint64_t sectionLength_[3] = {0, 0, 0};
   uint64_t sectionLineNum_[3] = {0, 0, 0};

@@ -107,6 +107,20 @@ std::optional<std::u16string> TextReader::readSection(int64_t n) {
   return text;
 }
 
+TextReader::SectionText TextReader::readSectionShared(int64_t n) {
+  if (!parser_) return nullptr;
+  auto text = parser_->readSectionText(n);
+  if (text && text->empty()) {
+    static const auto kEmptyChapter = std::make_shared<const std::u16string>(u"\n");
+    return kEmptyChapter;
+  }
+  return text;
+}
+
+TextReader::SectionText TextReader::shared(std::optional<std::u16string> text) {
+  return text ? std::make_shared<const std::u16string>(std::move(*text)) : nullptr;
+}
+
 // ---- Paging.
 
 TextReader::Metrics TextReader::metrics() const {
@@ -420,16 +434,16 @@ int64_t TextReader::firstLineAtOrAfter(int64_t pos) const {
 }
 
 bool TextReader::updateNextString() {
-  std::optional<std::u16string> text;
+  SectionText text;
   if (isSectionBook()) {
     if (!updateVisiableSectionNumWithNext(true)) return false;
-    text = readSection(visiableSectionNum_);
+    text = readSectionShared(visiableSectionNum_);
     if (!text) {
       --visiableSectionNum_;
       return false;
     }
   } else if (kind_ == JWBookKind::Text && parser_) {
-    text = parser_->readNextSectionData();
+    text = shared(parser_->readNextSectionData());
     if (!text || text->empty()) return false;
   } else {
     return false;
@@ -458,18 +472,18 @@ bool TextReader::updateNextString() {
 }
 
 bool TextReader::updatePrevString() {
-  std::optional<std::u16string> text;
+  SectionText text;
   if (isSectionBook()) {
     const int64_t before = visiableSectionNum_;
     const int64_t n = textLayout_->getSwapSectionNum();
     if (!updateVisiableSectionNumWithNext(false)) return false;
-    text = readSection(before - n);
+    text = readSectionShared(before - n);
     if (!text) {
       visiableSectionNum_ = before;
       return false;
     }
   } else if (kind_ == JWBookKind::Text && parser_) {
-    text = parser_->readPrevSectionData();
+    text = shared(parser_->readPrevSectionData());
     if (!text || text->empty()) return false;
   } else {
     return false;

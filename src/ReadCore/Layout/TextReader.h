@@ -138,6 +138,10 @@ class TextReader {
   int64_t lineForPos(int64_t pos) const;
   void placeFrom(int64_t shown);
   std::optional<std::u16string> readSection(int64_t n);
+  // The same, without a copy of a text the parser keeps (page turns into a new section).
+  using SectionText = std::shared_ptr<const std::u16string>;
+  SectionText readSectionShared(int64_t n);
+  static SectionText shared(std::optional<std::u16string> text);
   bool txtWindowAtEnd();
 
   std::string filePath_;

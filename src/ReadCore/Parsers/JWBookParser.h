@@ -55,6 +55,12 @@ class JWBookParser {
     (void)title;
     return std::nullopt;
   }
+  // The same text, shared: a parser that keeps section texts hands out its own (read-only)
+  // copy instead of a new one. Null where readSectionDataBySectionNum gives nullopt.
+  virtual std::shared_ptr<const std::u16string> readSectionText(int64_t n) {
+    auto text = readSectionDataBySectionNum(n);
+    return text ? std::make_shared<const std::u16string>(std::move(*text)) : nullptr;
+  }
   virtual int64_t sectionNum() { return 0; }
   // n * 100 / sectionNum().
   virtual double getPercent(int64_t n) {

@@ -317,7 +317,7 @@ struct JWEpubParser::Impl {
   // (with different fragments), and paging reads neighbouring chapters one after another.
   struct CachedText {
     fs::path file;
-    std::u16string text;
+    std::shared_ptr<const std::u16string> text;
   };
   static constexpr std::size_t kCachedTexts = 4;
   mutable std::vector<CachedText> textCache;  // most recent first
@@ -498,18 +498,20 @@ struct JWEpubParser::Impl {
     }
   }
 
-  std::u16string chapterText(std::size_t n) const {
+  std::shared_ptr<const std::u16string> sharedChapterText(std::size_t n) const {
     const fs::path& file = chapters[n].file;
     for (auto it = textCache.begin(); it != textCache.end(); ++it) {
       if (it->file != file) continue;
       std::rotate(textCache.begin(), it, it + 1);
       return textCache.front().text;
     }
-    std::u16string text = readChapterFile(file);
+    auto text = std::make_shared<const std::u16string>(readChapterFile(file));
     if (textCache.size() == kCachedTexts) textCache.pop_back();
     textCache.insert(textCache.begin(), CachedText{file, text});
     return text;
   }
+
+  std::u16string chapterText(std::size_t n) const { return *sharedChapterText(n); }
 
   static std::u16string readChapterFile(const fs::path& file) {
     const auto bytes = base::readFile(file);
@@ -576,6 +578,12 @@ std::optional<std::u16string> JWEpubParser::readSectionDataBySectionNum(int64_t 
   if (n < 0 || n >= impl_->count()) return std::nullopt;
   if (title) *title = base::utf8ToUtf16(impl_->chapters[static_cast<std::size_t>(n)].point.text.value_or(""));
   return impl_->chapterText(static_cast<std::size_t>(n));
+}
+
+std::shared_ptr<const std::u16string> JWEpubParser::readSectionText(int64_t n) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (n < 0 || n >= impl_->count()) return nullptr;
+  return impl_->sharedChapterText(static_cast<std::size_t>(n));
 }
 
 std::optional<std::u16string> JWEpubParser::readRandomSectionDataFromPercent(double percent, int64_t* offset) {

@@ -50,6 +50,7 @@ class JWEpubParser : public JWBookParser {
 
   // The chapter's text (not starting with its name); nullopt outside 0 .. sectionNum() - 1.
   std::optional<std::u16string> readSectionDataBySectionNum(int64_t n, std::u16string* title = nullptr) override;
+  std::shared_ptr<const std::u16string> readSectionText(int64_t n) override;
   // The chapter at a percent (0 to 100), and in `offset` the character position inside it,
   // at most 96 % of its length.
   std::optional<std::u16string> readRandomSectionDataFromPercent(double percent, int64_t* offset) override;

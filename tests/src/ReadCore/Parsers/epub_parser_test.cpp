@@ -232,7 +232,12 @@ TEST_F(EpubParserTest, ChaptersSharingFilesReadTheirOwnFileInAnyOrder) {
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(base::utf16ToUtf8(*got), expected[static_cast<std::size_t>(n)]);
     got->append(u"changed by the caller");  // the caller's copy is its own
+    const auto shared = p->readSectionText(n);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(base::utf16ToUtf8(*shared), expected[static_cast<std::size_t>(n)]);
   }
+  EXPECT_FALSE(p->readSectionText(-1));
+  EXPECT_FALSE(p->readSectionText(p->sectionNum()));
   int64_t offset = -1;
   const auto atPercent = p->readRandomSectionDataFromPercent(85, &offset);
   ASSERT_TRUE(atPercent.has_value());
