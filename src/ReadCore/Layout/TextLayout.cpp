@@ -182,6 +182,7 @@ void TextLayout::setMarginHorizontal(int64_t margin) {
 void TextLayout::setText(std::u16string text) {
   if (text.empty()) return;
   for (auto& c : cache_) c = SectionCache{};
+  reuse_ = Reuse{};
   textSb_ = std::move(text);
   sectionLength_[0] = textSb_.size();
   sectionLength_[1] = sectionLength_[2] = 0;
@@ -189,6 +190,13 @@ void TextLayout::setText(std::u16string text) {
 
 int64_t TextLayout::appendText(std::u16string_view text, int64_t pos) {
   if (text.empty()) return pos;
+  reuse_ = Reuse{};
+  if (sectionLength_[0] != 0 && sectionLength_[1] != 0 && sectionLength_[2] != 0) {
+    noteReuse(0, 2, text);
+    // The first section leaves before the new one comes: less text moves, and the window
+    // never holds four sections' worth.
+    textSb_.erase(0, sectionLength_[0]);
+  }
   textSb_.append(text);
   if (sectionLength_[0] == 0) {
     sectionLength_[0] = textSb_.size();
@@ -198,7 +206,6 @@ int64_t TextLayout::appendText(std::u16string_view text, int64_t pos) {
     cache_[1] = SectionCache{};
   } else {
     if (sectionLength_[2] != 0) {
-      textSb_.erase(0, sectionLength_[0]);
       pos -= static_cast<int64_t>(sectionLength_[0]);
       sectionLength_[0] = sectionLength_[1];
       sectionLength_[1] = sectionLength_[2];
@@ -213,6 +220,7 @@ int64_t TextLayout::appendText(std::u16string_view text, int64_t pos) {
 
 int64_t TextLayout::insertText(std::u16string_view text, int64_t pos) {
   if (text.empty()) return pos;
+  reuse_ = Reuse{};
   if (sectionLength_[0] == 0) {
     textSb_.insert(0, text);
     sectionLength_[0] = textSb_.size();
@@ -228,6 +236,7 @@ int64_t TextLayout::insertText(std::u16string_view text, int64_t pos) {
     return pos + static_cast<int64_t>(text.size());
   }
   if (sectionLength_[2] != 0) {
+    noteReuse(2, 0, text);
     textSb_.erase(textSb_.size() - sectionLength_[2]);
   }
   textSb_.insert(0, text);
@@ -238,6 +247,14 @@ int64_t TextLayout::insertText(std::u16string_view text, int64_t pos) {
   cache_[1] = std::move(cache_[0]);
   cache_[0] = SectionCache{};
   return pos + static_cast<int64_t>(text.size());
+}
+
+void TextLayout::noteReuse(int leaving, int target, std::u16string_view text) {
+  if (!cache_[leaving].valid) return;
+  std::size_t from = 0;
+  for (int k = 0; k < leaving; ++k) from += sectionLength_[k];
+  if (!sameText(std::u16string_view(textSb_).substr(from, sectionLength_[leaving]), text)) return;
+  reuse_ = Reuse{true, target, cache_[leaving]};
 }
 
 int64_t TextLayout::getSwapSectionNum() const {
@@ -268,6 +285,7 @@ void TextLayout::requestLayout() {
   const LayoutKey key = layoutKey();
   if (!(key == cacheKey_)) {
     for (auto& c : cache_) c = SectionCache{};
+    reuse_ = Reuse{};
     cacheKey_ = key;
   }
   const std::u16string_view all(textSb_);
@@ -284,12 +302,25 @@ void TextLayout::requestLayout() {
   // file) takes copies of that section's lines.
   std::vector<LineInfoPtr> fresh[3];
   int copyOf[3] = {-1, -1, -1};
+  bool reused[3] = {false, false, false};
+  if (reuse_.valid && reuse_.target < n && !cache_[reuse_.target].valid) {
+    // The section that left the window had the text of the one that came in (chapters that
+    // are parts of one file): its lines move over instead of being copied and dropped.
+    const int k = reuse_.target;
+    const auto from = previous.begin() + static_cast<std::ptrdiff_t>(reuse_.lines.first);
+    const auto to = from + static_cast<std::ptrdiff_t>(reuse_.lines.count);
+    const int64_t delta = starts[k] - reuse_.lines.start;
+    for (auto it = from; it != to; ++it) (*it)->startPos += delta;
+    fresh[k].assign(std::make_move_iterator(from), std::make_move_iterator(to));
+    reused[k] = true;
+  }
+  reuse_ = Reuse{};
   int pending = 0;
   for (int k = 0; k < n; ++k) {
-    if (cache_[k].valid) continue;
+    if (cache_[k].valid || reused[k]) continue;
     for (int j = 0; j < n && copyOf[k] < 0; ++j) {
       if (j == k || !sameText(texts[j], texts[k])) continue;
-      if (cache_[j].valid || (j < k && copyOf[j] < 0)) copyOf[k] = j;
+      if (cache_[j].valid || (j < k && copyOf[j] < 0 && !reused[j])) copyOf[k] = j;
     }
     if (copyOf[k] < 0) ++pending;
   }
@@ -297,12 +328,12 @@ void TextLayout::requestLayout() {
   if (pending == 1) {
     // One section (the usual page turn into a new section): no hand-over to a worker.
     for (int k = 0; k < n; ++k) {
-      if (!cache_[k].valid && copyOf[k] < 0) breakNew(k);
+      if (!cache_[k].valid && !reused[k] && copyOf[k] < 0) breakNew(k);
     }
   } else if (pending > 1) {
     base::DispatchGroup group;
     for (int k = 0; k < n; ++k) {
-      if (cache_[k].valid || copyOf[k] >= 0) continue;
+      if (cache_[k].valid || reused[k] || copyOf[k] >= 0) continue;
       group.async(base::Queue::High, [&breakNew, k] { breakNew(k); });
     }
     group.wait();
@@ -587,6 +618,7 @@ std::vector<double> TextLayout::buildTextPositions(const LineInfo& line, double 
 
 void TextLayout::recycle() {
   for (auto& c : cache_) c = SectionCache{};
+  reuse_ = Reuse{};
   lines_.clear();
   lines_.shrink_to_fit();
   spareLines_.shrink_to_fit();

@@ -132,6 +132,14 @@ class TextLayout {
     std::size_t first = 0;
     std::size_t count = 0;
   };
+  // A section that left the window since the last pass with the same text as the section that
+  // came in at `target`: the new section takes over its lines.
+  struct Reuse {
+    bool valid = false;
+    int target = 0;
+    SectionCache lines;
+  };
+  void noteReuse(int leaving, int target, std::u16string_view text);
   LayoutKey layoutKey() const;
   void buildTables();  // main thread
   void applySettings(int32_t width);
@@ -161,6 +169,7 @@ class TextLayout {
   uint64_t sectionLength_[3] = {0, 0, 0};
   uint64_t sectionLineNum_[3] = {0, 0, 0};
   SectionCache cache_[3];
+  Reuse reuse_;
   LayoutKey cacheKey_;
   int64_t fileFormatType_ = 2;
   int64_t pageLineCount_ = 0;

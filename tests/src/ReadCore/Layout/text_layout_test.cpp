@@ -277,8 +277,8 @@ TEST_F(TextLayoutTest, SectionsAreLaidOutInOrderWithWindowPositions) {
 }
 
 // Every pass over a changing window (sections kept from earlier passes, sections equal to one
-// already in the window, sections equal to each other) gives the lines each section gets when
-// laid out alone, at its window position.
+// already in the window or to the one that just left it, sections equal to each other) gives
+// the lines each section gets when laid out alone, at its window position.
 TEST_F(TextLayoutTest, WindowPassesMatchSectionsLaidOutAlone) {
   std::u16string longText = u"第一章 开头\n";
   for (int i = 0; i < 12; ++i) longText += u"　　他说：“天地玄黄，宇宙洪荒。”日月盈昃，辰宿列张abc defg。\n";
@@ -292,7 +292,7 @@ TEST_F(TextLayoutTest, WindowPassesMatchSectionsLaidOutAlone) {
   const std::vector<Step> steps = {
       {Set, &longText},  {Append, &longText},  {Append, &shortText}, {Append, &longText}, {Append, &longText},
       {Insert, &otherText}, {Insert, &longText}, {Append, &shortText}, {Set, &otherText}, {Append, &otherText},
-      {Append, &longText},
+      {Append, &longText}, {Append, &shortText}, {Insert, &longText},
   };
   for (int64_t kind : {0, 2}) {
     TextLayout window(200);
