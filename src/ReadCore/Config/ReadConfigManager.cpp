@@ -325,6 +325,27 @@ void ReadConfigManager::setframeInsetY(int inset) {
   update([&](JWReadConfig& c) { return c.frameInsetY != inset ? (c.frameInsetY = inset, true) : false; });
 }
 
+ReadConfigManager::PageMetrics ReadConfigManager::pageMetrics() const {
+  PageMetrics m;
+  int lineSpacing = 0;
+  int paragraphSpacing = 0;
+  int frameInsetY = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    m.fontSize = config_.fontSize;
+    lineSpacing = config_.lineSpacing;
+    paragraphSpacing = config_.paragraphSpacing;
+    frameInsetY = config_.frameInsetY;
+  }
+  const bool pad = isPad();
+  m.titleFontSize = m.fontSize + 3;
+  m.lineSpacing = pad ? lineSpacing * 2 : lineSpacing;
+  m.paragraphSpacing = pad ? paragraphSpacing * 2 : paragraphSpacing;
+  m.sectionSpacing = lineSpacing * 3;
+  m.frameInsetY = pad ? frameInsetY * 2 : frameInsetY;
+  return m;
+}
+
 int ReadConfigManager::getBrightPercent() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return config_.brightPercent;

@@ -124,14 +124,14 @@ TextReader::SectionText TextReader::shared(std::optional<std::u16string> text) {
 // ---- Paging.
 
 TextReader::Metrics TextReader::metrics() const {
-  ReadConfigManager& config = ReadConfigManager::sharManager();
+  const ReadConfigManager::PageMetrics p = ReadConfigManager::sharManager().pageMetrics();
   Metrics m;
-  m.height = frame_.size.height - 2.0 * config.getFrameInsetY();
-  m.fontSize = config.getFontSize();
-  m.titleFontSize = config.getTitleFontSize();
-  m.lineSpacing = config.getLineSpacing();
-  m.paragraphSpacing = config.getParagraphSpacing();
-  m.sectionSpacing = config.getSectionSpacing();
+  m.height = frame_.size.height - 2.0 * p.frameInsetY;
+  m.fontSize = p.fontSize;
+  m.titleFontSize = p.titleFontSize;
+  m.lineSpacing = p.lineSpacing;
+  m.paragraphSpacing = p.paragraphSpacing;
+  m.sectionSpacing = p.sectionSpacing;
   return m;
 }
 

@@ -1,9 +1,11 @@
 #include "ReadCore/Parsers/JWEpubParser.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <fstream>
 
@@ -292,6 +294,31 @@ base::SharedSlot<JWEpubParser>& epubSlot() {
 
 std::atomic<unsigned> gUnpackCounter{0};
 
+// The bytes of a file read straight into one string (chapters are read often); nullopt when
+// it cannot be opened or read.
+std::optional<std::string> readWholeFile(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::string out;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t used = 0;
+  for (;;) {
+    if (used == out.size()) out.resize(std::max<std::size_t>(4096, out.size() * 2));
+    const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  out.resize(used);
+  return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -514,7 +541,7 @@ struct JWEpubParser::Impl {
   std::u16string chapterText(std::size_t n) const { return *sharedChapterText(n); }
 
   static std::u16string readChapterFile(const fs::path& file) {
-    const auto bytes = base::readFile(file);
+    const auto bytes = readWholeFile(file);
     if (!bytes || bytes->empty()) return {};
     const std::string& html = *bytes;
     const auto begin = html.find("<body");

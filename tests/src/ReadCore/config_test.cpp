@@ -132,6 +132,25 @@ TEST_F(ReaderSettings, TabletDoublesSpacingAndMarginsButNotSectionSpacing) {
   EXPECT_EQ(file()["linespacing"], 11);
 }
 
+TEST_F(ReaderSettings, PageMetricsAnswerAsTheSingleGetters) {
+  for (bool pad : {false, true}) {
+    SCOPED_TRACE(pad);
+    ReadConfigManager::setPadIdiomReader([pad] { return pad; });
+    settings().setFontSizeTo(21);
+    settings().setCustomLineSpacing(7);
+    settings().setCustomParagraphSpacing(15);
+    settings().setframeInsetY(pad ? 12 : 17);
+    const auto m = settings().pageMetrics();
+    EXPECT_EQ(m.fontSize, settings().getFontSize());
+    EXPECT_EQ(m.titleFontSize, settings().getTitleFontSize());
+    EXPECT_EQ(m.lineSpacing, settings().getLineSpacing());
+    EXPECT_EQ(m.paragraphSpacing, settings().getParagraphSpacing());
+    EXPECT_EQ(m.sectionSpacing, settings().getSectionSpacing());
+    EXPECT_EQ(m.frameInsetY, settings().getFrameInsetY());
+    EXPECT_EQ(m.paragraphSpacing, pad ? 30 : 15);
+  }
+}
+
 TEST_F(ReaderSettings, FontSizeMovesLineSpacingOnlyInStyleOne) {
   settings().setFontSizeTo(22);
   EXPECT_EQ(settings().getLineSpacing(), 13);
