@@ -11,7 +11,8 @@
 // offset, TAB, text. The page is 375 x 667 points by default; size and font default to the reader
 // settings. --quiet prints only "pages N", "chapters N" and "ms_open", "ms_first_page",
 // "ms_contents", "ms_all_pages". --png DIR with --page N draws that page into DIR/page-N.png.
-// Without --home the reading core works in a scratch data folder that is removed afterwards.
+// Without --home the reading core works in a scratch data folder that is removed afterwards
+// (under $TMPDIR when set, else in /dev/shm when there is one, else in the temporary folder).
 // Exit status: 0 on success, 1 when the book cannot be opened or read, 2 for a usage error.
 #include <fcntl.h>
 #include <unistd.h>
@@ -120,6 +121,20 @@ void printPage(std::string& out, int64_t number, const std::vector<LineInfoPtr>&
 
 enum class PageMode { None, All, Back, Page, Percent };
 
+// Where the scratch data folder goes: $TMPDIR when set, else the shared-memory folder when
+// there is one (nothing in the folder outlives the run, so its files need not reach a disk:
+// the settings and the unpacked book written on a first open are not synced to one), else the
+// temporary folder.
+fs::path scratchParent() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::error_code ec;
+  if ((!tmpdir || !*tmpdir) && fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK | X_OK) == 0) {
+    return "/dev/shm";
+  }
+  fs::path temp = fs::temp_directory_path(ec);
+  return ec ? fs::path("/tmp") : temp;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,7 +204,7 @@ int main(int argc, char** argv) {
 
   fs::path scratch;
   if (home.empty()) {
-    std::string pattern = (fs::temp_directory_path() / "pelmaro-pages-XXXXXX").string();
+    std::string pattern = (scratchParent() / "pelmaro-pages-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
       std::fprintf(stderr, "pelmaro-pages: cannot make a scratch data folder\n");
       return 1;

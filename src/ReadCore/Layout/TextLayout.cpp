@@ -184,6 +184,7 @@ void TextLayout::setText(std::u16string text) {
   for (auto& c : cache_) c = SectionCache{};
   reuse_ = Reuse{};
   textSb_ = std::move(text);
+  textStart_ = 0;
   sectionLength_[0] = textSb_.size();
   sectionLength_[1] = sectionLength_[2] = 0;
 }
@@ -193,13 +194,17 @@ int64_t TextLayout::appendText(std::u16string_view text, int64_t pos) {
   reuse_ = Reuse{};
   if (sectionLength_[0] != 0 && sectionLength_[1] != 0 && sectionLength_[2] != 0) {
     noteReuse(0, 2, text);
-    // The first section leaves before the new one comes: less text moves, and the window
-    // never holds four sections' worth.
-    textSb_.erase(0, sectionLength_[0]);
+    // The first section leaves before the new one comes.
+    textStart_ += sectionLength_[0];
+    const std::size_t held = textSb_.size() - textStart_;
+    if (textStart_ > 2 * held) {
+      textSb_.erase(0, textStart_);
+      textStart_ = 0;
+    }
   }
   textSb_.append(text);
   if (sectionLength_[0] == 0) {
-    sectionLength_[0] = textSb_.size();
+    sectionLength_[0] = textSb_.size() - textStart_;
     cache_[0] = SectionCache{};
   } else if (sectionLength_[1] == 0) {
     sectionLength_[1] = text.size();
@@ -222,13 +227,13 @@ int64_t TextLayout::insertText(std::u16string_view text, int64_t pos) {
   if (text.empty()) return pos;
   reuse_ = Reuse{};
   if (sectionLength_[0] == 0) {
-    textSb_.insert(0, text);
-    sectionLength_[0] = textSb_.size();
+    insertAtFront(text);
+    sectionLength_[0] = textSb_.size() - textStart_;
     for (auto& c : cache_) c = SectionCache{};
     return pos;
   }
   if (sectionLength_[1] == 0) {
-    textSb_.insert(0, text);
+    insertAtFront(text);
     sectionLength_[1] = sectionLength_[0];
     sectionLength_[0] = text.size();
     cache_[1] = std::move(cache_[0]);
@@ -239,7 +244,7 @@ int64_t TextLayout::insertText(std::u16string_view text, int64_t pos) {
     noteReuse(2, 0, text);
     textSb_.erase(textSb_.size() - sectionLength_[2]);
   }
-  textSb_.insert(0, text);
+  insertAtFront(text);
   sectionLength_[2] = sectionLength_[1];
   sectionLength_[1] = sectionLength_[0];
   sectionLength_[0] = text.size();
@@ -249,11 +254,38 @@ int64_t TextLayout::insertText(std::u16string_view text, int64_t pos) {
   return pos + static_cast<int64_t>(text.size());
 }
 
+const std::u16string& TextLayout::textSb() const {
+  if (textStart_ != 0) {
+    textSb_.erase(0, textStart_);
+    textStart_ = 0;
+  }
+  return textSb_;
+}
+
+void TextLayout::insertAtFront(std::u16string_view text) {
+  if (text.size() <= textStart_) {
+    textStart_ -= text.size();
+    std::copy(text.begin(), text.end(), textSb_.begin() + static_cast<std::ptrdiff_t>(textStart_));
+    return;
+  }
+  // Not enough room: the text and the held text go to the end of new storage, with room
+  // before them for another section of this size.
+  const std::u16string_view held = windowText();
+  const std::size_t room = text.size();
+  std::u16string storage;
+  storage.reserve(room + text.size() + held.size());
+  storage.append(room, u'\0');
+  storage.append(text);
+  storage.append(held);
+  textSb_ = std::move(storage);
+  textStart_ = room;
+}
+
 void TextLayout::noteReuse(int leaving, int target, std::u16string_view text) {
   if (!cache_[leaving].valid) return;
   std::size_t from = 0;
   for (int k = 0; k < leaving; ++k) from += sectionLength_[k];
-  if (!sameText(std::u16string_view(textSb_).substr(from, sectionLength_[leaving]), text)) return;
+  if (!sameText(windowText().substr(from, sectionLength_[leaving]), text)) return;
   reuse_ = Reuse{true, target, cache_[leaving]};
 }
 
@@ -288,7 +320,7 @@ void TextLayout::requestLayout() {
     reuse_ = Reuse{};
     cacheKey_ = key;
   }
-  const std::u16string_view all(textSb_);
+  const std::u16string_view all = windowText();
   std::u16string_view texts[3];
   int64_t starts[3];
   texts[0] = all.substr(0, sectionLength_[0]);

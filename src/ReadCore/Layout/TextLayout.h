@@ -72,8 +72,9 @@ class TextLayout {
   // Adds a section at the front (dropping the third when three are held) and returns the
   // window position `pos` after the change.
   int64_t insertText(std::u16string_view text, int64_t pos);
-  int64_t getTextLength() const { return static_cast<int64_t>(textSb_.size()); }
-  const std::u16string& textSb() const { return textSb_; }
+  int64_t getTextLength() const { return static_cast<int64_t>(textSb_.size() - textStart_); }
+  // The window text (moves the held text to the front of its storage first).
+  const std::u16string& textSb() const;
   int64_t getSwapSectionNum() const;
   uint64_t firstSectionLength() const { return sectionLength_[0]; }
   uint64_t secondSectionLength() const { return sectionLength_[1]; }
@@ -165,7 +166,13 @@ class TextLayout {
   int64_t visibleWidth_ = 0;
   std::vector<LineInfoPtr> lines_;
   std::vector<LineInfoPtr> spareLines_;  // empty between passes; keeps its storage
-  std::u16string textSb_;
+  // The window text is textSb_ from textStart_ on: a section leaving at the front only moves
+  // the start, and one coming in at the front fills the room before it when there is enough.
+  // The text moves to the front of the storage once the room left there outgrows the text.
+  std::u16string_view windowText() const { return std::u16string_view(textSb_).substr(textStart_); }
+  void insertAtFront(std::u16string_view text);
+  mutable std::u16string textSb_;
+  mutable std::size_t textStart_ = 0;
   uint64_t sectionLength_[3] = {0, 0, 0};
   uint64_t sectionLineNum_[3] = {0, 0, 0};
   SectionCache cache_[3];

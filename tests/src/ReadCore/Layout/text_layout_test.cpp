@@ -292,7 +292,8 @@ TEST_F(TextLayoutTest, WindowPassesMatchSectionsLaidOutAlone) {
   const std::vector<Step> steps = {
       {Set, &longText},  {Append, &longText},  {Append, &shortText}, {Append, &longText}, {Append, &longText},
       {Insert, &otherText}, {Insert, &longText}, {Append, &shortText}, {Set, &otherText}, {Append, &otherText},
-      {Append, &longText}, {Append, &shortText}, {Insert, &longText},
+      {Append, &longText}, {Append, &shortText}, {Insert, &longText}, {Insert, &shortText},
+      {Insert, &shortText}, {Insert, &otherText}, {Insert, &longText},  {Append, &shortText},
   };
   for (int64_t kind : {0, 2}) {
     TextLayout window(200);
@@ -313,6 +314,10 @@ TEST_F(TextLayoutTest, WindowPassesMatchSectionsLaidOutAlone) {
         sections.insert(sections.begin(), text);
         if (sections.size() > 3) sections.pop_back();
       }
+      std::u16string joined;
+      for (const auto& section : sections) joined += section;
+      ASSERT_EQ(window.getTextLength(), static_cast<int64_t>(joined.size()));
+      if (s % 4 == 3) EXPECT_EQ(window.textSb(), joined);
       // Two sections changed at once on some steps: lay out after every other change only.
       if (s % 3 == 1) continue;
       window.requestLayout();
