@@ -6,13 +6,15 @@
 //   next      one forward page turn: median and p99 over 1,000 turns
 //   jump      a percent jump (to 50 %)
 //   epub      every page of the EPUB at 375 x 667, 18 points
-// and the peak resident memory. A 375 x 667 page and the reader settings' defaults otherwise.
+// and the resident memory: the peak of the decoding, then the reader's own (its peak is taken
+// afresh after the decoding, through /proc/self/clear_refs). A 375 x 667 page and the reader settings' defaults otherwise.
 #include <sys/resource.h>
 #include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -40,6 +42,25 @@ long peakRssKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
+}
+
+// A line "Key:  N kB" of /proc/self/status, in kB (-1 when missing).
+long statusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+  }
+  return -1;
+}
+
+// Starts the peak resident size (VmHWM) afresh, so the reader's peak is not the decoding's.
+bool resetPeakRss() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+  out.flush();
+  return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -71,6 +92,8 @@ int main(int argc, char** argv) {
     ucnv_close(conv);
     std::printf("decode_ms %.1f (%zu bytes, %d UTF-16 units)\n", msSince(t0), bytes.size(), n);
   }
+  std::printf("peak_rss_after_decode_mb %.1f\n", static_cast<double>(peakRssKb()) / 1024.0);
+  const bool peakReset = resetPeakRss();
 
   auto t0 = Clock::now();
   {
@@ -119,8 +142,13 @@ int main(int argc, char** argv) {
   t0 = Clock::now();
   reader->updateWithPercent(50);
   std::printf("percent_jump_ms %.2f\n", msSince(t0));
+  std::printf("reader_rss_mb %.1f\n", static_cast<double>(statusKb("VmRSS")) / 1024.0);
   reader.reset();
-  std::printf("peak_rss_mb %.1f\n", static_cast<double>(peakRssKb()) / 1024.0);
+  if (peakReset) {
+    std::printf("reader_peak_rss_mb %.1f (peak since the decoding)\n", static_cast<double>(statusKb("VmHWM")) / 1024.0);
+  } else {
+    std::printf("peak_rss_mb %.1f (decoding included)\n", static_cast<double>(peakRssKb()) / 1024.0);
+  }
 
   if (argc > 2) {
     ReadConfigManager::sharManager().setFontSizeTo(18);
