@@ -172,8 +172,29 @@ void postProgress(const Req& r, uint64_t gen, uint64_t received, uint64_t expect
   });
 }
 
+// Counts the request out when its result is dropped unrun (a main run loop cleared before it
+// got there), so that nothing waits for a request that can no longer finish.
+struct UndeliveredResult {
+  UndeliveredResult(Req request, uint64_t generation) : r(std::move(request)), gen(generation) {}
+  UndeliveredResult(const UndeliveredResult&) = delete;
+  UndeliveredResult& operator=(const UndeliveredResult&) = delete;
+  Req r;
+  uint64_t gen;
+  bool armed = true;
+  ~UndeliveredResult() {
+    if (!armed) return;
+    auto& I = r->impl();
+    if (I.generation == gen && I.counted) {
+      I.counted = false;
+      engine::countOut(I.countEpoch);
+    }
+  }
+};
+
 void postResult(const Req& r, uint64_t gen, RunResult result) {
-  base::postOnMain([r, gen, result = std::move(result)]() mutable {
+  auto guard = std::make_shared<UndeliveredResult>(r, gen);
+  base::postOnMain([r, gen, guard, result = std::move(result)]() mutable {
+    guard->armed = false;
     if (!current(r, gen)) return;
     auto& I = r->impl();
     bool ok = result.error == 0 && result.status < 400;

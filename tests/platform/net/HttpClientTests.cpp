@@ -1,3 +1,6 @@
+#include <thread>
+
+#include <base/RunLoop.h>
 #include <nlohmann/json.hpp>
 
 #include <net/CookieStore.h>
@@ -186,6 +189,21 @@ TEST_F(HttpClient_, CancelledRequestDeliversNothing) {
   EXPECT_EQ(early->errorCode(), kErrorCancelled);
   EXPECT_EQ(late->state(), HttpRequest::State::Cancelled);
   EXPECT_EQ(HttpClient::inFlight(), 0);
+}
+
+TEST_F(HttpClient_, AResultDroppedUnrunStillEndsTheRequestsCount) {
+  auto request = HttpRequest::create(server.url("/plain/hello.txt"));
+  Events ev;
+  ev.attach(request);
+  request->start();
+  // Wait (without running the main loop) until the answer is posted to it.
+  for (int i = 0; i < 500 && server.journal().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  base::RunLoop::main().clear();
+  EXPECT_EQ(HttpClient::inFlight(), 0);
+  EXPECT_FALSE(request->isInFlight());
+  runUntilIdle();
+  EXPECT_EQ(ev.ends(), 0);
 }
 
 TEST_F(HttpClient_, ShutdownForgetsTransfersAndTheClientStartsAgain) {

@@ -236,7 +236,9 @@ void RunLoop::runUntilIdle(double realTimeout) {
       continue;
     }
     if (realNow() > deadline) {
-      logError("run loop: still busy after waiting for dispatched work");
+      logError("run loop: still busy after waiting for dispatched work (" + std::to_string(dispatchedInFlight()) +
+               " dispatched blocks, " + std::to_string(outstandingActivity() - dispatchedInFlight()) +
+               " from activity sources)");
       return;
     }
     std::unique_lock<std::mutex> lock(impl_->m);
