@@ -14,9 +14,12 @@
 #include <standin/StandinServer.h>
 
 #include "Utilites/Network/JWRequest.h"
+#include "RequestRecorder.h"
 #include "Utilites/Network/JWServer.h"
 
 namespace networktest {
+
+using requesttest::Recorder;
 
 class NetworkTest : public base::testing::TestEnvironment {
  protected:
@@ -34,28 +37,6 @@ class NetworkTest : public base::testing::TestEnvironment {
   }
 
   standin::StandinServer server;
-};
-
-// Records every callback with the request it named, and whether it ran on the main thread.
-struct Recorder : JWRequestDelegate {
-  struct Call {
-    bool completed;
-    std::shared_ptr<JWRequest> request;
-    std::string body;
-    int64_t errCode;
-  };
-  std::vector<Call> calls;
-  void requestCompleted(const std::shared_ptr<JWRequest>& r) override {
-    calls.push_back({true, r, r->receiveData(), r->errCode()});
-  }
-  void requestFailed(const std::shared_ptr<JWRequest>& r) override {
-    calls.push_back({false, r, r->receiveData(), r->errCode()});
-  }
-  size_t completedCount() const {
-    size_t n = 0;
-    for (const auto& c : calls) n += c.completed ? 1 : 0;
-    return n;
-  }
 };
 
 }  // namespace networktest

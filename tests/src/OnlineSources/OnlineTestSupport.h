@@ -19,8 +19,11 @@
 #include "OnlineSources/ZSOnlineParser.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/Network/JWRequest.h"
+#include "../Network/RequestRecorder.h"
 
 namespace onlinetest {
+
+using requesttest::Recorder;
 
 class OnlineTest : public base::testing::TestEnvironment {
  protected:
@@ -44,24 +47,18 @@ class OnlineTest : public base::testing::TestEnvironment {
     server.stop();
   }
 
-  standin::StandinServer server;
-};
+  // Starts the request and runs the main loop until its one callback arrived (kept in `last`).
+  bool run(const std::shared_ptr<JWRequest>& r) {
+    auto rec = std::make_shared<Recorder>();
+    r->setDelegate(rec);
+    r->start();
+    bool done = runUntil([&] { return !rec->calls.empty(); }, 10);
+    last = rec->calls.empty() ? Recorder::Call{} : rec->calls.back();
+    return done;
+  }
 
-// Records every callback with the request it named.
-struct Recorder : JWRequestDelegate {
-  struct Call {
-    bool completed;
-    std::shared_ptr<JWRequest> request;
-    std::string body;
-    int64_t errCode;
-  };
-  std::vector<Call> calls;
-  void requestCompleted(const std::shared_ptr<JWRequest>& r) override {
-    calls.push_back({true, r, r->receiveData(), r->errCode()});
-  }
-  void requestFailed(const std::shared_ptr<JWRequest>& r) override {
-    calls.push_back({false, r, r->receiveData(), r->errCode()});
-  }
+  standin::StandinServer server;
+  Recorder::Call last;
 };
 
 }  // namespace onlinetest

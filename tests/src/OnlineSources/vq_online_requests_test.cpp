@@ -16,18 +16,7 @@ namespace {
 const std::string kLampLink1 = "http://books.example.org/lamp/1.html";
 const std::string kQueryLink = "http://read.example.net/b/9001/c1?p=1&q=a b";
 
-class VQOnlineRequests : public OnlineTest {
- protected:
-  bool run(const std::shared_ptr<JWRequest>& r) {
-    auto rec = std::make_shared<Recorder>();
-    r->setDelegate(rec);
-    r->start();
-    bool done = runUntil([&] { return !rec->calls.empty(); }, 10);
-    last = rec->calls.empty() ? Recorder::Call{} : rec->calls.back();
-    return done;
-  }
-  Recorder::Call last;
-};
+class VQOnlineRequests : public OnlineTest {};
 
 TEST_F(VQOnlineRequests, GetRequestsGoUnderTheHostBaseWithTheCommonArguments) {
   struct Row {

@@ -15,19 +15,7 @@ const std::string kBookId = "5a1b2c3d4e5f60718293a4b5";
 const std::string kSourceId = "5a1b2c3d4e5f60718293c001";
 const std::string kQueryLink = "http://shu.example.com/star-inn/2.html?from=list&id=2";
 
-class ZSRequests : public OnlineTest {
- protected:
-  // Starts the request and runs the main loop until its one callback arrived.
-  bool run(const std::shared_ptr<JWRequest>& r) {
-    auto rec = std::make_shared<Recorder>();
-    r->setDelegate(rec);
-    r->start();
-    bool done = runUntil([&] { return !rec->calls.empty(); }, 10);
-    last = rec->calls.empty() ? Recorder::Call{} : rec->calls.back();
-    return done;
-  }
-  Recorder::Call last;
-};
+class ZSRequests : public OnlineTest {};
 
 TEST_F(ZSRequests, SendTheServiceAddressesWithItsHeadersAndNoCommonArguments) {
   struct Row {
