@@ -35,7 +35,9 @@ TEST_F(PushStandin, AliasesAreKeptOnlyWhenUsable) {
     svc::Push::setAlias(row.alias, [&](int r, const std::string&) { result = r; });
     runFor(0.1);
     EXPECT_EQ(result, row.result);
-    if (row.result == 0) EXPECT_EQ(svc::Push::alias(), row.alias);
+    if (row.result == 0) {
+      EXPECT_EQ(svc::Push::alias(), row.alias);
+    }
   }
   EXPECT_EQ(svc::Push::alias(), "86FEFD28F9044D43B8F435AD6661EFEE");
 }

@@ -130,9 +130,15 @@ TEST_F(TextLayoutTest, LineEndRules) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0]->lineText, row.firstLine);
     EXPECT_EQ(lines[1]->lineText.substr(0, row.secondLineStart.size()), row.secondLineStart);
-    if (row.adjustSign > 0) EXPECT_GT(lines[0]->adjustOffset, 0);
-    if (row.adjustSign < 0) EXPECT_LT(lines[0]->adjustOffset, 0);
-    if (row.adjustSign == 0) EXPECT_NEAR(lines[0]->adjustOffset, 0, 1e-9);
+    if (row.adjustSign > 0) {
+      EXPECT_GT(lines[0]->adjustOffset, 0);
+    }
+    if (row.adjustSign < 0) {
+      EXPECT_LT(lines[0]->adjustOffset, 0);
+    }
+    if (row.adjustSign == 0) {
+      EXPECT_NEAR(lines[0]->adjustOffset, 0, 1e-9);
+    }
   }
 }
 
@@ -317,7 +323,9 @@ TEST_F(TextLayoutTest, WindowPassesMatchSectionsLaidOutAlone) {
       std::u16string joined;
       for (const auto& section : sections) joined += section;
       ASSERT_EQ(window.getTextLength(), static_cast<int64_t>(joined.size()));
-      if (s % 4 == 3) EXPECT_EQ(window.textSb(), joined);
+      if (s % 4 == 3) {
+        EXPECT_EQ(window.textSb(), joined);
+      }
       // Two sections changed at once on some steps: lay out after every other change only.
       if (s % 3 == 1) continue;
       window.requestLayout();
