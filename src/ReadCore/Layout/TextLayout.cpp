@@ -28,22 +28,6 @@ bool isNoLineStart(char16_t c) {
 bool isTrimmedLead(char16_t c) { return c == 0 || c == 0x0A || c == 0x20 || c == 0x3000 || (c >= 0x7F && c <= 0xA0); }
 bool isTrimmedTail(char16_t c) { return c == 0 || c == 0x20 || c == 0x3000 || (c >= 0x7F && c <= 0xA0); }
 
-const icu::RegexPattern* titlePattern() {
-  static const icu::RegexPattern* pattern = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError{};
-    const auto source = icu::UnicodeString::fromUTF8(JWTxtParser::kChapterTitlePattern);
-    icu::RegexPattern* p = icu::RegexPattern::compile(source, 0, parseError, status);
-    if (U_FAILURE(status)) {
-      base::logError(std::string("title pattern does not compile: ") + u_errorName(status));
-      delete p;
-      return static_cast<icu::RegexPattern*>(nullptr);
-    }
-    return p;
-  }();
-  return pattern;
-}
-
 bool sameText(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
@@ -70,7 +54,7 @@ bool TextLayout::isTitleParagraph(std::u16string_view paragraph) {
   // Cheap test first: "第" must come within the first 21 characters.
   const std::size_t limit = std::min<std::size_t>(paragraph.size(), 42);
   if (std::u16string_view(paragraph.data(), limit).find(u'第') == std::u16string_view::npos) return false;
-  const icu::RegexPattern* pattern = titlePattern();
+  const icu::RegexPattern* pattern = JWTxtParser::chapterTitlePattern();
   if (!pattern) return false;
   const icu::UnicodeString text(false, reinterpret_cast<const UChar*>(paragraph.data()),
                                 static_cast<int32_t>(paragraph.size()));

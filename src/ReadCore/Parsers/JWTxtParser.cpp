@@ -129,7 +129,9 @@ std::size_t sevenBitToken(Codec codec, std::string_view b, std::size_t i, SevenB
   return 1;
 }
 
-const icu::RegexPattern* chapterPattern() {
+}  // namespace
+
+const icu::RegexPattern* JWTxtParser::chapterTitlePattern() {
   static const icu::RegexPattern* pattern = [] {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
@@ -144,8 +146,6 @@ const icu::RegexPattern* chapterPattern() {
   }();
   return pattern;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -642,7 +642,7 @@ const char* const JWTxtParser::kChapterTitlePattern =
 bool JWTxtParser::isChapterTitleLine(std::u16string_view line, std::string* name) {
   if (line.size() < 4 || line.size() > 127) return false;
   if (line.find(u'第') == std::u16string_view::npos) return false;
-  const icu::RegexPattern* pattern = chapterPattern();
+  const icu::RegexPattern* pattern = chapterTitlePattern();
   if (!pattern) return false;
   // The matcher keeps a reference to its input: the string lives until the end of the call.
   const icu::UnicodeString text(false, reinterpret_cast<const UChar*>(line.data()), static_cast<int32_t>(line.size()));

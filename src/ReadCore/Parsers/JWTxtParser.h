@@ -17,7 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include <unicode/uversion.h>
+
 #include "ReadCore/Parsers/JWBookParser.h"
+
+U_NAMESPACE_BEGIN
+class RegexPattern;
+U_NAMESPACE_END
 #include "base/TextCodec.h"
 
 class JWTxtParser : public JWBookParser {
@@ -44,10 +50,12 @@ class JWTxtParser : public JWBookParser {
   // cut at the sample's end is then not allowed).
   static Detection checkFileEncodeType(std::string_view sample, bool wholeFile);
 
+  // The chapter-title pattern (ICU syntax), shared with the line layout, and the pattern
+  // compiled once (null, with one error line, if it does not compile).
+  static const char* const kChapterTitlePattern;
+  static const icu::RegexPattern* chapterTitlePattern();
   // The chapter-title test applied to one line (without its "\n"): a line of 4 to 127
   // characters matching the chapter pattern. `name` receives the entry's name.
-  // The chapter-title pattern (ICU syntax), shared with the line layout.
-  static const char* const kChapterTitlePattern;
   static bool isChapterTitleLine(std::u16string_view line, std::string* name);
 
   // The text of an undecodable block.
