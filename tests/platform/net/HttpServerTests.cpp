@@ -193,6 +193,17 @@ TEST_F(HttpServer_, StandinServesTheParameterFileAndAcceptsKnobsOverHttp) {
   EXPECT_EQ(hello->status(), 500);
 }
 
+TEST_F(HttpServer_, StandinRoutesOfOneselfSeeTheirPatternsGroups) {
+  server.route("GET", "/books/([0-9]+)/chapters/(.+)", [](const ServerRequest& req, ServerResponse& res) {
+    res.contentType = "application/json";
+    res.body = json(req.matches).dump();
+  });
+  auto r = HttpRequest::create(server.url("/books/42/chapters/a%2Fb"));
+  r->start();
+  ASSERT_TRUE(waitFor(r));
+  EXPECT_EQ(json::parse(r->responseBody()), json({"/books/42/chapters/a/b", "42", "a/b"}));
+}
+
 class Reachability_ : public base::testing::TestEnvironment {};
 
 TEST_F(Reachability_, SettingForcesTheStatus) {

@@ -207,10 +207,14 @@ void StandinServer::Impl::content(const net::ServerRequest& req, net::ServerResp
       return;
     }
     for (const auto& r : custom) {
-      if ((r.method == "*" || r.method == req.method) && std::regex_match(req.path, r.pattern)) {
+      std::smatch groups;
+      if ((r.method == "*" || r.method == req.method) && std::regex_match(req.path, groups, r.pattern)) {
         auto h = r.handler;
         lock.unlock();
-        h(req, res);
+        // The handler sees the groups of its own pattern.
+        net::ServerRequest matched = req;
+        matched.matches.assign(groups.begin(), groups.end());
+        h(matched, res);
         return;
       }
     }

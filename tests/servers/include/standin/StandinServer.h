@@ -92,7 +92,8 @@ class StandinServer {
   // Runtime content (wins over the catalogue): JSON text or any body for a path (any method).
   void setJson(const std::string& path, std::string jsonText, int status = 200);
   void setBody(const std::string& path, std::string body, std::string contentType, int status = 200);
-  // A handler of one's own for a method and path pattern (std::regex on the decoded path).
+  // A handler of one's own for a method and path pattern (std::regex on the decoded path); the
+  // request's `matches` hold the pattern's groups (0: the whole path).
   void route(const std::string& method, const std::string& pattern, net::ServerHandler handler);
 
   // Turns a text into its scrambled form (the shared scrambler; none by default).
