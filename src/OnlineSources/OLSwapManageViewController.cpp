@@ -1,18 +1,195 @@
 #include "OnlineSources/OLSwapManageViewController.h"
 
-#include "OnlineSources/OLBookSwapManager.h"
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
+#include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/PageLook.h"
 #include "base/Bundle.h"
 #include "gfx/Font.h"
 #include "ui/Application.h"
-#include "ui/Label.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Device.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/TableViewCell.h"
+
+namespace {
+
+bool isPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
+
+std::string loc(const char* key) { return base::Bundle::localizedString(key); }
+
+std::string countText(int64_t done, int64_t total) {
+  return std::to_string(done) + "/" + std::to_string(total) + "章";
+}
+
+gfx::Color buttonTitleColor() { return *UIColorEx::colorWithHexString("23272d"); }
+
+}  // namespace
+
+// ------------------------------------------------------------------------------- the row
+
+OLSwapManageCell::OLSwapManageCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ui::TableViewCell(style, reuseIdentifier), pad_(isPad()) {
+  titleLabel_ = std::make_shared<ui::Label>();
+  titleLabel_->setTextColor(gfx::Color::black());
+  titleLabel_->setFont(gfx::Font::systemFont(pad_ ? 28 : 16));
+  titleLabel_->setAdjustsFontSizeToFitWidth(true);
+  titleLabel_->setMinimumFontSize(pad_ ? 28 : 12);
+  titleLabel_->setTextAlignment(gfx::TextAlignment::Left);
+  titleLabel_->setBackgroundColor(gfx::Color::clear());
+
+  for (auto* label : {&progressLabel_, &statusLabel_}) {
+    *label = std::make_shared<ui::Label>();
+    (*label)->setTextColor(gfx::Color::lightGray());
+    (*label)->setFont(gfx::Font::systemFont(pad_ ? 28 : 12));
+    (*label)->setTextAlignment(gfx::TextAlignment::Left);
+    (*label)->setBackgroundColor(gfx::Color::clear());
+  }
+
+  const auto kButtonTitle = buttonTitleColor();
+  controlBtn_ = ui::Button::create(ui::ButtonType::Custom);
+  controlBtn_->setBackgroundImage(UIImageEx::imageNamed("commenBtn_gry_n").resizable({3, 3, 3, 3}), ui::ControlStateNormal);
+  controlBtn_->setBackgroundImage(UIImageEx::imageNamed("commenBtn_gry_p").resizable({3, 3, 3, 3}),
+                                  ui::ControlStateHighlighted);
+  controlBtn_->setTitleColor(kButtonTitle, ui::ControlStateNormal);
+  controlBtn_->setTitleColor(kButtonTitle.withAlpha(0.7), ui::ControlStateHighlighted);
+  controlBtn_->setTitleColor(kButtonTitle.withAlpha(0.5), ui::ControlStateDisabled);
+  controlBtn_->setTitleFont(gfx::Font::systemFont(pad_ ? 22 : 14));
+
+  progressView_ = std::make_shared<ui::ProgressView>();
+  progressView_->setTrackTintColor(kButtonTitle);
+  progressView_->setProgressTintColor(UIColorManage::getThemeColor());
+  progressView_->setProgress(0.5);
+
+  setBackgroundColor(gfx::Color::clear());
+  setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+
+  OLSwapManageCell* raw = this;
+  controlBtn_->addAction(ui::ControlEventTouchUpInside, [raw](ui::Control&, const ui::Event*) { raw->controlBtnClicked(); });
+  progressObservation_ = base::NotificationCenter::defaultCenter().addObserver(
+      OLBookSwapManager::kProgressNotification, nullptr, [raw](const base::Notification& n) { raw->updatedProgress(n); });
+}
+
+void OLSwapManageCell::setUpSubviews() {
+  if (built_) return;
+  built_ = true;
+  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{titleLabel_, progressLabel_, statusLabel_,
+                                                                         controlBtn_, progressView_})
+    contentView()->addSubview(v);
+}
+
+void OLSwapManageCell::showProgress(int64_t done, int64_t total) {
+  progressLabel_->setText(countText(done, total));
+  // A job without a stored chapter list has no total: the bar stays empty.
+  double p = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0.0;
+  progressView_->setProgress(std::clamp(p, 0.0, 1.0));
+}
+
+void OLSwapManageCell::requestLayoutWithSwapStatus(const std::shared_ptr<OLBookSwapStatus>& status) {
+  status_ = status;
+  if (!status) return;
+  auto book = JWBookManager::manager().getBookFromBookId(status->bookId);
+  titleLabel_->setText(book ? book->bookName() : std::string());
+  auto& queue = OLBookSwapManager::manager();
+  const int64_t done = queue.isBookDownloading(status->bookId) ? queue.curentDownNum() : status->getCurSwapNum();
+  showProgress(done, status->getRealTotalLength());
+  controlBtn_->setEnabled(true);
+  switch (status->swapStatus) {
+    case kSwapDownloading:
+      statusLabel_->setText(loc("Downloading"));
+      controlBtn_->setTitle(loc("Pause"));
+      break;
+    case kSwapPaused:
+      statusLabel_->setText(loc("Pause"));
+      controlBtn_->setTitle(loc("Start"));
+      break;
+    case kSwapWaiting:
+      statusLabel_->setText(loc("Waiting"));
+      controlBtn_->setTitle(loc("Pause"));
+      break;
+    case kSwapFinished:
+      statusLabel_->setText(loc("Finished"));
+      controlBtn_->setTitle(loc("Finished"));
+      controlBtn_->setEnabled(false);
+      break;
+    case kSwapFailed:
+      statusLabel_->setText(loc("Failed"));
+      controlBtn_->setTitle(loc("Retry"));
+      break;
+    default:
+      break;
+  }
+}
+
+void OLSwapManageCell::controlBtnClicked() {
+  if (!status_) return;
+  auto& queue = OLBookSwapManager::manager();
+  const std::string bookId = status_->bookId;
+  switch (status_->swapStatus) {
+    case kSwapDownloading:
+    case kSwapWaiting:
+      statusLabel_->setText(loc("Pause"));
+      controlBtn_->setTitle(loc("Start"));
+      queue.pauseSwapingBook(bookId);
+      break;
+    case kSwapPaused:
+    case kSwapFailed:
+      statusLabel_->setText(loc(queue.isHaveBookDownloading() ? "Waiting" : "Downloading"));
+      controlBtn_->setTitle(loc("Pause"));
+      queue.startSwapingBook(bookId);
+      break;
+    case kSwapFinished:
+      statusLabel_->setText(loc("Finished"));
+      controlBtn_->setTitle(loc("Finished"));
+      controlBtn_->setEnabled(false);
+      break;
+    default:
+      break;
+  }
+  // The next press acts on the stored state. The queue's change may have reloaded the list and
+  // given this cell another job meanwhile: that one is kept.
+  if (!status_ || status_->bookId != bookId) return;
+  if (auto fresh = OLBookSwapManager::manager().swapStatusWithBookId(bookId)) status_ = fresh;
+}
+
+void OLSwapManageCell::updatedProgress(const base::Notification& note) {
+  if (!status_) return;
+  const auto& info = note.userInfo();
+  if (!info.is_object()) return;
+  auto id = info.find("bookId");
+  if (id == info.end() || !id->is_string() || id->get<std::string>() != status_->bookId) return;
+  auto number = [&](const char* key) -> int64_t {
+    auto it = info.find(key);
+    return it != info.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+  };
+  showProgress(number("curSwapIndex"), number("swapLength"));
+}
+
+void OLSwapManageCell::layoutSubviews() {
+  ui::TableViewCell::layoutSubviews();
+  const double m = pad_ ? 32 : 16;
+  const double top = pad_ ? 24 : 12;
+  const double bw = pad_ ? 90 : 60;
+  const double bh = pad_ ? 45 : 30;
+  const double W = bounds().width();
+  const auto content = contentView()->bounds();
+  const double cw = content.width();
+  const double ch = content.height();
+  titleLabel_->setFrame({m, top, W - bw - 2.2 * m, pad_ ? 36.0 : 18.0});
+  const double y = titleLabel_->frame().maxY() + top / 2;
+  progressLabel_->setFrame({m, y, pad_ ? 180.0 : 90.0, pad_ ? 28.0 : 14.0});
+  statusLabel_->setFrame({progressLabel_->frame().maxX() + 10, y, pad_ ? 160.0 : 100.0, pad_ ? 28.0 : 14.0});
+  progressView_->setFrame({0, ch - 2, cw, 2});
+  controlBtn_->setFrame({cw - m - bw, (ch - bh) / 2, bw, bh});
+}
+
+// ---------------------------------------------------------------------------- the screen
 
 void OLSwapManageViewController::loadView() {
   ui::ViewController::loadView();
@@ -32,19 +209,21 @@ std::shared_ptr<ui::TableView> OLSwapManageViewController::table() {
 }
 
 void OLSwapManageViewController::viewDidLoad() {
-  auto label = makePageTitleLabel(base::Bundle::localizedString("Swap manage"));
+  auto label = makePageTitleLabel(loc("Swap manage"));
   label->setFrame({0, 0, 200, 34});
   navigationItem().setTitleView(label);
   noSwapLabel_ = std::make_shared<ui::Label>(gfx::Rect(10, 100, view()->bounds().width() - 20, 30));
-  noSwapLabel_->setText(base::Bundle::localizedString("No swap book"));
+  noSwapLabel_->setText(loc("No swap book"));
   noSwapLabel_->setTextAlignment(gfx::TextAlignment::Center);
   noSwapLabel_->setTextColor(*UIColorEx::colorWithHexString("d5d5d5"));
   noSwapLabel_->setFont(gfx::Font::systemFont(20));
   view()->addSubview(noSwapLabel_);
+  noSwapLabel_->setHidden(OLBookSwapManager::manager().numOfSwappingBook() > 0);
   std::weak_ptr<OLSwapManageViewController> weak = std::static_pointer_cast<OLSwapManageViewController>(sharedController());
   ToolUtility::setLeftBackNavItem(*this, [weak] {
     if (auto self = weak.lock()) self->dismiss();
   });
+  setRightButton();
   setPageNavBarBackground(*this);
   finishedObservation_ = base::NotificationCenter::defaultCenter().addObserver(
       OLBookSwapManager::kFinishedNotification, nullptr, [weak](const base::Notification&) {
@@ -52,8 +231,36 @@ void OLSwapManageViewController::viewDidLoad() {
       });
 }
 
+void OLSwapManageViewController::setRightButton() {
+  auto button = ui::Button::create(ui::ButtonType::Custom);
+  button->setBackgroundColor(gfx::Color::clear());
+  button->setBounds(gfx::Rect(0, 0, 60, 30));
+  button->setTitle(loc("Edit"), ui::ControlStateNormal);
+  button->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
+  button->setTitleColor(gfx::Color::white().withAlpha(0.7), ui::ControlStateHighlighted);
+  std::weak_ptr<OLSwapManageViewController> weak = std::static_pointer_cast<OLSwapManageViewController>(sharedController());
+  button->addAction(ui::ControlEventTouchUpInside, [weak](ui::Control&, const ui::Event*) {
+    if (auto page = weak.lock()) page->editClicked();
+  });
+  editButton_ = button;
+  auto item = ui::BarButtonItem::withCustomView(button);
+  if (ui::Device::current().systemVersionNumber() >= 7.0) {
+    navigationItem().setRightBarButtonItems({ui::BarButtonItem::fixedSpace(-10), item});
+  } else {
+    navigationItem().setRightBarButtonItem(item);
+  }
+}
+
+void OLSwapManageViewController::editClicked() {
+  auto t = table();
+  if (!t) return;
+  t->setEditing(!t->isEditing(), true);
+  if (editButton_) editButton_->setTitle(loc(t->isEditing() ? "Done" : "Edit"), ui::ControlStateNormal);
+}
+
 void OLSwapManageViewController::viewWillAppear(bool) {
   setPageNavBarBackground(*this);
+  reloadView();  // jobs may have been added elsewhere meanwhile
   ui::Application::shared().setIdleTimerDisabled(true);
 }
 
@@ -70,31 +277,23 @@ void OLSwapManageViewController::reloadView() {
   if (auto t = table()) t->reloadData();
 }
 
+std::optional<double> OLSwapManageViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                                   const ui::IndexPath&) {
+  return isPad() ? 122 : 62;
+}
+
 int OLSwapManageViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
-  const auto count = static_cast<int>(OLBookSwapManager::manager().waitingJobs().size());
+  const auto count = static_cast<int>(OLBookSwapManager::manager().numOfSwappingBook());
   if (noSwapLabel_) noSwapLabel_->setHidden(count > 0);
   return count;
 }
 
 std::shared_ptr<ui::TableViewCell> OLSwapManageViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
-  if (!cell) {
-    cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    cell->setBackgroundColor(gfx::Color::clear());
-  }
-  const auto& jobs = OLBookSwapManager::manager().waitingJobs();
-  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(jobs.size())) return cell;
-  const auto& job = jobs[static_cast<size_t>(indexPath.row)];
-  auto book = JWBookManager::manager().getBookFromBookId(job.bookId);
-  cell->textLabel()->setText(book ? book->bookName() : std::string());
-  cell->textLabel()->setFont(gfx::Font::systemFont(16));
-  if (auto detail = cell->detailTextLabel()) {
-    detail->setText("0/" + std::to_string(job.length) + "章  " + base::Bundle::localizedString("Waiting"));
-    detail->setFont(gfx::Font::systemFont(12));
-    detail->setTextColor(gfx::Color::gray());
-  }
+  auto cell = std::dynamic_pointer_cast<OLSwapManageCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+  if (!cell) cell = std::make_shared<OLSwapManageCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
+  cell->setUpSubviews();
+  cell->requestLayoutWithSwapStatus(OLBookSwapManager::manager().swapStatusAtIndex(indexPath.row));
   return cell;
 }
 
@@ -103,11 +302,10 @@ void OLSwapManageViewController::tableViewCommitEditingStyleForRowAtIndexPath(ui
                                                                               const ui::IndexPath& indexPath) {
   if (style != ui::TableViewCellEditingStyle::Delete) return;
   auto& queue = OLBookSwapManager::manager();
-  const auto& jobs = queue.waitingJobs();
-  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(jobs.size())) return;
-  auto book = JWBookManager::manager().getBookFromBookId(jobs[static_cast<size_t>(indexPath.row)].bookId);
-  if (book) queue.removeSwapBook(book, false);
-  tableView.reloadData();
+  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(queue.numOfSwappingBook())) return;
+  queue.removeSwapBookAtIndex(indexPath.row);
+  tableView.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
+  if (noSwapLabel_) noSwapLabel_->setHidden(queue.numOfSwappingBook() > 0);
 }
 
 void OLSwapManageViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,

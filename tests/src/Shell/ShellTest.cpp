@@ -28,6 +28,8 @@
 #include <ui/testing/Harness.h>
 
 #include "OnlineSources/OLBookSwapManager.h"
+#include "OnlineSources/VQOLBookChapter.h"
+#include "OnlineSources/VQOLBookToc.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Shelf/HVZBookShelfVC.h"
@@ -232,6 +234,14 @@ TEST_F(ShellTest, BackgroundWhileCachingHoldsATaskUntilTheForeground) {
   auto app = launch();
   auto book = std::make_shared<XRBook>();
   book->setBookId("vq_9");
+  book->setIsOnlineBook(true);
+  book->setIsVQOnlineBook(true);
+  JWBookManager::manager().addBook(book);
+  VQOLBookToc toc;
+  toc.chapters().push_back(std::make_shared<VQOLBookChapter>());
+  toc.chapters().back()->setChapterURL("http://books.example.org/lamp/1.html");
+  JWBookManager::manager().saveVQOnlineBookChapterList(toc, "vq_9");
+  server.setKnobs("/t/parser/", {.delay = 30});  // the chapter stays in flight
   auto& queue = OLBookSwapManager::manager();
   queue.addSwapBook(book, 0, 10);
   queue.doSwap();
@@ -239,8 +249,8 @@ TEST_F(ShellTest, BackgroundWhileCachingHoldsATaskUntilTheForeground) {
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), OLBookSwapManager::kAskMessage);
   alert->dismissWithClickedButtonIndex(1, false);
-  runFor(0.1);
-  ASSERT_TRUE(queue.isHaveBookDownloading());
+  // (runFor would wait out the held request)
+  ASSERT_TRUE(runUntil([&] { return queue.isHaveBookDownloading(); }, 2));
 
   auto& application = ui::Application::shared();
   application.enterBackground();
@@ -252,6 +262,7 @@ TEST_F(ShellTest, BackgroundWhileCachingHoldsATaskUntilTheForeground) {
   application.enterForeground();
   EXPECT_EQ(application.backgroundTaskCount(), 0u);
   EXPECT_EQ(app->backgroundTask(), ui::kInvalidBackgroundTask);
+  queue.pauseAll();  // withdraws the held chapter request
 }
 
 TEST_F(ShellTest, ForegroundPostsItsFourNotificationsInOrder) {
