@@ -99,32 +99,14 @@ void OLSwapManageCell::requestLayoutWithSwapStatus(const std::shared_ptr<OLBookS
   auto& queue = OLBookSwapManager::manager();
   const int64_t done = queue.isBookDownloading(status->bookId) ? queue.curentDownNum() : status->getCurSwapNum();
   showProgress(done, status->getRealTotalLength());
-  controlBtn_->setEnabled(true);
-  switch (status->swapStatus) {
-    case kSwapDownloading:
-      statusLabel_->setText(loc("Downloading"));
-      controlBtn_->setTitle(loc("Pause"));
-      break;
-    case kSwapPaused:
-      statusLabel_->setText(loc("Pause"));
-      controlBtn_->setTitle(loc("Start"));
-      break;
-    case kSwapWaiting:
-      statusLabel_->setText(loc("Waiting"));
-      controlBtn_->setTitle(loc("Pause"));
-      break;
-    case kSwapFinished:
-      statusLabel_->setText(loc("Finished"));
-      controlBtn_->setTitle(loc("Finished"));
-      controlBtn_->setEnabled(false);
-      break;
-    case kSwapFailed:
-      statusLabel_->setText(loc("Failed"));
-      controlBtn_->setTitle(loc("Retry"));
-      break;
-    default:
-      break;
-  }
+  // The state's text and the button's title, by state (1..5); a finished job's button is off.
+  static constexpr const char* kTexts[][2] = {{"Downloading", "Pause"}, {"Pause", "Start"}, {"Waiting", "Pause"},
+                                              {"Finished", "Finished"}, {"Failed", "Retry"}};
+  controlBtn_->setEnabled(status->swapStatus != kSwapFinished);
+  if (status->swapStatus < kSwapDownloading || status->swapStatus > kSwapFailed) return;
+  const auto& texts = kTexts[status->swapStatus - kSwapDownloading];
+  statusLabel_->setText(loc(texts[0]));
+  controlBtn_->setTitle(loc(texts[1]));
 }
 
 void OLSwapManageCell::controlBtnClicked() {

@@ -1,5 +1,7 @@
 // The chapter caching screen over a queue whose record holds a paused, a waiting and a
 // failed job.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <base/Files.h>
 #include <base/Json.h>
 #include <base/Notifications.h>
