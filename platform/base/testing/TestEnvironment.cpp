@@ -121,10 +121,6 @@ std::filesystem::path TestEnvironment::fixture(const std::string& relative) {
   return std::filesystem::path(PELMARO_TESTING_SOURCE_DIR) / "tests/fixtures" / relative;
 }
 
-std::filesystem::path TestEnvironment::sharedFixture(const std::string& relative) {
-  return std::filesystem::path(PELMARO_TESTING_SOURCE_DIR) / "../shared/fixtures" / relative;
-}
-
 std::filesystem::path TestEnvironment::outputDir() {
   auto p = std::filesystem::path(PELMARO_TESTING_BINARY_DIR) / "test-output";
   std::filesystem::create_directories(p);

@@ -2,7 +2,7 @@
 // a reading page that turns from raw touches while a tap recognizer watches the same view.
 #include <algorithm>
 
-#include "Probes.h"
+#include "platform/ui/Probes.h"
 #include "gfx/ImageContext.h"
 #include "ui/PanGestureRecognizer.h"
 #include "ui/TapGestureRecognizer.h"

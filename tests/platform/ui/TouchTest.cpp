@@ -1,4 +1,4 @@
-#include "Probes.h"
+#include "platform/ui/Probes.h"
 #include "base/RunLoop.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/LongPressGestureRecognizer.h"

@@ -19,7 +19,7 @@
 #include "OnlineSources/ZSOnlineParser.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/Network/JWRequest.h"
-#include "../Network/RequestRecorder.h"
+#include "src/Utilites/Network/RequestRecorder.h"
 
 namespace onlinetest {
 

@@ -26,7 +26,7 @@
 #include "Utilites/UIColorEx.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "ui/Window.h"
-#include "ShellTestSupport.h"
+#include "src/Shell/ShellTestSupport.h"
 
 namespace {
 

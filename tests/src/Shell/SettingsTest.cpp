@@ -30,7 +30,7 @@
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "base/Bundle.h"
-#include "ShellTestSupport.h"
+#include "src/Shell/ShellTestSupport.h"
 
 namespace {
 

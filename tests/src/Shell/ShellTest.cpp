@@ -45,7 +45,7 @@
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/ToolUtility.h"
 #include "svc/Push.h"
-#include "ShellTestSupport.h"
+#include "src/Shell/ShellTestSupport.h"
 
 namespace {
 

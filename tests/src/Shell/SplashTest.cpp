@@ -29,7 +29,7 @@
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/Network/XROnlineParmManager.h"
 #include "Utilites/ToolUtility.h"
-#include "ShellTestSupport.h"
+#include "src/Shell/ShellTestSupport.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ui/NavigationController.h"
 #include "ui/StatusBar.h"
 #include "ui/testing/Harness.h"
-#include "ShellTestSupport.h"
+#include "src/Shell/ShellTestSupport.h"
 
 namespace {
 

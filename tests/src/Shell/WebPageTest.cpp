@@ -23,7 +23,7 @@
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "ui/Window.h"
-#include "ShellTestSupport.h"
+#include "src/Shell/ShellTestSupport.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ bool isLayoutSuite() {
 const bool kRegistered = [] {
   base::testing::addSetUpHook([] {
     if (!isLayoutSuite()) return;
-    gfx::FontRegistry::useIsolatedFontSet({std::string(PELMARO_SOURCE_DIR) + "/../shared/fixtures/fonts/SmileySans-Oblique.ttf"});
+    gfx::FontRegistry::useIsolatedFontSet({std::string(PELMARO_SOURCE_DIR) + "/tests/fixtures/fonts/SmileySans-Oblique.ttf"});
   });
   return true;
 }();

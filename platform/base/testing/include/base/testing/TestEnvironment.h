@@ -29,9 +29,8 @@ class TestEnvironment : public ::testing::Test {
   void runUntilIdle();
   bool runUntil(const std::function<bool()>& pred, double realTimeout = 10.0);
 
-  // A folder of the repository's tests/fixtures, and the shared fixtures folder.
+  // A file or folder under the repository's tests/fixtures.
   static std::filesystem::path fixture(const std::string& relative);
-  static std::filesystem::path sharedFixture(const std::string& relative);
   // A scratch folder in the build tree for files a person may want to look at (screenshots).
   static std::filesystem::path outputDir();
 

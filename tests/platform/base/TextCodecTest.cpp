@@ -1,0 +1,149 @@
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "base/TextCodec.h"
+#include "base/testing/TestEnvironment.h"
+
+namespace {
+
+using base::TextEncoding;
+
+class CodecsTest : public base::testing::TestEnvironment {
+ protected:
+  static std::string readShared(const std::string& relative) {
+    std::ifstream in(fixture(relative), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+TEST_F(CodecsTest, RealGbkHzAndUtf8FilesDecodeToTheirUtf8TwinsByteForByte) {
+  struct Row {
+    const char* file;
+    TextEncoding encoding;
+    const char* twin;
+  };
+  const std::vector<Row> rows = {
+      {"text/sunzi-bingfa-simplified-gbk.txt", TextEncoding::Gbk, "text/sunzi-bingfa-simplified-utf-8.txt"},
+      // GB 18030 is a superset of GBK: the first trial of a plain-text book must read it.
+      {"text/sunzi-bingfa-simplified-gbk.txt", TextEncoding::Gb18030, "text/sunzi-bingfa-simplified-utf-8.txt"},
+      {"text/sunzi-bingfa-gb-levels-1-and-2-hz-gb2312.txt", TextEncoding::HzGb2312,
+       "text/sunzi-bingfa-gb-levels-1-and-2-utf-8.txt"},
+      {"text/sunzi-bingfa-simplified-utf-8.txt", TextEncoding::Utf8, "text/sunzi-bingfa-simplified-utf-8.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.file) + " as " + base::encodingName(row.encoding));
+    const std::string bytes = readShared(row.file);
+    const std::string twin = readShared(row.twin);
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_FALSE(twin.empty());
+    base::CodecError error;
+    auto utf8 = base::decodeToUtf8(bytes, row.encoding, &error);
+    ASSERT_TRUE(utf8) << "failed at byte " << error.offset;
+    EXPECT_TRUE(*utf8 == twin);
+    auto utf16 = base::decodeToUtf16(bytes, row.encoding);
+    ASSERT_TRUE(utf16);
+    EXPECT_TRUE(*utf16 == base::utf8ToUtf16(twin));
+  }
+}
+
+TEST_F(CodecsTest, Gb18030RoundTripsFourByteAndEuroCharacters) {
+  struct Row {
+    std::u16string text;
+    std::string bytes;
+  };
+  const std::vector<Row> rows = {
+      {u"\U00020000", "\x95\x32\x82\x36"},
+      {u"\u20AC", "\xA2\xE3"},
+      {u"\U0001F600", "\x94\x39\xFC\x36"},
+      {u"第一章 风起云涌，é", base::encodeFromUtf16(u"第一章 风起云涌，é", TextEncoding::Gb18030).value_or("")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(base::utf16ToUtf8(row.text));
+    ASSERT_FALSE(row.bytes.empty());
+    EXPECT_EQ(base::encodeFromUtf16(row.text, TextEncoding::Gb18030), row.bytes);
+    EXPECT_EQ(base::encodeFromUtf8(base::utf16ToUtf8(row.text), TextEncoding::Gb18030), row.bytes);
+    EXPECT_EQ(base::decodeToUtf16(row.bytes, TextEncoding::Gb18030), row.text);
+  }
+}
+
+TEST_F(CodecsTest, EveryEncodingRoundTripsCommonChineseText) {
+  const std::string text = "第三章 夜雨，“你好”。abc 123";
+  for (TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE,
+                                TextEncoding::Gb18030, TextEncoding::Gbk, TextEncoding::Iso2022Cn,
+                                TextEncoding::EucCn, TextEncoding::HzGb2312}) {
+    SCOPED_TRACE(base::encodingName(encoding));
+    auto bytes = base::encodeFromUtf8(text, encoding);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(base::decodeToUtf8(*bytes, encoding), text);
+  }
+  EXPECT_EQ(base::encodeFromUtf8("ab", TextEncoding::Utf16LE), std::string("a\0b\0", 4));
+  EXPECT_EQ(base::encodeFromUtf8("ab", TextEncoding::Utf16BE), std::string("\0a\0b", 4));
+}
+
+TEST_F(CodecsTest, InvalidInputFailsWithTheOffsetOfTheBadSequence) {
+  struct Row {
+    const char* what;
+    TextEncoding encoding;
+    std::string bytes;
+    std::size_t offset;
+  };
+  const std::vector<Row> rows = {
+      {"utf-8 lone continuation byte", TextEncoding::Utf8, "ab\x80", 2},
+      {"utf-8 overlong slash", TextEncoding::Utf8, "a\xC0\xAF", 1},
+      {"utf-8 overlong three bytes", TextEncoding::Utf8, "\xE0\x80\xAF", 0},
+      {"utf-8 encoded surrogate", TextEncoding::Utf8, "ok\xED\xA0\x80", 2},
+      {"utf-8 above U+10FFFF", TextEncoding::Utf8, "\xF4\x90\x80\x80", 0},
+      {"utf-8 cut off at the end", TextEncoding::Utf8, "\xE4\xB8\xAD\xE4\xB8", 3},
+      {"utf-8 byte 0xFF", TextEncoding::Utf8, "abc\xFF", 3},
+      {"gbk lead byte without trail", TextEncoding::Gbk, "\xC4\xE3\xBA", 2},
+      {"gbk bad trail byte", TextEncoding::Gbk, "ab\x81\x20", 2},
+      {"gb18030 cut four-byte sequence", TextEncoding::Gb18030, "\xC4\xE3\x95\x32\x82", 2},
+      {"euc-cn byte outside gb 2312", TextEncoding::EucCn, "\xC4\xE3\x81\x40", 2},
+      {"utf-16le odd length", TextEncoding::Utf16LE, std::string("a\0b", 3), 2},
+      {"utf-16le lone low surrogate", TextEncoding::Utf16LE, std::string("a\0\x00\xDC", 4), 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    base::CodecError error;
+    error.offset = 999;
+    EXPECT_FALSE(base::decodeToUtf16(row.bytes, row.encoding, &error));
+    EXPECT_EQ(error.offset, row.offset);
+    error.offset = 999;
+    EXPECT_FALSE(base::decodeToUtf8(row.bytes, row.encoding, &error));
+    EXPECT_EQ(error.offset, row.offset);
+  }
+  EXPECT_TRUE(base::isValidUtf8("plain ASCII only"));
+  EXPECT_TRUE(base::isValidUtf8(""));
+}
+
+TEST_F(CodecsTest, EncodingFailsInsteadOfSubstitutingUnmappableCharacters) {
+  base::CodecError error;
+  // GBK has no U+20000: ICU would write '?' without a stop callback.
+  EXPECT_FALSE(base::encodeFromUtf8("ab\xF0\xA0\x80\x80", TextEncoding::Gbk, &error));
+  EXPECT_EQ(error.offset, 2u);
+  EXPECT_FALSE(base::encodeFromUtf16(u"abc\U00020000", TextEncoding::EucCn, &error));
+  EXPECT_EQ(error.offset, 3u);
+  // Lone surrogates are not text.
+  const char16_t lone[] = {u'a', 0xD800, u'b'};
+  EXPECT_FALSE(base::encodeFromUtf16(std::u16string_view(lone, 3), TextEncoding::Utf8, &error));
+  EXPECT_EQ(error.offset, 1u);
+  EXPECT_FALSE(base::encodeFromUtf16(std::u16string_view(lone, 3), TextEncoding::Gb18030, &error));
+  EXPECT_EQ(error.offset, 1u);
+}
+
+TEST_F(CodecsTest, GbTrialOrderAndLenientConversions) {
+  const std::vector<TextEncoding> expected = {TextEncoding::Gb18030, TextEncoding::Gbk, TextEncoding::Iso2022Cn,
+                                              TextEncoding::EucCn, TextEncoding::HzGb2312};
+  const auto order = base::gbTrialOrder();
+  EXPECT_EQ(std::vector<TextEncoding>(order.begin(), order.end()), expected);
+  // Surrogate pairs stay one character across the two in-memory forms.
+  EXPECT_EQ(base::utf8ToUtf16("a\xF0\x9F\x98\x80"), u"a\U0001F600");
+  EXPECT_EQ(base::utf16ToUtf8(u"a\U0001F600"), "a\xF0\x9F\x98\x80");
+  EXPECT_EQ(base::utf8ToUtf16("a\xFF"), u"a\uFFFD");
+}
+
+}  // namespace

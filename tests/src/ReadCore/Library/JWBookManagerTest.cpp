@@ -1,0 +1,317 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "src/ReadCore/Library/LibraryTestSupport.h"
+#include "OnlineSources/VQOLBookSite.h"
+#include "OnlineSources/VQOLBookText.h"
+#include "OnlineSources/VQOLBookToc.h"
+#include "OnlineSources/ZSBookSource.h"
+#include "ReadCore/Library/ReadBehaveManager.h"
+#include "Store/VQBookDetail.h"
+#include "base/Hash.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class Library : public LibraryTest {};
+
+TEST_F(Library, FirstStartWritesAnEmptyLibraryAndBooksSurviveARestart) {
+  lib();
+  EXPECT_EQ(*base::readFile(JWBookManager::libraryFilePath()), "[]");
+  EXPECT_TRUE(base::isDirectory(support() + "/YSOnlineReadData"));
+  EXPECT_TRUE(base::isDirectory(support() + "/ReadCore/OnlineReadCore"));
+
+  lib().addBook(vqBook(12, "在线"));
+  lib().addLatestReadBook(*lib().bookAtIndex(0));
+  auto file = libraryFile();
+  ASSERT_EQ(file.size(), 1u);
+  for (const char* key : {"bookName", "bookPath", "bookThumb", "progress", "onlineBook", "vq_onlineBook", "nid", "gid",
+                          "chapterCount", "lastChapterPage", "bFull", "bookId", "bookSource", "bookSourceId",
+                          "bookSourceName", "bUpdated", "extType", "adType", "createdDate", "flag", "book_author",
+                          "latestChapter", "updateTime"})
+    EXPECT_TRUE(file[0].contains(key)) << key;
+
+  restart();
+  ASSERT_EQ(lib().bookCount(), 1);
+  auto book = lib().bookAtIndex(0);
+  EXPECT_EQ(book->bookId(), "vq_12");
+  EXPECT_EQ(book->bookPath(), "Library/Application Support/VQOnlineReadData/vq_12");
+  ASSERT_TRUE(lib().getLatestReadBook());
+  EXPECT_EQ(lib().getLatestReadBook()->bookId(), "vq_12");
+  EXPECT_EQ(readJsonFile(JWBookManager::latestReadFilePath()).size(), 1u);
+}
+
+TEST_F(Library, RescanSkipsSmallOrUnreadableFilesAndGoesOn) {
+  const std::string downloads = support() + "/Downloads";
+  writeSized(documents() + "/small.txt", 1000);
+  writeSized(documents() + "/big.txt", 1001);
+  writeSized(documents() + "/novel.EPUB", 5000);
+  writeSized(documents() + "/notes.doc", 5000);
+  writeSized(documents() + "/same.txt", 2000);
+  fs::create_directories(documents() + "/folder.txt");
+  fs::create_symlink(documents() + "/missing", documents() + "/dangling.txt");
+  writeSized(downloads + "/fetched.txt", 2000);  // no file of that name in Documents
+  writeSized(downloads + "/same.epub", 2000);
+
+  auto got = libraryNames();
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"big", "fetched", "novel", "same"}));
+  auto fetched = lib().getBookFromPath(downloads + "/fetched.txt");
+  EXPECT_EQ(fetched->bookPath(), "Library/Application Support/Downloads/fetched.txt");
+}
+
+TEST_F(Library, StoreRecordsBecomeLibraryRecords) {
+  auto zsId = std::string("0123456789abcdef01234567");
+  lib().addBook(zsBook(zsId, "追书"));
+  auto detail = JWBaseDataObject::withDictionary<VQBookDetail>(
+      json{{"id", 5}, {"name", "下载"}, {"format", "epub"}, {"cover_url", "http://h/c1.jpg"}});
+  lib().addBook(detail);
+  lib().insertBook(vqBook(7, "在线"), 2);
+
+  ASSERT_EQ(libraryNames(), (std::vector<std::string>{"下载", "追书", "在线"}));
+  auto dl = lib().bookAtIndex(0);
+  EXPECT_EQ(dl->bookPath(), "Library/Application Support/Downloads/下载.epub");
+  EXPECT_EQ(dl->bookThumb(), detail->coverName());
+  EXPECT_FALSE(dl->isOnlineBook());
+
+  auto zs = lib().bookAtIndex(1);
+  EXPECT_TRUE(zs->isOnlineBook());
+  EXPECT_FALSE(zs->isVQOnlineBook());
+  EXPECT_FALSE(zs->bFull());
+  EXPECT_EQ(zs->bookThumb(), base::hashString(zsBook(zsId, "")->getBookCoverURL()));
+  EXPECT_TRUE(base::isDirectory(zs->bookFullPath()));
+
+  auto vq = lib().bookAtIndex(2);
+  EXPECT_TRUE(vq->isVQOnlineBook());
+  EXPECT_TRUE(vq->bFull());
+  EXPECT_EQ(vq->bookAuthor(), "作者");
+
+  // Nothing, an unknown record or an index past the end adds nothing but still writes.
+  fs::remove(JWBookManager::libraryFilePath());
+  lib().addBook(nullptr);
+  EXPECT_EQ(libraryFile().size(), 3u);
+  lib().addBook(std::make_shared<VQOLBookSite>());
+  lib().insertBook(vqBook(8, "远"), 9);
+  EXPECT_EQ(lib().bookCount(), 3);
+
+  EXPECT_TRUE(lib().isOnlineBookExist(vqBook(7, "").get()));
+  EXPECT_FALSE(lib().isOnlineBookExist(lib().bookAtIndex(2).get()));
+}
+
+TEST_F(Library, HostileIdsAndNamesNeverWriteOrDeleteOutsideTheirFolder) {
+  const fs::path outside = home().parent_path() / (home().filename().string() + "-outside.txt");
+  ASSERT_TRUE(base::writeFile(outside, "keep"));
+  ASSERT_TRUE(base::writeFile(documents() + "/keep.txt", "keep"));
+
+  expectErrorLog("refused the book id");
+  lib().addBook(zsBook("../../../Documents", "坏"));
+  expectErrorLog("refused the book id");
+  lib().addBook(JWBaseDataObject::withDictionary<VQOLBook>(json{{"_id", "../../x"}, {"title", "坏"}}));
+  EXPECT_EQ(lib().bookCount(), 0);
+  EXPECT_FALSE(base::fileExists(support() + "/x"));
+
+  auto text = std::make_shared<VQOLBookText>();
+  text->setSourceURL("http://s/1");
+  expectErrorLog("refused the book id");
+  lib().saveVQOnlineBookText(text, "vq_/../../../Documents");
+  expectErrorLog("refused the book id");
+  lib().saveVQOnlineBookChapterList(VQOLBookToc(), "vq_..");
+
+  // Entries tampered with in the library file.
+  auto online = localBook("坏在线", "Documents");
+  online->setIsOnlineBook(true);
+  online->setIsVQOnlineBook(true);
+  online->setBookId("vq_../../Documents");
+  auto escaping = localBook("坏本地", "../" + outside.filename().string());
+  auto archive = localBook("..", "Documents/keep.rar");
+  for (auto& b : {online, escaping, archive}) lib().insertBook(b, 0);
+  ASSERT_EQ(lib().bookCount(), 3);
+
+  expectErrorLog("refused to remove the files");
+  lib().deleteBookByBook(*online);
+  expectErrorLog("refused to remove");
+  lib().deleteBookByBook(*escaping);
+  lib().deleteBookByBook(*archive);
+  EXPECT_EQ(lib().bookCount(), 0);
+  EXPECT_TRUE(base::fileExists(outside));
+  EXPECT_TRUE(base::fileExists(documents() + "/keep.txt"));
+  EXPECT_TRUE(base::isDirectory(base::Sandbox::tmp()));
+  fs::remove(outside);
+}
+
+TEST_F(Library, DeletingAnEntryRemovesThatBookNeverAnotherOfTheSameTitle) {
+  struct Row {
+    std::string what;
+    std::shared_ptr<XRBook> first, second;
+  };
+  auto tile = [](const std::string& url) {
+    auto t = localBook("同名", url);
+    t->setExtType(0);
+    t->setAdType(20);
+    t->setIsOnlineBook(true);
+    t->setBookShelfFlag(3);
+    return t;
+  };
+  writeSized(documents() + "/a/同名.txt", 10);
+  writeSized(documents() + "/b/同名.txt", 10);
+  fs::create_directories(base::Sandbox::tmp() / "同名");
+  writeSized(documents() + "/a/同名.rar", 10);
+  writeSized(documents() + "/b/同名.rar", 10);
+  const std::vector<Row> rows = {
+      {"local", localBook("同名", "Documents/a/同名.txt"), localBook("同名", "Documents/b/同名.txt")},
+      {"archive", localBook("同名", "Documents/a/同名.rar"), localBook("同名", "Documents/b/同名.rar")},
+      {"tile", tile("http://ads/1"), tile("http://ads/2")},
+      {"tile whose address ends like an archive", tile("http://ads/1.rar"), tile("http://ads/2.rar")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    lib().insertBook(row.first, 0);
+    lib().insertBook(row.second, 0);
+    lib().deleteBookByBook(*row.second);
+    ASSERT_EQ(lib().bookCount(), 1);
+    EXPECT_EQ(lib().bookAtIndex(0)->bookPath(), row.first->bookPath());
+    if (row.what.rfind("tile", 0) != 0) {
+      EXPECT_TRUE(base::fileExists(row.first->bookFullPath()));
+      EXPECT_FALSE(base::fileExists(row.second->bookFullPath()));
+    }
+    lib().deleteBookByIndex(0);
+    EXPECT_EQ(lib().bookCount(), 0);
+  }
+  EXPECT_FALSE(base::fileExists(base::Sandbox::tmp() / "同名"));
+}
+
+TEST_F(Library, DeletingAnOnlineBookRemovesItsFilesAndLeavesTheRecentEntry) {
+  lib().addBook(vqBook(3, "在线"));
+  auto book = lib().bookAtIndex(0);
+  auto text = std::make_shared<VQOLBookText>();
+  text->setSourceURL("http://s/1");
+  lib().saveVQOnlineBookText(text, "vq_3");
+  lib().saveVQOnlineBookChapterList(VQOLBookToc(), "vq_3");
+  auto mark = std::make_shared<JWBookMark>();
+  ReadBehaveManager::shareManager().saveReadEnv(mark, book->bookFullPath(), true);
+  lib().addLatestReadBook(*book);
+  const std::string toc = JWBookManager::chapterListDirectory() + "/vq_3_toc.json";
+  ASSERT_TRUE(base::fileExists(toc));
+
+  // A book that is not in the library touches nothing.
+  auto stranger = std::make_shared<XRBook>(*book);
+  stranger->setBookId("vq_4");
+  lib().deleteBookByBook(*stranger);
+  EXPECT_TRUE(base::isDirectory(book->bookFullPath()));
+
+  lib().deleteBookByBook(*book);
+  EXPECT_EQ(lib().bookCount(), 0);
+  EXPECT_FALSE(base::fileExists(book->bookFullPath()));
+  EXPECT_FALSE(base::fileExists(toc));
+  EXPECT_EQ(ReadBehaveManager::shareManager().getReadEnv(book->bookFullPath(), true), nullptr);
+  EXPECT_EQ(lib().getLatestReadBook()->bookId(), "vq_3");
+}
+
+TEST_F(Library, RecentListKeepsOneEntryPerBookNewestFirstAndAtMostFour) {
+  auto online = [](const std::string& id) {
+    auto b = localBook(id, "Library/Application Support/VQOnlineReadData/" + id);
+    b->setIsOnlineBook(true);
+    b->setBookId(id);
+    return b;
+  };
+  for (const char* id : {"vq_D", "vq_C", "vq_B", "vq_A"}) lib().addLatestReadBook(*online(id));
+  auto ids = [] {
+    std::vector<std::string> out;
+    for (auto& b : lib().latestReadBooks()) out.push_back(b->bookId().empty() ? b->bookPath() : b->bookId());
+    return out;
+  };
+  ASSERT_EQ(ids(), (std::vector<std::string>{"vq_A", "vq_B", "vq_C", "vq_D"}));
+  lib().addLatestReadBook(*online("vq_C"));
+  EXPECT_EQ(ids(), (std::vector<std::string>{"vq_C", "vq_A", "vq_B", "vq_D"}));
+  lib().addLatestReadBook(*online("vq_E"));
+  EXPECT_EQ(ids(), (std::vector<std::string>{"vq_E", "vq_C", "vq_A", "vq_B"}));
+
+  // Local books are told apart by path.
+  lib().addLatestReadBook(*localBook("L1", "Documents/L1.txt"));
+  lib().addLatestReadBook(*localBook("L2", "Documents/L2.txt"));
+  lib().addLatestReadBook(*localBook("L1", "Documents/L1.txt"));
+  EXPECT_EQ(ids(), (std::vector<std::string>{"Documents/L1.txt", "Documents/L2.txt", "vq_E", "vq_C"}));
+
+  restart();
+  EXPECT_EQ(ids(), (std::vector<std::string>{"Documents/L1.txt", "Documents/L2.txt", "vq_E", "vq_C"}));
+  lib().deleteLatestReadBook();
+  EXPECT_EQ(lib().getLatestReadBook()->bookPath(), "Documents/L2.txt");
+}
+
+TEST_F(Library, ATornLibraryFileIsSetAsideAndItsReadableEntriesKept) {
+  json a = *localBook("A", "Documents/A.txt")->proxyForJson();
+  json b = *localBook("B", "Documents/B.txt")->proxyForJson();
+  const std::string torn = "[" + base::writeJson(a) + "," + base::writeJson(b) + ",{\"bookName\":\"C\",\"book";
+  ASSERT_TRUE(base::writeFile(JWBookManager::libraryFilePath(), torn));
+
+  expectErrorLog("set aside");
+  expectErrorLog("was damaged");
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(*base::readFile(JWBookManager::libraryFilePath() + ".broken-1"), torn);
+  EXPECT_EQ(libraryFile().size(), 2u);
+
+  restart();
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(Library, ALeftoverTemporaryFileOrAFailedWriteLosesNothing) {
+  lib().addBook(localBook("A", "Documents/A.txt"));
+  const std::string before = *base::readFile(JWBookManager::libraryFilePath());
+  const std::string dir = support() + "/ReadCore";
+  ASSERT_TRUE(base::writeFile(dir + "/.bookrecord.json.tmp-123", "[{\"bookName\":\"half"));
+
+  base::testing::setAtomicWriteFault(base::testing::AtomicWriteFault::Rename);
+  expectErrorLog("cannot write");
+  lib().addBook(localBook("B", "Documents/B.txt"));
+  base::testing::setAtomicWriteFault(base::testing::AtomicWriteFault::None);
+  EXPECT_EQ(*base::readFile(JWBookManager::libraryFilePath()), before);
+
+  restart();
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(Library, ChosenSourcesAreRecordedOncePerSource) {
+  const std::string zsId = "0123456789abcdef01234567";
+  lib().addBook(zsBook(zsId, "追书"));
+  lib().addBook(vqBook(9, "在线"));
+  auto source = JWBaseDataObject::withDictionary<ZSBookSource>(json{{"_id", "s1"}, {"link", "http://s"}, {"name", "站"}});
+  lib().updateBookSource(*source, zsId);
+  auto zs = lib().getBookFromBookId(zsId);
+  EXPECT_TRUE(zs->haveSourceSelected());
+  EXPECT_EQ(lib().getBookFromBookSourceId("s1")->bookId(), zsId);
+
+  auto site = JWBaseDataObject::withDictionary<VQOLBookSite>(json{
+      {"id", 4}, {"link", "http://v"}, {"domain", "域"}, {"last_chapter_name", "末章"}, {"gmt_modified", "2015-06-01T12:30:00"}});
+  lib().updateVQBookSource(*site, "vq_9");
+  auto vq = lib().getBookFromBookId("vq_9");
+  EXPECT_EQ(vq->bookSourceName(), "域");
+  EXPECT_EQ(vq->latestChapter(), "末章");
+  EXPECT_EQ(vq->updateTime(), "2015年06月01日");
+
+  // The same source again changes nothing, not even a later edit of the name.
+  site->setDomain("别名");
+  lib().updateVQBookSource(*site, "vq_9");
+  EXPECT_EQ(lib().getBookFromBookId("vq_9")->bookSourceName(), "域");
+}
+
+TEST_F(Library, BooksMoveAndLocalFilesAreAddedOncePerName) {
+  for (const char* n : {"C", "B", "A"}) lib().addBook(localBook(n, std::string("Documents/") + n + ".txt"));
+  lib().shiftBookAtIndexToIndex(0, 2);
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"B", "C", "A"}));
+  lib().shiftBookAtIndexToIndex(0, 3);  // outside: nothing
+  lib().shiftBookToTail(*localBook("", "Documents/B.txt"));
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"C", "A", "B"}));
+
+  EXPECT_FALSE(lib().addBookItemAtPath("/a/b.txt"));
+  EXPECT_FALSE(lib().addBookItemAtPath(documents() + "/none.txt"));
+  writeSized(documents() + "/D.txt", 10);
+  EXPECT_TRUE(lib().addBookItemAtPath(documents() + "/D.txt"));
+  EXPECT_TRUE(lib().addBookItemAtPath(documents() + "/D.txt"));
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"C", "A", "B", "D"}));
+  EXPECT_EQ(lib().bookAtIndex(3)->bookPath(), "Documents/D.txt");
+}
+
+}  // namespace
