@@ -15,16 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "OnlineSources/VQOnlineParser.h"
-#include "OnlineSources/ZSOnlineParser.h"
-#include "ReadCore/Config/ReadConfigManager.h"
-#include "ReadCore/Library/JWBookManager.h"
-#include "ReadCore/Library/XRBook.h"
 #include "Shell/AppDelegate.h"
-#include "Utilites/JWImageCacheManager.h"
-#include "Utilites/JWNetworkStatusManagement.h"
-#include "Utilites/Network/WebPageFetcher.h"
-#include "Utilites/Network/XROnlineParmManager.h"
+#include "Shell/Registration.h"
 #include "base/Clock.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
@@ -34,31 +26,12 @@
 #include "base/UserDefaults.h"
 #include "host/HeadlessHost.h"
 #include "host/WindowHost.h"
-#include "net/Reachability.h"
 #include "svc/Push.h"
 #include "ui/Application.h"
-#include "ui/Device.h"
 #include "ui/Screen.h"
-#include "ui/WebView.h"
 #include "ui/Window.h"
 
 namespace {
-
-// Every place where a lower part of the system asks a higher one, filled in one list.
-void registerImplementations() {
-  JWNetworkStatusManagement::setStatusReader([]() -> uint32_t {
-    auto app = AppDelegate::shareApplicationDelegate();
-    if (app && app->hostReach()) return static_cast<uint32_t>(app->hostReach()->currentStatus());
-    return static_cast<uint32_t>(net::Reachability::forcedStatus().value_or(net::Reachability::interfaceStatus()));
-  });
-  ReadConfigManager::setPadIdiomReader(
-      [] { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; });
-  XRBook::setImageLookup([](const std::string& name) { return JWImageCacheManager::manager().imageWithName(name); });
-  JWBookManager::setAppCenterIconURLProvider([] { return XROnlineParmManager::shareManager().getAppCenterIconURL(); });
-  ui::WebView::setSharedFetcher(std::make_shared<WebPageFetcher>());
-  JWOnlineBookParser::registerParsers([] { return VQOnlineParser::onlineParser(); },
-                                      [] { return ZSOnlineParser::onlineParser(); });
-}
 
 struct Options {
   std::optional<std::string> home;

@@ -18,6 +18,7 @@
 
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/JWBookShelfManagement.h"
+#include "Shell/Registration.h"
 #include "base/Dispatch.h"
 #include "base/Files.h"
 #include "base/Sandbox.h"
@@ -103,6 +104,7 @@ int run(int argc, char** argv) {
   fs::create_directories(*home, ec);
   if (ec || !fs::is_directory(*home)) return fail("cannot use the data folder " + *home);
   base::Sandbox::setHome(fs::absolute(*home));
+  registerImplementations();
 
   auto& library = JWBookManager::manager();
   auto& shelves = JWBookShelfManagement::shareManager();

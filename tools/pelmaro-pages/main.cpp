@@ -30,6 +30,7 @@
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/XRBook.h"
+#include "Shell/Registration.h"
 #include "Utilites/UIColorEx.h"
 #include "base/Dispatch.h"
 #include "gfx/ImageContext.h"
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
   std::vector<Entry> entries;
   bool opened = true;
   QuietLog quietLog;
+  registerImplementations();
   std::string pagesOut;
   std::string timing;
   long long pages = 0;

@@ -18,14 +18,14 @@ Registrations& registrations() {
 
 }  // namespace
 
-void JWOnlineBookParser::registerParsers(Provider vqOnlineParser, Provider zsOnlineParser) {
+void JWOnlineBookParser::setParsers(Provider vqOnlineParser, Provider zsOnlineParser) {
   auto& r = registrations();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.vq = std::move(vqOnlineParser);
   r.zs = std::move(zsOnlineParser);
 }
 
-void JWOnlineBookParser::registerYSDestroy(std::function<void()> destroy) {
+void JWOnlineBookParser::setYSDestroy(std::function<void()> destroy) {
   auto& r = registrations();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.ysDestroy = std::move(destroy);

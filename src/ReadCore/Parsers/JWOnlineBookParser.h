@@ -52,10 +52,10 @@ class JWOnlineBookParser : public JWBookParser {
   // ---- Registration of the implementations (the shared instances of their `onlineParser`).
   using Provider = std::function<std::shared_ptr<JWOnlineBookParser>()>;
   // The maker server's parser (VQOnlineParser) and the ZS service's (ZSOnlineParser).
-  static void registerParsers(Provider vqOnlineParser, Provider zsOnlineParser);
+  static void setParsers(Provider vqOnlineParser, Provider zsOnlineParser);
   // The end of the second outside service's parser (YSOnlineParser::destroy), sent when the
   // reader closes.
-  static void registerYSDestroy(std::function<void()> destroy);
+  static void setYSDestroy(std::function<void()> destroy);
   // The registered parser for a book: the maker server's when isVQOnlineBook, else the ZS
   // service's; nullptr when none is registered.
   static std::shared_ptr<JWOnlineBookParser> onlineParserFor(bool isVQOnlineBook);

@@ -17,6 +17,7 @@
 
 #include "OnlineSources/VQOnlineParser.h"
 #include "OnlineSources/ZSOnlineParser.h"
+#include "Shell/Registration.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/Network/JWRequest.h"
 #include "src/Utilites/Network/RequestRecorder.h"
@@ -38,8 +39,7 @@ class OnlineTest : public base::testing::TestEnvironment {
     base::Settings::set("zs_chapter_base", server.url("/zsvcbook/chapter/"));
     base::Settings::set("zs_image_base", server.url("/zsvcbook/img"));
     JWNetworkStatusManagement::shareManager().setNetworkStatus(2);
-    JWOnlineBookParser::registerParsers([] { return VQOnlineParser::onlineParser(); },
-                                        [] { return ZSOnlineParser::onlineParser(); });
+    registerImplementations();
   }
   void TearDown() override {
     JWOnlineBookParser::resetRegistrations();

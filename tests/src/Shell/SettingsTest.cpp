@@ -36,15 +36,6 @@ namespace {
 
 class SettingsTest : public shelltest::StandinTest {
  protected:
-  void SetUp() override {
-    StandinTest::SetUp();
-    ui::WebView::setSharedFetcher(std::make_shared<WebPageFetcher>());
-  }
-  void TearDown() override {
-    ui::WebView::setSharedFetcher(nullptr);
-    StandinTest::TearDown();
-  }
-
   // The tab on the root of a navigation stack in the harness window.
   std::shared_ptr<HVZSettingVC> open(bool storeReviewOn) {
     base::UserDefaults::standard().setBool("vq_bOnAppStore", storeReviewOn);

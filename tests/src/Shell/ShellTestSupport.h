@@ -1,7 +1,8 @@
 #pragma once
 // What the shell's tests share: the isolated font set for every test of the binary, a plain
 // screen to push pages onto, and a fixture with a loopback stand-in server that the maker's
-// requests, the online parameters and the analytics stand-in are pointed at.
+// requests, the online parameters and the analytics stand-in are pointed at, with the
+// program's registrations in place.
 #include <base/Settings.h>
 #include <base/testing/TestEnvironment.h>
 #include <gfx/FontRegistry.h>
@@ -10,9 +11,8 @@
 #include <ui/ViewController.h>
 #include <ui/testing/Harness.h>
 
-#include "ReadCore/Library/XRBook.h"
 #include "Shell/AppDelegate.h"
-#include "Utilites/JWImageCacheManager.h"
+#include "Shell/Registration.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 
 namespace shelltest {
@@ -40,7 +40,8 @@ class StandinTest : public ui::testing::UITest {
     base::Settings::set("analytics_ping_base", server.url("/analytics"));
     server.setJson("/analytics/ping/" + AppDelegate::analyticsAppKey() + "/", "{}");
     base::Settings::set("network_status", "wifi");
-    XRBook::setImageLookup([](const std::string& name) { return JWImageCacheManager::manager().imageWithName(name); });
+    registerImplementations();
+    // The one substitute: the network is up whatever the machine's interfaces say.
     JWNetworkStatusManagement::setStatusReader([] { return 2u; });
   }
   void TearDown() override {

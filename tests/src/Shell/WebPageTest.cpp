@@ -19,6 +19,7 @@
 #include "Ads/VQAdvertiseApp.h"
 #include "Shell/OLWebViewController.h"
 #include "Shell/WeChatStringView.h"
+#include "Shell/Registration.h"
 #include "Utilites/Network/WebPageFetcher.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
@@ -41,7 +42,7 @@ class WebPageTest : public ui::testing::UITest {
     UITest::SetUp();
     ASSERT_GT(server.start(), 0);
     server.setBody("/help.html", kPage, "text/html; charset=utf-8");
-    ui::WebView::setSharedFetcher(std::make_shared<WebPageFetcher>());
+    registerImplementations();
     root = std::make_shared<Root>();
     nav = MCNavigationController::create(root);
     ui::setRootViewController(*ui().window(), nav);

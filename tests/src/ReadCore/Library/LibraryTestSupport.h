@@ -9,6 +9,7 @@
 #include "OnlineSources/VQOLBook.h"
 #include "OnlineSources/ZSBookDetail.h"
 #include "ReadCore/Library/JWBookManager.h"
+#include "Shell/Registration.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
 #include "base/Json.h"
@@ -20,6 +21,7 @@ class LibraryTest : public base::testing::TestEnvironment {
  protected:
   void SetUp() override {
     TestEnvironment::SetUp();
+    registerImplementations();
     JWBookManager::setAppCenterIconURLProvider([] { return std::optional<std::string>("http://icons/center.png"); });
   }
   void TearDown() override {

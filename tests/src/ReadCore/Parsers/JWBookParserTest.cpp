@@ -89,7 +89,7 @@ TEST_F(BookParserTest, EachKindReachesItsParser) {
   auto vq = std::make_shared<FakeOnlineParser>(true);
   auto zs = std::make_shared<FakeOnlineParser>(false);
   EXPECT_EQ(JWBookParser::parserForKind(JWBookKind::Online, true), nullptr);
-  JWOnlineBookParser::registerParsers([vq] { return vq; }, [zs] { return zs; });
+  JWOnlineBookParser::setParsers([vq] { return vq; }, [zs] { return zs; });
 
   EXPECT_EQ(JWBookParser::parserForKind(JWBookKind::Text, false), JWTxtParser::txtParser());
   EXPECT_EQ(JWBookParser::parserForKind(JWBookKind::Epub, false), JWEpubParser::epubParser());
@@ -98,14 +98,14 @@ TEST_F(BookParserTest, EachKindReachesItsParser) {
   EXPECT_EQ(JWBookParser::parserForKind(JWBookKind::Online, false), zs);
 
   int ysEnded = 0;
-  JWOnlineBookParser::registerYSDestroy([&] { ++ysEnded; });
+  JWOnlineBookParser::setYSDestroy([&] { ++ysEnded; });
   JWOnlineBookParser::destroyYSParser();
   EXPECT_EQ(ysEnded, 1);
 }
 
 TEST_F(BookParserTest, SectionOperationsThroughTheInterface) {
   auto zs = std::make_shared<FakeOnlineParser>(false);
-  JWOnlineBookParser::registerParsers(nullptr, [zs] { return zs; });
+  JWOnlineBookParser::setParsers(nullptr, [zs] { return zs; });
   std::shared_ptr<JWBookParser> parser = JWBookParser::parserForKind(JWBookKind::Online, false);
   ASSERT_NE(parser, nullptr);
 

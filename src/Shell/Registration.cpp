@@ -1,0 +1,35 @@
+#include "Shell/Registration.h"
+
+#include "OnlineSources/VQOnlineParser.h"
+#include "OnlineSources/ZSOnlineParser.h"
+#include "ReadCore/Config/ReadConfigManager.h"
+#include "ReadCore/Library/JWBookManager.h"
+#include "ReadCore/Library/XRBook.h"
+#include "ReadCore/Parsers/JWOnlineBookParser.h"
+#include "Shell/AppDelegate.h"
+#include "Utilites/JWImageCacheManager.h"
+#include "Utilites/JWNetworkStatusManagement.h"
+#include "Utilites/Network/WebPageFetcher.h"
+#include "Utilites/Network/XROnlineParmManager.h"
+#include "base/Log.h"
+#include "net/Reachability.h"
+#include "ui/Device.h"
+#include "ui/WebView.h"
+
+void registerImplementations() {
+  JWNetworkStatusManagement::setStatusReader([]() -> uint32_t {
+    auto app = AppDelegate::shareApplicationDelegate();
+    if (app && app->hostReach()) return static_cast<uint32_t>(app->hostReach()->currentStatus());
+    return static_cast<uint32_t>(net::Reachability::forcedStatus().value_or(net::Reachability::interfaceStatus()));
+  });
+  ReadConfigManager::setPadIdiomReader(
+      [] { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; });
+  XRBook::setImageLookup([](const std::string& name) { return JWImageCacheManager::manager().imageWithName(name); });
+  JWBookManager::setAppCenterIconURLProvider([] { return XROnlineParmManager::shareManager().getAppCenterIconURL(); });
+  ui::WebView::setSharedFetcher(std::make_shared<WebPageFetcher>());
+  JWOnlineBookParser::setParsers([] { return VQOnlineParser::onlineParser(); },
+                                 [] { return ZSOnlineParser::onlineParser(); });
+  // The YS service has no online parser in this system yet: closing the reader ends nothing there.
+  JWOnlineBookParser::setYSDestroy(nullptr);
+  base::logInfo("registration: no YS online parser; the reader's close ends only the other parsers");
+}
