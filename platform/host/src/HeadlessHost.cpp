@@ -5,6 +5,7 @@
 #include "base/RunLoop.h"
 #include "ui/Application.h"
 #include "ui/Responder.h"
+#include "ui/Typing.h"
 #include "ui/Window.h"
 
 namespace host {
@@ -22,22 +23,7 @@ void HeadlessHost::touch(int touchId, ui::TouchPhase phase, gfx::Point point) {
   if (auto w = ui::Window::keyWindow()) w->handleTouch(touchId, phase, point, base::Clock::now());
 }
 
-bool HeadlessHost::type(const std::string& text) {
-  auto responder = ui::Responder::firstResponder();
-  if (!responder) return false;
-  std::string run;
-  for (char c : text) {
-    if (c != '\b') {
-      run += c;
-      continue;
-    }
-    if (!run.empty()) responder->insertText(run);
-    run.clear();
-    responder->deleteBackward();
-  }
-  if (!run.empty()) responder->insertText(run);
-  return true;
-}
+bool HeadlessHost::type(const std::string& text) { return ui::typeIntoFirstResponder(text); }
 
 void HeadlessHost::advance(double seconds) { base::RunLoop::main().runFor(seconds); }
 

@@ -1,4 +1,5 @@
 #include "ui/Responder.h"
+#include "ui/Typing.h"
 
 #include "Internal.h"
 
@@ -49,6 +50,23 @@ bool Responder::isFirstResponder() const {
 }
 
 std::shared_ptr<Responder> Responder::firstResponder() { return firstResponderSlot().lock(); }
+
+bool typeIntoFirstResponder(const std::string& text) {
+  auto responder = Responder::firstResponder();
+  if (!responder) return false;
+  std::string run;
+  for (char c : text) {
+    if (c != '\b') {
+      run += c;
+      continue;
+    }
+    if (!run.empty()) responder->insertText(run);
+    run.clear();
+    responder->deleteBackward();
+  }
+  if (!run.empty()) responder->insertText(run);
+  return true;
+}
 
 namespace detail {
 void resetFirstResponder() { firstResponderSlot().reset(); }

@@ -5,6 +5,7 @@
 #include "base/RunLoop.h"
 #include "ui/Host.h"
 #include "ui/Screen.h"
+#include "ui/Typing.h"
 
 namespace ui::testing {
 
@@ -46,22 +47,10 @@ void Harness::touchCancel() {
 }
 
 bool Harness::type(const std::string& text) {
-  auto responder = Responder::firstResponder();
-  if (!responder) {
+  if (!typeIntoFirstResponder(text)) {
     base::logError("ui testing: type() with no first responder");
     return false;
   }
-  std::string run;
-  for (char c : text) {
-    if (c != '\b') {
-      run += c;
-      continue;
-    }
-    if (!run.empty()) responder->insertText(run);
-    run.clear();
-    responder->deleteBackward();
-  }
-  if (!run.empty()) responder->insertText(run);
   base::RunLoop::main().runUntilIdle();
   return true;
 }
