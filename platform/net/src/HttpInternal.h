@@ -12,7 +12,8 @@
 
 namespace net {
 
-// What one run sends: a copy of the request's configuration taken when it is added.
+// What one run sends. The request keeps one as its configuration; each run gets a copy taken
+// when it is added, with the defaults filled in.
 struct RunSpec {
   std::string url;
   std::string method = "GET";
@@ -49,26 +50,11 @@ struct RunResult {
 };
 
 struct HttpRequest::Impl {
-  // configuration
-  std::string url;
-  std::string method = "GET";
-  Headers headers;
-  std::vector<std::pair<std::string, std::string>> form;
-  std::string body;
-  double timeout = 0;
-  int retries = 0;
-  std::string userAgent;
-  bool sendCookies = false;
-  bool storeCookies = true;
-  bool follow = true;
-  bool offer = false;
-  bool compressed = true;
+  // configuration: what a run sends (copied into the run when it is added, with the client's
+  // defaults filled in), and what stays with the request
+  RunSpec config;
   bool background = true;
   std::map<std::string, std::any> userInfo;
-  std::filesystem::path destination;
-  std::filesystem::path temporary;
-  bool allowResume = false;
-  bool addRange = true;
   double progressValue = 0;
 
   // events

@@ -51,90 +51,75 @@ std::string formEncode(const std::vector<std::pair<std::string, std::string>>& f
 }
 
 RunSpec HttpRequest::Impl::makeSpec() const {
-  RunSpec s;
-  s.url = url;
-  s.method = method;
-  s.headers = headers;
-  s.form = form;
-  s.body = body;
-  s.timeout = timeout > 0 ? timeout : HttpClient::defaultTimeout();
-  s.retries = retries;
-  s.userAgent = userAgent.empty() ? HttpClient::defaultUserAgent() : userAgent;
-  s.sendCookies = sendCookies;
-  s.storeCookies = storeCookies;
-  s.follow = follow;
-  s.offer = offer;
-  s.compressed = compressed;
-  s.destination = destination;
-  s.temporary = temporary;
+  RunSpec s = config;
+  if (s.timeout <= 0) s.timeout = HttpClient::defaultTimeout();
+  if (s.userAgent.empty()) s.userAgent = HttpClient::defaultUserAgent();
   if (s.temporary.empty() && !s.destination.empty()) {
     s.temporary = s.destination;
     s.temporary += ".download";
   }
-  s.allowResume = allowResume;
-  s.addRange = addRange;
   return s;
 }
 
-HttpRequest::HttpRequest(std::string url) : impl_(std::make_unique<Impl>()) { impl_->url = std::move(url); }
+HttpRequest::HttpRequest(std::string url) : impl_(std::make_unique<Impl>()) { impl_->config.url = std::move(url); }
 HttpRequest::~HttpRequest() = default;
 
 std::shared_ptr<HttpRequest> HttpRequest::create(std::string url) {
   return std::shared_ptr<HttpRequest>(new HttpRequest(std::move(url)));
 }
 
-const std::string& HttpRequest::url() const { return impl_->url; }
-void HttpRequest::setUrl(std::string url) { impl_->url = std::move(url); }
-const std::string& HttpRequest::method() const { return impl_->method; }
-void HttpRequest::setMethod(std::string method) { impl_->method = std::move(method); }
+const std::string& HttpRequest::url() const { return impl_->config.url; }
+void HttpRequest::setUrl(std::string url) { impl_->config.url = std::move(url); }
+const std::string& HttpRequest::method() const { return impl_->config.method; }
+void HttpRequest::setMethod(std::string method) { impl_->config.method = std::move(method); }
 
 void HttpRequest::setHeader(const std::string& name, std::string value) {
   removeHeader(name);
-  impl_->headers.emplace_back(name, std::move(value));
+  impl_->config.headers.emplace_back(name, std::move(value));
 }
 void HttpRequest::addHeader(std::string name, std::string value) {
-  impl_->headers.emplace_back(std::move(name), std::move(value));
+  impl_->config.headers.emplace_back(std::move(name), std::move(value));
 }
 void HttpRequest::removeHeader(const std::string& name) {
-  auto& h = impl_->headers;
+  auto& h = impl_->config.headers;
   h.erase(std::remove_if(h.begin(), h.end(), [&](const auto& p) { return iequals(p.first, name); }), h.end());
 }
 std::optional<std::string> HttpRequest::requestHeader(const std::string& name) const {
-  return headerValue(impl_->headers, name);
+  return headerValue(impl_->config.headers, name);
 }
-const Headers& HttpRequest::requestHeaders() const { return impl_->headers; }
+const Headers& HttpRequest::requestHeaders() const { return impl_->config.headers; }
 
 void HttpRequest::addFormField(std::string key, std::string value) {
-  impl_->form.emplace_back(std::move(key), std::move(value));
+  impl_->config.form.emplace_back(std::move(key), std::move(value));
 }
-const std::vector<std::pair<std::string, std::string>>& HttpRequest::formFields() const { return impl_->form; }
-void HttpRequest::appendBody(std::string_view bytes) { impl_->body.append(bytes); }
-void HttpRequest::setBody(std::string bytes) { impl_->body = std::move(bytes); }
-const std::string& HttpRequest::body() const { return impl_->body; }
+const std::vector<std::pair<std::string, std::string>>& HttpRequest::formFields() const { return impl_->config.form; }
+void HttpRequest::appendBody(std::string_view bytes) { impl_->config.body.append(bytes); }
+void HttpRequest::setBody(std::string bytes) { impl_->config.body = std::move(bytes); }
+const std::string& HttpRequest::body() const { return impl_->config.body; }
 
-void HttpRequest::setTimeout(double seconds) { impl_->timeout = seconds; }
-double HttpRequest::timeout() const { return impl_->timeout; }
-void HttpRequest::setTimeoutRetries(int retries) { impl_->retries = std::max(0, retries); }
-int HttpRequest::timeoutRetries() const { return impl_->retries; }
-void HttpRequest::setUserAgent(std::string userAgent) { impl_->userAgent = std::move(userAgent); }
-const std::string& HttpRequest::userAgent() const { return impl_->userAgent; }
-void HttpRequest::setSendsStoredCookies(bool on) { impl_->sendCookies = on; }
-bool HttpRequest::sendsStoredCookies() const { return impl_->sendCookies; }
-void HttpRequest::setStoresReceivedCookies(bool on) { impl_->storeCookies = on; }
-void HttpRequest::setFollowsRedirects(bool on) { impl_->follow = on; }
-void HttpRequest::setOffersRedirects(bool on) { impl_->offer = on; }
-void HttpRequest::setAcceptsCompressed(bool on) { impl_->compressed = on; }
+void HttpRequest::setTimeout(double seconds) { impl_->config.timeout = seconds; }
+double HttpRequest::timeout() const { return impl_->config.timeout; }
+void HttpRequest::setTimeoutRetries(int retries) { impl_->config.retries = std::max(0, retries); }
+int HttpRequest::timeoutRetries() const { return impl_->config.retries; }
+void HttpRequest::setUserAgent(std::string userAgent) { impl_->config.userAgent = std::move(userAgent); }
+const std::string& HttpRequest::userAgent() const { return impl_->config.userAgent; }
+void HttpRequest::setSendsStoredCookies(bool on) { impl_->config.sendCookies = on; }
+bool HttpRequest::sendsStoredCookies() const { return impl_->config.sendCookies; }
+void HttpRequest::setStoresReceivedCookies(bool on) { impl_->config.storeCookies = on; }
+void HttpRequest::setFollowsRedirects(bool on) { impl_->config.follow = on; }
+void HttpRequest::setOffersRedirects(bool on) { impl_->config.offer = on; }
+void HttpRequest::setAcceptsCompressed(bool on) { impl_->config.compressed = on; }
 void HttpRequest::setContinuesInBackground(bool on) { impl_->background = on; }
 std::map<std::string, std::any>& HttpRequest::userInfo() { return impl_->userInfo; }
 
-void HttpRequest::setDownloadDestination(std::filesystem::path destination) { impl_->destination = std::move(destination); }
-const std::filesystem::path& HttpRequest::downloadDestination() const { return impl_->destination; }
-void HttpRequest::setTemporaryFile(std::filesystem::path temporaryFile) { impl_->temporary = std::move(temporaryFile); }
-const std::filesystem::path& HttpRequest::temporaryFile() const { return impl_->temporary; }
-void HttpRequest::setAllowsResume(bool on) { impl_->allowResume = on; }
-bool HttpRequest::allowsResume() const { return impl_->allowResume; }
-void HttpRequest::setAddRange(bool on) { impl_->addRange = on; }
-bool HttpRequest::addRange() const { return impl_->addRange; }
+void HttpRequest::setDownloadDestination(std::filesystem::path destination) { impl_->config.destination = std::move(destination); }
+const std::filesystem::path& HttpRequest::downloadDestination() const { return impl_->config.destination; }
+void HttpRequest::setTemporaryFile(std::filesystem::path temporaryFile) { impl_->config.temporary = std::move(temporaryFile); }
+const std::filesystem::path& HttpRequest::temporaryFile() const { return impl_->config.temporary; }
+void HttpRequest::setAllowsResume(bool on) { impl_->config.allowResume = on; }
+bool HttpRequest::allowsResume() const { return impl_->config.allowResume; }
+void HttpRequest::setAddRange(bool on) { impl_->config.addRange = on; }
+bool HttpRequest::addRange() const { return impl_->config.addRange; }
 int64_t HttpRequest::isSupportResumeDownload() const { return impl_->result.resumeSupport; }
 double HttpRequest::progressValue() const { return impl_->progressValue; }
 void HttpRequest::setProgressValue(double value) { impl_->progressValue = value; }
