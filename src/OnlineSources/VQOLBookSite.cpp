@@ -1,8 +1,8 @@
 #include "OnlineSources/VQOLBookSite.h"
 
-#include <cstdio>
-#include <ctime>
 #include <vector>
+
+#include "base/Dates.h"
 
 void VQOLBookSite::initWithDictionary(const Json& dict) {
   JWBaseDataObject::initWithDictionary(dict);
@@ -69,17 +69,7 @@ std::string VQOLBookSite::getCalendarFormattedDateString() const {
 }
 
 std::optional<int64_t> VQOLBookSite::getUpdateDate() const {
-  std::string s = getFormattedDateString();
-  int y, mo, d, h, mi, se, consumed = 0;
-  if (std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &se, &consumed) != 6) return std::nullopt;
-  if (static_cast<size_t>(consumed) != s.size()) return std::nullopt;
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 60) return std::nullopt;
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = se;
-  return static_cast<int64_t>(timegm(&tm));
+  auto t = base::parseDate(getFormattedDateString(), "yyyy-MM-dd T HH:mm:ss");
+  if (!t) return std::nullopt;
+  return static_cast<int64_t>(*t);
 }

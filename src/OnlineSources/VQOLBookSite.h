@@ -33,8 +33,8 @@ class VQOLBookSite : public JWBaseDataObject {
   // "2015年06月01日", "2015年06月" or "06月01日" from the date before the first "T";
   // getFormattedDateString() without a "T" or for another shape.
   std::string getCalendarFormattedDateString() const;
-  // Seconds since 1970 (UTC) of getFormattedDateString() read as "yyyy-MM-dd HH:mm:ss";
-  // nullopt when it does not read so.
+  // Seconds since 1970 of getFormattedDateString() read in the local time zone as
+  // "yyyy-MM-dd T HH:mm:ss"; nullopt when it does not read so or names no calendar day.
   std::optional<int64_t> getUpdateDate() const;
 
  private:

@@ -80,6 +80,30 @@ TEST_F(OnlineRecords, SiteDatesFormatAsTheShelfShowsThem) {
   EXPECT_EQ(JWBaseDataObject::withDictionary<VQOLBookSite>(json{{"id", "7"}})->sId(), "");
 }
 
+// The update date reads only real calendar days and times; the newer site has the later one.
+TEST_F(OnlineRecords, SiteUpdateDatesReadOnlyRealDays) {
+  struct Row {
+    std::string modified;
+    bool reads;
+  };
+  const std::vector<Row> rows = {
+      {"2015-06-01T12:30:00+08:00", true}, {"2024-02-29T00:00:00", true}, {"2023-02-31T12:00:00", false},
+      {"2023-02-29T12:00:00", false},      {"2023-04-31T12:00:00", false}, {"2023-13-01T12:00:00", false},
+      {"2023-01-01T24:00:00", false},      {"2023-01-01", false},           {"", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.modified);
+    VQOLBookSite site;
+    site.setModifiedDate(row.modified);
+    EXPECT_EQ(site.getUpdateDate().has_value(), row.reads);
+  }
+  VQOLBookSite earlier, later;
+  earlier.setModifiedDate("2023-02-28T23:59:59");
+  later.setModifiedDate("2023-03-01T00:00:00");
+  ASSERT_TRUE(earlier.getUpdateDate() && later.getUpdateDate());
+  EXPECT_EQ(*later.getUpdateDate() - *earlier.getUpdateDate(), 1);
+}
+
 TEST_F(OnlineRecords, ChapterListsSkipNonObjectsAndRoundTrip) {
   VQOLBookChapter two, three;
   two.setChapterURL("ab");
