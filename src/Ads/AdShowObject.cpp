@@ -4,32 +4,12 @@
 
 #include "base/Clock.h"
 
-namespace {
-
-bool readNumber(const JWBaseDataObject::Json& dict, const char* key, double& out) {
-  auto it = dict.find(key);
-  if (it == dict.end() || !it->is_number()) return false;
-  out = it->get<double>();
-  return true;
-}
-
-bool readInteger(const JWBaseDataObject::Json& dict, const char* key, int64_t& out) {
-  auto it = dict.find(key);
-  if (it == dict.end() || !it->is_number()) return false;
-  out = it->is_number_float() ? static_cast<int64_t>(it->get<double>()) : it->get<int64_t>();
-  return true;
-}
-
-}  // namespace
-
 void AdShowObject::initWithDictionary(const Json& dict) {
   JWBaseDataObject::initWithDictionary(dict);
   if (!dict.is_object()) return;
-  auto it = dict.find("bShow");
-  if (it != dict.end() && it->is_number()) bSHow_ = it->get<double>() != 0;
-  else if (it != dict.end() && it->is_boolean()) bSHow_ = it->get<bool>();
-  readNumber(dict, "startTime", startTime_);
-  readNumber(dict, "durationTime", durationTime_);
+  readBool(dict, "bShow", bSHow_);
+  readDouble(dict, "startTime", startTime_);
+  readDouble(dict, "durationTime", durationTime_);
 }
 
 std::optional<JWBaseDataObject::Json> AdShowObject::proxyForJson() const {
@@ -48,16 +28,16 @@ int64_t AdShowObject::remainDays() const {
 void AdRemoveObject::initWithDictionary(const Json& dict) {
   JWBaseDataObject::initWithDictionary(dict);
   if (!dict.is_object()) return;
-  readInteger(dict, "status", status_);
-  readNumber(dict, "cur_time", curTime_);
-  readNumber(dict, "start_time", startTime_);
-  readNumber(dict, "end_time", endTime_);
+  readInt(dict, "status", status_);
+  readDouble(dict, "cur_time", curTime_);
+  readDouble(dict, "start_time", startTime_);
+  readDouble(dict, "end_time", endTime_);
 }
 
 void VQInviteCode::initWithDictionary(const Json& dict) {
   JWBaseDataObject::initWithDictionary(dict);
   if (!dict.is_object()) return;
-  readInteger(dict, "status", status_);
+  readInt(dict, "status", status_);
   auto code = dict.find("invite_code");
   if (code != dict.end() && code->is_number()) {
     if (code->is_number_float()) {
@@ -70,13 +50,12 @@ void VQInviteCode::initWithDictionary(const Json& dict) {
     }
   }
   int64_t type = 0;
-  if (readInteger(dict, "ad_show_type", type)) adShowType_ = type == 10 ? 10 : 0;
+  if (readInt(dict, "ad_show_type", type)) adShowType_ = type == 10 ? 10 : 0;
 }
 
 void VQInviteRes::initWithDictionary(const Json& dict) {
   JWBaseDataObject::initWithDictionary(dict);
   if (!dict.is_object()) return;
-  auto it = dict.find("detail");
-  if (it != dict.end() && it->is_string()) detail_ = it->get<std::string>();
-  readInteger(dict, "status", status_);
+  readString(dict, "detail", detail_);
+  readInt(dict, "status", status_);
 }

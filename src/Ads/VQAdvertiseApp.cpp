@@ -4,25 +4,6 @@
 #include "base/Json.h"
 #include "base/UserDefaults.h"
 
-namespace {
-bool readUInt64(const nlohmann::json& dict, const char* key, uint64_t& out) {
-  auto it = dict.find(key);
-  if (it == dict.end()) return false;
-  if (it->is_number_unsigned()) {
-    out = it->get<uint64_t>();
-  } else if (it->is_number_integer()) {
-    out = static_cast<uint64_t>(it->get<int64_t>());
-  } else if (it->is_number_float()) {
-    out = static_cast<uint64_t>(it->get<double>());
-  } else if (it->is_boolean()) {
-    out = it->get<bool>() ? 1 : 0;
-  } else {
-    return false;
-  }
-  return true;
-}
-}  // namespace
-
 void VQAdvertiseApp::initWithDictionary(const Json& dict) {
   JWBaseDataObject::initWithDictionary(dict);
   extInfo1_.reset();

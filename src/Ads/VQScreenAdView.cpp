@@ -9,6 +9,7 @@
 #include "Ads/VQAdvertiseApp.h"
 #include "Ads/VQAdvertiseShowStatisticsRequest.h"
 #include "Ads/VQAdvertiseStatisticsRequest.h"
+#include "Utilites/JWBaseDataObject.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/StrokeLabel.h"
@@ -28,11 +29,9 @@ gfx::Size adSizeOf(const VQAdvertiseApp& app) {
   if (!app.extInfo1()) return size;
   auto info = base::parseJsonLenient(*app.extInfo1());
   if (!info || !info->is_object()) return size;
-  auto number = [&](const char* key) {
-    auto it = info->find(key);
-    return it != info->end() && it->is_number() ? std::max(0.0, it->get<double>()) : 0.0;
-  };
-  return {number("width"), number("height")};
+  JWBaseDataObject::readDouble(*info, "width", size.width);
+  JWBaseDataObject::readDouble(*info, "height", size.height);
+  return {std::max(0.0, size.width), std::max(0.0, size.height)};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Ads/VQAdvertiseAppRequest.h"
+#include "Utilites/JWBaseDataObject.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
 #include "base/Json.h"
@@ -172,11 +173,7 @@ void XRAdvertiseAppManage::setAdPercent() {
   auto text = svc::Analytics::getConfigParams("nativeBannerPercent");
   auto json = text ? base::parseJsonLenient(*text) : std::nullopt;
   if (!json || !json->is_object()) return;
-  auto integer = [&](const char* key) -> int64_t {
-    auto it = json->find(key);
-    if (it == json->end() || !it->is_number()) return 0;
-    return it->is_number_float() ? static_cast<int64_t>(it->get<double>()) : it->get<int64_t>();
-  };
-  vaquelPercent_ = integer("vaquel");
-  baiduPercent_ = integer("baidu");
+  vaquelPercent_ = 0;
+  JWBaseDataObject::readInt(*json, "vaquel", vaquelPercent_);
+  JWBaseDataObject::readInt(*json, "baidu", baiduPercent_);
 }

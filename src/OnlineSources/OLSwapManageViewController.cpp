@@ -6,6 +6,7 @@
 
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
+#include "Utilites/JWBaseDataObject.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
 #include "Utilites/UIImageEx.h"
@@ -146,11 +147,10 @@ void OLSwapManageCell::updatedProgress(const base::Notification& note) {
   if (!info.is_object()) return;
   auto id = info.find("bookId");
   if (id == info.end() || !id->is_string() || id->get<std::string>() != status_->bookId) return;
-  auto number = [&](const char* key) -> int64_t {
-    auto it = info.find(key);
-    return it != info.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-  };
-  showProgress(number("curSwapIndex"), number("swapLength"));
+  int64_t cur = 0, length = 0;
+  JWBaseDataObject::readInt(info, "curSwapIndex", cur);
+  JWBaseDataObject::readInt(info, "swapLength", length);
+  showProgress(cur, length);
 }
 
 void OLSwapManageCell::layoutSubviews() {
