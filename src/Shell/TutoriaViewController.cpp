@@ -45,10 +45,16 @@ std::shared_ptr<TutoriaPageView> TutoriaViewController::tutoriaViewPageAtIndex(T
     const bool last = index == kPageCount - 1;
     page->setHaveButton(last);
     if (last) page->setDelegate(std::static_pointer_cast<TutoriaViewController>(sharedController()));
-    page->setImage(UIImageEx::imageNamed(kPageImages[index]), {0, 0}, 0);
+    page->setImage(UIImageEx::imageNamed(pageImageName(index)), {0, 0}, 0);
   }
   page->requestLayout();
   return page;
+}
+
+std::string TutoriaViewController::pageImageName(int64_t index) {
+  if (index < 0 || index >= kPageCount) return {};
+  const int32_t resolution = UIDeviceResolutions::currentResolution();
+  return std::string(kPageImages[index]) + (resolution == 1 || resolution == 2 ? "_480h" : "");
 }
 
 std::optional<gfx::Size> TutoriaViewController::sizeOfPage() { return ui::Screen::main().bounds().size; }

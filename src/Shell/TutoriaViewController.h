@@ -5,6 +5,7 @@
 // itself instead. While shown it hides the status bar and, when pushed, the navigation bar.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <optional>
 
 #include "Shell/TutoriaView.h"
@@ -26,6 +27,9 @@ class TutoriaViewController : public ui::ViewController, public TutoriaViewDataS
   static constexpr const char* kPageImages[kPageCount] = {"hzv_wecome_page1", "hzv_wecome_page2",
                                                            "hzv_wecome_page3", "hzv_wecome_page4",
                                                            "hzv_wecome_page5"};
+  // The picture of page `index` on this screen: the 3:2 phones (resolution classes 1 and 2) have
+  // their own artwork ("<name>_480h"), so that no screen shows the 16:9 pictures squashed.
+  static std::string pageImageName(int64_t index);
 
   bool bPush() const { return bPush_; }
   void setBPush(bool on) { bPush_ = on; }

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <base/Files.h>
 #include <base/Json.h>
 #include <base/Log.h>
 
@@ -399,6 +400,28 @@ void StandinServer::setBody(const std::string& path, std::string body, std::stri
 void StandinServer::route(const std::string& method, const std::string& pattern, net::ServerHandler handler) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->custom.push_back(Impl::CustomRoute{method, std::regex(pattern), std::move(handler)});
+}
+
+void StandinServer::announceVersion(std::optional<std::string> version) {
+  if (!version) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->bodies.erase("/nokaru_rd1");
+    return;
+  }
+  json params = json::array();
+  if (auto text = base::readFile(catalogue_ / "params.json")) params = json::parse(*text, nullptr, false);
+  if (!params.is_array()) params = json::array();
+  auto set = [&](const std::string& key, const std::string& value) {
+    for (auto& entry : params)
+      if (entry.is_object() && entry.value("key", "") == key) {
+        entry["value"] = value;
+        return;
+      }
+    params.push_back({{"key", key}, {"value", value}});
+  };
+  set("latest_version", *version);
+  set("update_url", url("/update"));
+  setJson("/nokaru_rd1", params.dump());
 }
 
 void StandinServer::setScrambler(std::function<std::string(const std::string&)> scrambler) {

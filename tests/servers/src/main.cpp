@@ -1,7 +1,8 @@
 // pelmaro-standin: serves a fixture catalogue folder on loopback until interrupted.
-//   pelmaro-standin [--catalogue DIR] [--port N] [--host 127.0.0.1]
+//   pelmaro-standin [--catalogue DIR] [--port N] [--host 127.0.0.1] [--announce-version V]
 // Prints "listening on http://127.0.0.1:PORT" once ready. Knobs can be set at run time with
-// POST /_standin/knobs and the journal read with GET /_standin/journal.
+// POST /_standin/knobs and the journal read with GET /_standin/journal. --announce-version makes
+// the online parameters offer version V as an update (by default they announce the app's own).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,14 +22,17 @@ int main(int argc, char** argv) {
   std::string catalogue;
   std::string host = "127.0.0.1";
   int port = 8080;
+  std::string announce;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
     if (a == "--catalogue") catalogue = next();
     else if (a == "--port") port = std::atoi(next().c_str());
     else if (a == "--host") host = next();
+    else if (a == "--announce-version") announce = next();
     else {
-      std::fprintf(stderr, "usage: pelmaro-standin [--catalogue DIR] [--port N] [--host 127.0.0.1]\n");
+      std::fprintf(stderr,
+                   "usage: pelmaro-standin [--catalogue DIR] [--port N] [--host 127.0.0.1] [--announce-version V]\n");
       return 2;
     }
   }
@@ -42,6 +46,7 @@ int main(int argc, char** argv) {
   });
   int bound = server.start(port, host);
   if (bound <= 0) return 1;
+  if (!announce.empty()) server.announceVersion(announce);
   std::printf("listening on %s (catalogue %s)\n", server.baseUrl().c_str(), server.catalogue().c_str());
   std::fflush(stdout);
   std::signal(SIGINT, onSignal);

@@ -79,6 +79,11 @@ TEST_F(TutorialTest, EnterButtonAndThemeBandFollowTheScreen) {
       EXPECT_EQ(page->frame(), gfx::Rect({row.screen.width * i, 0}, row.screen));
       EXPECT_EQ(page->pageImageView()->frame(), gfx::Rect({0, 0}, row.screen));
       EXPECT_FALSE(page->pageImageView()->image().isEmpty());
+      // Scaled to fill the screen, the picture keeps its shape: its artwork has the screen's
+      // aspect (3:2 screens have their own).
+      const gfx::Size picture = page->pageImageView()->image().size();
+      const double aspect = row.screen.width / row.screen.height;
+      EXPECT_NEAR(picture.width / picture.height, aspect, 0.02 * aspect) << "picture distorted";
       EXPECT_EQ(page->exitButton()->isHidden(), i != 4);
     }
     auto button = enterButtonOf(*tutorial);

@@ -12,7 +12,8 @@
 // Catalogue folder:
 //   files/...      GET /files/<path>   (Range honoured unless the knob says otherwise)
 //   images/...     GET /images/<path>
-//   params.json    GET /nokaru_rd1     (the online-parameter file: array of {"key","value"})
+//   params.json    GET /nokaru_rd1     (the online-parameter file: array of {"key","value"});
+//                  it announces the app's own version, so no update is offered
 //   analytics/online_config.json   GET /analytics/online_config (the analytics stand-in's values)
 //   routes.json    generic routes: {"/path": {"status": 200, "json": <value>} |
 //                                   {"body": "text", "contentType": "..."} | {"file": "files/x"}}
@@ -95,6 +96,11 @@ class StandinServer {
   // A handler of one's own for a method and path pattern (std::regex on the decoded path); the
   // request's `matches` hold the pattern's groups (0: the whole path).
   void route(const std::string& method, const std::string& pattern, net::ServerHandler handler);
+
+  // After start(): the online-parameter file announces `version` as the latest, with an update
+  // address on this server ("/update", a page of the catalogue's routes); nullopt goes back to
+  // the catalogue's file.
+  void announceVersion(std::optional<std::string> version);
 
   // Turns a text into its scrambled form (the shared scrambler; none by default).
   void setScrambler(std::function<std::string(const std::string&)> scrambler);
