@@ -1,5 +1,7 @@
-# Fails when a file of platform/<lib> includes a header of a library it may not use,
-# or anything of src/. Run as: cmake -DROOT=<source dir> -P CheckLayering.cmake
+# Fails when a file of platform/<lib> includes a header of a library it may not use, or
+# anything of src/; or when a folder of src/ other than Shell/ includes a header of Shell/
+# (the shell composes the subsystems; they reach the application object through
+# Utilites/AppServices.h). Run as: cmake -DROOT=<source dir> -P CheckLayering.cmake
 set(allowed_base "base")
 set(allowed_gfx "base;gfx")
 set(allowed_ui "base;gfx;ui")
@@ -35,8 +37,21 @@ foreach(lib ${platform_libs})
   endforeach()
 endforeach()
 
+file(GLOB_RECURSE app_files ${ROOT}/src/*.h ${ROOT}/src/*.cpp)
+foreach(f ${app_files})
+  string(FIND "${f}" "${ROOT}/src/Shell/" in_shell)
+  if(in_shell EQUAL 0)
+    continue()
+  endif()
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Shell/")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" inc "${line}")
+    list(APPEND failures "${f}: ${inc}")
+  endforeach()
+endforeach()
+
 if(failures)
   string(REPLACE ";" "\n  " msg "${failures}")
-  message(FATAL_ERROR "platform layering broken:\n  ${msg}")
+  message(FATAL_ERROR "layering broken:\n  ${msg}")
 endif()
-message(STATUS "platform layering ok")
+message(STATUS "layering ok")

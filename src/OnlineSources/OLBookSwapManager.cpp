@@ -14,7 +14,8 @@
 #include "OnlineSources/ZSBookToc.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
-#include "Shell/AppDelegate.h"
+#include "Utilites/AppServices.h"
+#include "Utilites/JWBaseDataObject.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Bundle.h"
 #include "base/Files.h"
@@ -41,41 +42,18 @@ std::string replacePlaceholders(std::string format, const std::vector<std::strin
   return format;
 }
 
-bool hasAppBackgroundTask() {
-  auto app = AppDelegate::shareApplicationDelegate();
-  return app && app->backgroundTask() != ui::kInvalidBackgroundTask;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------------------------ job
 
 void OLBookSwapStatus::initWithDictionary(const nlohmann::json& dict) {
-  if (!dict.is_object()) return;
-  auto text = [&](const char* key, std::string& out) {
-    auto it = dict.find(key);
-    if (it != dict.end() && it->is_string()) out = it->get<std::string>();
-  };
-  auto number = [&](const char* key, int64_t& out) {
-    auto it = dict.find(key);
-    if (it == dict.end() || !it->is_number()) return;
-    if (it->is_number_float()) {
-      const double d = it->get<double>();
-      // Out-of-range values would be undefined to convert; they read as 0.
-      out = (d > -9.0e18 && d < 9.0e18) ? static_cast<int64_t>(d) : 0;
-    } else if (it->is_number_unsigned()) {
-      const auto u = it->get<uint64_t>();
-      out = u > static_cast<uint64_t>(INT64_MAX) ? 0 : static_cast<int64_t>(u);
-    } else {
-      out = it->get<int64_t>();
-    }
-  };
-  text("bookId", bookId);
-  text("bookSourceId", bookSourceId);
-  number("swapCurIndex", swapCurIndex);
-  number("swapIndex", swapIndex);
-  number("swapLength", swapLength);
-  number("swapStatus", swapStatus);
+  using Record = JWBaseDataObject;
+  Record::readString(dict, "bookId", bookId);
+  Record::readString(dict, "bookSourceId", bookSourceId);
+  Record::readInt(dict, "swapCurIndex", swapCurIndex);
+  Record::readInt(dict, "swapIndex", swapIndex);
+  Record::readInt(dict, "swapLength", swapLength);
+  Record::readInt(dict, "swapStatus", swapStatus);
 }
 
 nlohmann::json OLBookSwapStatus::proxyForJson() const {
@@ -434,8 +412,7 @@ void OLBookSwapManager::swapNext() {
     return;
   }
   base::NotificationCenter::defaultCenter().post(kFinishedNotification);
-  auto app = AppDelegate::shareApplicationDelegate();
-  if (app && app->backgroundTask() != ui::kInvalidBackgroundTask) app->endBackgroundTask();
+  if (AppServices::holdsBackgroundTask()) AppServices::current()->endBackgroundTask();
 }
 
 void OLBookSwapManager::removeSwapBook(const std::shared_ptr<XRBook>& book, bool shouldSwapNext) {
@@ -529,7 +506,7 @@ void OLBookSwapManager::doSwap() {
   const bool anyDownloading = std::any_of(swapBooksArray_.begin(), swapBooksArray_.end(),
                                           [](const auto& j) { return j->swapStatus == kSwapDownloading; });
   if (!anyDownloading) return;
-  if (hasAppBackgroundTask()) {
+  if (AppServices::holdsBackgroundTask()) {
     recoverStatus();
     return;
   }

@@ -71,7 +71,11 @@ std::shared_ptr<MCNavigationController> makeNavigation(std::shared_ptr<ui::ViewC
 
 }  // namespace
 
-std::shared_ptr<AppDelegate> AppDelegate::create() { return std::shared_ptr<AppDelegate>(new AppDelegate()); }
+std::shared_ptr<AppDelegate> AppDelegate::create() {
+  auto app = std::shared_ptr<AppDelegate>(new AppDelegate());
+  AppServices::set(app);
+  return app;
+}
 
 std::shared_ptr<AppDelegate> AppDelegate::shareApplicationDelegate() {
   return std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared().delegate());
@@ -100,50 +104,57 @@ std::optional<std::string> AppDelegate::pushAppKey() {
 // ------------------------------------------------------------------------------- start-up
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application&, const ui::LaunchOptions& options) {
-  auto& center = base::NotificationCenter::defaultCenter();
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  resetLaunchState();
+  startOnlineServices();
+  prepareStorage();
+  startNetworkWatching();
+  storeIdentifiers();
+  registerForPush(options);
+  if (!defaults().boolForKey("isHaveAddBook")) installStarterLibrary();
+  installWindow();
+  if (options.remoteNotification) {
+    pushState_ = kPushLaunch;
+    dealPushNotification(*options.remoteNotification);
+  }
+  OLBookSwapManager::manager();
+  storeIdentifiers();
+  startBatteryMonitoring();
+  // A file handed over at launch arrives like one handed over while running.
+  if (options.url)
+    applicationOpenURLSourceApplicationAnnotation(ui::Application::shared(), *options.url, options.sourceApplication,
+                                                  base::Json());
+  launched_ = true;
+  return true;
+}
 
-  step("updateFirstInstall");
+void AppDelegate::resetLaunchState() {
   bFirstInstall_ = false;
   updateFirstInstall();
-
-  step("fields");
   pushState_ = kPushActive;
   pushUserInfo_.reset();
   shouldAutoRotateStatubar_ = false;
   backgroundTask_ = ui::kInvalidBackgroundTask;
   bScreenAdInited_ = false;
   bAdremoveInfoGot_ = false;
-
-  step("libraryDirectory");
   ToolUtility::libraryDirectory();
+}
 
-  step("observeOnlineConfig");
+void AppDelegate::startOnlineServices() {
+  auto& center = base::NotificationCenter::defaultCenter();
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
   onlineConfigObservation_ = center.addObserver(XROnlineParmManager::kFinishedNotification, nullptr,
                                                 [weak](const base::Notification&) {
                                                   if (auto self = weak.lock()) self->checkUpdate();
                                                 });
-
-  step("onlineParameters");
   XROnlineParmManager::shareManager();
-
   if (bFirstInstall_) {
-    step("firstLaunchResets");
     defaults().setBool("haveEvaluateChecked", false);
     XRPointsManager::shareManager().initShowMobAd();
     ReadThemeManager::removeConfigFile();
   }
-
-  step("analyticsStart");
   svc::Analytics::startWithAppkey(analyticsAppKey(), 1, "");
-
-  step("installPing");
   sendInstallPing();
-
-  step("analyticsOnlineConfig");
   svc::Analytics::updateOnlineConfig();
-
-  step("observeAnalyticsAndAdRemove");
   analyticsConfigObservation_ =
       center.addObserver(svc::kOnlineConfigDidFinishedNotification, nullptr, [weak](const base::Notification&) {
         if (auto self = weak.lock()) self->umOnlineConfigFinished();
@@ -152,16 +163,18 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application&, con
                                             [weak](const base::Notification&) {
                                               if (auto self = weak.lock()) self->adRemoveInfoFinished();
                                             });
+}
 
-  step("prepareFolders");
+void AppDelegate::prepareStorage() {
   JWImageCacheManager::prepareLocalImageCacheDirectory();
   JWDownloader::prepareDownloadDirectory();
   JWResourceDownloadManagement::prepareDownloadDirectory();
-
-  step("userFont");
   JWFontManager::sharedManager().loadTTF(ReadConfigManager::sharManager().getFontName());
+}
 
-  step("networkWatching");
+void AppDelegate::startNetworkWatching() {
+  auto& center = base::NotificationCenter::defaultCenter();
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
   registerForNetworkReachabilityNotifications();
   disconnectObservation_ = center.addObserver("networkDisconnectNoti", nullptr, [weak](const base::Notification&) {
     if (auto self = weak.lock()) self->networkDisconnected();
@@ -170,57 +183,32 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application&, con
     if (auto self = weak.lock()) self->networkConnected();
   });
   JWNetworkStatusManagement::shareManager();
+}
 
-  step("identifiers");
-  storeIdentifiers();
-
-  step("pushRegistration");
+void AppDelegate::registerForPush(const ui::LaunchOptions& options) {
   svc::Push::registerForRemoteNotificationTypes(svc::Push::kTypeBadge | svc::Push::kTypeSound | svc::Push::kTypeAlert,
                                                 [](const std::string& token) {
                                                   ui::Application::shared().didRegisterForRemoteNotifications(token);
                                                 });
   ui::Application::shared().registerForRemoteNotifications();
   svc::Push::setupWithOption(options.remoteNotification.get(), pushAppKey(), "app store", true);
+}
 
-  if (!defaults().boolForKey("isHaveAddBook")) {
-    step("starterLibrary");
-    installStarterLibrary();
-  }
-
-  step("window");
+void AppDelegate::installWindow() {
   window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
   window_->setBackgroundColor(gfx::Color::white());
   showTotrial();
   window_->makeKeyAndVisible();
+}
 
-  if (options.remoteNotification) {
-    step("launchPush");
-    pushState_ = kPushLaunch;
-    dealPushNotification(*options.remoteNotification);
-  }
-
-  step("cachingQueue");
-  OLBookSwapManager::manager();
-
-  step("identifiersAgain");
-  storeIdentifiers();
-
-  step("battery");
+void AppDelegate::startBatteryMonitoring() {
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
   auto& device = ui::Device::current();
   device.setBatteryMonitoringEnabled(true);
   batteryObservation_ = device.observeBatteryLevel([weak](double level) {
     if (auto self = weak.lock()) self->setBatteryLevel(level);
   });
   setBatteryLevel(device.batteryLevel());
-
-  // A file handed over at launch arrives like one handed over while running.
-  if (options.url) {
-    step("launchFile");
-    applicationOpenURLSourceApplicationAnnotation(ui::Application::shared(), *options.url, options.sourceApplication,
-                                                  base::Json());
-  }
-  launched_ = true;
-  return true;
 }
 
 void AppDelegate::updateFirstInstall() {

@@ -2,8 +2,8 @@
 // The one application object: runs the start-up sequence, installs the window and its root
 // (the welcome tutorial on the first launch of a version, else the tab root inside a
 // navigation controller), and answers the life cycle, push notifications, handed-over files,
-// reachability, the battery level and the update check. Other parts reach it through
-// shareApplicationDelegate(). Main thread.
+// reachability, the battery level and the update check. The shell reaches it through
+// shareApplicationDelegate(); the other subsystems through AppServices. Main thread.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +12,7 @@
 
 #include "Ads/VQScreenAdView.h"
 #include "Shell/TutoriaViewController.h"
+#include "Utilites/AppServices.h"
 #include "Utilites/Network/JWRequest.h"
 #include "base/Json.h"
 #include "base/Notifications.h"
@@ -33,6 +34,7 @@ class AppDelegate : public ui::ApplicationDelegate,
                     public TutoriaViewControllerDelegate,
                     public JWRequestDelegate,
                     public VQScreenAdViewDelegate,
+                    public AppServices,
                     public std::enable_shared_from_this<AppDelegate> {
  public:
   // How the push being handled reached the application.
@@ -88,7 +90,7 @@ class AppDelegate : public ui::ApplicationDelegate,
 
   // --- launch splash and the screen-ad state ---
   // Once per launch, after the first answer on the ad-free state, the house splash of slot 50
-  // may be shown over the screen in front; the same step arms the screen-ad state that the
+  // may be shown over the screen in front; the same decision arms the screen-ad state that the
   // reading screen reads, which then follows the network.
   static constexpr const char* kLastShowScreenAdDateKey = "lastShowVQScreenAdDate";
   static constexpr int64_t kScreenAdType = 50;
@@ -97,9 +99,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   void adRemoveInfoFinished();
   void loadScreenAd();
   void getVQScreenAd();
-  bool isScreenAdInited() const { return bScreenAdInited_; }
-  void initScreenAd();
-  void unloadScreenAd() { networkDisconnected(); }
+  bool isScreenAdInited() const override { return bScreenAdInited_; }
+  void initScreenAd() override;
+  void unloadScreenAd() override { networkDisconnected(); }
   void prepareScreenAd() {}
   void destroyScreenAd() {}
   // The controller the splash and the store sheet go over: the one the window's root presents,
@@ -121,21 +123,21 @@ class AppDelegate : public ui::ApplicationDelegate,
   void configADSDK();
   void doCheckUpdateVersion();
 
-  // --- for other parts ---
-  const std::shared_ptr<ui::Window>& window() const { return window_; }
+  // --- for the other subsystems (AppServices) and the shell ---
+  std::shared_ptr<ui::Window> window() const override { return window_; }
   bool bFirstInstall() const { return bFirstInstall_; }
-  float batteryLevel() const { return batteryLevel_; }
+  float batteryLevel() const override { return batteryLevel_; }
   void setBatteryLevel(double level) { batteryLevel_ = level < 0 ? 0.f : static_cast<float>(level); }
-  ui::BackgroundTaskIdentifier backgroundTask() const { return backgroundTask_; }
+  ui::BackgroundTaskIdentifier backgroundTask() const override { return backgroundTask_; }
   void setBackgroundTask(ui::BackgroundTaskIdentifier task) { backgroundTask_ = task; }
-  void endBackgroundTask();
+  void endBackgroundTask() override;
   const std::shared_ptr<net::Reachability>& hostReach() const { return hostReach_; }
   const std::shared_ptr<net::Reachability>& internetReachability() const { return internetReachability_; }
   void setReadingVC(std::shared_ptr<ui::ViewController> vc) { readingVC_ = std::move(vc); }
   const std::shared_ptr<ui::ViewController>& readingVC() const { return readingVC_; }
   void releaseReadingVC() { readingVC_.reset(); }
-  bool shouldAutoRotateStatubar() const { return shouldAutoRotateStatubar_; }
-  void setShouldAutoRotateStatubar(bool on) { shouldAutoRotateStatubar_ = on; }
+  bool shouldAutoRotateStatubar() const override { return shouldAutoRotateStatubar_; }
+  void setShouldAutoRotateStatubar(bool on) override { shouldAutoRotateStatubar_ = on; }
   void setCanOpenDrawer(bool) {}
   void setBAnimation(bool) {}
   bool bAnimation() const { return false; }
@@ -145,8 +147,6 @@ class AppDelegate : public ui::ApplicationDelegate,
   const std::shared_ptr<const base::Json>& pushUserInfo() const { return pushUserInfo_; }
   const std::shared_ptr<HVZRootVC>& rootVC() const { return oRootVC_; }
   const std::shared_ptr<TutoriaViewController>& tutorial() const { return tutorial_; }
-  // The start-up steps run in this launch, in order (names of the steps).
-  const std::vector<std::string>& startupSteps() const { return steps_; }
   // True once launch has finished and the online parameters' first answer (if any) is in.
   bool isLaunched() const { return launched_; }
 
@@ -158,7 +158,14 @@ class AppDelegate : public ui::ApplicationDelegate,
 
  private:
   AppDelegate() = default;
-  void step(const char* name) { steps_.push_back(name); }
+  // The launch, in the order it runs them.
+  void resetLaunchState();
+  void startOnlineServices();
+  void prepareStorage();
+  void startNetworkWatching();
+  void registerForPush(const ui::LaunchOptions& options);
+  void installWindow();
+  void startBatteryMonitoring();
   void sendInstallPing();
   void storeIdentifiers();
   void installStarterLibrary();
@@ -185,7 +192,6 @@ class AppDelegate : public ui::ApplicationDelegate,
   std::shared_ptr<ui::ViewController> readingVC_;
   bool launched_ = false;
 
-  std::vector<std::string> steps_;
   std::shared_ptr<net::HttpRequest> installPing_;
   base::Observation onlineConfigObservation_;
   base::Observation analyticsConfigObservation_;

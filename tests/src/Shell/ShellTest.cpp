@@ -38,11 +38,13 @@
 #include "Shell/HVZRootVC.h"
 #include "Shell/HVZSettingVC.h"
 #include "Shell/TutoriaViewController.h"
+#include "Shell/XRAboutViewController.h"
 #include "Store/HVZBookStoreVC.h"
 #include "Store/VQBook.h"
 #include "Store/XRBookDetailViewController.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"
+#include "Utilites/Network/XROnlineParmManager.h"
 #include "Utilites/ToolUtility.h"
 #include "svc/Push.h"
 #include "src/Shell/ShellTestSupport.h"
@@ -81,7 +83,7 @@ class ShellTest : public shelltest::StandinTest {
 
 // ------------------------------------------------------------------------------- launches
 
-TEST_F(ShellTest, LaunchTableDecidesTutorialStarterLibraryAndFirstLaunchSteps) {
+TEST_F(ShellTest, LaunchTableDecidesTutorialStarterLibraryAndFirstLaunchResets) {
   struct Row {
     const char* name;
     std::optional<std::string> storedVersion;
@@ -139,16 +141,9 @@ TEST_F(ShellTest, LaunchTableDecidesTutorialStarterLibraryAndFirstLaunchSteps) {
   }
 }
 
-TEST_F(ShellTest, StartUpRunsItsStepsInOrder) {
+TEST_F(ShellTest, StartUpPreparesItsFoldersAndSendsAnInstallPingThatNamesNoMachine) {
   auto app = launch();
-  const std::vector<std::string> expected = {
-      "updateFirstInstall", "fields",          "libraryDirectory", "observeOnlineConfig",
-      "onlineParameters",   "firstLaunchResets", "analyticsStart", "installPing",
-      "analyticsOnlineConfig", "observeAnalyticsAndAdRemove", "prepareFolders", "userFont",
-      "networkWatching",    "identifiers",     "pushRegistration", "starterLibrary",
-      "window",             "cachingQueue",    "identifiersAgain", "battery"};
-  EXPECT_EQ(app->startupSteps(), expected);
-  // The folders of step 11 exist, the install ping reached only the configured host and
+  // The download and font folders exist, the install ping reached only the configured host and
   // carries neither a hardware address nor the device name in the clear.
   EXPECT_TRUE(fs::is_directory(home() / "Library/Application Support/Downloads"));
   EXPECT_TRUE(fs::is_directory(home() / "Library/Application Support/ReadCore/TTFFont"));
@@ -159,7 +154,7 @@ TEST_F(ShellTest, StartUpRunsItsStepsInOrder) {
   EXPECT_EQ(ping.param("idfa"), ui::Device::current().advertisingIdentifier());
 }
 
-TEST_F(ShellTest, ALaunchByPushAndByFileAddsTheirStepsAfterTheWindow) {
+TEST_F(ShellTest, ALaunchByPushOpensTheBookOverTheRootAndAnnouncesTheHandedOverFile) {
   markLaunchedBefore();
   ui::LaunchOptions options;
   options.remoteNotification = std::make_shared<const base::Json>(
@@ -169,10 +164,6 @@ TEST_F(ShellTest, ALaunchByPushAndByFileAddsTheirStepsAfterTheWindow) {
   auto watch = base::NotificationCenter::defaultCenter().addObserver(
       AppDelegate::kOutFileURLNotification, nullptr, [&](const base::Notification& n) { announced.push_back(n.userInfo()); });
   auto app = launch(options);
-  auto& steps = app->startupSteps();
-  auto at = [&](const char* s) { return std::find(steps.begin(), steps.end(), s) - steps.begin(); };
-  EXPECT_LT(at("window"), at("launchPush"));
-  EXPECT_LT(at("launchPush"), at("cachingQueue"));
   EXPECT_EQ(app->pushState(), AppDelegate::kPushLaunch);
   runFor(0.5);
   auto presented = rootOf(*app)->navigationController()->presentedViewController();
@@ -185,6 +176,32 @@ TEST_F(ShellTest, ALaunchByPushAndByFileAddsTheirStepsAfterTheWindow) {
   EXPECT_FALSE(ui::AlertView::front());
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(announced[0]["url"], "file:///tmp/Book.EPUB");
+}
+
+// A page pushed on the root's blue bar shows its back chevron in white, like its title: no stroke
+// of the button is darker than the bar, and its strokes are white.
+TEST_F(ShellTest, APushedPageShowsAWhiteBackChevronOnTheBlueBar) {
+  markLaunchedBefore();
+  auto app = launch();
+  auto about = std::make_shared<XRAboutViewController>();
+  rootOf(*app)->navigationController()->pushViewController(about, false);
+  runFor(0.5);
+  ASSERT_FALSE(about->navigationItem().leftBarButtonItems().empty());
+  auto back = about->navigationItem().leftBarButtonItems().back()->customView();
+  ASSERT_TRUE(back && back->window());
+  auto shot = app->window()->renderImage();
+  shot.writePng(ui::testing::Harness::outputDir() / "pushed-page-back-chevron.png");
+  const gfx::Rect r = back->convertRectTo(back->bounds(), nullptr);
+  const double s = shot.scale();
+  double darkest = 1, whitest = 0;
+  for (int y = int(r.origin.y * s); y < int((r.origin.y + r.size.height) * s); ++y)
+    for (int x = int(r.origin.x * s); x < int((r.origin.x + r.size.width) * s); ++x) {
+      auto c = shot.pixelColor(x, y);
+      darkest = std::min(darkest, 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b);
+      whitest = std::max(whitest, std::min({c.r, c.g, c.b}));
+    }
+  EXPECT_GT(darkest, 0.45) << "a dark stroke on the blue bar";
+  EXPECT_GT(whitest, 0.9) << "no white stroke";
 }
 
 // ------------------------------------------------------------------------------- first-run mend
@@ -450,6 +467,37 @@ TEST_F(ShellTest, AnEqualOrNewerRunningVersionIsNeverAskedToUpdate) {
   EXPECT_TRUE(base::UserDefaults::standard().dateForKey("checkUpdateTime"));
   auto alert = ui::AlertView::front();
   EXPECT_FALSE(alert) << (alert ? alert->message() : "");
+}
+
+// The stand-in's own catalogue (what scripts/run serves) announces the running version, so a new
+// user meets no update question; its knob announces a newer one whose "更新" opens an address.
+TEST_F(ShellTest, TheStandInCatalogueOffersAnUpdateOnlyWhenItsKnobAnnouncesOne) {
+  base::Settings::set("online_param_base", server.baseUrl());
+  for (bool announce : {false, true}) {
+    SCOPED_TRACE(announce ? "announced" : "catalogue");
+    server.announceVersion(announce ? std::optional<std::string>("9.0.0") : std::nullopt);
+    base::UserDefaults::standard().remove("checkUpdateTime");
+    markLaunchedBefore();
+    auto app = launch();
+    ASSERT_TRUE(runUntil([] { return XROnlineParmManager::shareManager().getLatestVersion().has_value(); }));
+    runUntilIdle();
+    auto alert = ui::AlertView::front();
+    if (!announce) {
+      EXPECT_EQ(XROnlineParmManager::shareManager().getLatestVersion(), ToolUtility::appVersionNumberDisplayString());
+      EXPECT_FALSE(alert) << (alert ? alert->message() : "");
+    } else {
+      ASSERT_TRUE(alert);
+      ASSERT_EQ(alert->buttonTitleAtIndex(1), "更新");
+      const auto opened = ui::Application::shared().openedURLs().size();
+      alert->dismissWithClickedButtonIndex(1, false);
+      runFor(0.1);
+      ASSERT_EQ(ui::Application::shared().openedURLs().size(), opened + 1);
+      EXPECT_EQ(ui::Application::shared().openedURLs().back(), server.url("/update"));
+    }
+    ui::Application::shared().terminate();
+    ui::resetForTesting();
+    base::resetSharedInstances();
+  }
 }
 
 // ------------------------------------------------------------------------------- tab root

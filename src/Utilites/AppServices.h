@@ -1,0 +1,40 @@
+#pragma once
+// What the subsystems below the shell need of the application object, without including the
+// shell: the background task that keeps the caching queue alive, the battery level of the page
+// footer, the rotation switch of the reading screen, the screen-ad state and the window.
+// The application object implements it and registers itself when it is created; current()
+// answers null while none is registered (tools, most tests). Main thread.
+#include <memory>
+
+#include "ui/Application.h"
+
+namespace ui {
+class Window;
+}
+
+class AppServices {
+ public:
+  virtual ~AppServices() = default;
+
+  // The background task held, or ui::kInvalidBackgroundTask.
+  virtual ui::BackgroundTaskIdentifier backgroundTask() const = 0;
+  // Ends the held background task and forgets it.
+  virtual void endBackgroundTask() = 0;
+  // The last battery level, 0 to 1.
+  virtual float batteryLevel() const = 0;
+  // The switch that lets a tablet rotate while the reading screen is in front.
+  virtual bool shouldAutoRotateStatubar() const = 0;
+  virtual void setShouldAutoRotateStatubar(bool on) = 0;
+  // The screen-ad state that the reading screen follows.
+  virtual bool isScreenAdInited() const = 0;
+  virtual void initScreenAd() = 0;
+  virtual void unloadScreenAd() = 0;
+  // The application's window, or null before launch.
+  virtual std::shared_ptr<ui::Window> window() const = 0;
+
+  // True when a background task is held by the registered application object.
+  static bool holdsBackgroundTask();
+
+  static void set(std::weak_ptr<AppServices> services);
+  static std::shared_ptr<AppServices> current();
+};
