@@ -255,4 +255,12 @@ std::shared_ptr<ActionSheet> ActionSheet::front() {
   return list.empty() ? nullptr : list.back();
 }
 
+namespace detail {
+// Forgets every shown alert and sheet without answering them (a test's leftovers).
+void resetAlerts() {
+  shownAlerts().clear();
+  shownSheets().clear();
+}
+}  // namespace detail
+
 }  // namespace ui

@@ -8,6 +8,7 @@ namespace ui {
 namespace detail {
 void resetFirstResponder();
 void resetKeyWindow();
+void resetAlerts();
 }  // namespace detail
 
 namespace {
@@ -34,11 +35,13 @@ void requestRedraw() {
 void redrawDone() { gRedrawPending = false; }
 bool redrawPending() { return gRedrawPending; }
 
+// Besides what the header names, drops the alerts and sheets an earlier test left shown.
 void resetForTesting() {
   detail::contextStack().clear();
   detail::setAnimationsEnabledFlag(true);
   detail::resetFirstResponder();
   detail::resetKeyWindow();
+  detail::resetAlerts();
   hostSlot().reset();
   gRedrawPending = false;
   Screen::main().reset();
