@@ -1,5 +1,5 @@
 #pragma once
-// The interstitial ad switcher (least form): keeps the ad mix and hands ad network A its ids
+// The interstitial ad switcher. Today it keeps the ad mix and hands ad network A its ids
 // when created. The ads themselves come with the ad screens.
 #include <memory>
 #include <string>

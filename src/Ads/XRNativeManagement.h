@@ -1,5 +1,6 @@
 #pragma once
-// The native ad switcher (least form): hands ad network B its ids when created.
+// The native ad switcher. Today it only hands ad network B its ids when created; the native
+// ads themselves come with the ad screens.
 #include <string>
 
 class XRNativeManagement {

@@ -1,5 +1,5 @@
 #pragma once
-// The drawer edition's centre screen (least form: an empty page). Start-up of the tab
+// The drawer edition's centre screen. Today an empty white page. Start-up of the tab
 // edition never installs it.
 #include "ui/ViewController.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The drawer edition's left menu (least form: an empty page).
+// The drawer edition's left menu. Today an empty dark page.
 #include "ui/ViewController.h"
 
 class XRMenuViewController : public ui::ViewController {

@@ -1,5 +1,5 @@
 #pragma once
-// The shelf tab (least form): the library's books as a grid of covers and names, and an add
+// The shelf tab. Today: the library's books as a grid of covers and names, and an add
 // tile that asks the tab root for the store ("gotoBookStore"). It hides the navigation bar
 // while it is shown.
 #include <memory>

@@ -1,5 +1,6 @@
 #pragma once
-// The store tab (least form): a placeholder page under the root's navigation bar.
+// The store tab. Today: an empty page under the root's navigation bar; the store's lists come
+// with the store subsystem.
 #include <memory>
 
 #include "ui/ViewController.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The book page of the downloadable-book store (least form): shows the book's id. Opened from
+// The book page of the downloadable-book store. Today it shows only the book's id. Opened from
 // a push, its back button dismisses the presented navigation controller instead of popping.
 #include <memory>
 
