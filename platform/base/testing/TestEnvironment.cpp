@@ -55,8 +55,14 @@ void addTearDownHook(std::function<void()> hook) { tearDownHooks().push_back(std
 void TestEnvironment::SetUp() {
   setMainThread();
   static std::atomic<int> counter{0};
-  home_ = std::filesystem::temp_directory_path() /
-          ("pelmaro-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+  // The child process of a death test (the binary run again for that one statement) dies
+  // without tearing down: its home is one fixed folder of the build tree, emptied at each use,
+  // so that nothing is left in the temporary folder.
+  if (!GTEST_FLAG_GET(internal_run_death_test).empty())
+    home_ = outputDir() / "death-test-home";
+  else
+    home_ = std::filesystem::temp_directory_path() /
+            ("pelmaro-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
   std::error_code ec;
   std::filesystem::remove_all(home_, ec);
   std::filesystem::create_directories(home_);
