@@ -161,7 +161,6 @@ void ScrollView::scrollRectToVisible(const gfx::Rect& rect, bool animated) {
 }
 
 void ScrollView::stopMotion() {
-  const bool wasAnimating = animating_;
   decelerating_ = false;
   animating_ = false;
   scrollToTopPending_ = false;
@@ -169,7 +168,6 @@ void ScrollView::stopMotion() {
     timer_->invalidate();
     timer_.reset();
   }
-  (void)wasAnimating;
 }
 
 void ScrollView::ensureTimer() {
@@ -287,13 +285,7 @@ void ScrollView::startOffsetAnimation(gfx::Point target, double duration, bool p
 void ScrollView::finishDeceleration() {
   const bool wasAnimation = animating_ && !animPaging_;
   const bool toTop = scrollToTopPending_;
-  decelerating_ = false;
-  animating_ = false;
-  scrollToTopPending_ = false;
-  if (timer_) {
-    timer_->invalidate();
-    timer_.reset();
-  }
+  stopMotion();
   auto d = delegate();
   if (!d) return;
   if (wasAnimation) {
