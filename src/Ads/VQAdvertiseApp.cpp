@@ -1,5 +1,6 @@
 #include "Ads/VQAdvertiseApp.h"
 
+#include "ReadCore/Library/JWBookTitle.h"
 #include "base/Hash.h"
 #include "base/Json.h"
 #include "base/UserDefaults.h"
@@ -11,11 +12,11 @@ void VQAdvertiseApp::initWithDictionary(const Json& dict) {
   extInfo3_.reset();
   clicked_ = false;
   if (!dict.is_object()) return;
-  readUInt64(dict, "id", aId_);
+  JWBookTitle::readUInt64(dict, "id", aId_);
   readString(dict, "name", name_);
   readString(dict, "cover", coverURL_);
   uint64_t points = 0;
-  if (readUInt64(dict, "points", points)) point_ = static_cast<int64_t>(points);
+  if (JWBookTitle::readUInt64(dict, "points", points)) point_ = static_cast<int64_t>(points);
   readString(dict, "link", appURL_);
   readString(dict, "app_id", appId_);
   readInt(dict, "gen_type", adType_);

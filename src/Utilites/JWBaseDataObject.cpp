@@ -49,26 +49,6 @@ bool JWBaseDataObject::readInt(const Json& dict, const char* key, int64_t& out) 
   return true;
 }
 
-bool JWBaseDataObject::readUInt64(const Json& dict, const char* key, uint64_t& out) {
-  auto v = member(dict, key);
-  if (!v) return false;
-  if (v->is_number_unsigned()) {
-    out = v->get<uint64_t>();
-  } else if (v->is_number_integer()) {
-    out = static_cast<uint64_t>(v->get<int64_t>());
-  } else if (v->is_number_float()) {
-    const double d = v->get<double>();
-    if (d > -9.0e18 && d < 0) out = static_cast<uint64_t>(static_cast<int64_t>(d));
-    else if (d >= 0 && d < 1.8e19) out = static_cast<uint64_t>(d);
-    else out = 0;
-  } else if (v->is_boolean()) {
-    out = v->get<bool>() ? 1 : 0;
-  } else {
-    return false;
-  }
-  return true;
-}
-
 bool JWBaseDataObject::readInt(const Json& dict, const char* key, int& out) {
   int64_t wide = 0;
   if (!readInt(dict, key, wide)) return false;

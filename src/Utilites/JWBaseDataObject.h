@@ -4,7 +4,6 @@
 // A record reads each of its keys only when the key is present and its value has the
 // expected kind; a missing or mistyped key leaves the default. Subclasses override
 // initWithDictionary (calling the base first) and proxyForJson.
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,14 +41,10 @@ class JWBaseDataObject {
   }
 
   // Typed readers for subclasses: each assigns only when the key holds the expected kind.
-  // A number is a JSON number or boolean (both are numbers to the records' writers); an integer
-  // read from a number outside the signed 64-bit range (or a non-finite one) is 0.
+  // A number is a JSON number or boolean (both are numbers to the records' writers).
   static bool readString(const Json& dict, const char* key, std::string& out);
   static bool readInt(const Json& dict, const char* key, int64_t& out);
   static bool readInt(const Json& dict, const char* key, int& out);
-  // An unsigned 64-bit value: a negative integer keeps its two's-complement bits (the records'
-  // writers store some signed values so); a fractional number is cut towards zero.
-  static bool readUInt64(const Json& dict, const char* key, uint64_t& out);
   static bool readDouble(const Json& dict, const char* key, double& out);
   static bool readBool(const Json& dict, const char* key, bool& out);
   static bool readArray(const Json& dict, const char* key, Json& out);

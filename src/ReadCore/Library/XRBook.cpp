@@ -33,8 +33,8 @@ void XRBook::initWithDictionary(const Json& dict) {
   if (readDouble(dict, "progress", progress)) progress_ = static_cast<float>(progress);
   readBool(dict, "onlineBook", onlineBook_);
   readBool(dict, "vq_onlineBook", vqOnlineBook_);
-  JWBaseDataObject::readUInt64(dict, "nid", nid_);
-  JWBaseDataObject::readUInt64(dict, "gid", gid_);
+  JWBookTitle::readUInt64(dict, "nid", nid_);
+  JWBookTitle::readUInt64(dict, "gid", gid_);
   readInt(dict, "chapterCount", chapterCount_);
   readInt(dict, "lastChapterPage", lastChapterPage_);
   readBool(dict, "bFull", bFull_);

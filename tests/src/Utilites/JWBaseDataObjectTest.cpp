@@ -54,41 +54,33 @@ TEST_F(RecordsTest, NonDictionariesGiveDefaultsAndBadTextGivesNothing) {
 }
 
 // Numbers a record cannot hold read as 0 rather than as whatever an out-of-range conversion
-// gives; signed values stored in unsigned fields keep their bits.
-TEST_F(RecordsTest, IntegerReadersTakeEveryNumberAndNeverConvertOutOfRange) {
+// gives.
+TEST_F(RecordsTest, IntegerReaderTakesEveryNumberAndNeverConvertsOutOfRange) {
   struct Row {
     const char* name;
     nlohmann::json value;
-    int64_t asInt;
-    uint64_t asUInt;
+    int64_t read;
   };
   const std::vector<Row> rows = {
-      {"small", 7, 7, 7},
-      {"negative", -1, -1, UINT64_MAX},
-      {"fraction", 2.9, 2, 2},
-      {"negative fraction", -2.9, -2, static_cast<uint64_t>(-2)},
-      {"boolean", true, 1, 1},
-      {"beyond int64", uint64_t{18000000000000000000u}, 0, uint64_t{18000000000000000000u}},
-      {"huge float", 1e300, 0, 0},
-      {"huge negative float", -1e300, 0, 0},
+      {"small", 7, 7},
+      {"negative", -1, -1},
+      {"fraction", 2.9, 2},
+      {"negative fraction", -2.9, -2},
+      {"boolean", true, 1},
+      {"beyond int64", uint64_t{18000000000000000000u}, 0},
+      {"huge float", 1e300, 0},
+      {"huge negative float", -1e300, 0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const nlohmann::json dict = {{"n", row.value}};
-    int64_t i = 99;
-    uint64_t u = 99;
-    EXPECT_TRUE(JWBaseDataObject::readInt(dict, "n", i));
-    EXPECT_TRUE(JWBaseDataObject::readUInt64(dict, "n", u));
-    EXPECT_EQ(i, row.asInt);
-    EXPECT_EQ(u, row.asUInt);
+    int64_t n = 99;
+    EXPECT_TRUE(JWBaseDataObject::readInt(nlohmann::json{{"n", row.value}}, "n", n));
+    EXPECT_EQ(n, row.read);
   }
-  int64_t i = 99;
-  uint64_t u = 99;
-  EXPECT_FALSE(JWBaseDataObject::readInt(nlohmann::json{{"n", "7"}}, "n", i));
-  EXPECT_FALSE(JWBaseDataObject::readUInt64(nlohmann::json{{"n", "7"}}, "n", u));
-  EXPECT_FALSE(JWBaseDataObject::readUInt64(nlohmann::json::array(), "n", u));
-  EXPECT_EQ(i, 99);
-  EXPECT_EQ(u, 99u);
+  int64_t n = 99;
+  EXPECT_FALSE(JWBaseDataObject::readInt(nlohmann::json{{"n", "7"}}, "n", n));
+  EXPECT_FALSE(JWBaseDataObject::readInt(nlohmann::json::array(), "n", n));
+  EXPECT_EQ(n, 99);
 }
 
 TEST_F(RecordsTest, WritesBooleansAsBooleans) {
