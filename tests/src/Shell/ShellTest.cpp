@@ -183,9 +183,17 @@ TEST_F(ShellTest, ALaunchByPushOpensTheBookOverTheRootAndAnnouncesTheHandedOverF
 TEST_F(ShellTest, APushedPageShowsAWhiteBackChevronOnTheBlueBar) {
   markLaunchedBefore();
   auto app = launch();
+  // From the settings tab, as a person gets there.
+  auto root = rootOf(*app);
+  auto tabs = root->tabBarController();
+  tabs->setSelectedIndex(2);
+  root->tabBarControllerDidSelectViewController(*tabs, *root->settingVC());
+  runFor(0.3);
   auto about = std::make_shared<XRAboutViewController>();
-  rootOf(*app)->navigationController()->pushViewController(about, false);
+  root->navigationController()->pushViewController(about, false);
   runFor(0.5);
+  app->window()->layoutIfNeeded();
+  ASSERT_FALSE(root->navigationController()->isNavigationBarHidden());
   ASSERT_FALSE(about->navigationItem().leftBarButtonItems().empty());
   auto back = about->navigationItem().leftBarButtonItems().back()->customView();
   ASSERT_TRUE(back && back->window());
