@@ -3,6 +3,7 @@
 //
 //   pelmaro-pages FILE [--contents] [--all | --back | --page N | --percent P] [--quiet]
 //                 [--width W] [--height H] [--font-size S] [--font NAME] [--png DIR] [--home DIR]
+//                 [--isolated-fonts]
 //
 // --contents prints one line per contents entry: index, TAB, percent, TAB, name.
 // --all prints every page turning forward from the start, --back every page turning backward
@@ -13,6 +14,8 @@
 // "ms_contents", "ms_all_pages". --png DIR with --page N draws that page into DIR/page-N.png.
 // Without --home the reading core works in a scratch data folder that is removed afterwards
 // (under $TMPDIR when set, else in /dev/shm when there is one, else in the temporary folder).
+// --isolated-fonts lays out with the system font file alone, whatever else the machine has
+// installed, so that the pages are the same on every machine (the committed page dumps).
 // Exit status: 0 on success, 1 when the book cannot be opened or read, 2 for a usage error.
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,6 +35,7 @@
 #include "ReadCore/Library/XRBook.h"
 #include "Utilites/UIColorEx.h"
 #include "base/Dispatch.h"
+#include "gfx/FontRegistry.h"
 #include "gfx/ImageContext.h"
 #include "ReadCore/Parsers/JWBookParser.h"
 #include "ReadCore/Parsers/JWEpubParser.h"
@@ -48,7 +52,8 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: pelmaro-pages FILE [--contents] [--all | --back | --page N | --percent P] [--quiet]\n"
-               "       [--width W] [--height H] [--font-size S] [--font NAME] [--png DIR] [--home DIR]\n");
+               "       [--width W] [--height H] [--font-size S] [--font NAME] [--png DIR] [--home DIR]\n"
+               "       [--isolated-fonts]\n");
   return 2;
 }
 
@@ -150,6 +155,7 @@ int main(int argc, char** argv) {
   int fontSize = 0;
   std::string fontName;
   std::string pngDir;
+  bool isolatedFonts = false;
   auto number = [&](int& i, double& out) {
     if (++i >= argc) return false;
     char* end = nullptr;
@@ -163,6 +169,8 @@ int main(int argc, char** argv) {
       contents = true;
     } else if (arg == "--quiet") {
       quiet = true;
+    } else if (arg == "--isolated-fonts") {
+      isolatedFonts = true;
     } else if (arg == "--all" || arg == "--back") {
       if (mode != PageMode::None) return usage();
       mode = arg == "--all" ? PageMode::All : PageMode::Back;
@@ -200,6 +208,11 @@ int main(int argc, char** argv) {
   if (file.empty() || (!contents && mode == PageMode::None)) return usage();
   if (!pngDir.empty() && mode != PageMode::Page) return usage();
   base::setMainThread();
+  if (isolatedFonts && !gfx::FontRegistry::useIsolatedFontSet()) {
+    std::fprintf(stderr, "pelmaro-pages: the system font file %s is missing\n",
+                 gfx::FontRegistry::systemFontFile().c_str());
+    return 1;
+  }
   const auto tStart = std::chrono::steady_clock::now();
 
   fs::path scratch;
