@@ -62,10 +62,10 @@ class OLOnlineParser : public JWOnlineBookParser,
   double getSubPercent() override;
   // percent / getSubPercent() truncated toward zero (a 32-bit value); not clamped, so 100
   // gives the count itself. 0 for an empty list.
-  int64_t getSectionNumAtPercent(double percent) override;
+  int64_t getSectionNumAtPercent(double percent);
   // The bound book's name.
-  std::string getTitle() override;
-  std::string getCreator() override { return {}; }
+  std::string getTitle();
+  std::string getCreator() { return {}; }
 
   // ---- Main thread.
   // Sends the chapter request for a link for the bound book (cancelling the current one).

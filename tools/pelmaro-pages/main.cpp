@@ -3,6 +3,7 @@
 //
 //   pelmaro-pages FILE [--contents] [--all | --back | --page N | --percent P] [--quiet]
 //                 [--width W] [--height H] [--font-size S] [--font NAME] [--png DIR] [--home DIR]
+//                 [--isolated-fonts]
 //
 // --contents prints one line per contents entry: index, TAB, percent, TAB, name.
 // --all prints every page turning forward from the start, --back every page turning backward
@@ -13,6 +14,8 @@
 // "ms_contents", "ms_all_pages". --png DIR with --page N draws that page into DIR/page-N.png.
 // Without --home the reading core works in a scratch data folder that is removed afterwards
 // (under $TMPDIR when set, else in /dev/shm when there is one, else in the temporary folder).
+// --isolated-fonts lays out with the system font file alone, whatever else the machine has
+// installed, so that the pages are the same on every machine (the committed page dumps).
 // Exit status: 0 on success, 1 when the book cannot be opened or read, 2 for a usage error.
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,26 +24,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ReadCore/Config/ReadConfigManager.h"
-#include "ReadCore/Config/ReadThemeManager.h"
 #include "ReadCore/Layout/CustomTextView.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Shell/Registration.h"
-#include "Utilites/UIColorEx.h"
 #include "base/Dispatch.h"
-#include "gfx/ImageContext.h"
-#include "ReadCore/Parsers/JWBookParser.h"
-#include "ReadCore/Parsers/JWEpubParser.h"
-#include "ReadCore/Parsers/JWTxtParser.h"
-#include "base/Files.h"
 #include "base/Log.h"
 #include "base/Sandbox.h"
 #include "base/TextCodec.h"
+#include "gfx/FontRegistry.h"
+#include "gfx/ImageContext.h"
 
 namespace fs = std::filesystem;
 
@@ -49,8 +48,86 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: pelmaro-pages FILE [--contents] [--all | --back | --page N | --percent P] [--quiet]\n"
-               "       [--width W] [--height H] [--font-size S] [--font NAME] [--png DIR] [--home DIR]\n");
+               "       [--width W] [--height H] [--font-size S] [--font NAME] [--png DIR] [--home DIR]\n"
+               "       [--isolated-fonts]\n");
   return 2;
+}
+
+enum class PageMode { None, All, Back, Page, Percent };
+
+struct Options {
+  std::string file;
+  std::string home;
+  bool contents = false;
+  bool quiet = false;
+  bool isolatedFonts = false;
+  PageMode mode = PageMode::None;
+  long long pageNumber = 1;
+  double percent = 0;
+  double width = 375;
+  double height = 667;
+  int fontSize = 0;
+  std::string fontName;
+  std::string pngDir;
+};
+
+// The options of the command line; nullopt for a usage error.
+std::optional<Options> parseArguments(int argc, char** argv) {
+  Options o;
+  auto number = [&](int& i, double& out) {
+    if (++i >= argc) return false;
+    char* end = nullptr;
+    out = std::strtod(argv[i], &end);
+    return end && *end == '\0' && end != argv[i];
+  };
+  auto text = [&](int& i, std::string& out) {
+    if (++i >= argc) return false;
+    out = argv[i];
+    return true;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    double value = 0;
+    if (arg == "--contents") {
+      o.contents = true;
+    } else if (arg == "--quiet") {
+      o.quiet = true;
+    } else if (arg == "--isolated-fonts") {
+      o.isolatedFonts = true;
+    } else if (arg == "--all" || arg == "--back") {
+      if (o.mode != PageMode::None) return std::nullopt;
+      o.mode = arg == "--all" ? PageMode::All : PageMode::Back;
+    } else if (arg == "--page") {
+      if (o.mode != PageMode::None || !number(i, value) || value < 1) return std::nullopt;
+      o.mode = PageMode::Page;
+      o.pageNumber = static_cast<long long>(value);
+    } else if (arg == "--percent") {
+      if (o.mode != PageMode::None || !number(i, value)) return std::nullopt;
+      o.mode = PageMode::Percent;
+      o.percent = value;
+    } else if (arg == "--width" || arg == "--height") {
+      if (!number(i, value) || value < 1) return std::nullopt;
+      (arg == "--width" ? o.width : o.height) = value;
+    } else if (arg == "--font-size") {
+      if (!number(i, value) || value < 1) return std::nullopt;
+      o.fontSize = static_cast<int>(value);
+    } else if (arg == "--font") {
+      if (!text(i, o.fontName)) return std::nullopt;
+    } else if (arg == "--png") {
+      if (!text(i, o.pngDir)) return std::nullopt;
+    } else if (arg == "--home") {
+      if (!text(i, o.home)) return std::nullopt;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return std::nullopt;
+    } else if (o.file.empty()) {
+      o.file = arg;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (o.file.empty() || (!o.contents && o.mode == PageMode::None)) return std::nullopt;
+  if (!o.pngDir.empty() && o.mode != PageMode::Page) return std::nullopt;
+  return o;
 }
 
 // Keeps the parsers' log lines off standard error while they work; the last error line is kept
@@ -86,26 +163,14 @@ class QuietLog {
   std::vector<std::string> errors_;
 };
 
-struct Entry {
-  std::string name;
-  double percent;
-};
-
 double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The lines of the reader's page shown, as the page view takes them.
-std::vector<LineInfoPtr> pageLines(TextReader& reader) {
-  const auto& all = reader.textLayout().lines();
-  const auto total = static_cast<int64_t>(all.size());
-  const int64_t index = reader.firstLineIndex();
-  int64_t count = reader.pageLineCountFromIndex(index, true);
-  if (count == 0) count = total - index;
-  if (reader.nextPageFirstLineIndex() > index) count = reader.nextPageFirstLineIndex() - index;
-  std::vector<LineInfoPtr> out;
-  if (index >= 0 && index < total && count > 0) out.assign(all.begin() + index, all.begin() + std::min(total, index + count));
-  return out;
+void appendf(std::string& out, const char* format, double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, value);
+  out += buf;
 }
 
 void printPage(std::string& out, int64_t number, const std::vector<LineInfoPtr>& lines) {
@@ -119,8 +184,6 @@ void printPage(std::string& out, int64_t number, const std::vector<LineInfoPtr>&
     out += '\n';
   }
 }
-
-enum class PageMode { None, All, Back, Page, Percent };
 
 // Where the scratch data folder goes: $TMPDIR when set, else the shared-memory folder when
 // there is one (nothing in the folder outlives the run, so its files need not reach a disk:
@@ -136,222 +199,185 @@ fs::path scratchParent() {
   return ec ? fs::path("/tmp") : temp;
 }
 
+// The data folder the reading core works in: the one given, else a new scratch folder (returned,
+// for removal afterwards). False when the scratch folder cannot be made.
+bool enterDataFolder(const Options& o, fs::path& scratch) {
+  if (!o.home.empty()) {
+    base::Sandbox::setHome(o.home);
+    return true;
+  }
+  std::string pattern = (scratchParent() / "pelmaro-pages-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return false;
+  scratch = pattern;
+  base::Sandbox::setHome(scratch);
+  return true;
+}
+
+// What a run found: the pages (printed unless quiet), the contents, the figures.
+struct Report {
+  bool opened = true;
+  long long pages = 0;
+  long long chapters = -1;
+  std::string pagesOut;
+  std::string timing;
+  struct Entry {
+    std::string name;
+    double percent;
+  };
+  std::vector<Entry> entries;
+};
+
+// Draws the reader's page shown into DIR/page-N.png; false when it cannot be written.
+bool writePagePng(const std::shared_ptr<TextReader>& reader, const gfx::Rect& frame, const std::string& dir,
+                  long long number) {
+  auto view = std::make_shared<CustomTextView>(frame);
+  view->setType(CustomTextView::PageTypeCurrent);
+  view->setTextReader(reader);
+  const gfx::Image image = gfx::ImageContext::render(frame.size, true, 2, [&](gfx::Canvas& canvas) {
+    canvas.setFillColor(gfx::Color::white());
+    canvas.fillRect(frame);
+    view->draw(canvas, frame);
+  });
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const fs::path out = fs::path(dir) / ("page-" + std::to_string(number) + ".png");
+  if (image.writePng(out)) return true;
+  std::fprintf(stderr, "pelmaro-pages: cannot write %s\n", out.c_str());
+  return false;
+}
+
+// Turns the reader's pages as the mode asks, noting each page shown (unless quiet).
+void turnPages(const Options& o, const std::shared_ptr<TextReader>& reader, const gfx::Rect& frame, Report& r) {
+  auto note = [&] {
+    if (!o.quiet) printPage(r.pagesOut, r.pages, reader->pageLines());
+  };
+  switch (o.mode) {
+    case PageMode::All:
+      r.pages = 1;
+      note();
+      while (reader->getNextPageFirstLineIndex()) {
+        ++r.pages;
+        note();
+      }
+      break;
+    case PageMode::Back:
+      reader->updateWithPercent(100);
+      while (reader->getNextPageFirstLineIndex()) {
+      }
+      r.pages = 1;
+      note();
+      while (reader->getPrePageFirstLineIndex()) {
+        ++r.pages;
+        note();
+      }
+      break;
+    case PageMode::Page:
+      r.pages = 1;
+      while (r.pages < o.pageNumber && reader->getNextPageFirstLineIndex()) ++r.pages;
+      if (r.pages < o.pageNumber) {
+        std::fprintf(stderr, "pelmaro-pages: the book has %lld pages\n", r.pages);
+        r.opened = false;
+        break;
+      }
+      note();
+      if (!o.pngDir.empty() && !writePagePng(reader, frame, o.pngDir, r.pages)) r.opened = false;
+      break;
+    case PageMode::Percent:
+      reader->updateWithPercent(static_cast<float>(o.percent));
+      r.pages = 1;
+      note();
+      break;
+    case PageMode::None:
+      break;
+  }
+}
+
+// Opens the book in a reader and shows its pages.
+void showPages(const Options& o, const std::string& path, const QuietLog& quietLog,
+               std::chrono::steady_clock::time_point tStart, Report& r) {
+  ReadConfigManager& config = ReadConfigManager::sharManager();
+  if (o.fontSize > 0) config.setFontSizeTo(o.fontSize);
+  if (!o.fontName.empty()) config.setFontName(o.fontName);
+  if (!fs::exists(path)) {
+    r.opened = false;
+    return;
+  }
+  const gfx::Rect frame(0, 0, o.width, o.height);
+  auto reader = std::make_shared<TextReader>(path, frame, true, std::make_shared<XRBook>());
+  const double msOpen = msSince(tStart);
+  if (reader->textLayout().getTextLength() == 0 && !quietLog.errors().empty()) r.opened = false;
+  (void)reader->pageLines();  // the first page as the page view takes it
+  appendf(r.timing, "ms_open %.2f\n", msOpen);
+  appendf(r.timing, "ms_first_page %.2f\n", msSince(tStart));
+  if (reader->fileFormatType() == JWBookKind::Epub) r.chapters = reader->sectionCount();
+  const auto tPages = std::chrono::steady_clock::now();
+  turnPages(o, reader, frame, r);
+  appendf(r.timing, "ms_all_pages %.2f\n", msSince(tPages));
+}
+
+// Lists the book's contents as the reader makes them.
+void listContents(const std::string& path, Report& r) {
+  const auto tContents = std::chrono::steady_clock::now();
+  const auto titles = TextReader::bookContents(path, std::make_shared<XRBook>());
+  if (!titles) r.opened = false;
+  if (r.opened) {
+    for (const auto& title : *titles) r.entries.push_back({title->name(), title->percent()});
+  }
+  r.chapters = static_cast<long long>(r.entries.size());
+  appendf(r.timing, "ms_contents %.2f\n", msSince(tContents));
+}
+
+// Prints what the run found; the exit status.
+int printReport(const Options& o, const QuietLog& quietLog, const Report& r) {
+  if (!r.opened) {
+    const std::string reason = quietLog.errors().empty() ? std::string("cannot open") : quietLog.errors().back();
+    std::fprintf(stderr, "pelmaro-pages: %s: %s\n", o.file.c_str(), reason.c_str());
+    return 1;
+  }
+  for (const auto& error : quietLog.errors()) std::fprintf(stderr, "pelmaro-pages: warning: %s\n", error.c_str());
+  if (o.quiet) {
+    if (o.mode != PageMode::None) std::printf("pages %lld\n", r.pages);
+    if (r.chapters >= 0) std::printf("chapters %lld\n", r.chapters);
+    std::fputs(r.timing.c_str(), stdout);
+  } else {
+    for (std::size_t i = 0; i < r.entries.size(); ++i) {
+      std::printf("%zu\t%.2f\t%s\n", i, r.entries[i].percent, r.entries[i].name.c_str());
+    }
+    std::fwrite(r.pagesOut.data(), 1, r.pagesOut.size(), stdout);
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string file;
-  std::string home;
-  bool contents = false;
-  bool quiet = false;
-  PageMode mode = PageMode::None;
-  long long pageNumber = 1;
-  double percent = 0;
-  double width = 375;
-  double height = 667;
-  int fontSize = 0;
-  std::string fontName;
-  std::string pngDir;
-  auto number = [&](int& i, double& out) {
-    if (++i >= argc) return false;
-    char* end = nullptr;
-    out = std::strtod(argv[i], &end);
-    return end && *end == '\0' && end != argv[i];
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    double value = 0;
-    if (arg == "--contents") {
-      contents = true;
-    } else if (arg == "--quiet") {
-      quiet = true;
-    } else if (arg == "--all" || arg == "--back") {
-      if (mode != PageMode::None) return usage();
-      mode = arg == "--all" ? PageMode::All : PageMode::Back;
-    } else if (arg == "--page") {
-      if (mode != PageMode::None || !number(i, value) || value < 1) return usage();
-      mode = PageMode::Page;
-      pageNumber = static_cast<long long>(value);
-    } else if (arg == "--percent") {
-      if (mode != PageMode::None || !number(i, value)) return usage();
-      mode = PageMode::Percent;
-      percent = value;
-    } else if (arg == "--width" || arg == "--height") {
-      if (!number(i, value) || value < 1) return usage();
-      (arg == "--width" ? width : height) = value;
-    } else if (arg == "--font-size") {
-      if (!number(i, value) || value < 1) return usage();
-      fontSize = static_cast<int>(value);
-    } else if (arg == "--font") {
-      if (++i >= argc) return usage();
-      fontName = argv[i];
-    } else if (arg == "--png") {
-      if (++i >= argc) return usage();
-      pngDir = argv[i];
-    } else if (arg == "--home") {
-      if (++i >= argc) return usage();
-      home = argv[i];
-    } else if (!arg.empty() && arg[0] == '-') {
-      return usage();
-    } else if (file.empty()) {
-      file = arg;
-    } else {
-      return usage();
-    }
-  }
-  if (file.empty() || (!contents && mode == PageMode::None)) return usage();
-  if (!pngDir.empty() && mode != PageMode::Page) return usage();
+  const std::optional<Options> options = parseArguments(argc, argv);
+  if (!options) return usage();
+  const Options& o = *options;
   base::setMainThread();
+  if (o.isolatedFonts && !gfx::FontRegistry::useIsolatedFontSet()) {
+    std::fprintf(stderr, "pelmaro-pages: the system font file %s is missing\n",
+                 gfx::FontRegistry::systemFontFile().c_str());
+    return 1;
+  }
   const auto tStart = std::chrono::steady_clock::now();
-
   fs::path scratch;
-  if (home.empty()) {
-    std::string pattern = (scratchParent() / "pelmaro-pages-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      std::fprintf(stderr, "pelmaro-pages: cannot make a scratch data folder\n");
-      return 1;
-    }
-    scratch = pattern;
-    base::Sandbox::setHome(scratch);
-  } else {
-    base::Sandbox::setHome(home);
+  if (!enterDataFolder(o, scratch)) {
+    std::fprintf(stderr, "pelmaro-pages: cannot make a scratch data folder\n");
+    return 1;
   }
 
-  const std::string path = fs::absolute(file).string();
-  std::vector<Entry> entries;
-  bool opened = true;
+  const std::string path = fs::absolute(o.file).string();
   QuietLog quietLog;
   registerImplementations();
-  std::string pagesOut;
-  std::string timing;
-  long long pages = 0;
-  long long chapters = -1;
-  char buf[128];
-  const bool isEpub = JWBookParser::bookKindForPath(path, false) == JWBookKind::Epub;
-
-  if (mode != PageMode::None) {
-    ReadConfigManager& config = ReadConfigManager::sharManager();
-    if (fontSize > 0) config.setFontSizeTo(fontSize);
-    if (!fontName.empty()) config.setFontName(fontName);
-    if (!std::filesystem::exists(path)) {
-      opened = false;
-    } else {
-      auto book = std::make_shared<XRBook>();
-      const gfx::Rect frame(0, 0, width, height);
-      auto reader = std::make_shared<TextReader>(path, frame, true, book);
-      const double msOpen = msSince(tStart);
-      if (reader->textLayout().getTextLength() == 0 && !quietLog.errors().empty()) opened = false;
-      auto first = pageLines(*reader);
-      const double msFirst = msSince(tStart);
-      std::snprintf(buf, sizeof buf, "ms_open %.2f\nms_first_page %.2f\n", msOpen, msFirst);
-      timing += buf;
-      if (isEpub) chapters = JWEpubParser::epubParser()->sectionNum();
-      const auto tPages = std::chrono::steady_clock::now();
-      if (mode == PageMode::All) {
-        pages = 1;
-        if (!quiet) printPage(pagesOut, 1, first);
-        while (reader->getNextPageFirstLineIndex()) {
-          ++pages;
-          if (!quiet) printPage(pagesOut, pages, pageLines(*reader));
-        }
-      } else if (mode == PageMode::Back) {
-        reader->updateWithPercent(100);
-        while (reader->getNextPageFirstLineIndex()) {
-        }
-        pages = 1;
-        if (!quiet) printPage(pagesOut, 1, pageLines(*reader));
-        while (reader->getPrePageFirstLineIndex()) {
-          ++pages;
-          if (!quiet) printPage(pagesOut, pages, pageLines(*reader));
-        }
-      } else if (mode == PageMode::Page) {
-        pages = 1;
-        while (pages < pageNumber && reader->getNextPageFirstLineIndex()) ++pages;
-        if (pages < pageNumber) {
-          std::fprintf(stderr, "pelmaro-pages: the book has %lld pages\n", pages);
-          opened = false;
-        } else {
-          if (!quiet) printPage(pagesOut, pages, pageLines(*reader));
-          if (!pngDir.empty()) {
-            auto view = std::make_shared<CustomTextView>(frame);
-            view->setType(CustomTextView::PageTypeCurrent);
-            view->setTextReader(reader);
-            const auto theme = config.getCurTheme();
-            const gfx::Color background = gfx::Color::white();
-            const gfx::Image image = gfx::ImageContext::render(frame.size, true, 2, [&](gfx::Canvas& canvas) {
-              canvas.setFillColor(background);
-              canvas.fillRect(frame);
-              view->draw(canvas, frame);
-            });
-            std::error_code ec;
-            fs::create_directories(pngDir, ec);
-            const fs::path out = fs::path(pngDir) / ("page-" + std::to_string(pages) + ".png");
-            if (!image.writePng(out)) {
-              std::fprintf(stderr, "pelmaro-pages: cannot write %s\n", out.c_str());
-              opened = false;
-            }
-          }
-        }
-      } else if (mode == PageMode::Percent) {
-        reader->updateWithPercent(static_cast<float>(percent));
-        pages = 1;
-        if (!quiet) printPage(pagesOut, 1, pageLines(*reader));
-      }
-      std::snprintf(buf, sizeof buf, "ms_all_pages %.2f\n", msSince(tPages));
-      timing += buf;
-      reader.reset();
-    }
-  }
-
-  const auto tContents = std::chrono::steady_clock::now();
-  if (!contents) {
-    // nothing to list
-  } else if (isEpub) {
-    auto parser = JWEpubParser::epubParser();
-    opened = parser->startParseFile(path) && opened;
-    if (opened) {
-      const auto list = parser->makeEpubContents();
-      for (std::size_t i = 0; i < list.size(); ++i) {
-        entries.push_back({list[i].value("text", ""), static_cast<double>(i) * 100.0 / static_cast<double>(list.size())});
-      }
-    }
-    JWEpubParser::destroy();
-  } else {
-    auto parser = JWTxtParser::txtParser();
-    opened = parser->startParseFile(path) && opened;
-    if (opened) {
-      if (auto list = parser->makeTxtContents()) {
-        for (const auto& title : *list) entries.push_back({title->name(), title->percent()});
-      }
-    }
-    JWTxtParser::destroy();
-  }
-  if (contents) {
-    chapters = static_cast<long long>(entries.size());
-    std::snprintf(buf, sizeof buf, "ms_contents %.2f\n", msSince(tContents));
-    timing += buf;
-  }
+  Report report;
+  if (o.mode != PageMode::None) showPages(o, path, quietLog, tStart, report);
+  if (o.contents) listContents(path, report);
   base::shutdown();
   quietLog.restore();
   if (!scratch.empty()) {
     std::error_code ec;
     fs::remove_all(scratch, ec);
   }
-
-  if (!opened) {
-    const std::string reason = quietLog.errors().empty() ? std::string("cannot open") : quietLog.errors().back();
-    std::fprintf(stderr, "pelmaro-pages: %s: %s\n", file.c_str(), reason.c_str());
-    return 1;
-  }
-  for (const auto& error : quietLog.errors()) std::fprintf(stderr, "pelmaro-pages: warning: %s\n", error.c_str());
-  if (quiet) {
-    if (mode != PageMode::None) std::printf("pages %lld\n", pages);
-    if (chapters >= 0) std::printf("chapters %lld\n", chapters);
-    std::fputs(timing.c_str(), stdout);
-  } else {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      std::printf("%zu\t%.2f\t%s\n", i, entries[i].percent, entries[i].name.c_str());
-    }
-    std::fwrite(pagesOut.data(), 1, pagesOut.size(), stdout);
-  }
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return printReport(o, quietLog, report);
 }

@@ -31,22 +31,8 @@ void CustomTextView::setTextReader(std::shared_ptr<TextReader> reader) {
   // The tail flag belongs to the page given now, whatever earlier pages said.
   bCanShowNativeAd_ = false;
   if (textReader_) {
-    const auto& all = textReader_->textLayout().lines();
-    const auto total = static_cast<int64_t>(all.size());
-    int64_t index = textReader_->firstLineIndex();
-    if (type_ == PageTypePrev) index = textReader_->prevPageFirstLineIndex();
-    if (type_ == PageTypeNext) index = textReader_->nextPageFirstLineIndex();
     int64_t tail = 0;
-    int64_t count = textReader_->pageLineCountFromIndex(index, true, &tail);
-    if (count == 0) count = total - index;
-    // The page shown ends where the next page begins (after a turn back the two may differ).
-    if (type_ == PageTypeCurrent && textReader_->nextPageFirstLineIndex() > index) {
-      count = textReader_->nextPageFirstLineIndex() - index;
-    }
-    if (count >= 1 && index >= 0 && index < total) {
-      const int64_t end = std::min(total, index + count);
-      lines_.assign(all.begin() + index, all.begin() + end);
-    }
+    lines_ = textReader_->pageLines(type_, &tail);
     bCanShowNativeAd_ = tail > kTailAdMinHeight;
   }
   setNeedsDisplay();
@@ -97,7 +83,7 @@ void CustomTextView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const LineInfo& line = *lines_[i];
     const bool last = i + 1 == lines_.size();
-    const int64_t nextType = last ? -1 : lines_[i + 1]->lineType;
+    const int64_t nextType = last ? -1 : static_cast<int64_t>(lines_[i + 1]->lineType);
     double x = X;
     const gfx::Font* font = &bodyFont;
     if (line.lineType == LineTypeTitle) {

@@ -27,7 +27,7 @@ class LineInfo {
   // spreads a line, negative compresses a line that holds a hanging mark; 0 on the last line of
   // a paragraph and on filler lines.
   double adjustOffset = 0;
-  int64_t lineType = LineTypeBody;
+  LineType lineType = LineTypeBody;
 
   // Number of drawn characters (UTF-16 units, a surrogate pair counting once).
   int64_t glyphCount() const;

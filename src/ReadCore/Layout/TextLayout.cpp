@@ -19,10 +19,26 @@ bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool isAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
-// Marks that may not begin a line.
-bool isNoLineStart(char16_t c) {
-  return (c >= 0x21 && c <= 0x2F) || (c >= 0x2010 && c <= 0x2026) || (c >= 0xFF00 && c <= 0xFFEF) ||
-         (c >= 0x3001 && c <= 0x303F);
+// The marks the line breaker treats apart (see breakParagraph).
+constexpr char16_t kOpenQuote = u'\u201C';            // “ never ends a line
+constexpr char16_t kCloseQuote = u'\u201D';           // ” hangs past a line's end
+constexpr char16_t kIdeographicFullStop = u'\u3002';  // 。 hangs after a closing quote
+
+// The marks that may not begin a line: ASCII punctuation, general punctuation (dashes to the
+// ellipsis), CJK symbols and punctuation (、。〈〉「」 …) and the full-width forms (，！？ …).
+struct CharRange {
+  char16_t first, last;
+};
+constexpr CharRange kAsciiPunctuation{0x21, 0x2F};
+constexpr CharRange kGeneralPunctuation{0x2010, 0x2026};
+constexpr CharRange kCjkPunctuation{0x3001, 0x303F};
+constexpr CharRange kFullwidthForms{0xFF00, 0xFFEF};
+
+bool inRange(char16_t c, CharRange r) { return c >= r.first && c <= r.last; }
+
+bool mayNotBeginLine(char16_t c) {
+  return inRange(c, kAsciiPunctuation) || inRange(c, kGeneralPunctuation) || inRange(c, kFullwidthForms) ||
+         inRange(c, kCjkPunctuation);
 }
 
 bool isTrimmedLead(char16_t c) { return c == 0 || c == 0x0A || c == 0x20 || c == 0x3000 || (c >= 0x7F && c <= 0xA0); }
@@ -430,19 +446,26 @@ void TextLayout::layoutSection(std::u16string_view text, int64_t origin, std::ve
     while (b > a && isTrimmedTail(text[b - 1])) --b;
     if (a < b) {
       const std::u16string_view paragraph = text.substr(a, b - a);
-      bool title = false;
-      if (fileFormatType_ == 0) {
-        title = isTitleParagraph(paragraph);
-      } else if (fileFormatType_ == 2 || fileFormatType_ == 3) {
-        title = lines.empty();
-      }
-      breakParagraph(paragraph, origin + static_cast<int64_t>(a), title, lines);
+      breakParagraph(paragraph, origin + static_cast<int64_t>(a), isTitle(paragraph, lines.empty()), lines);
     }
     if (nl == std::u16string_view::npos) break;
     i = nl + 1;
     while (i < n && text[i] < 0x21) ++i;
   }
   shareBlock(std::move(lines), out);
+}
+
+bool TextLayout::isTitle(std::u16string_view paragraph, bool firstOfSection) const {
+  switch (fileFormatType_) {
+    case JWBookKind::Text:
+      return isTitleParagraph(paragraph);
+    case JWBookKind::Epub:
+    case JWBookKind::Online:
+      return firstOfSection;
+    case JWBookKind::Umd:
+      break;
+  }
+  return false;
 }
 
 void TextLayout::shareBlock(std::vector<LineInfo> lines, std::vector<LineInfoPtr>& out) {
@@ -452,7 +475,7 @@ void TextLayout::shareBlock(std::vector<LineInfo> lines, std::vector<LineInfoPtr
   for (LineInfo& line : *block) out.emplace_back(block, &line);
 }
 
-double TextLayout::getCharWidth(char16_t c, int64_t lineType) const {
+double TextLayout::getCharWidth(char16_t c, LineType lineType) const {
   const Tables& t = lineType == LineTypeTitle ? title_ : body_;
   const double cell = lineType == LineTypeTitle ? chsTitleCharWidth_ : chsCharWidth_;
   const auto spacing = static_cast<double>(charDistance_);
@@ -462,117 +485,127 @@ double TextLayout::getCharWidth(char16_t c, int64_t lineType) const {
   return cell + spacing;
 }
 
-void TextLayout::breakParagraph(std::u16string_view T, int64_t base, bool title, std::vector<LineInfo>& out) const {
-  const int64_t type = title ? LineTypeTitle : LineTypeBody;
+void TextLayout::breakParagraph(std::u16string_view text, int64_t base, bool title, std::vector<LineInfo>& out) const {
+  const LineType type = title ? LineTypeTitle : LineTypeBody;
   const auto spacing = static_cast<double>(charDistance_);
-  const double fullM = static_cast<double>(totalWidth_ - 2 * marginHorizontal_) + spacing;
-  double M = title ? fullM : fullM - 2 * mainTextBeginSpace();
-  const std::size_t n = T.size();
+  const double fullWidth = static_cast<double>(totalWidth_ - 2 * marginHorizontal_) + spacing;
+  // A body paragraph's first line leaves room for its two-cell indent.
+  double available = title ? fullWidth : fullWidth - 2 * mainTextBeginSpace();
+  const std::size_t n = text.size();
 
-  std::size_t j = 0;      // the current line's first unit
-  double x = 0;           // its width so far
-  int64_t k = 0;          // its characters so far
-  std::size_t prev = 0;   // the unit index of its last character (valid when k > 0)
+  // The line being filled.
+  std::size_t lineStart = 0;  // its first unit
+  double lineWidth = 0;       // its width so far
+  int64_t lineChars = 0;      // its characters so far
+  std::size_t lastChar = 0;   // the unit index of its last character (valid when lineChars > 0)
 
   auto advanceAt = [&](std::size_t idx, std::size_t* len) -> double {
-    const char16_t c = T[idx];
-    if (isHigh(c) && idx + 1 < n && isLow(T[idx + 1])) {
-      *len = 2;
-      return static_cast<double>(static_cast<float>(getCharWidth(c, type)));
-    }
-    *len = 1;
+    const char16_t c = text[idx];
+    *len = isHigh(c) && idx + 1 < n && isLow(text[idx + 1]) ? 2 : 1;
     return static_cast<double>(static_cast<float>(getCharWidth(c, type)));
   };
-  auto close = [&](std::size_t e, double width, int64_t chars) {
-    LineInfo& line = out.emplace_back(std::u16string(T.substr(j, e - j)), base + static_cast<int64_t>(j),
-                                      static_cast<int64_t>(e - j));
-    line.lineType = title ? LineTypeTitle : (j == 0 ? LineTypeParagraph : LineTypeBody);
-    line.adjustOffset = chars > 0 ? (M - width) / static_cast<double>(chars) : 0;
-    j = e;
-    x = 0;
-    k = 0;
-    M = fullM;
+  // Ends the line before unit `end`; `width` and `chars` are what it holds.
+  auto closeLine = [&](std::size_t end, double width, int64_t chars) {
+    LineInfo& line = out.emplace_back(std::u16string(text.substr(lineStart, end - lineStart)),
+                                      base + static_cast<int64_t>(lineStart), static_cast<int64_t>(end - lineStart));
+    line.lineType = title ? LineTypeTitle : (lineStart == 0 ? LineTypeParagraph : LineTypeBody);
+    line.adjustOffset = chars > 0 ? (available - width) / static_cast<double>(chars) : 0;
+    lineStart = end;
+    lineWidth = 0;
+    lineChars = 0;
+    available = fullWidth;
   };
-  // The line is taken down to start at q (q > j), with q's character on it.
-  auto moveDownFrom = [&](std::size_t q) {
-    std::size_t qlen = 0;
-    const double qa = advanceAt(q, &qlen);
-    close(q, x - qa, k - 1);
-    x = qa;
-    k = 1;
-    prev = q;
+  // The line ends before its last character, which moves down to open the next line.
+  auto moveLastCharDown = [&] {
+    const std::size_t moved = lastChar;
+    std::size_t len = 0;
+    const double movedWidth = advanceAt(moved, &len);
+    closeLine(moved, lineWidth - movedWidth, lineChars - 1);
+    lineWidth = movedWidth;
+    lineChars = 1;
+    lastChar = moved;
   };
 
+  // Characters join the line while they fit; a line always takes its first character. An ASCII
+  // word moves down whole, unless it is longer than a line: then it is cut at the letter that
+  // does not fit. At the first other character c that does not fit, the line ends as follows:
+  //   - the line's last character is an opening quote: the quote moves down with c (a line
+  //     never ends with one), unless it is the line's only character, when c hangs;
+  //   - c is an opening quote: the line ends before it;
+  //   - c is a closing quote: it hangs past the end (the line is compressed to hold it);
+  //   - c may not begin a line (ASCII or CJK punctuation, full-width forms): a full stop after a
+  //     closing quote hangs, as does c after a line's only character; otherwise the line's last
+  //     character moves down with c;
+  //   - anything else begins the next line.
   std::size_t i = 0;
   while (i < n) {
-    const char16_t c = T[i];
+    const char16_t c = text[i];
     if (isAsciiLetter(c)) {
-      std::size_t e = i;
-      double w = 0;
-      while (e < n && isAsciiLetter(T[e])) {
-        w += static_cast<double>(body_.latin[T[e]]) + spacing;
-        ++e;
+      std::size_t wordEnd = i;
+      double wordWidth = 0;
+      while (wordEnd < n && isAsciiLetter(text[wordEnd])) {
+        wordWidth += static_cast<double>(body_.latin[text[wordEnd]]) + spacing;
+        ++wordEnd;
       }
-      if (w > M) {
+      if (wordWidth > available) {
         const double a = static_cast<double>(body_.latin[c]) + spacing;
-        if (x + a <= M || k == 0) {
-          x += a;
-          ++k;
-          prev = i;
+        if (lineWidth + a <= available || lineChars == 0) {
+          lineWidth += a;
+          ++lineChars;
+          lastChar = i;
           ++i;
         } else {
-          close(i, x, k);
+          closeLine(i, lineWidth, lineChars);
         }
-      } else if (x + w <= M) {
-        x += w;
-        k += static_cast<int64_t>(e - i);
-        prev = e - 1;
-        i = e;
+      } else if (lineWidth + wordWidth <= available) {
+        lineWidth += wordWidth;
+        lineChars += static_cast<int64_t>(wordEnd - i);
+        lastChar = wordEnd - 1;
+        i = wordEnd;
       } else {
-        close(i, x, k);
+        closeLine(i, lineWidth, lineChars);
       }
       continue;
     }
     std::size_t len = 1;
     const double a = advanceAt(i, &len);
-    // A line always takes its first character, however narrow it is.
-    if (x + a <= M || k == 0) {
-      x += a;
-      ++k;
-      prev = i;
+    if (lineWidth + a <= available || lineChars == 0) {
+      lineWidth += a;
+      ++lineChars;
+      lastChar = i;
       i += len;
       continue;
     }
-    const std::size_t q = prev;
-    const char16_t qc = T[q];
+    const char16_t before = text[lastChar];
+    const bool onlyChar = lastChar == lineStart;
     auto hang = [&] {
-      close(i + len, x + a, k + 1);
+      closeLine(i + len, lineWidth + a, lineChars + 1);
       i += len;
     };
-    if (qc == u'\u201C') {
-      if (q > j) {
-        moveDownFrom(q);
-      } else {
+    if (before == kOpenQuote) {
+      if (onlyChar) {
         hang();
+      } else {
+        moveLastCharDown();
       }
-    } else if (c == u'\u201C') {
-      close(i, x, k);
-    } else if (c == u'\u201D') {
+    } else if (c == kOpenQuote) {
+      closeLine(i, lineWidth, lineChars);
+    } else if (c == kCloseQuote) {
       hang();
-    } else if (isNoLineStart(c)) {
-      if ((c == u'\u3002' && qc == u'\u201D') || q == j) {
+    } else if (mayNotBeginLine(c)) {
+      if ((c == kIdeographicFullStop && before == kCloseQuote) || onlyChar) {
         hang();
       } else {
-        moveDownFrom(q);
+        moveLastCharDown();
       }
     } else {
-      close(i, x, k);
+      closeLine(i, lineWidth, lineChars);
     }
   }
-  if (j < n) {
-    LineInfo& line = out.emplace_back(std::u16string(T.substr(j)), base + static_cast<int64_t>(j),
-                                      static_cast<int64_t>(n - j));
-    line.lineType = title ? LineTypeTitle : (j == 0 ? LineTypeParagraph : LineTypeBody);
+  if (lineStart < n) {
+    LineInfo& line = out.emplace_back(std::u16string(text.substr(lineStart)), base + static_cast<int64_t>(lineStart),
+                                      static_cast<int64_t>(n - lineStart));
+    line.lineType = title ? LineTypeTitle : (lineStart == 0 ? LineTypeParagraph : LineTypeBody);
   }
 }
 

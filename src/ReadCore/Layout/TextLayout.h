@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ReadCore/Layout/LineInfo.h"
+#include "ReadCore/Parsers/JWBookKind.h"
 #include "gfx/Font.h"
 
 class TextLayout {
@@ -57,8 +58,10 @@ class TextLayout {
   void setVisibleWidth(int64_t width) { visibleWidth_ = width; }
   void setPageLineCount(int64_t count) { pageLineCount_ = count; }
   int64_t pageLineCount() const { return pageLineCount_; }
-  void setFileFormatType(int64_t kind) { fileFormatType_ = kind; }
-  int64_t fileFormatType() const { return fileFormatType_; }
+  // The kind of book: plain-text paragraphs are titles by the chapter pattern, the first
+  // paragraph of each EPUB or online section is its title, a UMD book has none.
+  void setFileFormatType(JWBookKind kind) { fileFormatType_ = kind; }
+  JWBookKind fileFormatType() const { return fileFormatType_; }
   int64_t getPrevTextLineCount() const { return prevTextLineCount_; }
   double chsCharWidth() const { return chsCharWidth_; }
   double chsTitleCharWidth() const { return chsTitleCharWidth_; }
@@ -96,7 +99,7 @@ class TextLayout {
   bool isLineIndexInNewChapter(int64_t index) const;
   // The advance of one UTF-16 unit in a line of a kind, letter spacing included. A high
   // surrogate is one cell and a low surrogate 0, so a pair measures one cell.
-  double getCharWidth(char16_t c, int64_t lineType) const;
+  double getCharWidth(char16_t c, LineType lineType) const;
   // One body cell plus the letter spacing; a paragraph's first line is indented by two.
   double mainTextBeginSpace() const { return chsCharWidth_ + static_cast<double>(charDistance_); }
   double getStringWidth(std::u16string_view text) const;
@@ -118,7 +121,8 @@ class TextLayout {
   };
   // What a section's lines depend on besides its text; a change lays every section out again.
   struct LayoutKey {
-    int64_t totalWidth = -1, margin = -1, charDistance = -1, kind = -1;
+    int64_t totalWidth = -1, margin = -1, charDistance = -1;
+    JWBookKind kind = JWBookKind::Umd;
     double cell = -1, titleCell = -1;
     std::string face, titleFace;
     bool operator==(const LayoutKey&) const = default;
@@ -149,6 +153,7 @@ class TextLayout {
   // Pointers to the lines, which share one allocation.
   static void shareBlock(std::vector<LineInfo> lines, std::vector<LineInfoPtr>& out);
   void breakParagraph(std::u16string_view text, int64_t base, bool title, std::vector<LineInfo>& out) const;
+  bool isTitle(std::u16string_view paragraph, bool firstOfSection) const;
 
   gfx::Font font_;
   std::string fontTTFName_;
@@ -178,6 +183,6 @@ class TextLayout {
   SectionCache cache_[3];
   Reuse reuse_;
   LayoutKey cacheKey_;
-  int64_t fileFormatType_ = 2;
+  JWBookKind fileFormatType_ = JWBookKind::Epub;
   int64_t pageLineCount_ = 0;
 };

@@ -9,9 +9,6 @@
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "ReadCore/Library/XRBook.h"
-#include "ReadCore/Parsers/JWEpubParser.h"
-#include "ReadCore/Parsers/JWOnlineBookParser.h"
-#include "ReadCore/Parsers/JWTxtParser.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Clock.h"
 #include "base/Dispatch.h"
@@ -51,41 +48,10 @@ TextReader::TextReader(const std::string& filePath, const gfx::Rect& frame, bool
     : filePath_(filePath), frame_(frame), book_(std::move(book)) {
   const bool online = book_ && book_->isOnlineBook();
   kind_ = JWBookParser::bookKindForPath(filePath_, online);
+  window_ = ReadingWindow::forBook(kind_, book_);
   textLayout_ = std::make_unique<TextLayout>(static_cast<int32_t>(frame_.size.width));
-  textLayout_->setFileFormatType(static_cast<int64_t>(kind_));
-
-  switch (kind_) {
-    case JWBookKind::Online:
-    case JWBookKind::Epub: {
-      parser_ = JWBookParser::parserForKind(kind_, book_ && book_->isVQOnlineBook());
-      bool started = false;
-      if (parser_) started = kind_ == JWBookKind::Online ? parser_->startParseFileWithBook(book_) : parser_->startParseFile(filePath_);
-      if (!started) {
-        base::logError("reader: cannot open " + filePath_);
-        break;
-      }
-      if (auto text = readSection(0)) textLayout_->setText(std::move(*text));
-      if (updateVisiableSectionNumWithNext(true)) {
-        if (auto text = readSection(1)) {
-          textLayout_->appendText(*text, 0);
-        } else {
-          --visiableSectionNum_;
-        }
-      }
-      break;
-    }
-    case JWBookKind::Text: {
-      parser_ = JWBookParser::parserForKind(kind_, false);
-      if (!parser_ || !parser_->startParseFile(filePath_)) {
-        base::logError("reader: cannot open " + filePath_);
-        break;
-      }
-      if (auto text = parser_->readNextSectionData()) textLayout_->setText(std::move(*text));
-      break;
-    }
-    case JWBookKind::Umd:
-      break;
-  }
+  textLayout_->setFileFormatType(kind_);
+  if (window_->start(filePath_, book_)) window_->loadFirst(*textLayout_, visiableSectionNum_);
   updateLineCount();
   textLayout_->setPageLineCount(pageLineCount_);
   if (firstOpen) textLayout_->requestLayout();
@@ -93,32 +59,18 @@ TextReader::TextReader(const std::string& filePath, const gfx::Rect& frame, bool
   prevPageFirstLineIndex_ = 0;
 }
 
-TextReader::~TextReader() {
-  JWEpubParser::destroy();
-  JWTxtParser::destroy();
-  JWOnlineBookParser::destroyYSParser();
-}
+TextReader::~TextReader() { ReadingWindow::endParsers(); }
 
-std::optional<std::u16string> TextReader::readSection(int64_t n) {
-  if (!parser_) return std::nullopt;
-  auto text = parser_->readSectionDataBySectionNum(n);
-  // An empty chapter is held as one empty paragraph, so the window keeps one section per chapter.
-  if (text && text->empty()) *text = u"\n";
-  return text;
-}
-
-TextReader::SectionText TextReader::readSectionShared(int64_t n) {
-  if (!parser_) return nullptr;
-  auto text = parser_->readSectionText(n);
-  if (text && text->empty()) {
-    static const auto kEmptyChapter = std::make_shared<const std::u16string>(u"\n");
-    return kEmptyChapter;
+std::optional<TextReader::Titles> TextReader::bookContents(const std::string& filePath,
+                                                           const std::shared_ptr<XRBook>& book) {
+  const auto kind = JWBookParser::bookKindForPath(filePath, book && book->isOnlineBook());
+  std::optional<Titles> titles;
+  {
+    auto window = ReadingWindow::forBook(kind, book);
+    if (window->start(filePath, book)) titles = window->makeTitles().value_or(Titles{});
   }
-  return text;
-}
-
-TextReader::SectionText TextReader::shared(std::optional<std::u16string> text) {
-  return text ? std::make_shared<const std::u16string>(std::move(*text)) : nullptr;
+  ReadingWindow::endParsers();
+  return titles;
 }
 
 // ---- Paging.
@@ -146,7 +98,7 @@ int64_t TextReader::getLineHeight() const {
   return config.getFontSize() + config.getLineSpacing();
 }
 
-int64_t TextReader::lineTypeAt(int64_t index) const {
+LineType TextReader::lineTypeAt(int64_t index) const {
   return textLayout_->lines()[static_cast<std::size_t>(index)]->lineType;
 }
 
@@ -154,17 +106,17 @@ int64_t TextReader::pageLineCountFromIndex(int64_t index, bool isNext, int64_t* 
   const int64_t total = lineCount();
   if (total == 0 || index < 0) return 0;
   const Metrics m = metrics();
-  auto sizeOf = [&](int64_t type) { return type == LineTypeTitle ? m.titleFontSize : m.fontSize; };
+  auto sizeOf = [&](LineType type) { return type == LineTypeTitle ? m.titleFontSize : m.fontSize; };
   if (isNext) {
     if (index >= total) return 0;
-    const int64_t first = lineTypeAt(index);
+    const LineType first = lineTypeAt(index);
     if (first == LineTypeWholePage) return 1;
     double used = sizeOf(first);
     // A line taller than the page still fills a page alone, so paging always moves on.
     if (used > m.height) return 1;
     for (int64_t j = index + 1; j < total; ++j) {
-      const int64_t type = lineTypeAt(j);
-      const int64_t prevType = lineTypeAt(j - 1);
+      const LineType type = lineTypeAt(j);
+      const LineType prevType = lineTypeAt(j - 1);
       if (type == LineTypeWholePage) return j - index;
       double h;
       if (type == LineTypeTitle) {
@@ -185,14 +137,14 @@ int64_t TextReader::pageLineCountFromIndex(int64_t index, bool isNext, int64_t* 
   }
   if (index > total) index = total;
   if (index < 2) return index;
-  const int64_t last = lineTypeAt(index - 1);
+  const LineType last = lineTypeAt(index - 1);
   if (last == LineTypeWholePage) return 1;
   double used = sizeOf(last);
   if (used > m.height) return 1;
   int64_t count = 1;
   for (int64_t e = index - 2; e >= 0; --e) {
-    const int64_t et = lineTypeAt(e);
-    const int64_t ft = lineTypeAt(e + 1);
+    const LineType et = lineTypeAt(e);
+    const LineType ft = lineTypeAt(e + 1);
     if (et == LineTypeWholePage) break;
     double h;
     if (et == LineTypeTitle) {
@@ -222,6 +174,26 @@ void TextReader::placeFrom(int64_t shown) {
   firstLineIndex_ = std::clamp<int64_t>(shown, 0, std::max<int64_t>(0, lineCount() - 1));
   updatePrevPageFirstLineIndex();
   updateNextPageFirstLineIndex();
+}
+
+int64_t TextReader::pageFirstLine(int64_t pageType) const {
+  if (pageType == 1) return prevPageFirstLineIndex_;
+  if (pageType == 3) return nextPageFirstLineIndex_;
+  return firstLineIndex_;
+}
+
+std::vector<LineInfoPtr> TextReader::pageLines(int64_t pageType, int64_t* tailHeight) const {
+  const auto& all = textLayout_->lines();
+  const auto total = static_cast<int64_t>(all.size());
+  const int64_t index = pageFirstLine(pageType);
+  int64_t tail = 0;
+  int64_t count = pageLineCountFromIndex(index, true, &tail);
+  if (count == 0) count = total - index;
+  // The page shown ends where the next page begins (after a turn back the two may differ).
+  if (pageType == 2 && nextPageFirstLineIndex_ > index) count = nextPageFirstLineIndex_ - index;
+  if (tailHeight) *tailHeight = tail;
+  if (count < 1 || index < 0 || index >= total) return {};
+  return {all.begin() + index, all.begin() + std::min(total, index + count)};
 }
 
 bool TextReader::getNextPageFirstLineIndex() {
@@ -292,119 +264,44 @@ int64_t TextReader::getVisiableSection() const {
   return std::max<int64_t>(0, v);
 }
 
-int64_t TextReader::sectionOfLoaded(int64_t t) const {
-  const int64_t c = visiableSectionNum_;
-  const int64_t n = textLayout_->getSwapSectionNum();
-  int64_t s;
-  if (t == 3) {
-    s = c;
-  } else if (t == 2) {
-    s = n == 2 ? c : c - 1;
-  } else {
-    s = n == 3 ? c - 2 : (n == 2 ? c - 1 : c);
-  }
-  return std::max<int64_t>(0, s);
-}
-
-int64_t TextReader::loadedSectionLength(int64_t t) const {
-  if (t == 1) return static_cast<int64_t>(textLayout_->firstSectionLength());
-  if (t == 2) return static_cast<int64_t>(textLayout_->secondSectionLength());
-  return static_cast<int64_t>(textLayout_->thirdSectionLength());
+std::optional<TextReader::Titles> TextReader::savedContents() {
+  const bool online = book_ && book_->isOnlineBook();
+  return ReadBehaveManager::shareManager().getTitleArray(filePath_, online);
 }
 
 int64_t TextReader::getPrevSection() {
-  const bool online = book_ && book_->isOnlineBook();
-  auto contents = ReadBehaveManager::shareManager().getTitleArray(filePath_, online);
+  auto contents = savedContents();
   const int64_t v = getVisiableSection();
   if (v == 0 || !contents || contents->empty()) return -1;
-  if (isSectionBook()) return v - 1;
-  if (kind_ == JWBookKind::Text) {
-    const float p = getPercent();
-    for (int64_t j = static_cast<int64_t>(contents->size()) - 1; j >= 0; --j) {
-      if ((*contents)[static_cast<std::size_t>(j)]->percent() <= p) return std::max<int64_t>(0, j - 1);
-    }
-    return 0;
-  }
-  return 0;
+  return window_->sectionBefore(*this, v, *contents);
 }
 
 int64_t TextReader::getNextSection() {
-  const bool online = book_ && book_->isOnlineBook();
-  auto contents = ReadBehaveManager::shareManager().getTitleArray(filePath_, online);
+  auto contents = savedContents();
   const int64_t v = getVisiableSection();
   if (!contents || contents->empty() || v >= static_cast<int64_t>(contents->size()) - 1) return -1;
-  if (isSectionBook()) return v + 1;
-  if (kind_ == JWBookKind::Text) {
-    const float p = getPercent();
-    for (std::size_t j = 0; j < contents->size(); ++j) {
-      if ((*contents)[j]->percent() >= p) return static_cast<int64_t>(j);
-    }
-    return 0;
-  }
-  return 0;
+  return window_->sectionAfter(*this, v, *contents);
 }
 
 bool TextReader::isHead() {
-  if (kind_ == JWBookKind::Text) return prevPageFirstLineIndex_ == 0 && firstLineIndex_ == 0;
-  return prevPageFirstLineIndex_ == 0 && firstLineIndex_ == 0 && getPrevSection() == -1;
-}
-
-bool TextReader::txtWindowAtEnd() {
-  auto txt = std::dynamic_pointer_cast<JWTxtParser>(parser_);
-  if (!txt) return true;
-  const auto positions = txt->visiblePositions();
-  return positions.empty() || positions.back() >= static_cast<uint64_t>(txt->fileSize());
+  return prevPageFirstLineIndex_ == 0 && firstLineIndex_ == 0 && window_->isAtHead(*this);
 }
 
 bool TextReader::isRealTail(bool* noMoreChapter) {
   if (nextPageFirstLineIndex_ != firstLineIndex_) return false;
   if (lineCount() - firstLineIndex_ > pageLineCount_) return false;
-  switch (kind_) {
-    case JWBookKind::Online: {
-      if (noMoreChapter) *noMoreChapter = getNextSection() == -1;
-      return true;
-    }
-    case JWBookKind::Text:
-      // The true end: the window reaches the end of the file.
-      return txtWindowAtEnd();
-    case JWBookKind::Epub:
-      return getNextSection() == -1 || (parser_ && visiableSectionNum_ >= parser_->sectionNum() - 1);
-    case JWBookKind::Umd:
-      return true;
-  }
-  return true;
+  return window_->isAtEnd(*this, noMoreChapter);
 }
 
 bool TextReader::isNextPageNewChapter() const { return textLayout_->isLineIndexInNewChapter(firstLineIndex_); }
 
 bool TextReader::chackNeedToLoadString(bool next) const {
-  switch (kind_) {
-    case JWBookKind::Text:
-      if (next) return lineCount() - nextPageFirstLineIndex_ <= kTxtGrowLines;
-      return prevPageFirstLineIndex_ <= kTxtGrowLines;
-    case JWBookKind::Epub:
-    case JWBookKind::Online: {
-      const int64_t n = textLayout_->getSwapSectionNum();
-      if (next) return textLayout_->lineIndexTypeAtIndex(nextPageFirstLineIndex_) >= n;
-      return textLayout_->lineIndexTypeAtIndex(prevPageFirstLineIndex_) == 1;
-    }
-    case JWBookKind::Umd:
-      return false;
-  }
-  return false;
+  return window_->needsToGrow(*textLayout_, next ? nextPageFirstLineIndex_ : prevPageFirstLineIndex_, next);
 }
 
 bool TextReader::updateVisiableSectionNumWithNext(bool next) {
-  if (next) {
-    if (!isSectionBook() || !parser_) return false;
-    if (visiableSectionNum_ >= parser_->sectionNum() - 1) return false;
-    ++visiableSectionNum_;
-    return true;
-  }
-  const int64_t n = textLayout_->getSwapSectionNum();
-  if (visiableSectionNum_ - n + 1 <= 0) return false;
-  if (n == 3) --visiableSectionNum_;
-  return true;
+  if (next) return window_->advanceCounter(visiableSectionNum_);
+  return ReadingWindow::moveCounterBack(*textLayout_, visiableSectionNum_);
 }
 
 int64_t TextReader::getLineIndexByCharPos(int64_t pos) const {
@@ -434,20 +331,8 @@ int64_t TextReader::firstLineAtOrAfter(int64_t pos) const {
 }
 
 bool TextReader::updateNextString() {
-  SectionText text;
-  if (isSectionBook()) {
-    if (!updateVisiableSectionNumWithNext(true)) return false;
-    text = readSectionShared(visiableSectionNum_);
-    if (!text) {
-      --visiableSectionNum_;
-      return false;
-    }
-  } else if (kind_ == JWBookKind::Text && parser_) {
-    text = shared(parser_->readNextSectionData());
-    if (!text || text->empty()) return false;
-  } else {
-    return false;
-  }
+  const ReadingWindow::Text text = window_->readFollowing(visiableSectionNum_);
+  if (!text || text->empty()) return false;
   const auto& lines = textLayout_->lines();
   const bool ranToEnd = nextPageFirstLineIndex_ == firstLineIndex_;
   const int64_t oldShownPos = lines.empty() ? 0 : lines[static_cast<std::size_t>(firstLineIndex_)]->startPos;
@@ -472,22 +357,8 @@ bool TextReader::updateNextString() {
 }
 
 bool TextReader::updatePrevString() {
-  SectionText text;
-  if (isSectionBook()) {
-    const int64_t before = visiableSectionNum_;
-    const int64_t n = textLayout_->getSwapSectionNum();
-    if (!updateVisiableSectionNumWithNext(false)) return false;
-    text = readSectionShared(before - n);
-    if (!text) {
-      visiableSectionNum_ = before;
-      return false;
-    }
-  } else if (kind_ == JWBookKind::Text && parser_) {
-    text = shared(parser_->readPrevSectionData());
-    if (!text || text->empty()) return false;
-  } else {
-    return false;
-  }
+  const ReadingWindow::Text text = window_->readPreceding(*textLayout_, visiableSectionNum_);
+  if (!text || text->empty()) return false;
   const auto& lines = textLayout_->lines();
   const int64_t pos = lines.empty() ? 0 : lines[static_cast<std::size_t>(firstLineIndex_)]->startPos;
   const bool hadPrev = !lines.empty() && prevPageFirstLineIndex_ < firstLineIndex_;
@@ -509,43 +380,21 @@ bool TextReader::updatePrevString() {
 // ---- Positions and progress.
 
 float TextReader::getPercentWithPageType(int64_t pageType) {
-  const int64_t i = pageType == 1 ? prevPageFirstLineIndex_ : (pageType == 3 ? nextPageFirstLineIndex_ : firstLineIndex_);
   if (lineCount() == 0) return 0;
-  if (isSectionBook()) {
-    if (!parser_) return 0;
-    const int64_t t = textLayout_->lineIndexTypeAtIndex(i);
-    const double f = static_cast<double>(textLayout_->startPosAtSelfSection(i));
-    const int64_t s = sectionOfLoaded(t);
-    const double L = static_cast<double>(loadedSectionLength(t));
-    const double inner = L > 0 ? f * 100.0 / L : 0;
-    return static_cast<float>(std::min(100.0, parser_->getPercent(s) + inner * parser_->getSubPercent() / 100.0));
-  }
-  if (kind_ == JWBookKind::Text && parser_) {
-    float inner = 0;
-    const int64_t len = textLayout_->getTextLength();
-    if (i < lineCount() && len > 0) {
-      inner = static_cast<float>(textLayout_->lines()[static_cast<std::size_t>(i)]->startPos) * 100.0f / static_cast<float>(len);
-    }
-    return std::min(100.0f, parser_->getPercent() + static_cast<float>(inner * parser_->getSubPercent() / 100.0));
-  }
-  return 0;
+  return window_->percentAtLine(*textLayout_, pageFirstLine(pageType), visiableSectionNum_);
 }
 
 float TextReader::getPercent() {
-  if (kind_ == JWBookKind::Text && parser_ && (lineCount() == 0 || firstLineIndex_ >= lineCount())) {
-    return std::min(100.0f, parser_->getPercent());
+  if (lineCount() == 0 || firstLineIndex_ >= lineCount()) {
+    if (auto percent = window_->percentWithoutLines()) return *percent;
   }
   return getPercentWithPageType(2);
 }
 
-double TextReader::getPercentWithSection(int64_t section) {
-  if (isSectionBook() && parser_) return parser_->getPercent(section);
-  return 0;
-}
+double TextReader::getPercentWithSection(int64_t section) { return window_->percentOfSection(section); }
 
 int64_t TextReader::getSectionNum(double percent) {
-  const bool online = book_ && book_->isOnlineBook();
-  auto contents = ReadBehaveManager::shareManager().getTitleArray(filePath_, online);
+  auto contents = savedContents();
   if (!contents || contents->empty()) return 0;
   // Binary search for the last entry whose percent is at most `percent`.
   int64_t lo = 0;
@@ -564,8 +413,7 @@ int64_t TextReader::getSectionNum(double percent) {
 }
 
 std::string TextReader::getSectionName(double percent) {
-  const bool online = book_ && book_->isOnlineBook();
-  auto contents = ReadBehaveManager::shareManager().getTitleArray(filePath_, online);
+  auto contents = savedContents();
   if (!contents || contents->empty()) return ToolUtility::getBookNameFromPath(filePath_).value_or("");
   return (*contents)[static_cast<std::size_t>(getSectionNum(percent))]->name();
 }
@@ -574,13 +422,10 @@ std::shared_ptr<JWBookMark> TextReader::saveBookMark() {
   auto mark = std::make_shared<JWBookMark>();
   const auto& lines = textLayout_->lines();
   const bool hasLine = firstLineIndex_ < lineCount();
-  if (isSectionBook()) {
-    mark->setPos(static_cast<uint64_t>(getVisiableSection()));
-    mark->setOffset(hasLine ? textLayout_->startPosAtSelfSection(firstLineIndex_) : 0);
-  } else if (kind_ == JWBookKind::Text && parser_) {
-    mark->setPos(parser_->getVisibleFirstPos());
-    mark->setOffset(hasLine ? lines[static_cast<std::size_t>(firstLineIndex_)]->startPos : 0);
-  }
+  const ReadingWindow::Position position =
+      window_->positionOf(*textLayout_, hasLine ? firstLineIndex_ : -1, getVisiableSection());
+  mark->setPos(position.pos);
+  mark->setOffset(position.offset);
   mark->setTime(nowText());
   std::u16string name;
   for (int64_t k = 0; k < 3; ++k) {
@@ -606,61 +451,19 @@ std::shared_ptr<JWBookMark> TextReader::saveBookMarkWithName(const std::string& 
 
 bool TextReader::updateWithBookTitle(const std::shared_ptr<JWBookTitle>& title, const std::function<void()>& done) {
   if (!title) return false;
-  const auto P = static_cast<int64_t>(title->pos());
-  const int64_t O = title->offset();
   int64_t target = 0;
+  int64_t counter = visiableSectionNum_;
   auto layout = std::make_unique<TextLayout>(*textLayout_);
-  int64_t counter = P;
-
-  if (kind_ == JWBookKind::Text) {
-    auto txt = std::dynamic_pointer_cast<JWTxtParser>(parser_);
-    if (!txt) {
+  switch (window_->loadTitle(*title, *layout, target, counter)) {
+    case ReadingWindow::Jump::Failed:
       if (done) done();
       return false;
-    }
-    const auto saved = txt->visiblePositions();
-    auto text = txt->readRandomSectionDataFromPos(title->pos());
-    if (!text || text->empty()) {
-      // Put the parser's window back where the reader's window is.
-      if (!saved.empty()) {
-        txt->readRandomSectionDataFromPos(saved.front());
-        for (std::size_t k = 2; k < saved.size(); ++k) txt->readNextSectionData();
-      }
-      base::logError("reader: no text at byte " + std::to_string(title->pos()));
+    case ReadingWindow::Jump::Kept:
       if (done) done();
-      return false;
-    }
-    layout->setText(std::move(*text));
-    for (int k = 0; k < 2; ++k) {
-      if (auto more = txt->readNextSectionData()) layout->appendText(*more, 0);
-    }
-    target = O;
-  } else if (isSectionBook()) {
-    auto text = parser_ ? readSection(P) : std::nullopt;
-    if (!text) {
-      base::logError("reader: no section " + std::to_string(P));
-      if (done) done();
-      return false;
-    }
-    layout->setText(std::move(*text));
-    target = O;
-    if (P > 0) {
-      if (auto before = readSection(P - 1)) {
-        layout->insertText(*before, 0);
-        target = O + static_cast<int64_t>(before->size());
-      }
-    }
-    if (P < parser_->sectionNum() - 1) {
-      if (auto after = readSection(P + 1)) {
-        layout->appendText(*after, 0);
-        counter = P + 1;
-      }
-    }
-  } else {
-    if (done) done();
-    return true;
+      return true;
+    case ReadingWindow::Jump::Loaded:
+      break;
   }
-
   *textLayout_ = std::move(*layout);
   visiableSectionNum_ = counter;
   anchorPos_ = -1;
@@ -684,56 +487,20 @@ bool TextReader::updateWithPercent(float percent, const std::function<void()>& d
   if (!(percent > 0)) percent = 0;
   if (percent > 100) percent = 100;
   int64_t target = 0;
-  auto layout = std::make_unique<TextLayout>(*textLayout_);
   int64_t counter = visiableSectionNum_;
-
-  if (kind_ == JWBookKind::Online) {
-    prevPageFirstLineIndex_ = firstLineIndex_ = nextPageFirstLineIndex_ = 0;
-    updateLineCount();
-    if (done) done();
-    return true;
-  }
-  if (kind_ == JWBookKind::Text) {
-    auto txt = std::dynamic_pointer_cast<JWTxtParser>(parser_);
-    auto text = txt ? txt->readRandomSectionData(percent) : std::nullopt;
-    if (!text || text->empty()) {
+  auto layout = std::make_unique<TextLayout>(*textLayout_);
+  switch (window_->loadPercent(percent, *layout, target, counter)) {
+    case ReadingWindow::Jump::Failed:
       if (done) done();
       return false;
-    }
-    layout->setText(std::move(*text));
-    if (auto before = txt->readPrevSectionData(); before && !before->empty()) {
-      layout->insertText(*before, 0);
-      target = static_cast<int64_t>(before->size()) - 100;
-    }
-  } else if (kind_ == JWBookKind::Epub) {
-    int64_t o = 0;
-    auto text = parser_ ? parser_->readRandomSectionDataFromPercent(percent, &o) : std::nullopt;
-    if (!text) {
+    case ReadingWindow::Jump::Kept:
+      // The window stays; the pages go back to its first line.
+      prevPageFirstLineIndex_ = firstLineIndex_ = nextPageFirstLineIndex_ = 0;
+      updateLineCount();
       if (done) done();
-      return false;
-    }
-    if (text->empty()) *text = u"\n";
-    layout->setText(std::move(*text));
-    const int64_t s = parser_->getSectionNumAtPercent(percent);
-    target = o;
-    if (s >= 1) {
-      if (auto before = readSection(s - 1)) {
-        layout->insertText(*before, 0);
-        target = o + static_cast<int64_t>(before->size());
-      }
-    }
-    counter = s;
-    if (s < parser_->sectionNum() - 1) {
-      if (auto after = readSection(s + 1)) {
-        layout->appendText(*after, 0);
-        counter = s + 1;
-      }
-    }
-  } else {
-    prevPageFirstLineIndex_ = firstLineIndex_ = nextPageFirstLineIndex_ = 0;
-    updateLineCount();
-    if (done) done();
-    return true;
+      return true;
+    case ReadingWindow::Jump::Loaded:
+      break;
   }
 
   *textLayout_ = std::move(*layout);
@@ -786,15 +553,7 @@ void TextReader::resetPageInfo(const gfx::Rect& frame) {
 
   if (firstLineIndex_ + pageLineCount_ == lineCount() && chackNeedToLoadString(true)) {
     // Grow the window behind the page; the page shown stays on the same first character.
-    std::optional<std::u16string> text;
-    if (isSectionBook()) {
-      if (updateVisiableSectionNumWithNext(true)) {
-        text = readSection(visiableSectionNum_);
-        if (!text) --visiableSectionNum_;
-      }
-    } else if (kind_ == JWBookKind::Text && parser_) {
-      text = parser_->readNextSectionData();
-    }
+    const ReadingWindow::Text text = window_->readFollowing(visiableSectionNum_);
     if (text && !text->empty()) {
       anchorPos_ = textLayout_->appendText(*text, anchorPos_);
       textLayout_->requestLayout();
@@ -806,33 +565,36 @@ void TextReader::resetPageInfo(const gfx::Rect& frame) {
 
 // ---- Books.
 
+int64_t TextReader::sectionCount() { return window_->sectionCount(); }
+
+std::optional<TextReader::Titles> TextReader::makeTitles() {
+  auto titles = window_->makeTitles();
+  if (titles) {
+    ReadBehaveManager::shareManager().saveBookTitleFilePathIsOnline(*titles, filePath_, book_ && book_->isOnlineBook());
+  }
+  return titles;
+}
+
 std::optional<std::string> TextReader::getCurChapterSourceURLWithPercent(double percent) {
-  if (kind_ != JWBookKind::Online) return std::nullopt;
-  auto online = std::dynamic_pointer_cast<JWOnlineBookParser>(parser_);
-  if (!online) return std::nullopt;
-  auto chapter = online->chapterAtIndex(getSectionNum(percent));
-  if (!chapter) return std::nullopt;
-  return chapter->chapterLink();
+  return window_->chapterLinkAt(*this, percent);
 }
 
 void TextReader::onlineBookDidChangeSource(const std::shared_ptr<XRBook>& book) {
   if (!book) return;
   book_ = book;
-  parser_ = JWBookParser::parserForKind(JWBookKind::Online, book->isVQOnlineBook());
-  if (parser_) parser_->startParseFileWithBook(book);
+  window_->changeSource(book);
 }
 
-std::optional<std::string> TextReader::getCoverPath() {
-  if (kind_ != JWBookKind::Epub || !parser_) return std::nullopt;
-  return parser_->getCoverPath();
-}
+std::optional<std::string> TextReader::getCoverPath() { return window_->coverPath(); }
 
 std::optional<std::string> TextReader::getBookTitle() {
-  if (kind_ != JWBookKind::Epub || !parser_) return std::nullopt;
-  return trimRealString(parser_->getTitle());
+  auto title = window_->bookTitle();
+  if (!title) return std::nullopt;
+  return trimRealString(*title);
 }
 
 std::optional<std::string> TextReader::getBookCreator() {
-  if (kind_ != JWBookKind::Epub || !parser_) return std::nullopt;
-  return trimRealString(parser_->getCreator());
+  auto creator = window_->bookCreator();
+  if (!creator) return std::nullopt;
+  return trimRealString(*creator);
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The reader of one open book. It picks the parser by the book's kind, keeps a sliding window of
-// at most three consecutive sections (chapters of an EPUB or online book) or file blocks (a
-// plain-text book) in its TextLayout, and moves a page over the laid-out lines: the page shown,
-// the page before it and the page after it, each given by the index of its first line. Paging
-// near an end of the window grows the window there and drops the far end. It also turns the page
-// shown into a position (percent, bookmark) and back (jumps), and lays the book out again after
-// a settings change, keeping the first character on screen.
+// The reader of one open book. It keeps a sliding window of at most three consecutive sections
+// (chapters of an EPUB or online book) or file blocks (a plain-text book) in its TextLayout, and
+// moves a page over the laid-out lines: the page shown, the page before it and the page after it,
+// each given by the index of its first line. Paging near an end of the window grows the window
+// there and drops the far end. It also turns the page shown into a position (percent, bookmark)
+// and back (jumps), and lays the book out again after a settings change, keeping the first
+// character on screen.
+//
+// What depends on the kind of book (which parser, what a position means, how the window grows
+// and ends) is the reader's window, chosen once when the book opens (see ReadingWindow).
 //
 // Threads: made and driven on the reading screen's worker (or the main thread); the reader holds
 // no lock, so its operations must never overlap. Growing the window and every jump block the
@@ -15,7 +18,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "ReadCore/Layout/ReadingWindow.h"
 #include "ReadCore/Layout/TextLayout.h"
 #include "ReadCore/Parsers/JWBookParser.h"
 #include "gfx/Geometry.h"
@@ -28,9 +33,7 @@ class TextReader {
  public:
   // Posted (no object) when a forward page move on the main thread grew the window.
   static constexpr const char* kReadNextSectionNotification = "readNextSectionNotification";
-  // Plain text: the window grows forward when at most this many lines follow the next page's
-  // first line, and backward when the previous page starts within the first this + 1 lines.
-  static constexpr int64_t kTxtGrowLines = 60;
+  using Titles = ReadingWindow::Titles;
 
   // Opens the book; with `firstOpen` it also lays out the first window, otherwise the lines stay
   // empty until the caller jumps to a saved position.
@@ -38,6 +41,11 @@ class TextReader {
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
+
+  // The contents of a book as the reader makes them (see makeTitles), without laying it out and
+  // without saving them; no entries when it has none, nullopt when it cannot be opened. The
+  // parsers are ended afterwards as when a reader closes.
+  static std::optional<Titles> bookContents(const std::string& filePath, const std::shared_ptr<XRBook>& book);
 
   // ---- Paging.
   // Nominal body lines on a page: (H + line spacing) / (font size + line spacing).
@@ -65,6 +73,12 @@ class TextReader {
   int64_t getPrevSection();
   int64_t getNextSection();
   bool isNextPageNewChapter() const;
+
+  // The lines of a page (1 the previous page, 2 the page shown, 3 the next page) as the page view
+  // shows them: as many as fit from its first line, the page shown up to the next page's first
+  // line. `tailHeight` receives the free points at the page's foot when a chapter title ends it
+  // early (0 otherwise).
+  std::vector<LineInfoPtr> pageLines(int64_t pageType = 2, int64_t* tailHeight = nullptr) const;
 
   int64_t pageLineCount() const { return pageLineCount_; }
   TextLayout& textLayout() { return *textLayout_; }
@@ -101,6 +115,12 @@ class TextReader {
   void resetPageInfo(const gfx::Rect& frame);
 
   // ---- Books.
+  // Sections of an EPUB or online book; 0 for the other kinds.
+  int64_t sectionCount();
+  // Turns the parser's contents into entries and saves them as the book's contents: plain
+  // text as found in the file; EPUB and online books one entry per section (name, section
+  // number, offset 0, percent i * 100 / count). Nothing for a UMD book.
+  std::optional<Titles> makeTitles();
   std::optional<std::string> getCurChapterSourceURLWithPercent(double percent);
   void onlineBookDidChangeSource(const std::shared_ptr<XRBook>& book);
   std::optional<std::string> getCoverPath();
@@ -127,29 +147,21 @@ class TextReader {
   };
   Metrics metrics() const;
   int64_t lineCount() const { return static_cast<int64_t>(textLayout_->lines().size()); }
-  int64_t lineTypeAt(int64_t index) const;
-  bool isSectionBook() const { return kind_ == JWBookKind::Epub || kind_ == JWBookKind::Online; }
-  // The section of the loaded section `t` (1..3) of the window.
-  int64_t sectionOfLoaded(int64_t t) const;
-  int64_t loadedSectionLength(int64_t t) const;
+  LineType lineTypeAt(int64_t index) const;
+  int64_t pageFirstLine(int64_t pageType) const;
+  std::optional<Titles> savedContents();
   // The first line whose start position is at least `pos` (line 0 when none is).
   int64_t firstLineAtOrAfter(int64_t pos) const;
   // The line that holds a window position, else the first line at or after it.
   int64_t lineForPos(int64_t pos) const;
   void placeFrom(int64_t shown);
-  std::optional<std::u16string> readSection(int64_t n);
-  // The same, without a copy of a text the parser keeps (page turns into a new section).
-  using SectionText = std::shared_ptr<const std::u16string>;
-  SectionText readSectionShared(int64_t n);
-  static SectionText shared(std::optional<std::u16string> text);
-  bool txtWindowAtEnd();
 
   std::string filePath_;
   gfx::Rect frame_;
   int64_t visiableSectionNum_ = 0;
   std::shared_ptr<XRBook> book_;
   JWBookKind kind_ = JWBookKind::Text;
-  std::shared_ptr<JWBookParser> parser_;
+  std::unique_ptr<ReadingWindow> window_;
   std::unique_ptr<TextLayout> textLayout_;
   int64_t pageLineCount_ = 0;
   int64_t prevPageFirstLineIndex_ = 0;

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-
-#include "ReadCore/Parsers/JWEpubParser.h"
-#include "ReadCore/Parsers/JWOnlineBookParser.h"
-#include "ReadCore/Parsers/JWTxtParser.h"
+#include <string_view>
 
 namespace {
 bool endsWithLower(const std::string& path, std::string_view suffix) {
@@ -24,16 +21,7 @@ JWBookKind JWBookParser::bookKindForPath(const std::string& path, bool isOnlineB
   return JWBookKind::Text;
 }
 
-std::shared_ptr<JWBookParser> JWBookParser::parserForKind(JWBookKind kind, bool isVQOnlineBook) {
-  switch (kind) {
-    case JWBookKind::Text:
-      return JWTxtParser::txtParser();
-    case JWBookKind::Epub:
-      return JWEpubParser::epubParser();
-    case JWBookKind::Online:
-      return JWOnlineBookParser::onlineParserFor(isVQOnlineBook);
-    case JWBookKind::Umd:
-      break;
-  }
-  return nullptr;
+std::shared_ptr<const std::u16string> JWSectionBookParser::readSectionText(int64_t n) {
+  auto text = readSectionDataBySectionNum(n);
+  return text ? std::make_shared<const std::u16string>(std::move(*text)) : nullptr;
 }

@@ -1,112 +1,70 @@
 #pragma once
-// The operations the reader of one open book sends to its parser.
+// The operations the reader of one open book sends to its parser, in two narrow interfaces.
 //
-// Two families share this one type. The plain-text parser is addressed by byte positions and
-// hands out blocks of the file one after another (the block operations). The EPUB and online
-// parsers are addressed by section number, counted from 0, and hand out whole sections (the
-// section operations). Each parser overrides its family; the other family answers "nothing"
-// (nullopt, 0, empty). Texts and character offsets are UTF-16.
+// The EPUB and online parsers are addressed by section number, counted from 0, and hand out
+// whole sections (JWSectionBookParser). The plain-text parser is addressed by byte positions and
+// hands out blocks of the file one after another, keeping the byte boundaries of the blocks the
+// reader holds (JWBlockBookParser). What only one parser answers (the EPUB cover, the online
+// table of contents) stays on that parser. Texts and character offsets are UTF-16.
+//
+// The parsers are shared instances; one reader at a time drives them, on its worker thread.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "ReadCore/Parsers/JWBookKind.h"
 
 class JWBookTitle;
-class XRBook;
 
-// The kind of a book, fixed when the reader opens it.
-enum class JWBookKind : int {
-  Text = 0,    // a path ending in ".txt", or with no known ending
-  Umd = 1,     // ".umd": no parser, opens with no text
-  Epub = 2,    // ".epub"
-  Online = 3,  // the book record says so, whatever the path
-};
+namespace JWBookParser {
+// The kind of a book: online first, then the path's ending compared in lower case.
+JWBookKind bookKindForPath(const std::string& path, bool isOnlineBook);
+}  // namespace JWBookParser
 
-class JWBookParser {
+// Section books: EPUB and online.
+class JWSectionBookParser {
  public:
-  virtual ~JWBookParser() = default;
+  virtual ~JWSectionBookParser() = default;
 
-  // The kind of a book: online first, then the path's ending compared in lower case.
-  static JWBookKind bookKindForPath(const std::string& path, bool isOnlineBook);
-  // The parser that answers a kind: the shared plain-text or EPUB parser, the registered
-  // maker-server or ZS online parser (see JWOnlineBookParser), none for a UMD book.
-  static std::shared_ptr<JWBookParser> parserForKind(JWBookKind kind, bool isVQOnlineBook);
-
-  // ---- Opening.
-  // Plain text and EPUB: opens the book file.
-  virtual bool startParseFile(const std::string& path) {
-    (void)path;
-    return false;
-  }
-  // Online: binds the parser to an online book and loads its stored table of contents.
-  virtual bool startParseFileWithBook(const std::shared_ptr<XRBook>& book) {
-    (void)book;
-    return false;
-  }
-
-  // ---- Section operations (EPUB, online).
   // The text of section n; nullopt outside 0 .. sectionNum() - 1. `title`, when given,
   // receives the section's name.
-  virtual std::optional<std::u16string> readSectionDataBySectionNum(int64_t n, std::u16string* title = nullptr) {
-    (void)n;
-    (void)title;
-    return std::nullopt;
-  }
+  virtual std::optional<std::u16string> readSectionDataBySectionNum(int64_t n, std::u16string* title = nullptr) = 0;
   // The same text, shared: a parser that keeps section texts hands out its own (read-only)
   // copy instead of a new one. Null where readSectionDataBySectionNum gives nullopt.
-  virtual std::shared_ptr<const std::u16string> readSectionText(int64_t n) {
-    auto text = readSectionDataBySectionNum(n);
-    return text ? std::make_shared<const std::u16string>(std::move(*text)) : nullptr;
-  }
-  virtual int64_t sectionNum() { return 0; }
+  virtual std::shared_ptr<const std::u16string> readSectionText(int64_t n);
+  virtual int64_t sectionNum() = 0;
   // n * 100 / sectionNum().
-  virtual double getPercent(int64_t n) {
-    (void)n;
-    return 0;
-  }
-  // Section books: 100 / sectionNum() (single precision for the online parsers).
-  // Plain text: the percent span of the loaded window.
-  virtual double getSubPercent() { return 0; }
-  // percent / sub-percent, truncated, at most sectionNum() - 1 (0 without sections).
-  virtual int64_t getSectionNumAtPercent(double percent) {
-    (void)percent;
-    return 0;
-  }
-  // The section at a percent, and in `offset` the character position the percent points to.
-  virtual std::optional<std::u16string> readRandomSectionDataFromPercent(double percent, int64_t* offset) {
-    (void)percent;
-    if (offset) *offset = 0;
-    return std::nullopt;
-  }
-  // EPUB: one dictionary per contents entry: "id", "playOrder", "text", "src".
-  virtual std::vector<nlohmann::json> makeEpubContents() { return {}; }
-  // EPUB package metadata and the unpacked cover image.
-  virtual std::string getTitle() { return {}; }
-  virtual std::string getCreator() { return {}; }
-  virtual std::optional<std::string> getCoverPath() { return std::nullopt; }
+  virtual double getPercent(int64_t n) = 0;
+  // 100 / sectionNum() (single precision for the online parsers).
+  virtual double getSubPercent() = 0;
+};
 
-  // ---- Block operations (plain text).
+// Plain-text books: blocks of the file by byte position.
+class JWBlockBookParser {
+ public:
+  virtual ~JWBlockBookParser() = default;
+
+  // Opens the book file and sets the window at the start of its text.
+  virtual bool startParseFile(const std::string& path) = 0;
   // The block after the window's last boundary; nullopt at the end of the file.
-  virtual std::optional<std::u16string> readNextSectionData() { return std::nullopt; }
+  virtual std::optional<std::u16string> readNextSectionData() = 0;
   // The block before the window's first boundary; nullopt at the beginning of the text.
-  virtual std::optional<std::u16string> readPrevSectionData() { return std::nullopt; }
+  virtual std::optional<std::u16string> readPrevSectionData() = 0;
   // Starts a new window at the block that holds the percent.
-  virtual std::optional<std::u16string> readRandomSectionData(float percent) {
-    (void)percent;
-    return std::nullopt;
-  }
+  virtual std::optional<std::u16string> readRandomSectionData(float percent) = 0;
   // Starts a new window at the block that begins at a byte position.
-  virtual std::optional<std::u16string> readRandomSectionDataFromPos(uint64_t pos) {
-    (void)pos;
-    return std::nullopt;
-  }
+  virtual std::optional<std::u16string> readRandomSectionDataFromPos(uint64_t pos) = 0;
   // Percent of the window's first boundary.
-  virtual float getPercent() { return 0; }
+  virtual float getPercent() = 0;
+  // The percent span of the window.
+  virtual double getSubPercent() = 0;
   // The window's first boundary (a byte position).
-  virtual uint64_t getVisibleFirstPos() { return 0; }
+  virtual uint64_t getVisibleFirstPos() = 0;
+  // The window's boundaries, first to last (at most four for three blocks).
+  virtual std::vector<uint64_t> visiblePositions() = 0;
+  virtual int64_t fileSize() = 0;
   // The chapter table found in the file; nullopt when it holds no chapter-title line.
-  virtual std::optional<std::vector<std::shared_ptr<JWBookTitle>>> makeTxtContents() { return std::nullopt; }
+  virtual std::optional<std::vector<std::shared_ptr<JWBookTitle>>> makeTxtContents() = 0;
 };

@@ -20,10 +20,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ReadCore/Parsers/JWBookParser.h"
 #include "ReadCore/Parsers/JWEpubRecords.h"
 
-class JWEpubParser : public JWBookParser {
+class JWEpubParser : public JWSectionBookParser {
  public:
   // The shared parser, created on first use (which prepares the "EpubReadData" folder);
   // destroy() ends it. The unpacked folders stay on disk.
@@ -41,27 +43,28 @@ class JWEpubParser : public JWBookParser {
   JWEpubParser(const JWEpubParser&) = delete;
   JWEpubParser& operator=(const JWEpubParser&) = delete;
 
-  using JWBookParser::getPercent;
-
   // Unpacks (when needed) and reads the book. False, with a log line, for an empty path, a
   // file that cannot be read, an archive that cannot be unpacked, or a missing or broken
   // container or package file. True otherwise, also for a book without chapters (no NCX).
-  bool startParseFile(const std::string& path) override;
+  bool startParseFile(const std::string& path);
 
   // The chapter's text (not starting with its name); nullopt outside 0 .. sectionNum() - 1.
   std::optional<std::u16string> readSectionDataBySectionNum(int64_t n, std::u16string* title = nullptr) override;
   std::shared_ptr<const std::u16string> readSectionText(int64_t n) override;
   // The chapter at a percent (0 to 100), and in `offset` the character position inside it,
   // at most 96 % of its length.
-  std::optional<std::u16string> readRandomSectionDataFromPercent(double percent, int64_t* offset) override;
+  std::optional<std::u16string> readRandomSectionDataFromPercent(double percent, int64_t* offset);
   int64_t sectionNum() override;
   double getPercent(int64_t n) override;
   double getSubPercent() override;
-  int64_t getSectionNumAtPercent(double percent) override;
-  std::string getTitle() override;
-  std::string getCreator() override;
-  std::optional<std::string> getCoverPath() override;
-  std::vector<nlohmann::json> makeEpubContents() override;
+  // percent / sub-percent, truncated, at most sectionNum() - 1 (0 without sections).
+  int64_t getSectionNumAtPercent(double percent);
+  // The package metadata's title and creator, and the unpacked cover image.
+  std::string getTitle();
+  std::string getCreator();
+  std::optional<std::string> getCoverPath();
+  // One dictionary per contents entry: "id", "playOrder", "text", "src".
+  std::vector<nlohmann::json> makeEpubContents();
 
   // The chapter's name, nullopt out of range.
   std::optional<std::string> getTitleFromeSectionNum(int64_t n);

@@ -14,6 +14,8 @@
 
 #include "ReadCore/Parsers/JWBookParser.h"
 
+class XRBook;
+
 // One entry of an online book's table of contents. The maker server's chapter record names
 // these `chapterName` / `chapterURL`, the ZS service's `title` / `link`; both answer here.
 class JWOnlineChapter {
@@ -23,13 +25,11 @@ class JWOnlineChapter {
   virtual std::string chapterLink() const = 0;
 };
 
-class JWOnlineBookParser : public JWBookParser {
+class JWOnlineBookParser : public JWSectionBookParser {
  public:
-  using JWBookParser::getPercent;
-
   // Binds the parser to an online book and loads its stored table of contents; false for a
   // book that is not online.
-  bool startParseFileWithBook(const std::shared_ptr<XRBook>& book) override = 0;
+  virtual bool startParseFileWithBook(const std::shared_ptr<XRBook>& book) = 0;
   int64_t sectionNum() override = 0;
   // The chapter title, "\n" and the chapter body; nullopt when n is outside the table.
   std::optional<std::u16string> readSectionDataBySectionNum(int64_t n, std::u16string* title = nullptr) override = 0;

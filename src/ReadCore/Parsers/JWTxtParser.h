@@ -26,7 +26,7 @@ class RegexPattern;
 U_NAMESPACE_END
 #include "base/TextCodec.h"
 
-class JWTxtParser : public JWBookParser {
+class JWTxtParser : public JWBlockBookParser {
  public:
   static constexpr uint64_t kBlockSize = 6144;
   // Bytes scanned for the encoding, and the bytes in which a UTF-16 file shows its NULs.
@@ -70,8 +70,6 @@ class JWTxtParser : public JWBookParser {
   JWTxtParser(const JWTxtParser&) = delete;
   JWTxtParser& operator=(const JWTxtParser&) = delete;
 
-  using JWBookParser::getPercent;
-
   // Opens the file, detects its encoding and sets the window at the start of the text.
   // False when the file cannot be opened for reading.
   bool startParseFile(const std::string& path) override;
@@ -92,7 +90,7 @@ class JWTxtParser : public JWBookParser {
 
   std::optional<std::vector<std::shared_ptr<JWBookTitle>>> makeTxtContents() override;
 
-  int64_t fileSize();
+  int64_t fileSize() override;
   uint64_t fileContentSize();
   bool isFileEof();
   bool isFileBegin();
@@ -101,7 +99,7 @@ class JWTxtParser : public JWBookParser {
   // Length of the leading mark (0, 2 or 3); -1 before the first open.
   int fileBomPos();
   // The position list, first to last.
-  std::vector<uint64_t> visiblePositions();
+  std::vector<uint64_t> visiblePositions() override;
 
   struct Impl;
 

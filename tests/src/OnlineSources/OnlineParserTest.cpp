@@ -251,7 +251,7 @@ TEST_F(OnlineParsers, AnUncachedReadOnTheMainThreadFailsAtOnceInsteadOfWaiting) 
 TEST_F(OnlineParsers, ReadsOutsideTheListOrWithoutAListGiveNothing) {
   for (const auto& kind : kKinds) {
     SCOPED_TRACE(kind.name);
-    auto parser = JWOnlineBookParser::onlineParserFor(kind.vq);
+    auto parser = std::dynamic_pointer_cast<OLOnlineParser>(JWOnlineBookParser::onlineParserFor(kind.vq));
     ASSERT_TRUE(parser);
     EXPECT_EQ(parser->sectionNum(), 0);  // unbound
     EXPECT_EQ(parser->readSectionDataBySectionNum(0), std::nullopt);
@@ -331,7 +331,8 @@ TEST_F(OnlineParsers, PercentsDivideTheBookEvenlyByChapters) {
     Entries entries;
     for (size_t i = 0; i < row.count; ++i) entries.push_back({"第" + std::to_string(i) + "章", "http://z/" + std::to_string(i)});
     storeList(kZS, entries);
-    auto parser = JWOnlineBookParser::onlineParserFor(false);
+    auto parser = std::dynamic_pointer_cast<OLOnlineParser>(JWOnlineBookParser::onlineParserFor(false));
+    ASSERT_TRUE(parser);
     ASSERT_TRUE(parser->startParseFileWithBook(bookOf(kZS)));
     EXPECT_DOUBLE_EQ(parser->getPercent(row.index), row.percent);
     EXPECT_DOUBLE_EQ(parser->getSubPercent(), row.sub);

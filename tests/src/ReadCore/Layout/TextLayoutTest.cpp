@@ -22,7 +22,7 @@ class TextLayoutTest : public base::testing::TestEnvironment {
     config.setFontSpacing(0);
   }
 
-  std::vector<LineInfoPtr> layOut(const std::u16string& text, int64_t kind = 0, int32_t width = 200) {
+  std::vector<LineInfoPtr> layOut(const std::u16string& text, JWBookKind kind = JWBookKind::Text, int32_t width = 200) {
     TextLayout layout(width);
     layout.setFileFormatType(kind);
     layout.setText(text);
@@ -82,12 +82,22 @@ TEST_F(TextLayoutTest, PlainTextTitlesAreFoundByPatternAndSectionTitlesByPlace) 
   EXPECT_EQ(plain[1]->lineType, LineTypeParagraph);
   EXPECT_EQ(plain[2]->lineType, LineTypeTitle);
 
-  // In an EPUB or online section only the first paragraph is a title, whatever it says.
-  auto epub = layOut(u"序言\n第二章 再来\n正文。\n", 2);
-  ASSERT_EQ(epub.size(), 3u);
-  EXPECT_EQ(epub[0]->lineType, LineTypeTitle);
-  EXPECT_EQ(epub[1]->lineType, LineTypeParagraph);
-  EXPECT_EQ(epub[2]->lineType, LineTypeParagraph);
+  // In an EPUB or online section only the first paragraph is a title, whatever it says; a UMD
+  // book has no titles.
+  struct Row {
+    JWBookKind kind;
+    std::vector<LineType> types;
+  };
+  for (const Row& row : std::vector<Row>{
+           {JWBookKind::Epub, {LineTypeTitle, LineTypeParagraph, LineTypeParagraph}},
+           {JWBookKind::Online, {LineTypeTitle, LineTypeParagraph, LineTypeParagraph}},
+           {JWBookKind::Umd, {LineTypeParagraph, LineTypeParagraph, LineTypeParagraph}},
+       }) {
+    SCOPED_TRACE(static_cast<int>(row.kind));
+    std::vector<LineType> types;
+    for (const auto& line : layOut(u"序言\n第二章 再来\n正文。\n", row.kind)) types.push_back(line->lineType);
+    EXPECT_EQ(types, row.types);
+  }
 }
 
 TEST_F(TextLayoutTest, BodyFirstLineIsTwoCellsNarrowerButATitlesIsNot) {
@@ -100,7 +110,7 @@ TEST_F(TextLayoutTest, BodyFirstLineIsTwoCellsNarrowerButATitlesIsNot) {
   EXPECT_EQ(body[1]->lineType, LineTypeBody);
   EXPECT_DOUBLE_EQ(body[0]->adjustOffset, 0);
 
-  auto title = layOut(thirty + u"\n正文", 2);
+  auto title = layOut(thirty + u"\n正文", JWBookKind::Epub);
   ASSERT_GE(title.size(), 3u);
   EXPECT_EQ(title[0]->lineType, LineTypeTitle);
   const double titleCell = TextLayout(200).chsTitleCharWidth();
@@ -160,7 +170,7 @@ TEST_F(TextLayoutTest, AsciiWordsMoveWholeUnlessLongerThanALine) {
 TEST_F(TextLayoutTest, TrimmedSpacesAreNotDrawnAndPositionsPointAtTheFirstCharacter) {
   const std::u16string text = u"首段。\r\n\u3000\u3000一二三四五六七八九十一二三\r\n    \r\n末段。";
   TextLayout layout(200);
-  layout.setFileFormatType(0);
+  layout.setFileFormatType(JWBookKind::Text);
   layout.setText(text);
   layout.requestLayout();
   std::vector<LineInfoPtr> lines;
@@ -188,7 +198,7 @@ TEST_F(TextLayoutTest, ShortSectionsEndWithOneFillerLine) {
     std::u16string text = u"\n";
     for (int i = 0; i < row.paragraphs; ++i) text += u"一段。\n";
     TextLayout layout(200);
-    layout.setFileFormatType(0);
+    layout.setFileFormatType(JWBookKind::Text);
     layout.setText(text);
     layout.requestLayout();
     ASSERT_EQ(layout.lines().size(), row.lines);
@@ -208,7 +218,7 @@ TEST_F(TextLayoutTest, SurrogatePairIsOneCellNeverSplit) {
   for (int i = 0; i < 25; ++i) pairs += u"\U0001F600";
   for (int width : {200, 190, 30}) {
     SCOPED_TRACE(width);
-    for (const auto& l : layOut(pairs + u"\n", 0, width)) {
+    for (const auto& l : layOut(pairs + u"\n", JWBookKind::Text, width)) {
       EXPECT_EQ(l->charCount % 2, 0);
       EXPECT_FALSE(l->lineText.back() >= 0xD800 && l->lineText.back() <= 0xDBFF);
     }
@@ -219,7 +229,7 @@ TEST_F(TextLayoutTest, LineNarrowerThanTwoCellsStillAdvances) {
   const std::u16string text = u"“一”，二。“三”\U00020000四abc，";
   for (int width : {0, 5, 25, 35}) {
     SCOPED_TRACE(width);
-    auto lines = layOut(text + u"\n", 0, width);
+    auto lines = layOut(text + u"\n", JWBookKind::Text, width);
     std::u16string joined;
     for (const auto& l : lines) {
       EXPECT_GT(l->charCount, 0);
@@ -263,7 +273,7 @@ TEST_F(TextLayoutTest, AppendAndInsertKeepAtMostThreeSections) {
 
 TEST_F(TextLayoutTest, SectionsAreLaidOutInOrderWithWindowPositions) {
   TextLayout layout(200);
-  layout.setFileFormatType(2);
+  layout.setFileFormatType(JWBookKind::Epub);
   layout.setText(u"一\n甲乙。\n");
   layout.appendText(u"二\n丙丁。\n", 0);
   layout.appendText(u"三\n戊己。\n", 0);
@@ -301,12 +311,12 @@ TEST_F(TextLayoutTest, WindowPassesMatchSectionsLaidOutAlone) {
       {Append, &longText}, {Append, &shortText}, {Insert, &longText}, {Insert, &shortText},
       {Insert, &shortText}, {Insert, &otherText}, {Insert, &longText},  {Append, &shortText},
   };
-  for (int64_t kind : {0, 2}) {
+  for (JWBookKind kind : {JWBookKind::Text, JWBookKind::Epub}) {
     TextLayout window(200);
     window.setFileFormatType(kind);
     std::vector<std::u16string> sections;
     for (std::size_t s = 0; s < steps.size(); ++s) {
-      SCOPED_TRACE("kind " + std::to_string(kind) + " step " + std::to_string(s));
+      SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + " step " + std::to_string(s));
       const std::u16string& text = *steps[s].text;
       if (steps[s].op == Set) {
         window.setText(text);

@@ -11,7 +11,9 @@
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "base/Files.h"
+#include "ReadCore/Parsers/JWEpubParser.h"
 #include "base/testing/TestEnvironment.h"
+#include "src/ReadCore/Parsers/ParsersTestSupport.h"
 
 namespace {
 
@@ -35,14 +37,7 @@ std::string utf8Of(const std::u16string& s) {
 }
 
 // The lines of the page shown.
-std::vector<LineInfoPtr> shownPage(const TextReader& r) {
-  const auto& all = r.textLayout().lines();
-  const int64_t i = r.firstLineIndex();
-  int64_t n = r.pageLineCountFromIndex(i, true);
-  if (n == 0) n = static_cast<int64_t>(all.size()) - i;
-  if (r.nextPageFirstLineIndex() > i) n = r.nextPageFirstLineIndex() - i;
-  return {all.begin() + i, all.begin() + std::min<int64_t>(static_cast<int64_t>(all.size()), i + n)};
-}
+std::vector<LineInfoPtr> shownPage(const TextReader& r) { return r.pageLines(); }
 
 std::u16string pageText(const TextReader& r) {
   std::u16string s;
@@ -72,6 +67,26 @@ class TextReaderTest : public base::testing::TestEnvironment {
   }
 
   static std::string epubPath() { return fixture("epub/debmake-doc.zh-cn.epub").string(); }
+
+  // An online book whose chapters the registered stand-in parsers give: `chapters` chapters
+  // of `paragraphs` paragraphs each, for the maker's server (vq) and the ZS service alike.
+  std::unique_ptr<TextReader> openOnline(int chapters, int paragraphs, bool vq = false) {
+    vq_ = std::make_shared<parserstest::FakeOnlineParser>(true, chapters + 2, paragraphs);
+    zs_ = std::make_shared<parserstest::FakeOnlineParser>(false, chapters, paragraphs);
+    auto maker = vq_;
+    auto service = zs_;
+    JWOnlineBookParser::setParsers([maker] { return maker; }, [service] { return service; });
+    return std::make_unique<TextReader>(onlinePath(), kFrame, true, parserstest::onlineBook(vq));
+  }
+  // A path with a record name, so that the book's contents can be saved.
+  std::string onlinePath() const { return (home() / "ZSOnlineReadData" / "book").string(); }
+
+  void TearDown() override {
+    JWOnlineBookParser::resetRegistrations();
+    TestEnvironment::TearDown();
+  }
+
+  std::shared_ptr<parserstest::FakeOnlineParser> vq_, zs_;
 };
 
 TEST_F(TextReaderTest, PlainTextWindowGrowsWhenSixtyOrFewerLinesFollowTheNextPage) {
@@ -156,6 +171,16 @@ TEST_F(TextReaderTest, TitleAfterBodyEndsThePageAndReportsTheFreeSpace) {
   const int64_t count = reader->pageLineCountFromIndex(0, true, &tail);
   EXPECT_EQ(count, 3);  // title and two paragraphs; the next title opens the next page
   EXPECT_GT(tail, 100);
+  // The page's lines, as the page view and the tools take them, end there too.
+  int64_t pageTail = -1;
+  const auto page = reader->pageLines(2, &pageTail);
+  ASSERT_EQ(page.size(), 3u);
+  EXPECT_EQ(page[0]->lineText, u"第1章 题目");
+  EXPECT_EQ(pageTail, tail);
+  // The next page opens with the next title.
+  const auto next = reader->pageLines(3);
+  ASSERT_FALSE(next.empty());
+  EXPECT_EQ(next[0]->lineText, u"第2章 题目");
 }
 
 TEST_F(TextReaderTest, PercentJumpsAreClamped) {
@@ -271,6 +296,142 @@ TEST_F(TextReaderTest, RelayoutKeepsTheFirstCharacterWithoutCreep) {
       EXPECT_EQ(pageText(*reader), original) << "round " << round;
     }
   }
+}
+
+TEST_F(TextReaderTest, AnOnlineBookPagesThroughItsChaptersAndEndsAtTheLast) {
+  auto reader = openOnline(4, 30);
+  // Opening holds chapters 0 and 1, the counter on the last one held.
+  EXPECT_EQ(reader->fileFormatType(), JWBookKind::Online);
+  EXPECT_EQ(reader->getVisiableSectionNum(), 1);
+  EXPECT_EQ(reader->sectionCount(), 4);
+  ASSERT_TRUE(reader->makeTitles().has_value());
+  std::u16string all;
+  do {
+    all += pageText(*reader);
+  } while (reader->getNextPageFirstLineIndex());
+  EXPECT_EQ(reader->getVisiableSectionNum(), 3);
+  EXPECT_EQ(reader->getVisiableSection(), 3);
+  // Every chapter once, in order.
+  std::size_t at = 0;
+  for (int c = 1; c <= 4; ++c) {
+    const auto found = all.find(u"第" + std::u16string(1, static_cast<char16_t>(u'0' + c)) + u"章|", at);
+    ASSERT_NE(found, std::u16string::npos) << c;
+    at = found + 1;
+  }
+  bool noMoreChapter = false;
+  EXPECT_TRUE(reader->isRealTail(&noMoreChapter));
+  EXPECT_TRUE(noMoreChapter);
+  EXPECT_FALSE(reader->getNextPageFirstLineIndex());
+  EXPECT_NEAR(reader->getPercent(), 100, 25);
+  // And back to the first page of the book.
+  while (reader->getPrePageFirstLineIndex()) {
+  }
+  EXPECT_TRUE(reader->isHead());
+  EXPECT_EQ(shownPage(*reader).front()->lineText, u"第1章");
+}
+
+TEST_F(TextReaderTest, AnOnlineBooksContentsJumpsAndSourceAreItsChapters) {
+  auto reader = openOnline(4, 30);
+  const auto titles = reader->makeTitles();
+  ASSERT_TRUE(titles.has_value());
+  ASSERT_EQ(titles->size(), 4u);
+  EXPECT_EQ((*titles)[2]->name(), "第3章");
+  EXPECT_EQ((*titles)[2]->pos(), 2u);
+  EXPECT_FLOAT_EQ((*titles)[2]->percent(), 50);
+  // Saved as the book's contents.
+  EXPECT_EQ(reader->getSectionName(60), "第3章");
+  EXPECT_EQ(reader->getCurChapterSourceURLWithPercent(60), "http://127.0.0.1/c2");
+  EXPECT_DOUBLE_EQ(reader->getPercentWithSection(3), 75);
+
+  // A bookmark in chapter 2 reopens with chapters 1 to 3, the counter at 3.
+  auto title = std::make_shared<JWBookTitle>();
+  title->setPos(2);
+  ASSERT_TRUE(reader->updateWithBookTitle(title));
+  EXPECT_EQ(reader->getVisiableSectionNum(), 3);
+  EXPECT_EQ(reader->getVisiableSection(), 2);
+  EXPECT_EQ(shownPage(*reader).front()->lineText, u"第3章");
+  const auto mark = reader->saveBookMark();
+  EXPECT_EQ(mark->pos(), 2u);
+  EXPECT_EQ(mark->offset(), 0);
+  EXPECT_FLOAT_EQ(mark->percent(), 50);
+
+  // A percent jump keeps the window and goes back to its first line.
+  const auto text = reader->textLayout().textSb();
+  bool ran = false;
+  EXPECT_TRUE(reader->updateWithPercent(90, [&] { ran = true; }));
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(reader->textLayout().textSb(), text);
+  EXPECT_EQ(reader->firstLineIndex(), 0);
+  EXPECT_EQ(reader->nextPageFirstLineIndex(), 0);
+  EXPECT_FALSE(reader->getBookTitle().has_value());
+  EXPECT_FALSE(reader->getCoverPath().has_value());
+
+  // Another source: the parser of the new record's server takes the book.
+  auto moved = parserstest::onlineBook(true);
+  reader->onlineBookDidChangeSource(moved);
+  EXPECT_EQ(reader->book(), moved);
+  EXPECT_EQ(vq_->boundBook(), moved);
+  EXPECT_EQ(reader->sectionCount(), 6);
+}
+
+TEST_F(TextReaderTest, AUmdBookOpensEmptyAndNothingLoads) {
+  const auto folder = home() / "Documents";
+  base::createDirectories(folder);
+  ASSERT_TRUE(base::writeFile(folder / "book.umd", "not read"));
+  auto reader = open((folder / "book.umd").string());
+  EXPECT_EQ(reader->fileFormatType(), JWBookKind::Umd);
+  EXPECT_TRUE(reader->textLayout().lines().empty());
+  EXPECT_TRUE(reader->pageLines().empty());
+  EXPECT_EQ(reader->sectionCount(), 0);
+  EXPECT_FALSE(reader->makeTitles().has_value());
+  EXPECT_FALSE(reader->chackNeedToLoadString(true));
+  EXPECT_FALSE(reader->getNextPageFirstLineIndex());
+  EXPECT_TRUE(reader->isHead());
+  EXPECT_TRUE(reader->isRealTail());
+  EXPECT_EQ(reader->getPercent(), 0);
+  const auto mark = reader->saveBookMark();
+  EXPECT_EQ(mark->pos(), 0u);
+  EXPECT_EQ(mark->offset(), 0);
+  bool ran = false;
+  EXPECT_TRUE(reader->updateWithPercent(50, [&] { ran = true; }));
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(reader->updateWithBookMark(mark));
+  EXPECT_TRUE(reader->textLayout().lines().empty());
+}
+
+TEST_F(TextReaderTest, BookContentsAreTheReadersContentsWithoutALayout) {
+  const std::string novel = writeNovel(3, 2);
+  auto titles = TextReader::bookContents(novel, std::make_shared<XRBook>());
+  ASSERT_TRUE(titles.has_value());
+  auto reader = open(novel, false);
+  const auto made = reader->makeTitles();
+  ASSERT_TRUE(made.has_value());
+  ASSERT_EQ(titles->size(), made->size());
+  for (std::size_t i = 0; i < titles->size(); ++i) {
+    EXPECT_EQ((*titles)[i]->name(), (*made)[i]->name());
+    EXPECT_EQ((*titles)[i]->pos(), (*made)[i]->pos());
+    EXPECT_EQ((*titles)[i]->offset(), (*made)[i]->offset());
+  }
+  EXPECT_EQ((*titles)[1]->name(), "第1章 题目");
+  reader.reset();
+
+  // EPUB: one entry per navigation point, its play order as the section.
+  auto epub = TextReader::bookContents(epubPath(), std::make_shared<XRBook>());
+  ASSERT_TRUE(epub.has_value());
+  ASSERT_GT(epub->size(), 3u);
+  EXPECT_EQ((*epub)[3]->pos(), 3u);
+  EXPECT_FLOAT_EQ((*epub)[3]->percent(), static_cast<float>(300.0 / static_cast<double>(epub->size())));
+  EXPECT_EQ(open(epubPath())->sectionCount(), static_cast<int64_t>(epub->size()));
+  EXPECT_EQ(open(novel)->sectionCount(), 0);
+
+  // A book without chapter titles has no entries; one that cannot be opened has no contents.
+  ASSERT_TRUE(base::writeFile(home() / "Documents" / "plain.txt", "no titles here\n"));
+  const auto plain = TextReader::bookContents((home() / "Documents" / "plain.txt").string(), std::make_shared<XRBook>());
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_TRUE(plain->empty());
+  expectErrorLog("cannot open for reading");
+  expectErrorLog("reader: cannot open");
+  EXPECT_FALSE(TextReader::bookContents((home() / "none.txt").string(), std::make_shared<XRBook>()).has_value());
 }
 
 }  // namespace

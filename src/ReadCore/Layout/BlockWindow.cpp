@@ -1,0 +1,120 @@
+#include "ReadCore/Layout/BlockWindow.h"
+
+#include <algorithm>
+
+#include "ReadCore/Layout/TextLayout.h"
+#include "ReadCore/Layout/TextReader.h"
+#include "ReadCore/Library/JWBookTitle.h"
+#include "base/Log.h"
+
+namespace {
+
+ReadingWindow::Text shared(std::optional<std::u16string> text) {
+  if (!text || text->empty()) return nullptr;
+  return std::make_shared<const std::u16string>(std::move(*text));
+}
+
+}  // namespace
+
+BlockWindow::BlockWindow(std::shared_ptr<JWBlockBookParser> parser) : parser_(std::move(parser)) {}
+
+bool BlockWindow::start(const std::string& path, const std::shared_ptr<XRBook>&) {
+  if (parser_->startParseFile(path)) return true;
+  base::logError("reader: cannot open " + path);
+  return false;
+}
+
+void BlockWindow::loadFirst(TextLayout& layout, int64_t&) {
+  // One block only: the window grows as the pages near its end.
+  if (auto text = parser_->readNextSectionData()) layout.setText(std::move(*text));
+}
+
+std::optional<ReadingWindow::Titles> BlockWindow::makeTitles() { return parser_->makeTxtContents(); }
+
+bool BlockWindow::needsToGrow(const TextLayout& layout, int64_t line, bool next) const {
+  if (next) return static_cast<int64_t>(layout.lines().size()) - line <= kGrowLines;
+  return line <= kGrowLines;
+}
+
+bool BlockWindow::advanceCounter(int64_t&) { return false; }
+
+ReadingWindow::Text BlockWindow::readFollowing(int64_t&) { return shared(parser_->readNextSectionData()); }
+
+ReadingWindow::Text BlockWindow::readPreceding(const TextLayout&, int64_t&) {
+  return shared(parser_->readPrevSectionData());
+}
+
+bool BlockWindow::isAtEnd(TextReader&, bool*) {
+  // The true end: the window reaches the end of the file.
+  const auto positions = parser_->visiblePositions();
+  return positions.empty() || positions.back() >= static_cast<uint64_t>(parser_->fileSize());
+}
+
+bool BlockWindow::isAtHead(TextReader&) { return true; }
+
+int64_t BlockWindow::sectionBefore(TextReader& reader, int64_t, const Titles& contents) {
+  const float p = reader.getPercent();
+  for (int64_t j = static_cast<int64_t>(contents.size()) - 1; j >= 0; --j) {
+    if (contents[static_cast<std::size_t>(j)]->percent() <= p) return std::max<int64_t>(0, j - 1);
+  }
+  return 0;
+}
+
+int64_t BlockWindow::sectionAfter(TextReader& reader, int64_t, const Titles& contents) {
+  const float p = reader.getPercent();
+  for (std::size_t j = 0; j < contents.size(); ++j) {
+    if (contents[j]->percent() >= p) return static_cast<int64_t>(j);
+  }
+  return 0;
+}
+
+float BlockWindow::percentAtLine(const TextLayout& layout, int64_t line, int64_t) {
+  float inner = 0;
+  const int64_t length = layout.getTextLength();
+  if (line < static_cast<int64_t>(layout.lines().size()) && length > 0) {
+    inner = static_cast<float>(layout.lines()[static_cast<std::size_t>(line)]->startPos) * 100.0f /
+            static_cast<float>(length);
+  }
+  return std::min(100.0f, parser_->getPercent() + static_cast<float>(inner * parser_->getSubPercent() / 100.0));
+}
+
+std::optional<float> BlockWindow::percentWithoutLines() { return std::min(100.0f, parser_->getPercent()); }
+
+ReadingWindow::Position BlockWindow::positionOf(const TextLayout& layout, int64_t line, int64_t) {
+  return {parser_->getVisibleFirstPos(), line >= 0 ? layout.lines()[static_cast<std::size_t>(line)]->startPos : 0};
+}
+
+ReadingWindow::Jump BlockWindow::loadTitle(const JWBookTitle& title, TextLayout& layout, int64_t& target,
+                                           int64_t& counter) {
+  const auto saved = parser_->visiblePositions();
+  auto text = parser_->readRandomSectionDataFromPos(title.pos());
+  if (!text || text->empty()) {
+    // Put the parser's window back where the reader's window is.
+    if (!saved.empty()) {
+      parser_->readRandomSectionDataFromPos(saved.front());
+      for (std::size_t k = 2; k < saved.size(); ++k) parser_->readNextSectionData();
+    }
+    base::logError("reader: no text at byte " + std::to_string(title.pos()));
+    return Jump::Failed;
+  }
+  layout.setText(std::move(*text));
+  for (int k = 0; k < 2; ++k) {
+    if (auto more = parser_->readNextSectionData()) layout.appendText(*more, 0);
+  }
+  target = title.offset();
+  // The counter takes the block's byte position.
+  counter = static_cast<int64_t>(title.pos());
+  return Jump::Loaded;
+}
+
+ReadingWindow::Jump BlockWindow::loadPercent(float percent, TextLayout& layout, int64_t& target, int64_t&) {
+  auto text = parser_->readRandomSectionData(percent);
+  if (!text || text->empty()) return Jump::Failed;
+  layout.setText(std::move(*text));
+  if (auto before = parser_->readPrevSectionData(); before && !before->empty()) {
+    layout.insertText(*before, 0);
+    // 100 characters before the start of the block at the percent.
+    target = static_cast<int64_t>(before->size()) - 100;
+  }
+  return Jump::Loaded;
+}
