@@ -221,4 +221,12 @@ TEST_F(GridScrolling, TapsSelectCellsButNotTheirGapsOrPadding) {
   EXPECT_FALSE(model->saw("select 1"));
 }
 
+TEST_F(GridScrolling, ADoubleTapReachesNeitherTheGridNorTheScrollView) {
+  model->setBooks(6);
+  open();
+  ui().tap(slotCenter(2), 2);
+  EXPECT_EQ(tile(2)->touchDowns, 1) << "only the first touch of the double tap";
+  EXPECT_EQ(tile(2)->touchUps, 1);
+}
+
 }  // namespace
