@@ -99,6 +99,30 @@ TEST_F(GridFolders, HoldingOnACellOpensItAndTheDragGoesOnInside) {
   EXPECT_EQ(grid->groupOpenIndex(), CustomGridView::kNotFound);
 }
 
+TEST_F(GridFolders, LeavingAFolderMadeDuringTheDragTurnsItBackIntoABook) {
+  openDraggable(6);
+  lift(0);
+  ui().touchMove(slotCenter(4));
+  ui().advance(2.0);  // highlighted, made a folder, opened, the dragged book inside
+  ASSERT_EQ(model->shelf(), (Shelf{"B1", "B2", "B3", "[B4,B0]", "B5"}));
+  // Below the open folder, in the gap between two rows of the shelf.
+  ui().touchMove({190, 485});
+  ui().advance(0.4);
+  EXPECT_TRUE(model->saw("out of folder 3 1 4"));
+  ui().advance(0.6);
+  EXPECT_TRUE(model->saw("did close 3"));
+  EXPECT_TRUE(model->saw("to book 3"));
+  EXPECT_EQ(model->shelf(), (Shelf{"B1", "B2", "B3", "B4", "B0", "B5"}));
+  ASSERT_TRUE(tile(3));
+  EXPECT_FALSE(tile(3)->isGroup());
+  EXPECT_EQ(tile(3)->title, "B4");
+  ui().touchUp({190, 485});
+  ui().advance(0.5);
+  EXPECT_EQ(tile(4)->title, "B0");
+  EXPECT_EQ(tile(4)->superview(), grid->scrollView());
+  EXPECT_EQ(tile(4)->center(), grid->cellsInfoArray()[4]->center);
+}
+
 TEST_F(GridFolders, FoldersOpenAndCloseWithAndWithoutAnimation) {
   model->setBooks(4);
   model->entries[1] = Entry{"", {"F1", "F2", "F3"}, true};
