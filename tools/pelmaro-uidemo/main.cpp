@@ -1,12 +1,14 @@
 // pelmaro-uidemo: shows the toolkit at work.
 //
-//   pelmaro-uidemo [--scene core] [--profile 375x667] [--screenshot FILE]
+//   pelmaro-uidemo [--scene core|controls|grid] [--profile 375x667] [--screenshot FILE]
 //
 // Scene "core": a navigation stack with its bar, a button that pushes a second screen,
 // a label with Chinese text, an image with rounded corners and a shadow, and a tile a finger
 // (the mouse) can drag. With --screenshot it runs headless on a virtual clock: it pushes
 // and pops (both animated), drags the tile, and writes the window as PNG. Without it, it
-// opens a window (SDL2; SDL_VIDEODRIVER is honoured).
+// opens a window (SDL2; SDL_VIDEODRIVER is honoured). Scene "grid": the drawer edition's
+// grid shelf with a folder opened above it. Every scene fits every screen profile.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -21,6 +23,8 @@
 #include "host/HeadlessHost.h"
 #include "host/WindowHost.h"
 #include "scene_controls.h"
+#include "Drawer/CustomGridView.h"
+#include "scene_grid.h"
 #include "ui/Application.h"
 #include "ui/BarLabel.h"
 #include "ui/NavigationController.h"
@@ -164,8 +168,12 @@ class CoreController : public ui::ViewController {
         gfx::Font::systemFont(17), gfx::Color::fromRGBA8(0x33, 0x33, 0x33));
     v->addSubview(label);
 
-    // Shadow on an outer view, rounded clipping on the inner one.
-    gfx::Rect picture(40, 250, w - 80, (w - 80) * 0.6);
+    // Shadow on an outer view, rounded clipping on the inner one; the picture leaves room
+    // below it for the tile and the tile's scripted drag on the shortest screens.
+    const double h = v->bounds().height();
+    const double pictureHeight = std::min((w - 80) * 0.6, h - 250 - 130);
+    const double pictureWidth = pictureHeight / 0.6;
+    gfx::Rect picture((w - pictureWidth) / 2, 250, pictureWidth, pictureHeight);
     auto shadow = std::make_shared<ui::View>(picture);
     shadow->setBackgroundColor(gfx::Color::clear());
     shadow->setOpaque(false);
@@ -180,7 +188,7 @@ class CoreController : public ui::ViewController {
     shadow->addSubview(image);
     v->addSubview(shadow);
 
-    tile = std::make_shared<DragTile>(gfx::Rect(20, picture.maxY() + 30, 90, 60));
+    tile = std::make_shared<DragTile>(gfx::Rect(20, picture.maxY() + 20, 90, 60));
     tile->setBackgroundColor(gfx::Color::fromRGBA8(0xf2, 0x8c, 0x28));
     tile->layer().setCornerRadius(10);
     auto tileLabel = std::make_shared<ui::BarLabel>(tile->bounds());
@@ -215,7 +223,7 @@ Scene buildCore() {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: pelmaro-uidemo [--scene core|controls] [--profile 375x667] [--screenshot FILE]\n");
+  std::fprintf(stderr, "usage: pelmaro-uidemo [--scene core|controls|grid] [--profile 375x667] [--screenshot FILE]\n");
   return 2;
 }
 
@@ -232,8 +240,8 @@ int main(int argc, char** argv) {
     else if (arg == "--profile" && i + 1 < argc) profileName = argv[++i];
     else return usage();
   }
-  if (scene != "core" && scene != "controls") {
-    std::fprintf(stderr, "pelmaro-uidemo: unknown scene \"%s\" (known: core, controls)\n", scene.c_str());
+  if (scene != "core" && scene != "controls" && scene != "grid") {
+    std::fprintf(stderr, "pelmaro-uidemo: unknown scene \"%s\" (known: core, controls, grid)\n", scene.c_str());
     return 2;
   }
   auto profile = ui::screenProfileNamed(profileName);
@@ -252,6 +260,15 @@ int main(int argc, char** argv) {
       window->makeKeyAndVisible();
       auto controls = uidemo::buildControlsScene(window);
       if (!uidemo::runControlsScript(*controls, uidemo::driverFor(*host))) return 1;
+      if (!host->writePng(screenshot)) return 1;
+      std::printf("%s\n", screenshot.c_str());
+      return 0;
+    }
+    if (scene == "grid") {
+      auto window = std::make_shared<ui::Window>();
+      window->makeKeyAndVisible();
+      auto grid = uidemo::buildGridScene(window);
+      if (!uidemo::runGridScript(*grid, [&host](double s) { host->advance(s); })) return 1;
       if (!host->writePng(screenshot)) return 1;
       std::printf("%s\n", screenshot.c_str());
       return 0;
@@ -277,6 +294,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "pelmaro-uidemo: the scripted push, pop or drag did not happen\n");
       return 1;
     }
+    if (!s.window->bounds().contains(s.core->tile->convertRectTo(s.core->tile->bounds(), nullptr))) {
+      std::fprintf(stderr, "pelmaro-uidemo: the tile does not fit the window\n");
+      return 1;
+    }
     if (!host->writePng(screenshot)) return 1;
     std::printf("%s\n", screenshot.c_str());
     return 0;
@@ -290,6 +311,14 @@ int main(int argc, char** argv) {
     auto window = std::make_shared<ui::Window>();
     window->makeKeyAndVisible();
     auto controls = uidemo::buildControlsScene(window);
+    return host->run();
+  }
+  if (scene == "grid") {
+    auto window = std::make_shared<ui::Window>();
+    window->makeKeyAndVisible();
+    auto grid = uidemo::buildGridScene(window);
+    grid->grid->setCanResponseLongPressGesture(true);
+    grid->grid->setCanDrag(true);
     return host->run();
   }
   Scene s = buildCore();

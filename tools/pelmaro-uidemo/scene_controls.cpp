@@ -160,12 +160,14 @@ std::shared_ptr<ControlsScene> buildControlsScene(const std::shared_ptr<ui::Wind
 
 bool runControlsScript(ControlsScene& scene, const Driver& drive) {
   auto& d = drive;
+  const gfx::Size size = scene.window->bounds().size;
   d.advance(0.1);
   // Page the carousel with a quick flick to the left.
-  d.drag({300, 145}, {150, 145}, 0.1, 5);
+  d.drag({size.width * 0.8, 145}, {size.width * 0.4, 145}, 0.1, 5);
   d.advance(0.6);
-  // Flick the table up and let it settle.
-  d.drag({187, 560}, {187, 300}, 0.12, 6);
+  // Flick the table up (from near its bottom, whatever the screen's height) and let it settle.
+  const gfx::Rect table = scene.table->frame();
+  d.drag({size.width / 2, table.maxY() - 20}, {size.width / 2, table.minY() + 20}, 0.12, 6);
   d.advance(3);
   // Type into the search field.
   const gfx::Point fieldCentre = scene.field->convertPointTo(scene.field->bounds().center(), nullptr);
@@ -185,6 +187,9 @@ bool runControlsScript(ControlsScene& scene, const Driver& drive) {
   if (scene.table->contentOffset().y <= 0 || scene.table->isDecelerating()) fail("the table did not scroll and settle");
   if (scene.field->text() != "Art of War") fail("typing did not reach the field");
   if (!ui::AlertView::front()) fail("the alert is not showing");
+  for (const auto& v : {std::static_pointer_cast<ui::View>(scene.field), std::static_pointer_cast<ui::View>(scene.pager),
+                        std::static_pointer_cast<ui::View>(scene.table), std::static_pointer_cast<ui::View>(scene.button)})
+    if (!scene.window->bounds().contains(v->frame())) fail("a control does not fit the window");
   return ok;
 }
 

@@ -190,6 +190,17 @@ void JWBookManager::updateBookfile() {
 
 void JWBookManager::addBookAtPath(const std::string& folder) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  scanBookFolder(
+      folder,
+      [&](const std::string& name) {
+        return std::any_of(booksArray_.begin(), booksArray_.end(),
+                           [&](const Json& e) { return stringOf(e, "bookName") == name; });
+      },
+      [&](const BookPtr& book) { booksArray_.push_back(*book->proxyForJson()); });
+}
+
+void JWBookManager::scanBookFolder(const std::string& folder, const std::function<bool(const std::string&)>& exists,
+                                   const std::function<void(const BookPtr&)>& add) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec), end;
   if (ec) return;
@@ -206,10 +217,8 @@ void JWBookManager::addBookAtPath(const std::string& folder) {
     if (::access(it->path().c_str(), R_OK) != 0) continue;
     auto name = bookNameFromFullName(fileName);
     if (!name) continue;
-    bool exists = std::any_of(booksArray_.begin(), booksArray_.end(),
-                              [&](const Json& e) { return stringOf(e, "bookName") == *name; });
-    if (exists) continue;
-    if (auto book = getBookFromPath(folder + "/" + fileName)) booksArray_.push_back(*book->proxyForJson());
+    if (exists(*name)) continue;
+    add(localBookFromPath(folder + "/" + fileName));
   }
 }
 
@@ -293,8 +302,12 @@ JWBookManager::BookPtr JWBookManager::getBookFromBookSourceId(const std::string&
 }
 
 JWBookManager::BookPtr JWBookManager::getBookFromPath(const std::string& fullPath) const {
+  return localBookFromPath(fullPath);
+}
+
+JWBookManager::BookPtr JWBookManager::localBookFromPath(const std::string& fullPath) {
   auto book = std::make_shared<XRBook>();
-  if (auto name = getBookNameFromPath(fullPath)) {
+  if (auto name = fullPath.empty() ? std::nullopt : ToolUtility::getBookNameFromPath(fullPath)) {
     if (auto bare = bookNameFromFullName(*name)) book->setBookName(*bare);
   }
   book->setBookPath(relativeBookPath(fullPath));

@@ -66,6 +66,12 @@ class JWBookManager {
   // Appends the TXT and EPUB books of one folder that the library lacks (by name); files below
   // 1001 bytes, or that cannot be read, are skipped. Does not write.
   void addBookAtPath(const std::string& folder);
+  // The rescan of one folder, for every list of books: each TXT and EPUB file of at least
+  // 1001 bytes that can be read and whose book name `exists` does not know is handed to
+  // `add` as a new local book, in folder order. Small, unreadable or odd files are skipped
+  // and the scan goes on.
+  static void scanBookFolder(const std::string& folder, const std::function<bool(const std::string& name)>& exists,
+                             const std::function<void(const BookPtr& book)>& add);
 
   int64_t bookCount() const;
   std::vector<BookPtr> allBooks() const;
@@ -217,6 +223,7 @@ class JWBookManager {
 
  private:
   void start();
+  static BookPtr localBookFromPath(const std::string& fullPath);
   static std::vector<Json> loadList(const std::string& file, bool* wasBroken);
   void writeBooksLocked() const;
   void writeLatestLocked() const;
