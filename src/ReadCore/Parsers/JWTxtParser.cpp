@@ -278,10 +278,12 @@ class RunScan {
 };
 
 // Joins the runs' results in order into the titles of the whole file.
-std::vector<FoundTitle> joinRuns(std::vector<RunScan>& runs, double fileSize) {
+template <typename Runs>
+std::vector<FoundTitle> joinRuns(Runs& runs, double fileSize) {
   std::vector<FoundTitle> titles;
   OpenLine carried;  // the line open before the current run
-  for (RunScan& run : runs) {
+  for (auto& each : runs) {
+    RunScan& run = each.scan;
     if (!run.firstEnded) {
       if (carried.length == 0) {
         carried = std::move(run.open);
@@ -305,36 +307,58 @@ std::vector<FoundTitle> joinRuns(std::vector<RunScan>& runs, double fileSize) {
   return titles;
 }
 
-// Runs jobs 0 .. count - 1 on the calling thread and on helpers of the global queue. Each job
-// is taken by one thread; the call returns when every job is done. A helper that starts late
-// finds nothing left and touches nothing of the caller's.
-void runOnCores(std::size_t count, const std::function<void(std::size_t)>& job) {
-  struct Shared {
-    std::atomic<std::size_t> next{0};
-    std::size_t count = 0;
-    const std::function<void(std::size_t)>* job = nullptr;
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::size_t done = 0;
-  };
-  auto shared = std::make_shared<Shared>();
-  shared->count = count;
-  shared->job = &job;
-  const auto work = [](const std::shared_ptr<Shared>& s) {
-    for (;;) {
-      const std::size_t k = s->next.fetch_add(1);
-      if (k >= s->count) return;
-      (*s->job)(k);
-      std::lock_guard<std::mutex> lock(s->mutex);
-      if (++s->done == s->count) s->finished.notify_all();
+// Jobs handed from the thread that finds them to the cores. The calling thread posts jobs,
+// closes the board, helps with what is left and waits until every job is done; helpers of the
+// global queue take jobs as they come. A helper that starts late finds the board closed and
+// empty, and touches nothing of the caller's.
+struct JobBoard {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::function<void()>> ready;
+  std::size_t open = 0;  // posted and not finished
+  bool closed = false;
+
+  void post(std::function<void()> job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ready.push_back(std::move(job));
+      ++open;
     }
-  };
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t helpers = std::min(cores, count) - (count > 0 ? 1 : 0);
-  for (std::size_t i = 0; i < helpers; ++i) base::async(base::Queue::Default, [shared, work] { work(shared); });
-  work(shared);
-  std::unique_lock<std::mutex> lock(shared->mutex);
-  shared->finished.wait(lock, [&] { return shared->done == shared->count; });
+    changed.notify_one();
+  }
+  void close() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      closed = true;
+    }
+    changed.notify_all();
+  }
+  // Takes jobs until the board is closed and empty.
+  void help() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return !ready.empty() || closed; });
+      if (ready.empty()) return;
+      std::function<void()> job = std::move(ready.front());
+      ready.pop_front();
+      lock.unlock();
+      job();
+      job = nullptr;
+      lock.lock();
+      if (--open == 0) changed.notify_all();
+    }
+  }
+  void waitAllDone() {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return open == 0; });
+  }
+};
+
+std::shared_ptr<JobBoard> openJobBoard() {
+  auto board = std::make_shared<JobBoard>();
+  const unsigned helpers = std::max(1u, std::thread::hardware_concurrency()) - 1;
+  for (unsigned i = 0; i < helpers; ++i) base::async(base::Queue::Default, [board] { board->help(); });
+  return board;
 }
 
 }  // namespace
@@ -386,9 +410,17 @@ struct JWTxtParser::Impl {
   // Bytes [from, to) of the file, cut to its size. Safe from any thread.
   std::string readBytesDirect(uint64_t from, uint64_t to) const {
     std::string out;
-    if (fd < 0) return out;
+    readInto(out, from, to);
+    return out;
+  }
+
+  // The same into `out`, reusing its storage.
+  void readInto(std::string& out, uint64_t from, uint64_t to) const {
     to = std::min(to, fileSize);
-    if (from >= to) return out;
+    if (fd < 0 || from >= to) {
+      out.clear();
+      return;
+    }
     out.resize(to - from);
     std::size_t done = 0;
     while (done < out.size()) {
@@ -398,7 +430,6 @@ struct JWTxtParser::Impl {
       done += static_cast<std::size_t>(n);
     }
     out.resize(done);
-    return out;
   }
 
   // Bytes [from, to) of the file. While the contents scan walks the block boundaries through
@@ -410,7 +441,7 @@ struct JWTxtParser::Impl {
     if (from < readAheadStart || to > readAheadStart + readAhead.size()) {
       const uint64_t back = std::min<uint64_t>(from, kReadAheadBack);
       readAheadStart = from - back;
-      readAhead = readBytesDirect(readAheadStart, std::max(to, from + kReadAheadSize));
+      readInto(readAhead, readAheadStart, std::max(to, from + kReadAheadSize));
       if (to > readAheadStart + readAhead.size()) return readBytesDirect(from, to);  // a short read
     }
     return readAhead.substr(static_cast<std::size_t>(from - readAheadStart), static_cast<std::size_t>(to - from));
@@ -704,35 +735,48 @@ struct JWTxtParser::Impl {
   // ---- The contents scan.
 
   // The titles of the whole file. The blocks are those forward reads from the mark find, walked
-  // here one after another (alignment is cheap); their decoding and the line tests, the costly
-  // part, run in runs of consecutive blocks on all cores.
+  // here one after another (alignment is cheap); each run of consecutive blocks is handed to
+  // the cores as soon as it is known, to be decoded and tested there (the costly part).
   std::vector<FoundTitle> scanTitles() {
     positions.clear();
     addPos(mark());
-    std::vector<std::pair<Boundary, uint64_t>> blocks;
-    readAheadOn = true;
-    while (auto block = advanceForward()) blocks.push_back(std::move(*block));
-    readAheadOn = false;
-    readAhead = std::string();
-    if (blocks.empty()) return {};
-
-    const std::size_t perRun = std::clamp<std::size_t>(blocks.size() / kScanRuns, 1, kScanRunBlocks);
-    const std::size_t runCount = (blocks.size() + perRun - 1) / perRun;
     const double size = static_cast<double>(fileSize);
-    std::vector<RunScan> runs(runCount, RunScan(size));
-    runOnCores(runCount, [&](std::size_t r) {
-      const std::size_t first = r * perRun;
-      const std::size_t last = std::min(blocks.size(), first + perRun);
-      const uint64_t from = blocks[first].first.pos;
-      const std::string bytes = readBytesDirect(from, blocks[last - 1].second);
-      for (std::size_t b = first; b < last; ++b) {
-        const auto& [start, end] = blocks[b];
+    const uint64_t estimate = (fileSize - std::min(fileSize, mark())) / kBlockSize + 1;
+    const std::size_t perRun = std::clamp<std::size_t>(static_cast<std::size_t>(estimate / kScanRuns), 1, kScanRunBlocks);
+    struct Run {
+      std::vector<std::pair<Boundary, uint64_t>> blocks;
+      RunScan scan;
+    };
+    std::deque<Run> runs;  // elements stay in place while more are added
+    const auto scanRun = [this](Run& run) {
+      const uint64_t from = run.blocks.front().first.pos;
+      const std::string bytes = readBytesDirect(from, run.blocks.back().second);
+      for (const auto& [start, end] : run.blocks) {
         const std::size_t at = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(start.pos - from));
         const std::size_t to = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(end - from));
         const std::u16string text = decodeOrFail(start, std::string_view(bytes).substr(at, to - at), end >= fileSize);
-        runs[r].feed(ScanBlock{start.pos, end - start.pos, text.size()}, text);
+        run.scan.feed(ScanBlock{start.pos, end - start.pos, text.size()}, text);
       }
-    });
+    };
+    const auto board = openJobBoard();
+    std::vector<std::pair<Boundary, uint64_t>> blocks;
+    const auto postRun = [&] {
+      runs.push_back(Run{std::move(blocks), RunScan(size)});
+      blocks = {};
+      Run* run = &runs.back();
+      board->post([run, &scanRun] { scanRun(*run); });
+    };
+    readAheadOn = true;
+    while (auto block = advanceForward()) {
+      blocks.push_back(std::move(*block));
+      if (blocks.size() == perRun) postRun();
+    }
+    if (!blocks.empty()) postRun();
+    readAheadOn = false;
+    readAhead = std::string();
+    board->close();
+    board->help();
+    board->waitAllDone();
     return joinRuns(runs, size);
   }
 
