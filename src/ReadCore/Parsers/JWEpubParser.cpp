@@ -31,6 +31,9 @@ constexpr uint64_t kMaxTotalBytes = 2ull << 30;
 constexpr unsigned long kUtf8NameFlag = 1u << 11;
 constexpr unsigned long kEncryptedFlag = 1u << 0;
 constexpr unsigned kHostUnix = 3;
+// A chapter file larger than this is not read (its text is the failure text).
+constexpr uint64_t kMaxChapterBytes = 16u << 20;
+constexpr std::u16string_view kUnreadableChapterText = u"解析失败!";
 
 std::string label(const std::string& path) { return "epub " + fs::path(path).filename().string(); }
 
@@ -155,6 +158,17 @@ std::optional<std::string> resolveHref(const std::string& baseDir, const std::st
   return joined.generic_string();
 }
 
+// Whether a space-separated list of words ("nav cover-image") holds `word`.
+bool hasWord(const std::string& list, std::string_view word) {
+  std::size_t at = 0;
+  while (at < list.size()) {
+    const std::size_t end = std::min(list.find_first_of(" \t\r\n", at), list.size());
+    if (std::string_view(list).substr(at, end - at) == word) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
 // Collects character data the way the book's documents are read: the value seen at an end tag
 // is every run since the previous end tag.
 class CollectingHandler : public base::XmlSaxHandler {
@@ -194,6 +208,9 @@ class PackageHandler : public CollectingHandler {
     if (section == kManifest && name == "item") {
       JWOpfManifest item;
       item.initWithDictionary(a);
+      if (auto it = a.find("properties"); it != a.end() && hasWord(it->second, "nav") && item.href && !navHref) {
+        navHref = item.href;
+      }
       items.push_back(std::move(item));
     } else if (section == kSpine && name == "itemref") {
       JWOpfSpine s;
@@ -231,6 +248,59 @@ class PackageHandler : public CollectingHandler {
   std::vector<JWOpfSpine> spine;
   std::vector<JWOpfGuide> guide;
   std::optional<std::string> spineToc;
+  std::optional<std::string> navHref;  // the EPUB 3 navigation document (properties "nav")
+};
+
+// The entries of an EPUB 3 navigation document: the links of its table of contents (the "nav"
+// of type "toc", else the first "nav"), with their texts.
+class NavDocumentHandler : public base::XmlSaxHandler {
+ public:
+  struct Link {
+    std::string href;
+    std::string text;
+  };
+
+  void startElement(const std::string& name, const base::XmlAttributes& a) override {
+    const std::string local = localName(name);
+    if (local == "nav") {
+      ++navs_;
+      const auto type = a.find("epub:type");
+      inToc_ = type != a.end() && hasWord(type->second, "toc");
+      inFirst_ = navs_ == 1;
+    } else if (local == "a" && (inToc_ || inFirst_)) {
+      const auto href = a.find("href");
+      inLink_ = href != a.end();
+      if (inLink_) link_ = Link{href->second, {}};
+    }
+  }
+  void characters(std::string_view text) override {
+    if (inLink_) link_.text.append(text);
+  }
+  void endElement(const std::string& name) override {
+    const std::string local = localName(name);
+    if (local == "a" && inLink_) {
+      inLink_ = false;
+      link_.text = ToolUtility::filterStringBlank(link_.text);
+      if (inToc_) toc.push_back(link_);
+      if (inFirst_) first.push_back(link_);
+    } else if (local == "nav") {
+      inToc_ = inFirst_ = inLink_ = false;
+    }
+  }
+
+  std::vector<Link> toc;    // the links of the "toc" nav
+  std::vector<Link> first;  // the links of the first nav
+
+ private:
+  static std::string localName(const std::string& name) {
+    const auto colon = name.find(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+  }
+  int navs_ = 0;
+  bool inToc_ = false;
+  bool inFirst_ = false;
+  bool inLink_ = false;
+  Link link_;
 };
 
 // Navigation points: a point that holds further points is replaced by them (only points
@@ -295,15 +365,30 @@ base::SharedSlot<JWEpubParser>& epubSlot() {
 std::atomic<unsigned> gUnpackCounter{0};
 
 // The bytes of a file read straight into one string (chapters are read often); nullopt when
-// it cannot be opened or read.
-std::optional<std::string> readWholeFile(const fs::path& path) {
+// it cannot be opened or read. A file of more than `limit` bytes is not read: `tooLarge` is set.
+std::optional<std::string> readWholeFile(const fs::path& path, uint64_t limit, bool* tooLarge) {
+  *tooLarge = false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   std::string out;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.resize(static_cast<std::size_t>(st.st_size));
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (static_cast<uint64_t>(st.st_size) > limit) {
+    ::close(fd);
+    *tooLarge = true;
+    return std::nullopt;
+  }
+  if (st.st_size > 0) out.resize(static_cast<std::size_t>(st.st_size));
   std::size_t used = 0;
   for (;;) {
+    if (used > limit) {  // it grew while being read
+      ::close(fd);
+      *tooLarge = true;
+      return std::nullopt;
+    }
     if (used == out.size()) out.resize(std::max<std::size_t>(4096, out.size() * 2));
     const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
     if (n < 0 && errno == EINTR) continue;
@@ -476,7 +561,7 @@ struct JWEpubParser::Impl {
       }
     }
     if (!href) {
-      base::logInfo(tag + ": no navigation file; the book has no chapters");
+      chaptersFromSpine(package.navHref, packageDir);
       return true;
     }
     const auto tocRel = resolveHref(packageDir, *href);
@@ -500,6 +585,52 @@ struct JWEpubParser::Impl {
     }
     orderNavPointArray();
     return true;
+  }
+
+  // The file of the spine item at `index`: the package folder and the href of the manifest item
+  // it names; nullopt when that lies outside the book.
+  std::optional<fs::path> getSectionString(std::size_t index, const std::string& packageDir) const {
+    const auto it = manifest.find(spine[index].idref.value_or(""));
+    if (it == manifest.end() || !it->second.href) return std::nullopt;
+    const auto file = resolveHref(packageDir, *it->second.href);
+    if (!file) return std::nullopt;
+    return unzipFilePath / *file;
+  }
+
+  // A book without an NCX (its contents only in the EPUB 3 navigation document): its chapters
+  // are the spine items in order, named by the navigation document's first entry for the item's
+  // file, else by their position in the spine (1, 2, ...).
+  void chaptersFromSpine(const std::optional<std::string>& navHref, const std::string& packageDir) {
+    const std::string tag = label(filePath);
+    std::map<fs::path, std::string> names;
+    if (navHref) {
+      if (const auto navRel = resolveHref(packageDir, *navHref)) {
+        NavDocumentHandler nav;
+        bool present = false;
+        parseDocument(unzipFilePath / *navRel, nav, "navigation document", &present);
+        const std::string navDir = getFileDirPath(*navRel);
+        for (const auto& link : nav.toc.empty() ? nav.first : nav.toc) {
+          if (const auto file = resolveHref(navDir, link.href)) names.emplace(unzipFilePath / *file, link.text);
+        }
+      }
+    }
+    for (std::size_t i = 0; i < spine.size(); ++i) {
+      const auto file = getSectionString(i, packageDir);
+      const JWOpfManifest& item = manifest.at(*spine[i].idref);
+      if (!file) {
+        base::logError(tag + ": chapter \"" + item.href.value_or("") + "\" lies outside the book; skipped");
+        continue;
+      }
+      JWNcxNavPoint point;
+      point.id = item.id;
+      point.playOrder = static_cast<int64_t>(i);
+      const auto name = names.find(*file);
+      point.text = name != names.end() ? name->second : std::to_string(i + 1);
+      point.src = item.href;
+      chapters.push_back({std::move(point), *file});
+    }
+    base::logInfo(tag + ": no NCX; " + std::to_string(chapters.size()) + " chapters from the spine");
+    orderNavPointArray();
   }
 
   void filterSpine() {
@@ -532,7 +663,7 @@ struct JWEpubParser::Impl {
       std::rotate(textCache.begin(), it, it + 1);
       return textCache.front().text;
     }
-    auto text = std::make_shared<const std::u16string>(readChapterFile(file));
+    auto text = std::make_shared<const std::u16string>(readChapterFile(file, filePath));
     if (textCache.size() == kCachedTexts) textCache.pop_back();
     textCache.insert(textCache.begin(), CachedText{file, text});
     return text;
@@ -540,8 +671,14 @@ struct JWEpubParser::Impl {
 
   std::u16string chapterText(std::size_t n) const { return *sharedChapterText(n); }
 
-  static std::u16string readChapterFile(const fs::path& file) {
-    const auto bytes = readWholeFile(file);
+  static std::u16string readChapterFile(const fs::path& file, const std::string& bookPath) {
+    bool tooLarge = false;
+    const auto bytes = readWholeFile(file, kMaxChapterBytes, &tooLarge);
+    if (tooLarge) {
+      base::logError(label(bookPath) + ": chapter " + file.filename().string() + " is larger than " +
+                     std::to_string(kMaxChapterBytes >> 20) + " MB; not read");
+      return std::u16string(kUnreadableChapterText);
+    }
     if (!bytes || bytes->empty()) return {};
     const std::string& html = *bytes;
     const auto begin = html.find("<body");

@@ -5,10 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <thread>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -16,6 +21,7 @@
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/JWReadParam.h"
 #include "Utilites/ToolUtility.h"
+#include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/Shared.h"
 
@@ -42,6 +48,15 @@ struct Boundary {
 constexpr uint64_t kJumpTail = 400;
 constexpr uint64_t kSyncScanLimit = 4 * 1024 * 1024;
 constexpr std::size_t kStateCacheSize = 256;
+// Detection takes a sample for UTF-8 when at most one of this many of its sequences is invalid.
+constexpr std::size_t kUtf8StrayShare = 16;
+// A block with at most this many bad sequences reads with U+FFFD in their place.
+constexpr std::size_t kMaxStraySequences = 16;
+constexpr uint64_t kReadAheadSize = 1024 * 1024;
+constexpr uint64_t kReadAheadBack = 64 * 1024;
+// The contents scan cuts its blocks into about this many runs, of at most so many blocks.
+constexpr std::size_t kScanRuns = 64;
+constexpr std::size_t kScanRunBlocks = 64;
 
 bool isUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
@@ -72,6 +87,24 @@ int gbCharLength(std::string_view b, std::size_t i) {
   }
   if ((c1 >= 0x40 && c1 <= 0x7E) || (c1 >= 0x80 && c1 <= 0xFE)) return 2;
   return 1;
+}
+
+// The share of the UTF-16 units of `bytes` (read little- or big-endian) that are usual in a
+// Chinese text: ASCII text characters and line ends, general and CJK punctuation, CJK
+// ideographs, full-width forms.
+double utf16TextShare(std::string_view bytes, bool littleEndian) {
+  std::size_t units = 0, text = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+    const char16_t c = littleEndian ? static_cast<char16_t>(b0 | (b1 << 8)) : static_cast<char16_t>((b0 << 8) | b1);
+    ++units;
+    if ((c >= 0x20 && c < 0x7F) || c == u'\t' || c == u'\n' || c == u'\r' || (c >= 0x2000 && c <= 0x206F) ||
+        (c >= 0x3000 && c <= 0x303F) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF)) {
+      ++text;
+    }
+  }
+  return units ? static_cast<double>(text) / static_cast<double>(units) : 0.0;
 }
 
 // State of a 7-bit GB stream at a boundary. HZ: `shifted` inside "~{". ISO-2022-CN: `shifted`
@@ -129,6 +162,205 @@ std::size_t sevenBitToken(Codec codec, std::string_view b, std::size_t i, SevenB
   return 1;
 }
 
+// ---- The contents scan's lines.
+//
+// The scan reads the file as the forward reads do, block by block, and tests every line the
+// blocks' texts hold, "\n" ended (the last line of the file, without one, is not tested). A line
+// is placed by the block in which it starts and its character index in that block's text (a
+// line that starts right after a block's last "\n" starts in the next block that has text); its
+// percent is the start of the block that ends it plus the line's share of that block's characters
+// taken as that share of its bytes (negative for a line begun in earlier blocks).
+//
+// The blocks are cut into runs scanned apart. The first line of a run may continue a line of the
+// run before, so a run keeps it aside as it stands; joining the runs in order settles it. A line
+// longer than the longest title is only counted, so a long line costs no more than a short one.
+
+constexpr std::size_t kLongestTitle = 127;
+constexpr std::size_t kShortestTitle = 4;
+
+// One block of the scan: its start, its length in bytes and in characters.
+struct ScanBlock {
+  uint64_t start = 0;
+  uint64_t bytes = 0;
+  std::size_t chars = 0;
+};
+
+struct FoundTitle {
+  std::string name;
+  uint64_t pos = 0;
+  int64_t offset = 0;
+  double percent = 0;
+};
+
+// A line not ended yet: where it starts, its length so far, and its first units (all of them
+// as long as it can still be a title).
+struct OpenLine {
+  uint64_t pos = 0;
+  int64_t offset = 0;
+  uint64_t length = 0;
+  std::u16string head;
+
+  void append(std::u16string_view text) {
+    length += text.size();
+    if (head.size() < kLongestTitle) head.append(text.substr(0, kLongestTitle - head.size()));
+  }
+  void append(const OpenLine& more) {
+    length += more.length;
+    if (head.size() < kLongestTitle) head.append(std::u16string_view(more.head).substr(0, kLongestTitle - head.size()));
+  }
+};
+
+double percentIn(const ScanBlock& block, int64_t index, double fileSize) {
+  const double share = block.chars ? static_cast<double>(index) / static_cast<double>(block.chars) : 0.0;
+  return (static_cast<double>(block.start) + share * static_cast<double>(block.bytes)) * 100.0 / fileSize;
+}
+
+// Tests a whole line (its units all in `text`, or in the line's head when it is short enough).
+void testLine(std::u16string_view text, uint64_t length, uint64_t pos, int64_t offset, double percent,
+              std::vector<FoundTitle>& out) {
+  if (length < kShortestTitle || length > kLongestTitle) return;  // never a title
+  std::string name;
+  if (JWTxtParser::isChapterTitleLine(text, &name)) out.push_back({std::move(name), pos, offset, std::clamp(percent, 0.0, 100.0)});
+}
+
+// The scan of one run of consecutive blocks.
+class RunScan {
+ public:
+  explicit RunScan(double fileSize) : fileSize_(fileSize) {}
+
+  void feed(const ScanBlock& block, std::u16string_view text) {
+    std::size_t from = 0;
+    if (!firstEnded) {
+      // The run's first line, as if nothing came before the run.
+      if (open.length == 0 && !text.empty()) open = OpenLine{block.start, 0, 0, {}};
+      const std::size_t nl = text.find(u'\n');
+      if (nl == std::u16string_view::npos) {
+        open.append(text);
+        return;
+      }
+      firstBefore = open.length;
+      open.append(text.substr(0, nl));
+      first = std::move(open);
+      firstEnd = block;
+      firstEnded = true;
+      from = nl + 1;
+    } else if (open.length > 0) {
+      const std::size_t nl = text.find(u'\n');
+      if (nl == std::u16string_view::npos) {
+        open.append(text);
+        return;
+      }
+      const uint64_t before = open.length;
+      open.append(text.substr(0, nl));
+      testLine(open.head, open.length, open.pos, open.offset,
+               percentIn(block, -static_cast<int64_t>(before), fileSize_), found);
+      from = nl + 1;
+    }
+    for (std::size_t nl = text.find(u'\n', from); nl != std::u16string_view::npos; nl = text.find(u'\n', from)) {
+      const auto i = static_cast<int64_t>(from);
+      testLine(text.substr(from, nl - from), nl - from, block.start, i, percentIn(block, i, fileSize_), found);
+      from = nl + 1;
+    }
+    open = OpenLine{block.start, static_cast<int64_t>(from), 0, {}};
+    open.append(text.substr(from));
+  }
+
+  // Whether a "\n" ended the run's first line; until then `open` is the run so far.
+  bool firstEnded = false;
+  OpenLine first;         // the first line, placed as if nothing came before the run
+  uint64_t firstBefore = 0;  // its units before the block that ends it
+  ScanBlock firstEnd;     // the block that ends it
+  std::vector<FoundTitle> found;  // the titles after the first line
+  OpenLine open;          // the line open at the run's end
+
+ private:
+  double fileSize_;
+};
+
+// Joins the runs' results in order into the titles of the whole file.
+template <typename Runs>
+std::vector<FoundTitle> joinRuns(Runs& runs, double fileSize) {
+  std::vector<FoundTitle> titles;
+  OpenLine carried;  // the line open before the current run
+  for (auto& each : runs) {
+    RunScan& run = each.scan;
+    if (!run.firstEnded) {
+      if (carried.length == 0) {
+        carried = std::move(run.open);
+      } else {
+        carried.append(run.open);
+      }
+      continue;
+    }
+    if (carried.length == 0) {
+      testLine(run.first.head, run.first.length, run.first.pos, run.first.offset,
+               percentIn(run.firstEnd, -static_cast<int64_t>(run.firstBefore), fileSize), titles);
+    } else {
+      const uint64_t before = carried.length + run.firstBefore;
+      carried.append(run.first);
+      testLine(carried.head, carried.length, carried.pos, carried.offset,
+               percentIn(run.firstEnd, -static_cast<int64_t>(before), fileSize), titles);
+    }
+    std::move(run.found.begin(), run.found.end(), std::back_inserter(titles));
+    carried = std::move(run.open);
+  }
+  return titles;
+}
+
+// Jobs handed from the thread that finds them to the cores. The calling thread posts jobs,
+// closes the board, helps with what is left and waits until every job is done; helpers of the
+// global queue take jobs as they come. A helper that starts late finds the board closed and
+// empty, and touches nothing of the caller's.
+struct JobBoard {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::function<void()>> ready;
+  std::size_t open = 0;  // posted and not finished
+  bool closed = false;
+
+  void post(std::function<void()> job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ready.push_back(std::move(job));
+      ++open;
+    }
+    changed.notify_one();
+  }
+  void close() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      closed = true;
+    }
+    changed.notify_all();
+  }
+  // Takes jobs until the board is closed and empty.
+  void help() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return !ready.empty() || closed; });
+      if (ready.empty()) return;
+      std::function<void()> job = std::move(ready.front());
+      ready.pop_front();
+      lock.unlock();
+      job();
+      job = nullptr;
+      lock.lock();
+      if (--open == 0) changed.notify_all();
+    }
+  }
+  void waitAllDone() {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return open == 0; });
+  }
+};
+
+std::shared_ptr<JobBoard> openJobBoard() {
+  auto board = std::make_shared<JobBoard>();
+  const unsigned helpers = std::max(1u, std::thread::hardware_concurrency()) - 1;
+  for (unsigned i = 0; i < helpers; ++i) base::async(base::Queue::Default, [board] { board->help(); });
+  return board;
+}
+
 }  // namespace
 
 const icu::RegexPattern* JWTxtParser::chapterTitlePattern() {
@@ -161,6 +393,10 @@ struct JWTxtParser::Impl {
   std::deque<uint64_t> positions;
   // Boundaries already found, with the 7-bit state there: reading on from one needs no rescan.
   mutable std::map<uint64_t, SevenBitState> stateCache;
+  // The read-ahead buffer of the contents scan (used by the scanning thread alone).
+  bool readAheadOn = false;
+  mutable std::string readAhead;
+  mutable uint64_t readAheadStart = 0;
 
   ~Impl() { closeFile(); }
 
@@ -171,12 +407,20 @@ struct JWTxtParser::Impl {
 
   uint64_t mark() const { return bomPos > 0 ? static_cast<uint64_t>(bomPos) : 0; }
 
-  // Bytes [from, to) of the file, cut to its size.
-  std::string readBytes(uint64_t from, uint64_t to) const {
+  // Bytes [from, to) of the file, cut to its size. Safe from any thread.
+  std::string readBytesDirect(uint64_t from, uint64_t to) const {
     std::string out;
-    if (fd < 0) return out;
+    readInto(out, from, to);
+    return out;
+  }
+
+  // The same into `out`, reusing its storage.
+  void readInto(std::string& out, uint64_t from, uint64_t to) const {
     to = std::min(to, fileSize);
-    if (from >= to) return out;
+    if (fd < 0 || from >= to) {
+      out.clear();
+      return;
+    }
     out.resize(to - from);
     std::size_t done = 0;
     while (done < out.size()) {
@@ -186,7 +430,21 @@ struct JWTxtParser::Impl {
       done += static_cast<std::size_t>(n);
     }
     out.resize(done);
-    return out;
+  }
+
+  // Bytes [from, to) of the file. While the contents scan walks the block boundaries through
+  // the file, the many small reads of the alignment are served from one large buffer.
+  std::string readBytes(uint64_t from, uint64_t to) const {
+    if (!readAheadOn) return readBytesDirect(from, to);
+    to = std::min(to, fileSize);
+    if (from >= to) return {};
+    if (from < readAheadStart || to > readAheadStart + readAhead.size()) {
+      const uint64_t back = std::min<uint64_t>(from, kReadAheadBack);
+      readAheadStart = from - back;
+      readInto(readAhead, readAheadStart, std::max(to, from + kReadAheadSize));
+      if (to > readAheadStart + readAhead.size()) return readBytesDirect(from, to);  // a short read
+    }
+    return readAhead.substr(static_cast<std::size_t>(from - readAheadStart), static_cast<std::size_t>(to - from));
   }
 
   // ---- The position list.
@@ -326,32 +584,107 @@ struct JWTxtParser::Impl {
   Boundary alignUp(uint64_t x) const { return boundariesAround(x).second; }
 
   // ---- Decoding.
-  std::optional<std::u16string> decode(const std::string& prefix, std::string bytes) const {
+  std::optional<std::u16string> decodeStrict(const std::string& prefix, std::string_view bytes) const {
     switch (codec) {
       case Codec::Utf8:
         return base::decodeToUtf16(bytes, base::TextEncoding::Utf8);
       case Codec::Utf16LE:
       case Codec::Utf16BE:
-        if (bytes.size() % 2) bytes.pop_back();  // a lone last byte of a damaged file
-        return base::decodeToUtf16(bytes, codec == Codec::Utf16LE ? base::TextEncoding::Utf16LE
-                                                                  : base::TextEncoding::Utf16BE);
+        return base::decodeToUtf16(bytes, lenientEncoding());
       case Codec::GbTrials:
         for (const base::TextEncoding e : base::gbTrialOrder()) {
           if (auto text = base::decodeToUtf16(bytes, e)) return text;
         }
         return std::nullopt;
       case Codec::Hz:
-        return base::decodeToUtf16(prefix + bytes, base::TextEncoding::HzGb2312);
       case Codec::Iso2022:
-        return base::decodeToUtf16(prefix + bytes, base::TextEncoding::Iso2022Cn);
+        return base::decodeToUtf16(prefix + std::string(bytes), lenientEncoding());
       case Codec::None:
         break;
     }
     return std::nullopt;
   }
 
-  std::u16string decodeOrFail(const Boundary& start, uint64_t end) const {
-    auto text = decode(start.prefix, readBytes(start.pos, end));
+  // The encoding that reads a block with a few bad sequences.
+  base::TextEncoding lenientEncoding() const {
+    switch (codec) {
+      case Codec::Utf16LE: return base::TextEncoding::Utf16LE;
+      case Codec::Utf16BE: return base::TextEncoding::Utf16BE;
+      case Codec::GbTrials: return base::TextEncoding::Gb18030;
+      case Codec::Hz: return base::TextEncoding::HzGb2312;
+      case Codec::Iso2022: return base::TextEncoding::Iso2022Cn;
+      default: return base::TextEncoding::Utf8;
+    }
+  }
+
+  // The bytes of a character that the end of `bytes` cuts off (0 when it cuts none).
+  std::size_t cutTailLength(const std::string& prefix, std::string_view bytes) const {
+    switch (codec) {
+      case Codec::Utf8:
+        return base::utf8CutTailLength(bytes);
+      case Codec::Utf16LE:
+      case Codec::Utf16BE: {
+        if (bytes.size() < 2) return 0;
+        const auto hi = static_cast<unsigned char>(bytes[bytes.size() - (codec == Codec::Utf16LE ? 1 : 2)]);
+        return hi >= 0xD8 && hi <= 0xDB ? 2 : 0;  // a high surrogate without its pair
+      }
+      case Codec::GbTrials: {
+        // From just after the last byte that stands alone (or the start, a boundary), char by char.
+        std::size_t i = 0;
+        for (std::size_t k = bytes.size(); k > 0; --k) {
+          if (static_cast<unsigned char>(bytes[k - 1]) < 0x30) {
+            i = k;
+            break;
+          }
+        }
+        while (i < bytes.size()) {
+          const auto len = static_cast<std::size_t>(gbCharLength(bytes, i));
+          if (i + len > bytes.size()) return bytes.size() - i;
+          i += len;
+        }
+        return 0;
+      }
+      case Codec::Hz:
+      case Codec::Iso2022: {
+        const std::string all = prefix + std::string(bytes);
+        SevenBitState state;
+        for (std::size_t i = 0; i < all.size();) {
+          const std::size_t len = sevenBitToken(codec, all, i, state);
+          if (i + len > all.size()) return std::min(all.size() - i, bytes.size());
+          i += len;
+        }
+        return 0;
+      }
+      case Codec::None:
+        break;
+    }
+    return 0;
+  }
+
+  // Some bytes of the file as text: `atEnd` when they end the file, where a character cut off
+  // is dropped. A block with at most a few bad sequences reads with U+FFFD in their place;
+  // nullopt for bytes that do not decode.
+  std::optional<std::u16string> decode(const std::string& prefix, std::string_view bytes, bool atEnd) const {
+    if (codec == Codec::None) return std::nullopt;
+    if ((codec == Codec::Utf16LE || codec == Codec::Utf16BE) && bytes.size() % 2) {
+      bytes.remove_suffix(1);  // a lone last byte of a damaged file
+    }
+    if (auto text = decodeStrict(prefix, bytes)) return text;
+    if (atEnd) {
+      if (const std::size_t cut = cutTailLength(prefix, bytes)) {
+        bytes.remove_suffix(cut);
+        if (auto text = decodeStrict(prefix, bytes)) return text;
+      }
+    }
+    std::size_t replaced = 0;
+    const std::string sevenBitPrefix = codec == Codec::Hz || codec == Codec::Iso2022 ? prefix : std::string();
+    auto text = base::decodeToUtf16Lenient(sevenBitPrefix + std::string(bytes), lenientEncoding(), &replaced);
+    if (replaced <= kMaxStraySequences) return text;
+    return std::nullopt;
+  }
+
+  std::u16string decodeOrFail(const Boundary& start, std::string_view bytes, bool atEnd) const {
+    auto text = decode(start.prefix, bytes, atEnd);
     if (!text) {
       base::logError("txt " + std::filesystem::path(filePath).filename().string() + ": block at " +
                      std::to_string(start.pos) + " cannot be decoded");
@@ -360,8 +693,14 @@ struct JWTxtParser::Impl {
     return std::move(*text);
   }
 
+  std::u16string decodeOrFail(const Boundary& start, uint64_t end) const {
+    return decodeOrFail(start, readBytes(start.pos, end), end >= fileSize);
+  }
+
   // ---- Blocks.
-  std::optional<std::u16string> readForward() {
+  // The block that follows the window: its first boundary (with the decoder's prefix) and its
+  // end. Moves the position list; nullopt at the end of the file.
+  std::optional<std::pair<Boundary, uint64_t>> advanceForward() {
     const uint64_t last = lastPos();
     if (fd < 0 || last >= fileSize) {
       fileEof = true;
@@ -384,7 +723,61 @@ struct JWTxtParser::Impl {
       positions.back() = start.pos;
     }
     addPos(end);
-    return decodeOrFail(start, end);
+    return std::make_pair(start, end);
+  }
+
+  std::optional<std::u16string> readForward() {
+    auto block = advanceForward();
+    if (!block) return std::nullopt;
+    return decodeOrFail(block->first, block->second);
+  }
+
+  // ---- The contents scan.
+
+  // The titles of the whole file. The blocks are those forward reads from the mark find, walked
+  // here one after another (alignment is cheap); each run of consecutive blocks is handed to
+  // the cores as soon as it is known, to be decoded and tested there (the costly part).
+  std::vector<FoundTitle> scanTitles() {
+    positions.clear();
+    addPos(mark());
+    const double size = static_cast<double>(fileSize);
+    const uint64_t estimate = (fileSize - std::min(fileSize, mark())) / kBlockSize + 1;
+    const std::size_t perRun = std::clamp<std::size_t>(static_cast<std::size_t>(estimate / kScanRuns), 1, kScanRunBlocks);
+    struct Run {
+      std::vector<std::pair<Boundary, uint64_t>> blocks;
+      RunScan scan;
+    };
+    std::deque<Run> runs;  // elements stay in place while more are added
+    const auto scanRun = [this](Run& run) {
+      const uint64_t from = run.blocks.front().first.pos;
+      const std::string bytes = readBytesDirect(from, run.blocks.back().second);
+      for (const auto& [start, end] : run.blocks) {
+        const std::size_t at = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(start.pos - from));
+        const std::size_t to = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(end - from));
+        const std::u16string text = decodeOrFail(start, std::string_view(bytes).substr(at, to - at), end >= fileSize);
+        run.scan.feed(ScanBlock{start.pos, end - start.pos, text.size()}, text);
+      }
+    };
+    const auto board = openJobBoard();
+    std::vector<std::pair<Boundary, uint64_t>> blocks;
+    const auto postRun = [&] {
+      runs.push_back(Run{std::move(blocks), RunScan(size)});
+      blocks = {};
+      Run* run = &runs.back();
+      board->post([run, &scanRun] { scanRun(*run); });
+    };
+    readAheadOn = true;
+    while (auto block = advanceForward()) {
+      blocks.push_back(std::move(*block));
+      if (blocks.size() == perRun) postRun();
+    }
+    if (!blocks.empty()) postRun();
+    readAheadOn = false;
+    readAhead = std::string();
+    board->close();
+    board->help();
+    board->waitAllDone();
+    return joinRuns(runs, size);
   }
 
   std::optional<std::u16string> readBackward() {
@@ -436,11 +829,22 @@ JWTxtParser::Detection JWTxtParser::checkFileEncodeType(std::string_view sample,
   if (byte(0) == 0xFF && byte(1) == 0xFE) return {kEncodeUtf16LE, 2, std::nullopt};
   if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) return {kEncodeUtf8Bom, 3, std::nullopt};
 
-  // UTF-16 without a mark: NUL bytes at one parity only.
-  std::size_t nulEven = 0, nulOdd = 0;
-  const std::size_t utf16Sample = std::min<std::size_t>(sample.size(), kUtf16SampleSize);
-  for (std::size_t i = 0; i < utf16Sample; ++i) {
-    if (sample[i] == '\0') ++(i % 2 ? nulOdd : nulEven);
+  // UTF-16 without a mark: NUL bytes, none of them a whole NUL unit (NUL padding is no text),
+  // and one byte order that reads as text; Chinese text has NULs at both parities (U+4E00 "一"
+  // and its kin have a NUL low byte). Else, as ever, NULs at one parity only (the high bytes
+  // of ASCII text).
+  std::size_t nulEven = 0, nulOdd = 0, nulUnits = 0;
+  const std::size_t utf16Sample = std::min<std::size_t>(sample.size(), kUtf16SampleSize) & ~std::size_t{1};
+  for (std::size_t i = 0; i < utf16Sample; i += 2) {
+    if (sample[i] == '\0') ++nulEven;
+    if (sample[i + 1] == '\0') ++nulOdd;
+    if (sample[i] == '\0' && sample[i + 1] == '\0') ++nulUnits;
+  }
+  if ((nulEven > 0 || nulOdd > 0) && nulUnits == 0) {
+    const double le = utf16TextShare(sample.substr(0, utf16Sample), true);
+    const double be = utf16TextShare(sample.substr(0, utf16Sample), false);
+    if (le >= 0.9 && le > be) return {kEncodeUtf16LE, 0, std::nullopt};
+    if (be >= 0.9 && be > le) return {kEncodeUtf16BE, 0, std::nullopt};
   }
   if (nulEven > 0 && nulOdd == 0) return {kEncodeUtf16BE, 0, std::nullopt};
   if (nulOdd > 0 && nulEven == 0) return {kEncodeUtf16LE, 0, std::nullopt};
@@ -469,20 +873,11 @@ JWTxtParser::Detection JWTxtParser::checkFileEncodeType(std::string_view sample,
     }
     return {kEncodeUtf8, 0, std::nullopt};
   }
-  std::string_view rest = sample.substr(firstHigh);
-  base::CodecError error;
-  if (base::isValidUtf8(rest, &error)) return {kEncodeUtf8, 0, std::nullopt};
-  if (!wholeFile && error.offset + 4 > rest.size()) {
-    // A sequence cut by the end of the sample: valid when its bytes so far are.
-    const auto lead = static_cast<unsigned char>(rest[error.offset]);
-    const std::size_t need = static_cast<std::size_t>(utf8SequenceLength(lead));
-    const std::size_t have = rest.size() - error.offset;
-    bool prefixOk = need > 1 && have < need;
-    for (std::size_t k = 1; prefixOk && k < have; ++k) {
-      prefixOk = isUtf8Continuation(static_cast<unsigned char>(rest[error.offset + k]));
-    }
-    if (prefixOk && base::isValidUtf8(rest.substr(0, error.offset))) return {kEncodeUtf8, 0, std::nullopt};
-  }
+  // UTF-8 when its sequences are valid but for a few stray bytes: GB text read as UTF-8 is
+  // mostly invalid. A character cut by the end of the sample (or of the file, where reading
+  // drops it) counts for nothing.
+  const base::Utf8Tally tally = base::tallyUtf8(sample.substr(firstHigh));
+  if (tally.invalid == 0 || tally.invalid * kUtf8StrayShare <= tally.multiByte) return {kEncodeUtf8, 0, std::nullopt};
   d.encodeType = kEncodeGB;
   d.bomLength = 0;
   return d;
@@ -575,7 +970,7 @@ std::optional<std::u16string> JWTxtParser::readCustomFromPos(uint64_t from, uint
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Impl& s = *impl_;
   if (s.fd < 0 || from >= to || from >= s.fileSize) return std::nullopt;
-  return s.decode(s.alignDown(from).prefix, s.readBytes(from, to));
+  return s.decode(s.alignDown(from).prefix, s.readBytes(from, to), to >= s.fileSize);
 }
 
 float JWTxtParser::getPercent() {
@@ -667,62 +1062,18 @@ std::optional<std::vector<std::shared_ptr<JWBookTitle>>> JWTxtParser::makeTxtCon
   const auto savedPositions = s.positions;
   const bool savedEof = s.fileEof;
   const bool savedBegin = s.fileBegin;
-  s.positions.clear();
-  s.addPos(s.mark());
-
-  std::vector<std::shared_ptr<JWBookTitle>> entries;
-  const double size = static_cast<double>(s.fileSize);
-  std::u16string remainder;
-  uint64_t prevStart = 0;
-  int64_t remainderOffset = 0;  // where the remainder began, in the text read from prevStart
-  const auto& factory = JWReadParam::getInstance();
-  // The block's start plus the line's share of the block's characters, taken as that share of
-  // the block's bytes (the last block is usually shorter than a full one).
-  const auto percentAt = [&](uint64_t start, int64_t i, std::size_t blockChars, uint64_t blockBytes) {
-    const double share = blockChars ? static_cast<double>(i) / static_cast<double>(blockChars) : 0.0;
-    return (static_cast<double>(start) + share * static_cast<double>(blockBytes)) * 100.0 / size;
-  };
-  const auto test = [&](std::u16string_view line, uint64_t pos, int64_t offset, double percent) {
-    std::string name;
-    if (isChapterTitleLine(line, &name)) {
-      entries.push_back(factory.createBookTitleWithName(name, pos, static_cast<uint64_t>(offset),
-                                                        std::clamp(percent, 0.0, 100.0)));
-    }
-  };
-
-  while (auto block = s.readForward()) {
-    const uint64_t start = s.prevLastPos();
-    const uint64_t blockBytes = s.lastPos() - start;
-    const std::size_t blockChars = block->size();
-    const auto remLen = static_cast<int64_t>(remainder.size());
-    std::u16string text = std::move(remainder);
-    text += *block;
-    std::size_t lineStart = 0;
-    if (remLen > 0) {
-      const std::size_t nl = text.find(u'\n');
-      if (nl != std::u16string::npos) {
-        test(std::u16string_view(text).substr(0, nl), prevStart, remainderOffset,
-             percentAt(start, -remLen, blockChars, blockBytes));
-        lineStart = nl + 1;
-      }
-    }
-    if (remLen == 0 || lineStart > 0) {
-      for (std::size_t nl = text.find(u'\n', lineStart); nl != std::u16string::npos; nl = text.find(u'\n', lineStart)) {
-        const int64_t i = static_cast<int64_t>(lineStart) - remLen;
-        test(std::u16string_view(text).substr(lineStart, nl - lineStart), start, i, percentAt(start, i, blockChars, blockBytes));
-        lineStart = nl + 1;
-      }
-      remainderOffset = static_cast<int64_t>(lineStart) - remLen;
-      prevStart = start;
-    }
-    // Without a line break the whole text is carried on, still starting where it started.
-    remainder = text.substr(lineStart);
-  }
-
+  const std::vector<FoundTitle> titles = s.scanTitles();
   s.positions = savedPositions;
   s.fileEof = savedEof;
   s.fileBegin = savedBegin;
-  if (entries.empty()) return std::nullopt;
-  entries.insert(entries.begin(), factory.createBookTitleWithName("首页", 0, 0, 0));
+  if (titles.empty()) return std::nullopt;
+
+  const auto& factory = JWReadParam::getInstance();
+  std::vector<std::shared_ptr<JWBookTitle>> entries;
+  entries.reserve(titles.size() + 1);
+  entries.push_back(factory.createBookTitleWithName("首页", 0, 0, 0));
+  for (const FoundTitle& t : titles) {
+    entries.push_back(factory.createBookTitleWithName(t.name, t.pos, static_cast<uint64_t>(t.offset), t.percent));
+  }
   return entries;
 }

@@ -46,8 +46,7 @@ class JWTxtParser : public JWBlockBookParser {
     // its escapes; unset for 8-bit GB files, whose blocks are decoded by trying the family.
     std::optional<base::TextEncoding> sevenBit;
   };
-  // `sample` is the start of the file; `wholeFile` says it is the entire file (a character
-  // cut at the sample's end is then not allowed).
+  // `sample` is the start of the file; `wholeFile` says it is the entire file.
   static Detection checkFileEncodeType(std::string_view sample, bool wholeFile);
 
   // The chapter-title pattern (ICU syntax), shared with the line layout, and the pattern

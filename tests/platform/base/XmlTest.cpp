@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "base/Xml.h"
 #include "base/testing/TestEnvironment.h"
@@ -135,6 +136,63 @@ TEST_F(XmlTest, HandlerCanAbortAndNoExternalEntityIsRead) {
   EXPECT_TRUE(again.parse("<a>1</a>"));
   EXPECT_TRUE(again.parse("<b>2</b>"));
   EXPECT_EQ(third.events.size(), 6u);
+}
+
+// Counts what a handler receives, without keeping it.
+class Counter : public base::XmlSaxHandler {
+ public:
+  uint64_t textBytes = 0;
+  uint64_t attributeBytes = 0;
+  void startElement(const std::string&, const base::XmlAttributes& attributes) override {
+    for (const auto& [key, value] : attributes) attributeBytes += value.size();
+  }
+  void characters(std::string_view run) override { textBytes += run.size(); }
+};
+
+// A document declaring `entity` (`length` letters) and using it `uses` times in text or in
+// an attribute.
+std::string entityDocument(std::size_t length, std::size_t uses, bool inAttribute) {
+  std::string refs;
+  for (std::size_t i = 0; i < uses; ++i) refs += "&e;";
+  return "<!DOCTYPE a [<!ENTITY e \"" + std::string(length, 'x') + "\">]>" +
+         (inAttribute ? "<a v=\"" + refs + "\"/>" : "<a>" + refs + "</a>");
+}
+
+TEST_F(XmlTest, InternalEntitiesExpandOnlyWithinABound) {
+  const uint64_t bound = base::XmlSaxParser::kMaxEntityExpansion;
+  // A few uses read as expanded text.
+  Counter small;
+  base::XmlSaxParser smallParser(small);
+  EXPECT_TRUE(smallParser.parse(entityDocument(1000, 50, false)));
+  EXPECT_EQ(small.textBytes, 50000u);
+
+  // A kilobyte used 20,000 times (60 KB of document, 20 MB of text) stops at the bound.
+  Counter big;
+  base::XmlSaxParser bigParser(big);
+  EXPECT_FALSE(bigParser.parse(entityDocument(1000, 20000, false)));
+  EXPECT_NE(bigParser.errorMessage().find("entities expand"), std::string::npos) << bigParser.errorMessage();
+  EXPECT_LE(big.textBytes, bound);
+
+  // In attributes the references are handed over as written; nothing grows there either.
+  Counter attribute;
+  base::XmlSaxParser attributeParser(attribute);
+  attributeParser.parse(entityDocument(1000, 20000, true));
+  EXPECT_LE(attribute.textBytes + attribute.attributeBytes, bound);
+}
+
+TEST_F(XmlTest, DocumentsDeclaringEntitiesLeaveNothingAllocated) {
+  // Each parse of a document with an internal entity once left libxml2's entity document behind.
+  const std::string document = entityDocument(200, 3, false);
+  const auto parse = [&] {
+    Counter counter;
+    base::XmlSaxParser parser(counter);
+    EXPECT_TRUE(parser.parse(document));
+  };
+  for (int i = 0; i < 20; ++i) parse();  // caches of the allocator and of libxml2 settle
+  const std::size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 1000; ++i) parse();
+  const std::size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after, before + 64 * 1024) << "grew by " << (after - before) << " bytes";
 }
 
 TEST_F(XmlTest, HtmlToTextKeepsReadableTextAndTitle) {

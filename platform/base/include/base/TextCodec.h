@@ -1,6 +1,7 @@
 #pragma once
 // Text encodings. Decoding is strict: invalid or unmappable input fails and reports the byte
-// offset of the first bad sequence, never a silent substitution. Texts are UTF-8 std::string,
+// offset of the first bad sequence, never a silent substitution (the lenient decoding below
+// substitutes, and says how often). Texts are UTF-8 std::string,
 // or UTF-16 std::u16string where positions count UTF-16 units (the reading core).
 // Failures are answers, not faults: nothing here logs (callers try encodings in turn).
 #include <cstddef>
@@ -53,6 +54,25 @@ std::optional<std::string> encodeFromUtf16(std::u16string_view text, TextEncodin
 
 // Strict UTF-8 check (same rules as decoding).
 bool isValidUtf8(std::string_view bytes, CodecError* error = nullptr);
+
+// How UTF-8-like some bytes are: the valid sequences of two or more bytes, the invalid
+// sequences (each maximal ill-formed subpart counts once), and whether the input ends inside a
+// sequence that is valid so far (not counted as invalid: more bytes may follow).
+struct Utf8Tally {
+  std::size_t multiByte = 0;
+  std::size_t invalid = 0;
+  bool cutAtEnd = false;
+};
+Utf8Tally tallyUtf8(std::string_view bytes);
+
+// The length of a sequence at the end of `bytes` that is a valid start of a UTF-8 character
+// but cut off (0 when the input does not end inside a character).
+std::size_t utf8CutTailLength(std::string_view bytes);
+
+// Bytes in `encoding` to text, with every invalid or unmappable sequence (each maximal
+// ill-formed subpart, and a sequence cut off by the end of the input) replaced by U+FFFD;
+// `replaced` receives how many were replaced. For input known to be mostly sound.
+std::u16string decodeToUtf16Lenient(std::string_view bytes, TextEncoding encoding, std::size_t* replaced = nullptr);
 
 // Lenient conversions between the two in-memory forms, for text already known to be valid:
 // an invalid sequence or a lone surrogate becomes U+FFFD.

@@ -1,5 +1,6 @@
 #pragma once
 // XML event reading (SAX) on the calling thread, and the readable text of an HTML page.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,9 +27,13 @@ class XmlSaxHandler {
 
 // Reads a document and reports its events to the handler. Parsing stops at the first
 // well-formedness error (no event is reported after it) or when the handler calls abort().
-// No network access and no external entities are loaded.
+// No network access and no external entities are loaded. The text that internal entities
+// expand to is bounded (kMaxEntityExpansion bytes in all, each use counted); a document that
+// expands further fails.
 class XmlSaxParser {
  public:
+  static constexpr uint64_t kMaxEntityExpansion = 8u << 20;
+
   explicit XmlSaxParser(XmlSaxHandler& handler);
   ~XmlSaxParser();
   XmlSaxParser(const XmlSaxParser&) = delete;

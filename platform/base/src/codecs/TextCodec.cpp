@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
 namespace base {
@@ -54,6 +55,41 @@ UConverter* strictConverter(TextEncoding encoding) {
   return slot.get();
 }
 
+// One lenient converter per encoding and thread: invalid and unmappable input becomes U+FFFD,
+// counted through the callback's context.
+struct LenientCount {
+  std::size_t replaced = 0;
+};
+
+void U_CALLCONV countingSubstitute(const void* context, UConverterToUnicodeArgs* args, const char* codeUnits,
+                                   int32_t length, UConverterCallbackReason reason, UErrorCode* err) {
+  if (reason <= UCNV_IRREGULAR) {
+    if (auto* count = static_cast<LenientCount*>(const_cast<void*>(context))) ++count->replaced;
+    static const UChar kReplacement = 0xFFFD;
+    *err = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, err);
+  }
+  (void)codeUnits;
+  (void)length;
+}
+
+UConverter* lenientConverter(TextEncoding encoding, LenientCount* count) {
+  thread_local std::array<ConverterPtr, 8> cache;
+  auto& slot = cache[static_cast<std::size_t>(encoding)];
+  if (!slot) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* c = ucnv_open(icuName(encoding), &status);
+    if (U_FAILURE(status) || !c) return nullptr;
+    ucnv_setFallback(c, false);
+    slot.reset(c);
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_setToUCallBack(slot.get(), countingSubstitute, count, nullptr, nullptr, &status);
+  if (U_FAILURE(status)) return nullptr;
+  ucnv_reset(slot.get());
+  return slot.get();
+}
+
 void setError(CodecError* error, std::size_t offset) {
   if (error) error->offset = offset;
 }
@@ -94,6 +130,36 @@ std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t* cp) {
   }
   *cp = value;
   return len;
+}
+
+// Length of the ill-formed subpart at bytes[i] (where utf8Sequence found no valid sequence):
+// the lead and the continuation bytes that are still allowed after it, at least 1 byte.
+// `cut` is set when those bytes run to the end of the input (a character cut off there).
+std::size_t utf8BadLength(std::string_view bytes, std::size_t i, bool* cut) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  const unsigned char c0 = b(i);
+  std::size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c0 >= 0xC2 && c0 <= 0xDF) {
+    len = 2;
+  } else if (c0 >= 0xE0 && c0 <= 0xEF) {
+    len = 3;
+    if (c0 == 0xE0) lo = 0xA0;
+    if (c0 == 0xED) hi = 0x9F;
+  } else if (c0 >= 0xF0 && c0 <= 0xF4) {
+    len = 4;
+    if (c0 == 0xF0) lo = 0x90;
+    if (c0 == 0xF4) hi = 0x8F;
+  }
+  std::size_t k = 1;
+  while (k < len && i + k < bytes.size()) {
+    const unsigned char ck = b(i + k);
+    const unsigned char min = k == 1 ? lo : 0x80, max = k == 1 ? hi : 0xBF;
+    if (ck < min || ck > max) break;
+    ++k;
+  }
+  if (cut) *cut = len > 0 && k < len && i + k == bytes.size();
+  return k;
 }
 
 void appendUtf16(std::u16string& out, char32_t cp) {
@@ -286,6 +352,90 @@ bool isValidUtf8(std::string_view bytes, CodecError* error) {
     i += len;
   }
   return true;
+}
+
+Utf8Tally tallyUtf8(std::string_view bytes) {
+  Utf8Tally tally;
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t cp;
+    std::size_t len = utf8Sequence(bytes, i, &cp);
+    if (len > 0) {
+      if (len > 1) ++tally.multiByte;
+      i += len;
+      continue;
+    }
+    bool cut = false;
+    len = utf8BadLength(bytes, i, &cut);
+    if (cut) {
+      tally.cutAtEnd = true;
+    } else {
+      ++tally.invalid;
+    }
+    i += len;
+  }
+  return tally;
+}
+
+std::size_t utf8CutTailLength(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const std::size_t i = bytes.size() - back;
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: its lead lies further back
+    bool cut = false;
+    char32_t cp;
+    if (utf8Sequence(bytes, i, &cp) == 0 && utf8BadLength(bytes, i, &cut) == back && cut) return back;
+    return 0;
+  }
+  return 0;
+}
+
+std::u16string decodeToUtf16Lenient(std::string_view bytes, TextEncoding encoding, std::size_t* replaced) {
+  std::size_t count = 0;
+  std::u16string out;
+  if (encoding == TextEncoding::Utf8) {
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+      char32_t cp;
+      std::size_t len = utf8Sequence(bytes, i, &cp);
+      if (len == 0) {
+        len = utf8BadLength(bytes, i, nullptr);
+        cp = 0xFFFD;
+        ++count;
+      }
+      appendUtf16(out, cp);
+      i += len;
+    }
+  } else if (auto strict = icuDecode(bytes, encoding, nullptr)) {
+    out = std::move(*strict);
+  } else {
+    LenientCount counter;
+    UConverter* cnv = lenientConverter(encoding, &counter);
+    if (!cnv) {
+      if (replaced) *replaced = bytes.size();
+      return std::u16string(bytes.empty() ? 0 : 1, u'\uFFFD');
+    }
+    out.assign(bytes.size() + 16, u'\0');
+    const char* source = bytes.data();
+    const char* const sourceLimit = bytes.data() + bytes.size();
+    std::size_t written = 0;
+    for (;;) {
+      UErrorCode status = U_ZERO_ERROR;
+      UChar* target = reinterpret_cast<UChar*>(out.data()) + written;
+      UChar* const targetStart = target;
+      ucnv_toUnicode(cnv, &target, reinterpret_cast<UChar*>(out.data()) + out.size(), &source, sourceLimit, nullptr,
+                     true, &status);
+      written += static_cast<std::size_t>(target - targetStart);
+      if (status == U_BUFFER_OVERFLOW_ERROR) {
+        out.resize(out.size() * 2);
+        continue;
+      }
+      break;
+    }
+    out.resize(written);
+    count = counter.replaced;
+  }
+  if (replaced) *replaced = count;
+  return out;
 }
 
 std::optional<std::u16string> decodeToUtf16(std::string_view bytes, TextEncoding encoding, CodecError* error) {

@@ -1,10 +1,13 @@
 #include "base/Xml.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 #include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -14,6 +17,9 @@ struct XmlSaxParser::Impl {
   XmlSaxParser* owner = nullptr;
   xmlParserCtxtPtr context = nullptr;
   bool aborted = false;
+  // Bytes of internal entity text expanded so far, and whether the bound stopped the parse.
+  uint64_t entityBytes = 0;
+  bool entityLimitHit = false;
 };
 
 namespace {
@@ -51,6 +57,27 @@ struct SaxBridge {
     if (impl->aborted) return;
     impl->owner->handler_.endElement(str(name));
   }
+  // Every entity reference of the document (and of the entities' own text) is looked up here;
+  // each use of an internal entity counts its text. Past the bound the parse stops: a small
+  // document may not expand into an unbounded one.
+  static xmlEntityPtr getEntity(void* ctx, const xmlChar* name) {
+    auto* impl = implOf(ctx);
+    if (impl->aborted) {
+      xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+      return nullptr;
+    }
+    xmlEntityPtr entity = xmlSAX2GetEntity(ctx, name);
+    if (entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY) {
+      impl->entityBytes += static_cast<uint64_t>(std::max(entity->length, 0));
+      if (impl->entityBytes > XmlSaxParser::kMaxEntityExpansion) {
+        impl->entityLimitHit = true;
+        impl->aborted = true;
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+        return nullptr;
+      }
+    }
+    return entity;
+  }
   static void characters(void* ctx, const xmlChar* text, int length) {
     auto* impl = implOf(ctx);
     if (impl->aborted) return;
@@ -74,12 +101,15 @@ bool XmlSaxParser::parse(std::string_view document) {
   errorMessage_.clear();
   errorLine_ = 0;
   impl_->aborted = false;
+  impl_->entityBytes = 0;
+  impl_->entityLimitHit = false;
 
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);  // initialized = 0: SAX1 callbacks, names as written
   sax.startElement = &SaxBridge::startElement;
   sax.endElement = &SaxBridge::endElement;
   sax.characters = &SaxBridge::characters;
+  sax.getEntity = &SaxBridge::getEntity;
   sax.cdataBlock = &SaxBridge::characters;
   sax.ignorableWhitespace = &SaxBridge::characters;
   sax.warning = &ignoreMessage;
@@ -113,7 +143,9 @@ bool XmlSaxParser::parse(std::string_view document) {
   } while (offset < document.size());
 
   if (failed || !context->wellFormed || impl_->aborted) {
-    if (impl_->aborted) {
+    if (impl_->entityLimitHit) {
+      errorMessage_ = "entities expand to more than " + std::to_string(kMaxEntityExpansion >> 20) + " MB";
+    } else if (impl_->aborted) {
       errorMessage_ = "parsing aborted";
     } else {
       const xmlError* error = xmlCtxtGetLastError(context);
@@ -125,6 +157,12 @@ bool XmlSaxParser::parse(std::string_view document) {
     failed = true;
   }
   impl_->context = nullptr;
+  // A document that declares entities gets a document of libxml2's own to hold them, which
+  // the context does not free.
+  if (context->myDoc) {
+    xmlFreeDoc(context->myDoc);
+    context->myDoc = nullptr;
+  }
   xmlFreeParserCtxt(context);
   return !failed;
 }

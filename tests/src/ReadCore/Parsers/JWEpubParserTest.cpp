@@ -365,4 +365,79 @@ TEST_F(EpubParserTest, BookWithoutNavigationOpensWithoutChapters) {
   EXPECT_FALSE(p->readSectionDataBySectionNum(0).has_value());
 }
 
+TEST_F(EpubParserTest, PackageWhoseEntityExpandsHugelyFailsClearly) {
+  // A kilobyte of text used 100,000 times: a small archive, 100 MB of title once expanded.
+  std::string refs;
+  for (int i = 0; i < 100000; ++i) refs += "&big;";
+  auto entries = epubtest::threeChapterBook();
+  std::string opf = entries[2].data;
+  opf.replace(opf.find("<package"), 0, "<!DOCTYPE package [<!ENTITY big \"" + std::string(1000, 'x') + "\">]>\n");
+  opf.replace(opf.find("测试之书"), std::string("测试之书").size(), refs);
+  entries[2].data = opf;
+  expectErrorLog("broken package file");
+  auto p = JWEpubParser::epubParser();
+  EXPECT_FALSE(p->startParseFile(writeBook("entity.epub", entries)));
+  EXPECT_TRUE(logged("entities expand"));
+  EXPECT_EQ(p->sectionNum(), 0);
+}
+
+TEST_F(EpubParserTest, ChapterFileOverTheLimitIsNotRead) {
+  auto entries = epubtest::threeChapterBook();
+  entries[5].data = epubtest::chapter("<p>" + std::string(17u << 20, 'y') + "</p>");  // chapter two, 17 MB
+  auto p = JWEpubParser::epubParser();
+  ASSERT_TRUE(p->startParseFile(writeBook("huge.epub", entries)));
+  ASSERT_EQ(p->sectionNum(), 3);
+  EXPECT_EQ(text(*p, 0), "\n\n一之文\n\n");
+  expectErrorLog("larger than 16 MB");
+  EXPECT_EQ(text(*p, 1), "解析失败!");
+  EXPECT_NE(text(*p, 2).find("三之文"), std::string::npos);
+}
+
+TEST_F(EpubParserTest, Epub3BookWithoutNcxReadsItsSpineNamedByItsNavigationDocument) {
+  const std::string nav = R"(<?xml version="1.0" encoding="utf-8"?>
+<html xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops"><head><title>目录</title></head>
+<body>
+<nav epub:type="landmarks"><ol><li><a href="Text/c2.xhtml">不是目录</a></li></ol></nav>
+<nav epub:type="toc" id="toc"><h1>目录</h1><ol>
+  <li><a href="Text/c1.xhtml"> 第一章 <span>起</span> </a></li>
+  <li><a href="Text/c3.xhtml#part">第三章 转</a>
+    <ol><li><a href="Text/c3.xhtml#later">第三章 之二</a></li></ol></li>
+</ol></nav>
+</body></html>)";
+  std::vector<Entry> entries = {
+      {"mimetype", "application/epub+zip", true},
+      {"META-INF/container.xml", epubtest::container()},
+      {"OEBPS/content.opf",
+       epubtest::opf("<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"
+                     "<item id=\"c1\" href=\"Text/c1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                     "<item id=\"c2\" href=\"Text/c2.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                     "<item id=\"c3\" href=\"Text/c3.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                     "<item id=\"pic\" href=\"p.png\" media-type=\"image/png\"/>",
+                     "", "<itemref idref=\"c1\"/><itemref idref=\"c2\"/><itemref idref=\"pic\"/><itemref idref=\"c3\"/>")},
+      {"OEBPS/nav.xhtml", nav},
+      {"OEBPS/Text/c1.xhtml", epubtest::chapter("<p>一之文</p>")},
+      {"OEBPS/Text/c2.xhtml", epubtest::chapter("<p>二之文</p>")},
+      {"OEBPS/Text/c3.xhtml", epubtest::chapter("<p>三之文</p>")},
+  };
+  auto p = JWEpubParser::epubParser();
+  ASSERT_TRUE(p->startParseFile(writeBook("epub3.epub", entries)));
+  // The picture's itemref names no text item and is dropped; c2 has no entry of the table of
+  // contents and is named by its place in the spine.
+  EXPECT_EQ(names(*p), (std::vector<std::string>{"第一章 起", "2", "第三章 转"}));
+  ASSERT_EQ(p->sectionNum(), 3);
+  EXPECT_EQ(text(*p, 0), "\n\n一之文\n\n");
+  EXPECT_EQ(text(*p, 1), "\n\n二之文\n\n");
+  EXPECT_EQ(text(*p, 2), "\n\n三之文\n\n");
+  const auto contents = p->makeEpubContents();
+  EXPECT_EQ(contents[2].value("playOrder", -1), 2);
+  EXPECT_EQ(contents[2].value("src", ""), "Text/c3.xhtml");
+
+  // Without a navigation document every chapter is named by its place.
+  entries[3].name = "OEBPS/elsewhere.xhtml";
+  JWEpubParser::destroy();
+  auto q = JWEpubParser::epubParser();
+  ASSERT_TRUE(q->startParseFile(writeBook("epub3-nonav.epub", entries)));
+  EXPECT_EQ(names(*q), (std::vector<std::string>{"1", "2", "3"}));
+}
+
 }  // namespace

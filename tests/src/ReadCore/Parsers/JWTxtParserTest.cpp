@@ -95,7 +95,8 @@ TEST_F(TxtParserTest, DetectsTheEncodingFromMarksNulsAndTheFirstNonAsciiBytes) {
       {"GBK", gbk, true, Kind::kEncodeGB, 0, {}},
       {"GBK after an ASCII preface", "Preface: 2024\n" + gbk, true, Kind::kEncodeGB, 0, {}},
       {"UTF-8 cut at the sample's end", utf8Chinese.substr(0, utf8Chinese.size() - 1), false, Kind::kEncodeUtf8, 0, {}},
-      {"the same bytes as a whole file", utf8Chinese.substr(0, utf8Chinese.size() - 1), true, Kind::kEncodeGB, 0, {}},
+      {"the same bytes as a whole file (its cut character is dropped)", utf8Chinese.substr(0, utf8Chinese.size() - 1),
+       true, Kind::kEncodeUtf8, 0, {}},
       {"HZ", "~{J<<F5ZR;~}\n", true, Kind::kEncodeGB, 0, base::TextEncoding::HzGb2312},
       {"ASCII with a tilde and a brace", "if (x) ~{ y; }\n", true, Kind::kEncodeUtf8, 0, {}},
       {"ISO-2022-CN", "\x1B$)A\x0E\x35\x5A\x0F\n", true, Kind::kEncodeGB, 0, base::TextEncoding::Iso2022Cn},
@@ -313,11 +314,11 @@ TEST_F(TxtParserTest, PositionListHoldsAtMostFourEntries) {
 
 TEST_F(TxtParserTest, UndecodableBlockReadsAsFailureAndPagingGoesOn) {
   expectErrorLog("cannot be decoded");
-  // Valid UTF-8 for the whole detection sample, then a byte that is not UTF-8 further on.
+  // Valid UTF-8 for the whole detection sample, then bytes that are not UTF-8 further on.
   std::string bytes;
   while (bytes.size() < 70000) bytes += "第一段文字。\n";
   bytes += std::string(3000, 'a');
-  bytes += '\xFF';
+  bytes += std::string(200, '\xFF');
   bytes += std::string(10000, 'b') + "tail\n";
   auto p = open(writeBook("bad.txt", bytes));
   EXPECT_EQ(p->encodeType(), Kind::kEncodeUtf8);
@@ -334,6 +335,48 @@ TEST_F(TxtParserTest, UndecodableBlockReadsAsFailureAndPagingGoesOn) {
   EXPECT_EQ(failed, 1);
   EXPECT_GT(after.size(), 4000u);
   EXPECT_EQ(after.substr(after.size() - 5), u"tail\n");
+}
+
+TEST_F(TxtParserTest, DamagedTextKeepsItsEncodingAndReadsAroundTheDamage) {
+  std::u16string chinese;
+  while (chinese.size() < 30000) chinese += u"第一段文字，天下大乱。\n";
+  const std::string utf8 = encode(chinese, base::TextEncoding::Utf8);
+  const std::u16string tail = u"第二章 结尾\n完";
+  struct Row {
+    const char* label;
+    std::string bytes;
+    int kind;
+    std::u16string text;  // what reading forward gives
+  };
+  const std::string gb = encode(chinese + tail, base::TextEncoding::Gb18030);
+  std::u16string han;
+  for (int i = 0; i < 1200; ++i) han += u"一天第章";
+  std::u16string hanText = han + u"\r\n" + han;
+  const std::vector<Row> rows = {
+      // One stray byte early on and one further on: UTF-8 still, each byte read as U+FFFD.
+      // (A line is 34 bytes, 12 characters; the second stray is a character cut short.)
+      {"stray bytes", utf8.substr(0, 102) + "\xFF" + utf8.substr(102, 80580 - 102) + "\xE4\xB8" + utf8.substr(80580) +
+                          encode(tail, base::TextEncoding::Utf8),
+       Kind::kEncodeUtf8, std::u16string(chinese).insert(28440, u"\uFFFD").insert(36, u"\uFFFD") + tail},
+      // A file cut inside its last character.
+      {"UTF-8 cut", utf8 + encode(tail, base::TextEncoding::Utf8).substr(0, encode(tail, base::TextEncoding::Utf8).size() - 1),
+       Kind::kEncodeUtf8, chinese + tail.substr(0, tail.size() - 1)},
+      {"GB 18030 cut", gb.substr(0, gb.size() - 1), Kind::kEncodeGB, chinese + tail.substr(0, tail.size() - 1)},
+      {"UTF-16 cut", "\xFF\xFE" + encode(chinese + u"😀", base::TextEncoding::Utf16LE).substr(0, chinese.size() * 2 + 2),
+       Kind::kEncodeUtf16LE, chinese},
+      // Chinese UTF-16 without a mark: "一" has a NUL low byte, so NULs stand at both parities.
+      {"UTF-16 LE Chinese", encode(hanText, base::TextEncoding::Utf16LE), Kind::kEncodeUtf16LE, hanText},
+      {"UTF-16 BE Chinese", encode(hanText, base::TextEncoding::Utf16BE), Kind::kEncodeUtf16BE, hanText},
+      // NUL padding is no UTF-16.
+      {"NUL padding", std::string(5000, '\0') + "abc\n", Kind::kEncodeUtf8, std::u16string(5000, u'\0') + u"abc\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    auto p = open(writeBook("damaged.txt", row.bytes));
+    EXPECT_EQ(p->encodeType(), row.kind);
+    EXPECT_TRUE(sameText(readAllForward(*p), row.text));
+    JWTxtParser::destroy();
+  }
 }
 
 // `head`, then n times `c`, then `tail`.
@@ -427,6 +470,213 @@ TEST_F(TxtParserTest, ContentsPointAtEachTitleOnceAcrossBlocks) {
 
   auto none = open(writeBook("plain.txt", "no titles here\njust lines\n"));
   EXPECT_FALSE(none->makeTxtContents().has_value());
+}
+
+// A contents entry as the tests compare them.
+struct Title {
+  std::string name;
+  uint64_t pos;
+  int64_t offset;
+  float percent;
+  bool operator==(const Title&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Title& t) {
+  return os << t.name << " @" << t.pos << "+" << t.offset << " " << t.percent << "%";
+}
+
+std::vector<Title> titlesOf(const std::optional<std::vector<std::shared_ptr<JWBookTitle>>>& list) {
+  std::vector<Title> out;
+  if (list) {
+    for (const auto& t : *list) out.push_back({t->name(), t->pos(), t->offset(), t->percent()});
+  }
+  return out;
+}
+
+// The contents found the plain way: every block read forward from the mark in turn, the text
+// after a block's last line break carried into the next block, each line tested whole.
+std::vector<Title> blockByBlockContents(const std::string& path) {
+  JWTxtParser p;
+  EXPECT_TRUE(p.startParseFile(path));
+  std::vector<Title> out;
+  const double size = static_cast<double>(p.fileSize());
+  std::u16string remainder;
+  uint64_t prevStart = 0;
+  int64_t remainderOffset = 0;
+  const auto percentAt = [&](uint64_t start, int64_t i, std::size_t blockChars, uint64_t blockBytes) {
+    const double share = blockChars ? static_cast<double>(i) / static_cast<double>(blockChars) : 0.0;
+    return (static_cast<double>(start) + share * static_cast<double>(blockBytes)) * 100.0 / size;
+  };
+  const auto test = [&](std::u16string_view line, uint64_t pos, int64_t offset, double percent) {
+    std::string name;
+    if (JWTxtParser::isChapterTitleLine(line, &name)) {
+      out.push_back({name, pos, offset, static_cast<float>(std::clamp(percent, 0.0, 100.0))});
+    }
+  };
+  std::optional<std::u16string> block = p.readRandomSectionDataFromPos(static_cast<uint64_t>(p.fileBomPos()));
+  for (; block; block = p.readNextSectionData()) {
+    const auto positions = p.visiblePositions();
+    const uint64_t start = positions[positions.size() - 2];
+    const uint64_t blockBytes = positions.back() - start;
+    const std::size_t blockChars = block->size();
+    const auto remLen = static_cast<int64_t>(remainder.size());
+    std::u16string text = remainder + *block;
+    std::size_t lineStart = 0;
+    if (remLen > 0) {
+      const std::size_t nl = text.find(u'\n');
+      if (nl != std::u16string::npos) {
+        test(std::u16string_view(text).substr(0, nl), prevStart, remainderOffset,
+             percentAt(start, -remLen, blockChars, blockBytes));
+        lineStart = nl + 1;
+      }
+    }
+    if (remLen == 0 || lineStart > 0) {
+      for (std::size_t nl = text.find(u'\n', lineStart); nl != std::u16string::npos; nl = text.find(u'\n', lineStart)) {
+        const int64_t i = static_cast<int64_t>(lineStart) - remLen;
+        test(std::u16string_view(text).substr(lineStart, nl - lineStart), start, i,
+             percentAt(start, i, blockChars, blockBytes));
+        lineStart = nl + 1;
+      }
+      remainderOffset = static_cast<int64_t>(lineStart) - remLen;
+      prevStart = start;
+    }
+    remainder = text.substr(lineStart);
+  }
+  if (!out.empty()) out.insert(out.begin(), Title{"首页", 0, 0, 0});
+  return out;
+}
+
+// A book whose title lines cross the block boundaries at every place: title k starts k - 24
+// bytes from the k-th multiple of the block size (ASCII filler before it), so the boundary
+// falls before, inside and after the titles in turn; line ends alternate between LF and CRLF.
+std::string titlesAcrossEveryBoundary(base::TextEncoding e, std::size_t boundaries) {
+  std::string bytes;
+  for (std::size_t k = 1; k <= boundaries; ++k) {
+    const uint64_t target = k * JWTxtParser::kBlockSize + k - 24;
+    const std::string title = encode(u"第" + base::utf8ToUtf16(std::to_string(k)) + u"章 风起云涌", e) +
+                              (k % 2 ? "\n" : "\r\n");
+    if (bytes.size() + 1 < target) bytes += std::string(target - bytes.size() - 1, 'x') + "\n";
+    bytes += title;
+  }
+  return bytes + "end\n";
+}
+
+// A mixed book: short and long lines (some over several blocks), titles, near titles, empty
+// lines and characters of every width; `seed` varies it.
+std::u16string mixedBook(uint32_t seed, std::size_t units) {
+  uint32_t state = seed;
+  const auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  const std::vector<std::u16string> han = {u"天", u"地", u"玄", u"黄", u"宇", u"宙", u"洪", u"荒", u"，", u"。",
+                                           u"a", u"\U00020000", u"😀", u"é", u"€"};
+  std::u16string out;
+  int chapter = 0;
+  while (out.size() < units) {
+    switch (next() % 8) {
+      case 0:
+        out += u"第" + base::utf8ToUtf16(std::to_string(++chapter)) + u"章 名字" + (next() % 2 ? u"\r\n" : u"\n");
+        break;
+      case 1:
+        out += u"  第十二回  风雪\n";
+        break;
+      case 2:
+        out += line(u"第1章", next() % 2 ? 123 : 124, u'x', u"\n");  // 127 or 128 characters
+        break;
+      case 3:
+        out += line(u"第2章 ", 3000 + next() % 12000, u'长', u"\n");  // spans blocks
+        break;
+      case 4:
+        out += u"\n";
+        break;
+      case 5:
+        out += u"他是第一个到的人。\n";
+        break;
+      default: {
+        const std::size_t n = next() % 300;
+        for (std::size_t i = 0; i < n; ++i) out += han[next() % han.size()];
+        out += u"\n";
+      }
+    }
+  }
+  return out;
+}
+
+TEST_F(TxtParserTest, ContentsScanFindsWhatTheBlockByBlockReadingFinds) {
+  struct Row {
+    std::string label;
+    std::string bytes;
+  };
+  std::vector<Row> rows;
+  for (const char* name : {"sunzi-bingfa-gb-levels-1-and-2-hz-gb2312.txt", "sunzi-bingfa-gb-levels-1-and-2-utf-8.txt",
+                           "sunzi-bingfa-simplified-gbk.txt", "sunzi-bingfa-simplified-utf-8.txt"}) {
+    rows.push_back({name, base::readFile(fixture(std::string("text/") + name)).value_or("")});
+  }
+  for (const auto e : {base::TextEncoding::Utf8, base::TextEncoding::Gb18030}) {
+    rows.push_back({std::string("boundaries in ") + base::encodingName(e), titlesAcrossEveryBoundary(e, 48)});
+  }
+  const std::u16string mixed = mixedBook(7, 150000);
+  rows.push_back({"mixed UTF-8", encode(mixed, base::TextEncoding::Utf8)});
+  rows.push_back({"mixed UTF-8 with a mark", "\xEF\xBB\xBF" + encode(mixed, base::TextEncoding::Utf8)});
+  rows.push_back({"mixed GB 18030", encode(mixed, base::TextEncoding::Gb18030)});
+  rows.push_back({"mixed UTF-16 LE", "\xFF\xFE" + encode(mixed, base::TextEncoding::Utf16LE)});
+  rows.push_back({"mixed UTF-16 BE", "\xFE\xFF" + encode(mixed, base::TextEncoding::Utf16BE)});
+  std::u16string gbkMixed = mixedBook(11, 120000);
+  std::erase_if(gbkMixed, [](char16_t c) { return (c >= 0xD800 && c <= 0xDFFF) || c == u'é' || c == u'€'; });  // not in GB 2312
+  rows.push_back({"mixed HZ", encode(gbkMixed, base::TextEncoding::HzGb2312)});
+  rows.push_back({"one long line", std::string(100000, 'y') + "\n第一章 开端\n"});
+  rows.push_back({"no line break at all", "第一章 开端" + std::string(20000, 'z')});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    ASSERT_FALSE(row.bytes.empty());
+    const std::string path = writeBook("book.txt", row.bytes);
+    const auto expected = blockByBlockContents(path);
+    auto p = open(path);
+    EXPECT_EQ(titlesOf(p->makeTxtContents()), expected);
+    JWTxtParser::destroy();
+  }
+}
+
+TEST_F(TxtParserTest, ContentsOfBooksWithoutLineBreaksComeInOnePass) {
+  // Tens of megabytes in one line: NUL padding before the text, old Mac line ends (which are no
+  // line breaks here, so their titles are not found), one long line of Chinese text.
+  const std::size_t big = 24u << 20;
+  const std::string title = "第一章 开端";
+  struct Row {
+    const char* label;
+    std::string bytes;
+    std::optional<uint64_t> titleAt;  // byte position of the one title found
+  };
+  std::string macLines;
+  while (macLines.size() < big) macLines += "第" + std::to_string(macLines.size()) + "章 名\r" + std::string(200, 'm') + "\r";
+  std::string chinese;
+  while (chinese.size() < big) chinese += "风起云涌天下大乱";
+  const std::vector<Row> rows = {
+      {"NUL padding", std::string(big, '\0') + "\n" + title + "\n正文\n", big + 1},
+      {"old Mac line ends", macLines, std::nullopt},
+      {"one long line", chinese + "\n" + title + "\n正文\n", chinese.size() + 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    auto p = open(writeBook("long.txt", row.bytes));
+    const auto titles = titlesOf(p->makeTxtContents());
+    if (!row.titleAt) {
+      EXPECT_TRUE(titles.empty());
+    } else {
+      ASSERT_EQ(titles.size(), 2u);
+      const uint64_t at = *row.titleAt;
+      EXPECT_EQ(titles[1].name, title);
+      // Full blocks of 6144 bytes: the title starts in the block holding its first byte.
+      auto block = p->readRandomSectionDataFromPos(titles[1].pos);
+      ASSERT_TRUE(block.has_value());
+      EXPECT_LE(titles[1].pos, at);
+      EXPECT_LT(at - titles[1].pos, JWTxtParser::kBlockSize);
+      EXPECT_EQ(block->substr(static_cast<std::size_t>(titles[1].offset), 6), base::utf8ToUtf16(title));
+      EXPECT_NEAR(titles[1].percent, at * 100.0 / static_cast<double>(row.bytes.size()), 0.01);
+    }
+    JWTxtParser::destroy();
+  }
 }
 
 TEST_F(TxtParserTest, ContentsScanAndPageReadsRunTogether) {
