@@ -16,6 +16,7 @@
 #include <string>
 
 #include "OnlineSources/VQOnlineParser.h"
+#include "OnlineSources/YSOnlineParser.h"
 #include "OnlineSources/ZSOnlineParser.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Library/JWBookManager.h"
@@ -58,6 +59,8 @@ void registerImplementations() {
   ui::WebView::setSharedFetcher(std::make_shared<WebPageFetcher>());
   JWOnlineBookParser::registerParsers([] { return VQOnlineParser::onlineParser(); },
                                       [] { return ZSOnlineParser::onlineParser(); });
+  JWOnlineBookParser::registerYSParser([] { return YSOnlineParser::onlineParser(); });
+  JWOnlineBookParser::registerYSDestroy([] { YSOnlineParser::destroy(); });
 }
 
 struct Options {
