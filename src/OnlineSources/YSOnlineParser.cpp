@@ -276,8 +276,10 @@ void YSOnlineParser::swapChapterTextFromSort(int64_t first, int64_t last) {
   std::shared_ptr<YSBookChapterList> list;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    bound = book_;
-    list = chapterList_;
+    if (!bDestory_) {  // a parser being torn down starts nothing
+      bound = book_;
+      list = chapterList_;
+    }
   }
   if (bound && list && !JWBookManager::isValidYSNid(nidOf(*bound))) {
     base::logError("YS parser: book " + std::to_string(nidOf(*bound)) + " has no usable number; nothing fetched");

@@ -295,6 +295,10 @@ TEST_F(YSParser, DestroyWhileAReadWaitsEndsTheReadAndTheNextUseGetsANewParser) {
   EXPECT_NE(next, parser);
   EXPECT_EQ(next->sectionNum(), 0);
   EXPECT_EQ(next->chapterDetailWithIndex(0), nullptr);
+  // The old instance, still held by a reader, starts nothing more.
+  server.clearJournal();
+  EXPECT_EQ(readOnWorker(parser, 50)->text, std::nullopt);
+  EXPECT_EQ(JWServer::server().requestCount(), 0u);
   parser.reset();
   runFor(4);  // the cancelled answers never reach anyone
   runUntilIdle();
