@@ -1,6 +1,7 @@
 #include "Shell/Registration.h"
 
 #include "OnlineSources/VQOnlineParser.h"
+#include "OnlineSources/YSOnlineParser.h"
 #include "OnlineSources/ZSOnlineParser.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Library/JWBookManager.h"
@@ -29,7 +30,6 @@ void registerImplementations() {
   ui::WebView::setSharedFetcher(std::make_shared<WebPageFetcher>());
   JWOnlineBookParser::setParsers([] { return VQOnlineParser::onlineParser(); },
                                  [] { return ZSOnlineParser::onlineParser(); });
-  // The YS service has no online parser in this system yet: closing the reader ends nothing there.
-  JWOnlineBookParser::setYSDestroy(nullptr);
-  base::logInfo("registration: no YS online parser; the reader's close ends only the other parsers");
+  JWOnlineBookParser::setYSParser([] { return YSOnlineParser::onlineParser(); });
+  JWOnlineBookParser::setYSDestroy([] { YSOnlineParser::destroy(); });
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <ctime>
 
+#include "OnlineSources/YSBookChapterDetail.h"
 #include "ReadCore/Config/ReadConfigManager.h"
+#include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
@@ -597,4 +599,12 @@ std::optional<std::string> TextReader::getBookCreator() {
   auto creator = window_->bookCreator();
   if (!creator) return std::nullopt;
   return trimRealString(*creator);
+}
+
+bool TextReader::isChapterSwapAtIndexWithNid(int64_t index, int64_t nid) {
+  auto parser = JWOnlineBookParser::ysOnlineParser();
+  if (!parser) return false;
+  auto chapter = std::dynamic_pointer_cast<const YSBookChapterDetail>(parser->chapterAtIndex(index));
+  if (!chapter) return false;
+  return JWBookManager::manager().isChapterTextExistWithNid(chapter.get(), nid);
 }

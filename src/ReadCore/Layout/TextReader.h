@@ -123,6 +123,9 @@ class TextReader {
   std::optional<Titles> makeTitles();
   std::optional<std::string> getCurChapterSourceURLWithPercent(double percent);
   void onlineBookDidChangeSource(const std::shared_ptr<XRBook>& book);
+  // YES when entry `index` of the YS parser's bound chapter list exists and its text is stored
+  // for the YS book `nid`.
+  bool isChapterSwapAtIndexWithNid(int64_t index, int64_t nid);
   std::optional<std::string> getCoverPath();
   std::optional<std::string> getBookTitle();
   std::optional<std::string> getBookCreator();

@@ -8,6 +8,7 @@
 
 #include "OnlineSources/VQOLBook.h"
 #include "OnlineSources/VQOLBookSite.h"
+#include "OnlineSources/YSBookDetail.h"
 #include "OnlineSources/ZSBookDetail.h"
 #include "OnlineSources/ZSBookSource.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
@@ -357,6 +358,20 @@ void JWBookManager::insertBook(const std::shared_ptr<JWBaseDataObject>& record, 
       base::logError("refused a downloaded book named " + fileName);
       book.reset();
     }
+  } else if (auto y = std::dynamic_pointer_cast<YSBookDetail>(record)) {
+    if (auto folder = createOnlineBookPathWithBookid(static_cast<int64_t>(y->nid()))) {
+      book.emplace();
+      book->setBookName(y->bookName());
+      book->setBookThumb(hashName(y->coverURL()));
+      book->setProgress(0);
+      book->setIsOnlineBook(true);
+      book->setGid(y->gid());
+      book->setNid(y->nid());
+      book->setChapterCount(y->chapterCount());
+      book->setLastChapterPage(y->lastChapterPage());
+      book->setBookPath(relativeBookPath(*folder));
+      book->setBFull(y->isBookFull());
+    }
   } else if (auto z = std::dynamic_pointer_cast<ZSBookDetail>(record)) {
     if (auto folder = createZSBookPathWithBookid(z->bookId())) {
       book.emplace();
@@ -494,8 +509,8 @@ void JWBookManager::deleteOnlineBookFilesLocked(const XRBook& book) {
   const std::string root = ToolUtility::libraryDirectory();
   if (book.bookId().empty()) {
     // A YS book: its folder is named by its number.
-    if (book.nid() != 0)
-      base::removeTree(root + "/YSOnlineReadData/" + std::to_string(book.nid()), root + "/YSOnlineReadData");
+    const auto nid = static_cast<int64_t>(book.nid());
+    if (isValidYSNid(nid)) base::removeTree(root + "/YSOnlineReadData/" + std::to_string(nid), root + "/YSOnlineReadData");
   } else if (book.isVQOnlineBook() ? isValidVQBookId(book.bookId()) : isValidZSBookId(book.bookId())) {
     const std::string family = root + (book.isVQOnlineBook() ? "/VQOnlineReadData" : "/ZSOnlineReadData");
     const std::string folder = family + "/" + book.bookId();

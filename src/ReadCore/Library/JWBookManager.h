@@ -9,14 +9,17 @@
 //   ReadCore/OnlineReadCore/<id>_toc.json   the stored chapter list of an online book
 //   VQOnlineReadData/<vq id>/, ZSOnlineReadData/<zs id>/   one file per stored chapter text,
 //                                    named by the hash name of the chapter's address
+//   ReadCore/OnlineReadCore/<nid>_title.json   the stored chapter list of a YS book
+//   YSOnlineReadData/<nid>/<sort>    one file per stored chapter text of a YS book
 //   YSOnlineReadData/<nid>/currentMaxChapterSort
 // Every file is rewritten whole and atomically. A list file that cannot be parsed is set aside
 // beside itself ("<name>.broken-<n>") and the entries that can still be read from it are kept,
 // so a start never replaces a damaged library by an empty one.
 //
 // Ids from servers become folder and file names only after a check: ZS ids are 24 hexadecimal
-// digits, ids of the maker's server "vq_" followed by letters, digits, "_" and "-"; anything
-// else is refused (logged) and writes or removes nothing.
+// digits, ids of the maker's server "vq_" followed by letters, digits, "_" and "-", YS book
+// numbers (nid) and chapter numbers (sort) positive; anything else is refused (logged) and
+// writes or removes nothing.
 //
 // Threads: the lists are used from the main thread (they are guarded all the same); the
 // chapter-store operations also run on the reader's worker. Chapter files are written
@@ -40,6 +43,9 @@ class VQOLBookChapter;
 class VQOLBookSite;
 class VQOLBookText;
 class VQOLBookToc;
+class YSBookChapterDetail;
+class YSBookChapterList;
+class YSBookText;
 class ZSBookChapter;
 class ZSBookSource;
 class ZSBookText;
@@ -98,8 +104,9 @@ class JWBookManager {
   // Size of the file of that name in the home folder's "Documents"; 0 when missing.
   uint64_t bookSize(const std::string& fileName) const;
 
-  // Inserts the library record of an XRBook, VQBookDetail, ZSBookDetail or VQOLBook (in that
-  // order of tests) at the front / at the index (0..count); anything else inserts nothing.
+  // Inserts the library record of an XRBook, VQBookDetail, YSBookDetail, ZSBookDetail or
+  // VQOLBook (in that order of tests) at the front / at the index (0..count); anything else
+  // (or a record whose id fails the check) inserts nothing.
   // The library file is rewritten in every case.
   void addBook(const std::shared_ptr<JWBaseDataObject>& record);
   void insertBook(const std::shared_ptr<JWBaseDataObject>& record, int64_t index);
@@ -148,7 +155,9 @@ class JWBookManager {
   // The book's chapter-text folder, created when missing; nullopt for an id that fails the check.
   std::optional<std::string> createZSBookPathWithBookid(const std::string& bookId);
   std::optional<std::string> createVQBookPathWithBookid(const std::string& bookId);
-  std::string createOnlineBookPathWithBookid(int64_t nid);
+  // The YS book's folder "YSOnlineReadData/<nid>", created when missing; nullopt for a nid
+  // that is not positive.
+  std::optional<std::string> createOnlineBookPathWithBookid(int64_t nid);
   void prepareYSOnlineReadPath();
   void prepareYSOnlineReadCorePath();
 
@@ -178,6 +187,18 @@ class JWBookManager {
   // and p+1 when p is stored. Nothing without a saved position or for p outside the list.
   void clearSwapChapterOfBook(const XRBook& book);
   void clearSwapChapterOfBooks(const std::vector<int64_t>& indexes);
+
+  // YS chapter lists ("<nid>_title.json"): saving replaces the stored list; reading never
+  // gives null (a missing or broken file, or a refused nid, gives a list without chapters).
+  void saveOnlineBookChapterListWithNid(const YSBookChapterList& list, int64_t nid);
+  std::shared_ptr<YSBookChapterList> getOnlineBookChapterListWithNid(int64_t nid);
+  // Writes the text under its sort in the book's YS folder, then raises the highest sort. A
+  // null text, or a refused nid or sort, writes nothing.
+  void saveOnlineBookTextWithNid(const std::shared_ptr<YSBookText>& text, int64_t nid);
+  // The text stored under a sort; nullptr when there is none or it does not parse.
+  std::shared_ptr<YSBookText> getOnlineBookTextInSort(int64_t sort, int64_t nid);
+  // YES when a readable text is stored under the chapter's sort.
+  bool isChapterTextExistWithNid(const YSBookChapterDetail* chapter, int64_t nid);
 
   // YS highest saved chapter sort: memory, else the file, else 1.
   int64_t getCurrentMaxChapterSortWithNid(int64_t nid);
@@ -211,6 +232,9 @@ class JWBookManager {
   // ---------------------------------------------------------------- names and checks
   static bool isValidZSBookId(const std::string& bookId);
   static bool isValidVQBookId(const std::string& bookId);
+  // A YS book number or chapter number that may name a folder or file: positive.
+  static bool isValidYSNid(int64_t nid) { return nid > 0; }
+  static bool isValidYSSort(int64_t sort) { return sort > 0; }
   // The decimal text of the unsigned 64-bit string hash.
   static std::string hashName(const std::string& text);
   static std::string libraryFilePath();
@@ -231,6 +255,7 @@ class JWBookManager {
   BookPtr bookFromEntry(const Json& entry) const;
   std::optional<std::string> textFolder(const std::string& bookId, bool vq, bool create);
   std::optional<std::string> tocFilePath(const std::string& bookId) const;
+  std::optional<std::string> ysTextFile(int64_t sort, int64_t nid, bool create);
   std::optional<Json> readTextFile(const std::string& file, bool lenient) const;
   void deleteOnlineBookFilesLocked(const XRBook& book);
 

@@ -10,6 +10,9 @@
 #include "OnlineSources/ZSBookChapter.h"
 #include "OnlineSources/ZSBookText.h"
 #include "OnlineSources/ZSBookToc.h"
+#include "OnlineSources/YSBookChapterDetail.h"
+#include "OnlineSources/YSBookChapterList.h"
+#include "OnlineSources/YSBookText.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "Utilites/ToolUtility.h"
@@ -24,6 +27,11 @@ namespace {
 bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 void refuse(const std::string& bookId) { base::logError("refused the book id \"" + bookId + "\" as a file name"); }
+
+void refuseYS(int64_t nid, int64_t sort) {
+  base::logError("refused the YS book " + std::to_string(nid) + " chapter " + std::to_string(sort) +
+                 " as a file name");
+}
 
 void writeRecord(const std::string& file, const JWBaseDataObject& record) {
   auto proxy = record.proxyForJson();
@@ -63,7 +71,11 @@ std::optional<std::string> JWBookManager::createVQBookPathWithBookid(const std::
   return textFolder(bookId, true, true);
 }
 
-std::string JWBookManager::createOnlineBookPathWithBookid(int64_t nid) {
+std::optional<std::string> JWBookManager::createOnlineBookPathWithBookid(int64_t nid) {
+  if (!isValidYSNid(nid)) {
+    refuse(std::to_string(nid));
+    return std::nullopt;
+  }
   std::string folder = ToolUtility::libraryDirectory() + "/YSOnlineReadData/" + std::to_string(nid);
   base::createDirectories(folder);
   return folder;
@@ -256,14 +268,64 @@ void JWBookManager::clearSwapChapterOfBooks(const std::vector<int64_t>& indexes)
   for (const auto& b : books) clearSwapChapterOfBook(*b);
 }
 
-// ==================================================================== YS highest sort
+// ==================================================================== YS books
+
+void JWBookManager::saveOnlineBookChapterListWithNid(const YSBookChapterList& list, int64_t nid) {
+  if (!isValidYSNid(nid)) return refuse(std::to_string(nid));
+  base::createDirectories(chapterListDirectory());
+  writeRecord(chapterListDirectory() + "/" + std::to_string(nid) + "_title.json", list);
+}
+
+std::shared_ptr<YSBookChapterList> JWBookManager::getOnlineBookChapterListWithNid(int64_t nid) {
+  auto list = std::make_shared<YSBookChapterList>();
+  if (!isValidYSNid(nid)) {
+    refuse(std::to_string(nid));
+    return list;
+  }
+  if (auto json = readTextFile(chapterListDirectory() + "/" + std::to_string(nid) + "_title.json", true))
+    list->initWithDictionary(*json);
+  return list;
+}
+
+std::optional<std::string> JWBookManager::ysTextFile(int64_t sort, int64_t nid, bool create) {
+  if (!isValidYSNid(nid) || !isValidYSSort(sort)) {
+    refuseYS(nid, sort);
+    return std::nullopt;
+  }
+  std::string folder = ToolUtility::libraryDirectory() + "/YSOnlineReadData/" + std::to_string(nid);
+  if (create) base::createDirectories(folder);
+  return folder + "/" + std::to_string(sort);
+}
+
+void JWBookManager::saveOnlineBookTextWithNid(const std::shared_ptr<YSBookText>& text, int64_t nid) {
+  if (!text) return;
+  auto file = ysTextFile(text->sort(), nid, true);
+  if (!file) return;
+  writeRecord(*file, *text);
+  saveCurrentMaxChapterSort(text->sort(), nid);
+}
+
+std::shared_ptr<YSBookText> JWBookManager::getOnlineBookTextInSort(int64_t sort, int64_t nid) {
+  auto file = ysTextFile(sort, nid, true);
+  if (!file) return nullptr;
+  auto json = readTextFile(*file, true);
+  if (!json) return nullptr;
+  return JWBaseDataObject::withDictionary<YSBookText>(*json);
+}
+
+bool JWBookManager::isChapterTextExistWithNid(const YSBookChapterDetail* chapter, int64_t nid) {
+  if (!chapter) return false;
+  return getOnlineBookTextInSort(chapter->sort(), nid) != nullptr;
+}
 
 int64_t JWBookManager::getCurrentMaxChapterSortWithNid(int64_t nid) {
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (auto it = onlineBookMaxSortDic_.find(nid); it != onlineBookMaxSortDic_.end()) return it->second;
   }
-  const std::string file = createOnlineBookPathWithBookid(nid) + "/currentMaxChapterSort";
+  auto folder = createOnlineBookPathWithBookid(nid);
+  if (!folder) return 1;
+  const std::string file = *folder + "/currentMaxChapterSort";
   if (!base::fileExists(file)) return 1;
   auto text = base::readFile(file);
   auto json = text ? base::parseJsonLenient(*text) : std::nullopt;
@@ -274,10 +336,13 @@ int64_t JWBookManager::getCurrentMaxChapterSortWithNid(int64_t nid) {
 }
 
 void JWBookManager::saveCurrentMaxChapterSort(int64_t sort, int64_t nid) {
+  if (!isValidYSNid(nid)) return refuse(std::to_string(nid));
   if (getCurrentMaxChapterSortWithNid(nid) >= sort) return;
+  auto folder = createOnlineBookPathWithBookid(nid);
+  if (!folder) return;
   nlohmann::json out = nlohmann::json::object();
   out["currentMaxSort"] = sort;
-  base::writeFileAtomically(createOnlineBookPathWithBookid(nid) + "/currentMaxChapterSort", base::writeJson(out));
+  base::writeFileAtomically(*folder + "/currentMaxChapterSort", base::writeJson(out));
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   onlineBookMaxSortDic_[nid] = sort;
 }

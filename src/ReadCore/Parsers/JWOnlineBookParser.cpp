@@ -9,6 +9,7 @@ struct Registrations {
   JWOnlineBookParser::Provider vq;
   JWOnlineBookParser::Provider zs;
   std::function<void()> ysDestroy;
+  JWOnlineBookParser::Provider ys;
 };
 
 Registrations& registrations() {
@@ -29,6 +30,22 @@ void JWOnlineBookParser::setYSDestroy(std::function<void()> destroy) {
   auto& r = registrations();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.ysDestroy = std::move(destroy);
+}
+
+void JWOnlineBookParser::setYSParser(Provider ysOnlineParser) {
+  auto& r = registrations();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.ys = std::move(ysOnlineParser);
+}
+
+std::shared_ptr<JWOnlineBookParser> JWOnlineBookParser::ysOnlineParser() {
+  Provider provider;
+  {
+    auto& r = registrations();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    provider = r.ys;
+  }
+  return provider ? provider() : nullptr;
 }
 
 std::shared_ptr<JWOnlineBookParser> JWOnlineBookParser::onlineParserFor(bool isVQOnlineBook) {
@@ -57,4 +74,5 @@ void JWOnlineBookParser::resetRegistrations() {
   r.vq = nullptr;
   r.zs = nullptr;
   r.ysDestroy = nullptr;
+  r.ys = nullptr;
 }

@@ -56,6 +56,11 @@ class JWOnlineBookParser : public JWSectionBookParser {
   // The end of the second outside service's parser (YSOnlineParser::destroy), sent when the
   // reader closes.
   static void setYSDestroy(std::function<void()> destroy);
+  // The second outside service's parser (YSOnlineParser's shared instance), which the reader
+  // asks whether a YS chapter's text is stored.
+  static void setYSParser(Provider ysOnlineParser);
+  // The registered YS parser; nullptr when none is registered.
+  static std::shared_ptr<JWOnlineBookParser> ysOnlineParser();
   // The registered parser for a book: the maker server's when isVQOnlineBook, else the ZS
   // service's; nullptr when none is registered.
   static std::shared_ptr<JWOnlineBookParser> onlineParserFor(bool isVQOnlineBook);

@@ -11,6 +11,7 @@
 
 #include <standin/MakerRoutes.h>
 #include <standin/StandinServer.h>
+#include <standin/YsRoutes.h>
 #include <standin/ZsRoutes.h>
 
 namespace {
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   standin::StandinServer server(catalogue);
   standin::installMakerRoutes(server);
   standin::installZsRoutes(server);
+  standin::installYsRoutes(server);
   // The analytics install ping: answered, never stored.
   server.route("GET", "/analytics/ping/.*", [](const net::ServerRequest&, net::ServerResponse& res) {
     res.contentType = "application/json";
