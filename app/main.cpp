@@ -1,10 +1,12 @@
 // The pelmaro program: composes the system and runs it.
 //
 //   pelmaro [--home DIR] [--size WxH@SCALE] [--screenshot FILE] [--run-seconds N]
-//           [--push FILE] [FILE]
+//           [--input FILE] [--push FILE] [FILE]
 //
 // With a display it opens a window. With --screenshot it runs headless on a virtual clock
 // until start-up has settled (or N seconds of that clock) and writes the key window as PNG.
+// --input runs headless the same way, then plays the commands of a script file (host/Script.h)
+// before the screenshot, if one is asked for.
 // --push delivers a payload file as a push notification: at launch by default, or while active
 // or from the background (setting "push_delivery": launch, active, background). FILE is a
 // file handed over by another application.
@@ -25,6 +27,7 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "host/HeadlessHost.h"
+#include "host/Script.h"
 #include "host/WindowHost.h"
 #include "svc/Push.h"
 #include "ui/Application.h"
@@ -39,13 +42,14 @@ struct Options {
   std::optional<std::string> screenshot;
   std::optional<double> runSeconds;
   std::optional<std::string> push;
+  std::optional<std::string> input;
   std::optional<std::string> file;
 };
 
 int usage() {
   std::fprintf(stderr,
                "usage: pelmaro [--home DIR] [--size WxH@SCALE] [--screenshot FILE] [--run-seconds N] "
-               "[--push FILE] [FILE]\n");
+               "[--input FILE] [--push FILE] [FILE]\n");
   return 2;
 }
 
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
     else if (a == "--size") o.size = next();
     else if (a == "--screenshot") o.screenshot = next();
     else if (a == "--push") o.push = next();
+    else if (a == "--input") o.input = next();
     else if (a == "--run-seconds") {
       auto v = next();
       if (!v) return usage();
@@ -94,7 +99,7 @@ int main(int argc, char** argv) {
     else if (!o.file) o.file = a;
     else return usage();
     if ((a == "--home" && !o.home) || (a == "--size" && !o.size) || (a == "--screenshot" && !o.screenshot) ||
-        (a == "--push" && !o.push))
+        (a == "--push" && !o.push) || (a == "--input" && !o.input))
       return usage();
   }
 
@@ -111,6 +116,15 @@ int main(int argc, char** argv) {
   if (o.size && !parseSize(*o.size, size, scale)) {
     std::fprintf(stderr, "pelmaro: the size \"%s\" is not WxH@SCALE (e.g. 375x667@2)\n", o.size->c_str());
     return 2;
+  }
+
+  host::ParsedScript script;
+  if (o.input) {
+    script = host::loadScriptFile(*o.input);
+    if (script.error) {
+      std::fprintf(stderr, "pelmaro: %s: %s\n", o.input->c_str(), script.error->describe().c_str());
+      return 2;
+    }
   }
 
   ui::LaunchOptions launch;
@@ -142,7 +156,7 @@ int main(int argc, char** argv) {
   };
 
   int status = 0;
-  if (o.screenshot) {
+  if (o.screenshot || o.input) {
     base::Clock::useVirtual(true);
     auto host = host::HeadlessHost::install(ui::ScreenProfile::Phone375x667);
     ui::Screen::main().configure(size, scale);
@@ -158,8 +172,13 @@ int main(int argc, char** argv) {
       for (int i = 0; i < 40 && ui::animationsRunning(); ++i) host->advance(0.1);
       host->advance(0.5);
     }
-    if (!host->writePng(*o.screenshot)) status = 1;
-    else std::printf("%s\n", o.screenshot->c_str());
+    if (auto failed = host::runScript(*host, script.commands)) {
+      std::fprintf(stderr, "pelmaro: %s: %s\n", o.input->c_str(), failed->describe().c_str());
+      status = 1;
+    } else if (o.screenshot) {
+      if (!host->writePng(*o.screenshot)) status = 1;
+      else std::printf("%s\n", o.screenshot->c_str());
+    }
   } else {
     ui::Screen::main().configure(size, scale);
     auto host = host::WindowHost::create({"Pelmaro", 1});

@@ -3,12 +3,15 @@
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Utilites/UIColorEx.h"
+#include "Utilites/Widgets/JWAnimationView.h"
+#include "base/Log.h"
 #include "base/Notifications.h"
 #include "gfx/Font.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/TapGestureRecognizer.h"
 
 namespace {
 constexpr double kHeader = 64;
@@ -58,6 +61,13 @@ void HVZBookShelfVC::reloadShelf() {
     cover->layer().setShadowOpacity(0.25);
     cover->layer().setShadowRadius(3);
     cover->layer().setShadowOffset({0, 2});
+    cover->setUserInteractionEnabled(true);
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    std::weak_ptr<HVZBookShelfVC> owner = std::static_pointer_cast<HVZBookShelfVC>(sharedController());
+    tap->addAction([owner, book](ui::GestureRecognizer&) {
+      if (auto self = owner.lock()) self->bookTapped(book);
+    });
+    cover->addGestureRecognizer(tap);
     grid_->addSubview(cover);
     auto name = std::make_shared<ui::Label>(gfx::Rect(at.x - 6, at.y + kCoverH + 4, kCoverW + 12, kNameH - 4));
     name->setText(book->bookName());
@@ -92,4 +102,54 @@ void HVZBookShelfVC::viewWillAppear(bool) {
 
 void HVZBookShelfVC::viewWillDisappear(bool) {
   if (auto nav = nav_.lock()) nav->setNavigationBarHidden(false, false);
+}
+
+// ------------------------------------------------------------------------------ opening
+
+void HVZBookShelfVC::bookTapped(const std::shared_ptr<XRBook>& book) {
+  if (!book || book->extType() == 0) return;  // house-ad tiles open by their kind
+  prepareForReading(book, JWBookManager::manager().indexOfBook(*book));
+}
+
+void HVZBookShelfVC::prepareForReading(const std::shared_ptr<XRBook>& book, int64_t index) {
+  if (!book || book->extType() == 0 || !book->isOnlineBook()) return;
+  if (book->bookSourceId().empty() || book->bookSource().empty()) return showSourcePicker(*book);
+  openReading(book);
+  book->setBUpdated(false);
+  JWBookManager::manager().updateBookInfoAtIndex(*book, index);
+}
+
+void HVZBookShelfVC::showSourcePicker(const XRBook& book) {
+  auto nav = nav_.lock();
+  if (!nav) return;
+  if (bookSourceView_) {
+    bookSourceView_->removeFromSuperview();
+    bookSourceView_.reset();
+  }
+  bookSourceView_ = OLBookSourceView::initWithFrame(nav->view()->bounds(), book.bookId());
+  bookSourceView_->setAutoSelected(false);
+  bookSourceView_->setDelegate(std::static_pointer_cast<HVZBookShelfVC>(sharedController()));
+  bookSourceView_->setBVQOL(book.isVQOnlineBook());
+  bookSourceView_->showInView(nav->view().get());
+}
+
+void HVZBookShelfVC::olBookSourceViewSourceDidSelected(OLBookSourceView& view, const std::shared_ptr<ZSBookSource>&) {
+  JWAnimationView::stopAnimation();
+  if (bookSourceView_.get() == &view) {
+    bookSourceView_->dismiss();
+    bookSourceView_.reset();
+  }
+  // The picker stored the new source in the library record: read the book again. A book
+  // deleted meanwhile has no record, and no reader can open without one.
+  auto book = JWBookManager::manager().getBookFromBookId(view.bookId());
+  if (!book) {
+    base::logInfo("shelf: the book " + view.bookId() + " left the library while its source was chosen");
+    return;
+  }
+  openReading(book);
+}
+
+void HVZBookShelfVC::openReading(const std::shared_ptr<XRBook>& book) {
+  // The reading screen takes over here once it exists.
+  base::logInfo("shelf: open the reader on " + (book ? book->bookName() : std::string("(none)")));
 }

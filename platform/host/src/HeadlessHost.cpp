@@ -20,7 +20,12 @@ std::shared_ptr<HeadlessHost> HeadlessHost::install(ui::ScreenProfile profile) {
 bool HeadlessHost::needsRedraw() const { return ui::redrawPending() || ui::animationsRunning(); }
 
 void HeadlessHost::touch(int touchId, ui::TouchPhase phase, gfx::Point point) {
-  if (auto w = ui::Window::keyWindow()) w->handleTouch(touchId, phase, point, base::Clock::now());
+  auto w = ui::Window::keyWindow();
+  if (!w) return;
+  // A display host lays the window out for every frame it draws; without frames, the touch
+  // must still meet the views where they are shown.
+  w->layoutIfNeeded();
+  w->handleTouch(touchId, phase, point, base::Clock::now());
 }
 
 bool HeadlessHost::type(const std::string& text) { return ui::typeIntoFirstResponder(text); }

@@ -134,6 +134,7 @@ void JWBookManager::start() {
   prepareYSOnlineReadPath();
   prepareYSOnlineReadCorePath();
   booksArray_ = loadList(libraryFilePath(), nullptr);
+  giveOnlineBooksTheirPaths();
   updateBookfile();
   writeBooksLocked();
   latestReadBookCenter_ = loadList(latestReadFilePath(), nullptr);
@@ -335,6 +336,19 @@ uint64_t JWBookManager::bookSize(const std::string& fileName) const {
   if (!fs::is_regular_file(p, ec)) return 0;
   auto size = fs::file_size(p, ec);
   return ec ? 0 : size;
+}
+
+void JWBookManager::giveOnlineBooksTheirPaths() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (auto& entry : booksArray_) {
+    auto book = bookFromEntry(entry);
+    if (!book || book->extType() == 0 || !book->isOnlineBook() || !book->bookPath().empty()) continue;
+    const bool vq = book->isVQOnlineBook();
+    if (vq ? !isValidVQBookId(book->bookId()) : !isValidZSBookId(book->bookId())) continue;
+    auto folder = vq ? createVQBookPathWithBookid(book->bookId()) : createZSBookPathWithBookid(book->bookId());
+    if (!folder) continue;
+    entry["bookPath"] = relativeBookPath(*folder);  // the entry's other keys stay as they are
+  }
 }
 
 // ==================================================================== adding

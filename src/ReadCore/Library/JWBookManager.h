@@ -56,7 +56,8 @@ class JWBookManager {
   using BookPtr = std::shared_ptr<XRBook>;
   using Json = nlohmann::json;
 
-  // The single instance; the first call creates the folders, reads the library, rescans
+  // The single instance; the first call creates the folders, reads the library, gives online
+  // books without a path their own, rescans
   // "Documents" and "Downloads", writes the library file, reads the recent list and removes
   // the dynamic house-ad tiles (kind 80).
   static JWBookManager& manager();
@@ -65,6 +66,10 @@ class JWBookManager {
   // ---------------------------------------------------------------- library (list and file)
   // Reads the library file again (no rescan, no write).
   void reLoad();
+  // Gives every online book of the maker's server or the ZS service that has no path the one
+  // it gets when added (its chapter-text folder, relative to the home folder, created), so
+  // its reading records have a key of their own. Does not write; start-up runs it.
+  void giveOnlineBooksTheirPaths();
   // Deletes the library file; the list in memory stays.
   void removeBookRecordFile();
   // Rescans the home folder's "Documents", then the data folder's "Downloads"; does not write.

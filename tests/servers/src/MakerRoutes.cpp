@@ -11,6 +11,8 @@
 #include <base/Json.h>
 #include <base/Settings.h>
 
+#include "standin/TextGenerator.h"
+
 namespace standin {
 namespace {
 using nlohmann::json;
@@ -54,6 +56,20 @@ std::string textOf(const json& object, const char* key) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// The generated chapters of a site or source holding "generated" ({"seed", "chapters",
+// "length"}), under its "link".
+std::optional<GeneratedBook> generatedBookOf(const json& site) {
+  if (!site.is_object() || !site.contains("generated") || !site["generated"].is_object()) return std::nullopt;
+  const json& g = site["generated"];
+  GeneratedBook book;
+  book.seed = g.value("seed", uint64_t{1});
+  book.chapters = g.value("chapters", 0);
+  book.length = g.value("length", 3000);
+  book.link = textOf(site, "link");
+  if (book.chapters <= 0 || book.link.empty()) return std::nullopt;
+  return book;
+}
+
 // The online books of the catalogue: books, their sites with chapters, chapter texts by link.
 struct OnlineCatalogue {
   json data;
@@ -83,6 +99,12 @@ struct OnlineCatalogue {
   }
   static json chaptersOf(const json& site) {
     json out = json::array();
+    if (auto generated = generatedBookOf(site)) {
+      for (int i = 1; i <= generated->chapters; ++i)
+        out.push_back(json{{"title", generatedChapterTitle(generated->seed, i)},
+                           {"link", generatedChapterLink(*generated, i)}});
+      return out;
+    }
     if (site.contains("chapters") && site["chapters"].is_array()) {
       for (const auto& c : site["chapters"]) {
         if (c.is_object()) out.push_back(json{{"title", textOf(c, "title")}, {"link", textOf(c, "link")}});
@@ -91,10 +113,21 @@ struct OnlineCatalogue {
     return out;
   }
   std::optional<std::string> chapterText(const std::string& link) const {
-    if (!data.contains("chapters") || !data["chapters"].is_object()) return std::nullopt;
-    auto it = data["chapters"].find(link);
-    if (it == data["chapters"].end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
+    if (data.contains("chapters") && data["chapters"].is_object()) {
+      auto it = data["chapters"].find(link);
+      if (it != data["chapters"].end() && it->is_string()) return it->get<std::string>();
+    }
+    if (!data.contains("books") || !data["books"].is_array()) return std::nullopt;
+    for (const auto& b : data["books"]) {
+      if (!b.is_object() || !b.contains("booksites") || !b["booksites"].is_array()) continue;
+      for (const auto& site : b["booksites"]) {
+        auto generated = generatedBookOf(site);
+        if (!generated) continue;
+        if (auto chapter = generatedChapterOfLink(*generated, link))
+          return generatedChapterText(generated->seed, *chapter, generated->length);
+      }
+    }
+    return std::nullopt;
   }
 };
 
@@ -122,6 +155,7 @@ void installOnlineBookRoutes(StandinServer& server) {
         if (!site.is_object()) continue;
         json chapters = OnlineCatalogue::chaptersOf(site);
         site.erase("chapters");
+        site.erase("generated");
         site["chapter_count"] = chapters.size();
         if (!chapters.empty()) {
           if (!site.contains("last_chapter_name")) site["last_chapter_name"] = chapters.back()["title"];

@@ -9,6 +9,8 @@
 #include <base/Json.h>
 #include <base/UrlCoding.h>
 
+#include "standin/TextGenerator.h"
+
 namespace standin {
 namespace {
 using nlohmann::json;
@@ -56,8 +58,45 @@ std::string firstGroup(const std::regex& pattern, const std::string& path) {
   return std::regex_match(path, m, pattern) && m.size() > 1 ? m[1].str() : std::string();
 }
 
+// The generated chapters of a site or source holding "generated" ({"seed", "chapters",
+// "length"}), under its "link".
+std::optional<GeneratedBook> generatedBookOf(const json& site) {
+  if (!site.is_object() || !site.contains("generated") || !site["generated"].is_object()) return std::nullopt;
+  const json& g = site["generated"];
+  GeneratedBook book;
+  book.seed = g.value("seed", uint64_t{1});
+  book.chapters = g.value("chapters", 0);
+  book.length = g.value("length", 3000);
+  book.link = textOf(site, "link");
+  if (book.chapters <= 0 || book.link.empty()) return std::nullopt;
+  return book;
+}
+
 json chaptersOf(const json& source) {
+  if (auto generated = generatedBookOf(source)) {
+    json out = json::array();
+    for (int i = 1; i <= generated->chapters; ++i)
+      out.push_back(json{{"title", generatedChapterTitle(generated->seed, i)},
+                         {"link", generatedChapterLink(*generated, i)},
+                         {"unreadble", false}});
+    return out;
+  }
   return source.contains("chapters") && source["chapters"].is_array() ? source["chapters"] : json::array();
+}
+
+// A generated chapter of any source of the catalogue: {"title", "body"}.
+std::optional<json> generatedChapter(const json& data, const std::string& link) {
+  for (const auto& b : data["books"]) {
+    if (!b.is_object() || !b.contains("sources") || !b["sources"].is_array()) continue;
+    for (const auto& s : b["sources"]) {
+      auto generated = generatedBookOf(s);
+      if (!generated) continue;
+      if (auto chapter = generatedChapterOfLink(*generated, link))
+        return json{{"title", generatedChapterTitle(generated->seed, *chapter)},
+                    {"body", generatedChapterText(generated->seed, *chapter, generated->length)}};
+    }
+  }
+  return std::nullopt;
 }
 }  // namespace
 
@@ -76,6 +115,7 @@ void installZsRoutes(StandinServer& server, const std::string& prefix) {
         s["chaptersCount"] = chapters.size();
         if (!s.contains("lastChapter") && !chapters.empty()) s["lastChapter"] = textOf(chapters.back(), "title");
         s.erase("chapters");
+        s.erase("generated");
         sources.push_back(s);
       }
     }
@@ -114,12 +154,15 @@ void installZsRoutes(StandinServer& server, const std::string& prefix) {
     std::optional<std::string> link;
     if (at != std::string::npos) link = base::urlDecode(raw.substr(at + chapterMark.size()));
     auto data = loadBooks(catalogue);
-    if (!link || !data || !data->contains("chapters") || !(*data)["chapters"].is_object()) {
-      return answerJson(res, json{{"ok", false}});
+    if (!link || !data) return answerJson(res, json{{"ok", false}});
+    if (data->contains("chapters") && (*data)["chapters"].is_object()) {
+      auto it = (*data)["chapters"].find(*link);
+      if (it != (*data)["chapters"].end() && it->is_object())
+        return answerJson(res, json{{"ok", true},
+                                    {"chapter", {{"title", textOf(*it, "title")}, {"body", textOf(*it, "body")}}}});
     }
-    auto it = (*data)["chapters"].find(*link);
-    if (it == (*data)["chapters"].end() || !it->is_object()) return answerJson(res, json{{"ok", false}});
-    answerJson(res, json{{"ok", true}, {"chapter", {{"title", textOf(*it, "title")}, {"body", textOf(*it, "body")}}}});
+    if (auto generated = generatedChapter(*data, *link)) return answerJson(res, json{{"ok", true}, {"chapter", *generated}});
+    answerJson(res, json{{"ok", false}});
   });
 }
 

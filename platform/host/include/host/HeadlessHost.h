@@ -29,7 +29,8 @@ class HeadlessHost : public ui::HostInterface {
   bool needsRedraw() const;
 
   // --- host -> ui ---
-  // One finger's event in window points at the clock's time, to the key window.
+  // One finger's event in window points at the clock's time, to the key window (laid out
+  // first, as it would be on a screen).
   void touch(int touchId, ui::TouchPhase phase, gfx::Point point);
   // Text to the first responder ("\b" deletes backwards); false when there is none.
   bool type(const std::string& text);

@@ -12,7 +12,7 @@
 //        /api/user_report/, GET /api/banner_statistics: {"ok": true}
 // the online-book API of the "t/" base (the same host), from <catalogue>/maker/online_books.json
 // ({"books": [book object + "longIntro", "zs_alias" and "booksites", each site with its
-// "chapters"], "chapters": {link: text}}):
+// "chapters" or with "generated" chapters (standin/TextGenerator.h)], "chapters": {link: text}}):
 //   GET  /t/book/<id>                the book page; <id> is the number or the "zs_alias"; each
 //                                    site without its chapters, with "chapter_count" and the
 //                                    last chapter's name and link; a "cover" beginning with "/"

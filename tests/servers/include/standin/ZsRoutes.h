@@ -1,7 +1,8 @@
 #pragma once
 // The ZS service's routes of the stand-in, under a path prefix that holds the client's ZS
 // domain word (default "/zsvcbook", matching the client's default bases), from
-// <catalogue>/zs/books.json ({"books": [book + "sources", each source with its "chapters"],
+// <catalogue>/zs/books.json ({"books": [book + "sources", each source with its "chapters" or
+// with "generated" chapters (standin/TextGenerator.h)],
 // "chapters": {link: {"title", "body"}}}):
 //   GET <prefix>/api/toc?view=summary&book=<id>   the book's sources (no chapters, with
 //                                                "chaptersCount"); [] for an unknown book

@@ -1,0 +1,58 @@
+#pragma once
+// A scripted session for the headless host: one command a line, run in order on the virtual
+// clock. Coordinates are window points; times are seconds of the virtual clock.
+//
+//   tap X Y                      down, 0.05 s, up
+//   drag X1 Y1 X2 Y2 [SECONDS]   down, ten even moves over SECONDS (0.3), up at the end point
+//   longpress X Y [SECONDS]      down, held SECONDS (1.0), up
+//   down X Y                     one finger down, held across the following commands
+//   move X Y [SECONDS]           the held finger moves there (evenly over SECONDS, else at once)
+//   up                           the held finger lifts where it is
+//   type TEXT                    the rest of the line to the first responder
+//   wait SECONDS                 the clock runs on
+//   background / foreground      the life-cycle events of leaving and coming back
+//   shot FILE                    the window as PNG
+//   # ...                        a comment; blank lines are skipped
+//
+// Every error names its line: an unknown command, a missing or bad number, a move or up
+// without a finger down, text with nothing to take it, a picture that cannot be written.
+// Main thread only.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+class HeadlessHost;
+
+struct ScriptCommand {
+  enum class Kind { Tap, Drag, LongPress, Down, Move, Up, Type, Wait, Background, Foreground, Shot };
+  Kind kind = Kind::Wait;
+  std::vector<double> numbers;  // coordinates, then the optional seconds
+  std::string text;             // type's text, shot's file
+  int line = 0;                 // from 1
+};
+
+struct ScriptError {
+  int line = 0;  // 0: not a line of the script
+  std::string message;
+  // "line N: message"
+  std::string describe() const;
+};
+
+struct ParsedScript {
+  std::vector<ScriptCommand> commands;
+  std::optional<ScriptError> error;  // set: nothing is run
+};
+
+ParsedScript parseScript(std::string_view text);
+// The script in a file; an unreadable file is an error of line 0.
+ParsedScript loadScriptFile(const std::filesystem::path& path);
+
+// Runs the commands in order on the host; stops at the first failure and returns it.
+std::optional<ScriptError> runScript(HeadlessHost& host, const std::vector<ScriptCommand>& commands);
+
+}  // namespace host

@@ -1,0 +1,231 @@
+#include "host/Script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "base/Files.h"
+#include "base/RunLoop.h"
+#include "host/HeadlessHost.h"
+
+namespace host {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+struct Syntax {
+  const char* name;
+  Kind kind;
+  int coordinates;   // numbers that must be there
+  bool seconds;      // an optional number of seconds after them
+  bool secondsOnly;  // exactly one number of seconds (wait)
+  bool restOfLine;   // takes the rest of the line as text
+};
+
+constexpr Syntax kSyntax[] = {
+    {"tap", Kind::Tap, 2, false, false, false},
+    {"drag", Kind::Drag, 4, true, false, false},
+    {"longpress", Kind::LongPress, 2, true, false, false},
+    {"down", Kind::Down, 2, false, false, false},
+    {"move", Kind::Move, 2, true, false, false},
+    {"up", Kind::Up, 0, false, false, false},
+    {"type", Kind::Type, 0, false, false, true},
+    {"wait", Kind::Wait, 0, false, true, false},
+    {"background", Kind::Background, 0, false, false, false},
+    {"foreground", Kind::Foreground, 0, false, false, false},
+    {"shot", Kind::Shot, 0, false, false, true},
+};
+
+constexpr double kTapHold = 0.05;
+constexpr double kDefaultDrag = 0.3;
+constexpr int kDragSteps = 10;
+constexpr double kDefaultLongPress = 1.0;
+constexpr double kMoveStep = 1.0 / 30;  // a held finger reports about thirty moves a second
+constexpr int kFinger = 1;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<double> number(const std::string& word) {
+  if (word.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  double v = std::strtod(word.c_str(), &end);
+  if (errno != 0 || !end || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::string ScriptError::describe() const {
+  return line > 0 ? "line " + std::to_string(line) + ": " + message : message;
+}
+
+ParsedScript parseScript(std::string_view text) {
+  ParsedScript out;
+  int lineNo = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    std::string_view raw = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    start = end == std::string_view::npos ? text.size() + 1 : end + 1;
+    ++lineNo;
+    std::string_view line = trim(raw);
+    if (line.empty() || line.front() == '#') continue;
+
+    size_t cut = 0;
+    while (cut < line.size() && !isBlank(line[cut])) ++cut;
+    const std::string name(line.substr(0, cut));
+    const std::string_view rest = trim(line.substr(cut));
+    auto fail = [&](std::string message) {
+      out.commands.clear();
+      out.error = ScriptError{lineNo, std::move(message)};
+      return out;
+    };
+
+    const Syntax* syntax = nullptr;
+    for (const auto& s : kSyntax)
+      if (name == s.name) syntax = &s;
+    if (!syntax) return fail("unknown command \"" + name + "\"");
+
+    ScriptCommand command;
+    command.kind = syntax->kind;
+    command.line = lineNo;
+    if (syntax->restOfLine) {
+      if (rest.empty()) return fail(name + " needs " + (syntax->kind == Kind::Shot ? "a file" : "text"));
+      command.text = std::string(rest);
+      out.commands.push_back(std::move(command));
+      continue;
+    }
+
+    std::vector<std::string> words;
+    std::istringstream in{std::string(rest)};
+    for (std::string w; in >> w;) words.push_back(w);
+    const size_t least = syntax->secondsOnly ? 1 : static_cast<size_t>(syntax->coordinates);
+    const size_t most = least + (syntax->seconds ? 1 : 0);
+    if (words.size() < least || words.size() > most) {
+      std::string usage = name;
+      if (syntax->secondsOnly) usage += " SECONDS";
+      for (int i = 0; i < syntax->coordinates; ++i) usage += (i % 2 == 0) ? " X" : " Y";
+      if (syntax->seconds) usage += " [SECONDS]";
+      return fail("expected \"" + usage + "\"");
+    }
+    for (size_t i = 0; i < words.size(); ++i) {
+      auto v = number(words[i]);
+      if (!v) return fail("\"" + words[i] + "\" is not a number");
+      const bool isSeconds = syntax->secondsOnly || i >= static_cast<size_t>(syntax->coordinates);
+      if (isSeconds && *v < 0) return fail("\"" + words[i] + "\" seconds cannot be negative");
+      command.numbers.push_back(*v);
+    }
+    out.commands.push_back(std::move(command));
+  }
+  return out;
+}
+
+ParsedScript loadScriptFile(const std::filesystem::path& path) {
+  auto text = base::readFile(path.string());
+  if (!text) {
+    ParsedScript out;
+    out.error = ScriptError{0, "cannot read " + path.string()};
+    return out;
+  }
+  return parseScript(*text);
+}
+
+std::optional<ScriptError> runScript(HeadlessHost& host, const std::vector<ScriptCommand>& commands) {
+  std::optional<gfx::Point> finger;  // the held finger
+  auto settle = [] { base::RunLoop::main().runUntilIdle(); };
+  for (const auto& c : commands) {
+    auto fail = [&](std::string message) { return ScriptError{c.line, std::move(message)}; };
+    const auto& n = c.numbers;
+    auto secondsOr = [&](size_t index, double fallback) { return n.size() > index ? n[index] : fallback; };
+    switch (c.kind) {
+      case Kind::Tap: {
+        if (finger) return fail("a finger is already down");
+        const gfx::Point p{n[0], n[1]};
+        host.touch(kFinger, ui::TouchPhase::Began, p);
+        host.advance(kTapHold);
+        host.touch(kFinger, ui::TouchPhase::Ended, p);
+        settle();
+        break;
+      }
+      case Kind::Drag: {
+        if (finger) return fail("a finger is already down");
+        const gfx::Point from{n[0], n[1]}, to{n[2], n[3]};
+        const double seconds = secondsOr(4, kDefaultDrag);
+        host.touch(kFinger, ui::TouchPhase::Began, from);
+        for (int i = 1; i <= kDragSteps; ++i) {
+          host.advance(seconds / kDragSteps);
+          const double t = double(i) / kDragSteps;
+          host.touch(kFinger, ui::TouchPhase::Moved, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        }
+        host.touch(kFinger, ui::TouchPhase::Ended, to);
+        settle();
+        break;
+      }
+      case Kind::LongPress: {
+        if (finger) return fail("a finger is already down");
+        const gfx::Point p{n[0], n[1]};
+        host.touch(kFinger, ui::TouchPhase::Began, p);
+        host.advance(secondsOr(2, kDefaultLongPress));
+        host.touch(kFinger, ui::TouchPhase::Ended, p);
+        settle();
+        break;
+      }
+      case Kind::Down:
+        if (finger) return fail("a finger is already down");
+        finger = gfx::Point{n[0], n[1]};
+        host.touch(kFinger, ui::TouchPhase::Began, *finger);
+        settle();
+        break;
+      case Kind::Move: {
+        if (!finger) return fail("move without a finger down");
+        const gfx::Point from = *finger, to{n[0], n[1]};
+        const double seconds = secondsOr(2, 0);
+        const int steps = seconds > 0 ? std::max(1, static_cast<int>(std::ceil(seconds / kMoveStep))) : 1;
+        for (int i = 1; i <= steps; ++i) {
+          if (seconds > 0) host.advance(seconds / steps);
+          const double t = double(i) / steps;
+          finger = gfx::Point{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+          host.touch(kFinger, ui::TouchPhase::Moved, *finger);
+        }
+        settle();
+        break;
+      }
+      case Kind::Up:
+        if (!finger) return fail("up without a finger down");
+        host.touch(kFinger, ui::TouchPhase::Ended, *finger);
+        finger.reset();
+        settle();
+        break;
+      case Kind::Type:
+        if (!host.type(c.text)) return fail("nothing on screen takes text");
+        settle();
+        break;
+      case Kind::Wait:
+        host.advance(n[0]);
+        break;
+      case Kind::Background:
+        host.enterBackground();
+        settle();
+        break;
+      case Kind::Foreground:
+        host.enterForeground();
+        settle();
+        break;
+      case Kind::Shot:
+        if (!host.writePng(c.text)) return fail("could not write the picture " + c.text);
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace host

@@ -1,0 +1,382 @@
+#include "OnlineSources/OLBookSourceView.h"
+
+#include <algorithm>
+
+#include "OnlineSources/OLBookSwapManager.h"
+#include "OnlineSources/VQOLBookChapter.h"
+#include "OnlineSources/VQOLBookDetail.h"
+#include "OnlineSources/VQOLBookRequests.h"
+#include "OnlineSources/VQOLBookSite.h"
+#include "OnlineSources/VQOLBookToc.h"
+#include "OnlineSources/ZSBookChapter.h"
+#include "OnlineSources/ZSBookRequests.h"
+#include "OnlineSources/ZSBookSource.h"
+#include "OnlineSources/ZSBookToc.h"
+#include "ReadCore/Library/JWBookManager.h"
+#include "Utilites/UIImageEx.h"
+#include "Utilites/Widgets/JWAnimationView.h"
+#include "base/Bundle.h"
+#include "gfx/Font.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Device.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationItem.h"
+#include "ui/TableViewCell.h"
+
+namespace {
+
+bool isPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
+
+std::string loc(const char* key) { return base::Bundle::localizedString(key); }
+
+std::string displayName() { return base::Bundle::infoString("CFBundleDisplayName"); }
+
+std::string lastChapterText(const std::string& name) {
+  std::string text = OLBookSourceView::kLastChapterFormat;
+  return text.replace(text.find("%@"), 2, name);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------ building
+
+std::shared_ptr<OLBookSourceView> OLBookSourceView::initWithFrame(const gfx::Rect& frame, const std::string& bookId) {
+  std::shared_ptr<OLBookSourceView> view(new OLBookSourceView(frame, bookId));
+  view->build();
+  return view;
+}
+
+OLBookSourceView::OLBookSourceView(const gfx::Rect& frame, std::string bookId)
+    : ui::View(frame), bookId_(std::move(bookId)) {}
+
+OLBookSourceView::~OLBookSourceView() { cancelAll(); }
+
+std::shared_ptr<OLBookSourceView> OLBookSourceView::self() {
+  return std::static_pointer_cast<OLBookSourceView>(shared_from_this());
+}
+
+void OLBookSourceView::build() {
+  setBackgroundColor(gfx::Color::white());
+  sourceTable_ = std::make_shared<ui::TableView>(gfx::Rect(), ui::TableViewStyle::Plain);
+  sourceTable_->setDataSource(self());
+  sourceTable_->setDelegate(self());
+  addSubview(sourceTable_);
+
+  navBar_ = std::make_shared<ui::NavigationBar>();
+  navBar_->setBackgroundImage(UIImageEx::imageNamed("hzv_nav_back").resizable({1, 1, 1, 1}));
+  addSubview(navBar_);
+  setLeftBtn();
+  setNeedsLayout();
+}
+
+void OLBookSourceView::setLeftBtn() {
+  auto back = ui::Button::create(ui::ButtonType::Custom);
+  back->setImage(UIImageEx::imageNamed("nav_back_n"), ui::ControlStateNormal);
+  back->setImage(UIImageEx::imageNamed("nav_back_p"), ui::ControlStateHighlighted);
+  back->setImageEdgeInsets(gfx::EdgeInsets(4, 4, 4, 4));
+  back->setBackgroundColor(gfx::Color::clear());
+  back->setBounds(gfx::Rect(0, 0, 30, 30));
+  std::weak_ptr<OLBookSourceView> weak = self();
+  back->addAction(ui::ControlEventTouchUpInside, [weak](ui::Control&, const ui::Event*) {
+    if (auto picker = weak.lock()) picker->doBack();
+  });
+
+  auto title = std::make_shared<ui::Label>(gfx::Rect(0, 0, 200, 34));
+  title->setBackgroundColor(gfx::Color::clear());
+  title->setTextColor(gfx::Color::white());
+  title->setFont(gfx::Font::boldSystemFont(22));
+  title->setTextAlignment(gfx::TextAlignment::Center);
+  title->setText(loc("Book Resource"));
+
+  auto item = std::make_shared<ui::NavigationItem>();
+  item->setTitleView(title);
+  auto backItem = ui::BarButtonItem::withCustomView(back);
+  if (ui::Device::current().systemVersionNumber() >= 7.0) {
+    item->setLeftBarButtonItems({ui::BarButtonItem::fixedSpace(-10), backItem});
+  } else {
+    item->setLeftBarButtonItem(backItem);
+  }
+  navBar_->pushNavigationItem(item, true);
+}
+
+void OLBookSourceView::layoutSubviews() {
+  ui::View::layoutSubviews();
+  const gfx::Rect b = bounds();
+  navBar_->setFrame({b.origin.x, b.origin.y, b.width(), kNavBarHeight});
+  sourceTable_->setFrame({b.origin.x, b.origin.y + kNavBarHeight, b.width(), std::max(0.0, b.height() - kNavBarHeight)});
+}
+
+// ------------------------------------------------------------------------ showing, hiding
+
+void OLBookSourceView::setBVQOL(bool vq) {
+  bVQOL_ = vq;
+  getBookSource();
+}
+
+void OLBookSourceView::showInView(ui::View* view) {
+  if (!view) return;
+  setAlpha(0);
+  view->addSubview(self());
+  if (autoSelected_) return;
+  ui::View::animate(kFadeSeconds, [this] { setAlpha(1.0); });
+}
+
+void OLBookSourceView::dismiss() {
+  if (autoSelected_) {
+    removeFromSuperview();
+    return;
+  }
+  std::weak_ptr<OLBookSourceView> weak = self();
+  ui::View::animate(kFadeSeconds, [this] { setAlpha(0); },
+                    [weak](bool) {
+                      // Gone from sight: it leaves its superview too, unless it was shown again.
+                      auto picker = weak.lock();
+                      if (picker && picker->alpha() <= 0) picker->removeFromSuperview();
+                    });
+}
+
+void OLBookSourceView::doBack() { dismiss(); }
+
+void OLBookSourceView::startLoadingAnimation() {
+  if (autoSelected_) return;
+  JWAnimationView::animationWithMessage(std::nullopt, *this, true, false, 0);
+}
+
+void OLBookSourceView::stopLoadingAnimation() {
+  if (autoSelected_) return;
+  JWAnimationView::stopAnimation();
+}
+
+// ------------------------------------------------------------------------------ the list
+
+void OLBookSourceView::getBookSource() {
+  startLoadingAnimation();
+  if (bVQOL_) {
+    if (vqBookDetailRequest_) vqBookDetailRequest_->cancel();
+    vqBookDetailRequest_ = VQOLBookDetailRequest::create(bookId_);
+    vqBookDetailRequest_->setDelegate(self());
+    vqBookDetailRequest_->start();
+  } else {
+    if (sourceRequest_) sourceRequest_->cancel();
+    sourceRequest_ = ZSBookSourceListRequest::create(bookId_);
+    sourceRequest_->setDelegate(self());
+    sourceRequest_->start();
+  }
+}
+
+void OLBookSourceView::sourceListArrived(const std::shared_ptr<JWRequest>& request) {
+  stopLoadingAnimation();
+  sourceArray_.clear();
+  if (auto vq = std::dynamic_pointer_cast<VQOLBookDetailRequest>(request)) {
+    if (auto detail = vq->detail())
+      for (const auto& site : detail->bookSites())
+        if (site) sourceArray_.push_back({site, nullptr});
+  } else if (auto zs = std::dynamic_pointer_cast<ZSBookSourceListRequest>(request)) {
+    for (const auto& source : zs->sources())
+      if (source) sourceArray_.push_back({nullptr, source});
+  }
+  if (autoSelected_ && !sourceArray_.empty()) {
+    const Source& first = sourceArray_.front();
+    if (first.site) {
+      vqSelectedSource_ = first.site;
+      getBookTocWithSourceId(first.site->sId());
+      JWBookManager::manager().updateVQBookSource(*first.site, bookId_);
+    } else {
+      selectedSource_ = first.zs;
+      getBookTocWithSourceId(first.zs->bookSourceId());
+      JWBookManager::manager().updateBookSource(*first.zs, bookId_);
+    }
+    return;
+  }
+  sourceTable_->reloadData();
+}
+
+void OLBookSourceView::sourceListFailed() {
+  stopLoadingAnimation();
+  auto alert = std::make_shared<ui::AlertView>(displayName(), kListFailedMessage, loc("Cancel"),
+                                               std::vector<std::string>{loc("OK")});
+  std::weak_ptr<OLBookSourceView> weak = self();
+  alert->otherAction = [weak](int) {
+    if (auto picker = weak.lock()) picker->getBookSource();
+  };
+  alert->show();
+}
+
+std::string OLBookSourceView::sourceIdAt(size_t index) const {
+  if (index >= sourceArray_.size()) return {};
+  const Source& s = sourceArray_[index];
+  return s.site ? s.site->sId() : s.zs->bookSourceId();
+}
+
+int OLBookSourceView::tableViewNumberOfRowsInSection(ui::TableView&, int) {
+  return static_cast<int>(sourceArray_.size());
+}
+
+std::optional<double> OLBookSourceView::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+  return isPad() ? 120.0 : 60.0;
+}
+
+std::shared_ptr<ui::TableViewCell> OLBookSourceView::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                    const ui::IndexPath& indexPath) {
+  auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
+  if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
+  const auto row = static_cast<size_t>(std::max(0, indexPath.row));
+  if (row >= sourceArray_.size()) return cell;
+  const Source& s = sourceArray_[row];
+  cell->textLabel()->setText(s.site ? s.site->domain() : s.zs->name());
+  cell->detailTextLabel()->setText(lastChapterText(s.site ? s.site->lastChapterName() : s.zs->lastChapter()));
+  cell->detailTextLabel()->setTextColor(gfx::Color::lightGray());
+  const bool current = selectedSourceId_ && *selectedSourceId_ == sourceIdAt(row);
+  cell->setAccessoryType(current ? ui::TableViewCellAccessoryType::Checkmark
+                                 : ui::TableViewCellAccessoryType::DisclosureIndicator);
+  if (isPad()) {
+    cell->textLabel()->setFont(gfx::Font::systemFont(30));
+    cell->detailTextLabel()->setFont(gfx::Font::systemFont(22));
+  }
+  return cell;
+}
+
+void OLBookSourceView::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+  tableView.deselectRowAtIndexPath(indexPath, true);
+  const auto row = static_cast<size_t>(std::max(0, indexPath.row));
+  if (row >= sourceArray_.size()) return;
+  const std::string sourceId = sourceIdAt(row);
+  if (selectedSourceId_ && *selectedSourceId_ == sourceId) return;
+  startLoadingAnimation();
+  const Source& s = sourceArray_[row];
+  if (s.site) vqSelectedSource_ = s.site;
+  else selectedSource_ = s.zs;
+  getBookTocWithSourceId(sourceId);
+  OLBookSwapManager::manager().removeSwapBook(bookId_, true);
+}
+
+// ---------------------------------------------------------------------- the chosen source
+
+void OLBookSourceView::getBookTocWithSourceId(const std::string& sourceId) {
+  if (bVQOL_) {
+    if (vqTocRequest_) vqTocRequest_->cancel();
+    vqTocRequest_ = VQOLBookTocRequest::create(sourceId);
+    vqTocRequest_->setDelegate(self());
+    vqTocRequest_->start();
+  } else {
+    if (tocRequest_) tocRequest_->cancel();
+    tocRequest_ = ZSBookTocRequest::create(sourceId);
+    if (!tocRequest_) return tocFailed();
+    tocRequest_->setDelegate(self());
+    tocRequest_->start();
+  }
+}
+
+void OLBookSourceView::tocArrived(const std::shared_ptr<JWRequest>& request) {
+  auto& library = JWBookManager::manager();
+  if (auto vq = std::dynamic_pointer_cast<VQOLBookTocRequest>(request)) {
+    auto toc = vq->toc();
+    if (!toc) return tocFailed();
+    vqToc_ = toc;
+    library.saveVQOnlineBookChapterList(*vqToc_, bookId_);
+    if (vqSelectedSource_) library.updateVQBookSource(*vqSelectedSource_, bookId_);
+  } else if (auto zs = std::dynamic_pointer_cast<ZSBookTocRequest>(request)) {
+    auto toc = zs->toc();
+    if (!toc) return tocFailed();
+    toc_ = toc;
+    library.saveOnlineBookChapterListWithBookId(*toc_, bookId_);
+    if (selectedSource_) library.updateBookSource(*selectedSource_, bookId_);
+  }
+  getBookChapters();
+}
+
+void OLBookSourceView::tocFailed() {
+  stopLoadingAnimation();
+  auto alert = std::make_shared<ui::AlertView>(displayName(), kSourceFailedMessage, loc("OK"),
+                                               std::vector<std::string>{});
+  alert->show();
+}
+
+void OLBookSourceView::getBookChapters() {
+  auto& library = JWBookManager::manager();
+  for (const auto& r : chapterDownloadQueue_) r->cancel();
+  chapterDownloadQueue_.clear();
+  if (bVQOL_ && vqToc_) {
+    const size_t n = std::min(kFirstChapters, vqToc_->chapters().size());
+    for (size_t i = 0; i < n; ++i) {
+      const auto& chapter = vqToc_->chapters()[i];
+      if (!chapter || library.isVQChapterTextExist(chapter.get(), bookId_)) continue;
+      auto request = VQOLBookChapterRequest::create(chapter->chapterURL());
+      request->setTitle(chapter->chapterName());
+      request->setDelegate(self());
+      chapterDownloadQueue_.push_back(request);
+    }
+  } else if (!bVQOL_ && toc_) {
+    const size_t n = std::min(kFirstChapters, toc_->chapters().size());
+    for (size_t i = 0; i < n; ++i) {
+      const auto& chapter = toc_->chapters()[i];
+      if (!chapter || library.isChapterTextExistWithBookId(chapter.get(), bookId_)) continue;
+      auto request = ZSBookChapterRequest::create(chapter->link());
+      request->setDelegate(self());
+      chapterDownloadQueue_.push_back(request);
+    }
+  }
+  startChapterDownload();
+}
+
+void OLBookSourceView::startChapterDownload() {
+  if (!chapterDownloadQueue_.empty()) {
+    chapterDownloadQueue_.front()->start();
+    return;
+  }
+  stopLoadingAnimation();
+  endSelectedSource();
+}
+
+void OLBookSourceView::chapterArrived(const std::shared_ptr<JWRequest>& request) {
+  auto& library = JWBookManager::manager();
+  if (auto vq = std::dynamic_pointer_cast<VQOLBookChapterRequest>(request)) {
+    library.saveVQOnlineBookText(vq->chapterText(), bookId_);
+  } else if (auto zs = std::dynamic_pointer_cast<ZSBookChapterRequest>(request)) {
+    if (auto text = zs->chapterText()) library.saveOnlineBookTextWithbookId(text, bookId_);
+  }
+  chapterEnded();
+}
+
+void OLBookSourceView::chapterEnded() {
+  if (!chapterDownloadQueue_.empty()) chapterDownloadQueue_.erase(chapterDownloadQueue_.begin());
+  startChapterDownload();
+}
+
+void OLBookSourceView::endSelectedSource() {
+  auto keep = self();  // the delegate usually lets the picker go
+  if (auto delegate = delegate_.lock()) delegate->olBookSourceViewSourceDidSelected(*this, selectedSource_);
+}
+
+// --------------------------------------------------------------------------------- answers
+
+void OLBookSourceView::requestCompleted(const std::shared_ptr<JWRequest>& request) {
+  if (!request) return;
+  if (request == sourceRequest_) return sourceListArrived(request);
+  if (request == tocRequest_) return tocArrived(request);
+  if (std::dynamic_pointer_cast<ZSBookChapterRequest>(request)) return chapterArrived(request);
+  if (std::dynamic_pointer_cast<VQOLBookDetailRequest>(request)) return sourceListArrived(request);
+  if (std::dynamic_pointer_cast<VQOLBookTocRequest>(request)) return tocArrived(request);
+  if (std::dynamic_pointer_cast<VQOLBookChapterRequest>(request)) return chapterArrived(request);
+}
+
+void OLBookSourceView::requestFailed(const std::shared_ptr<JWRequest>& request) {
+  if (!request) return;
+  if (std::dynamic_pointer_cast<ZSBookChapterRequest>(request)) return chapterEnded();
+  if (std::dynamic_pointer_cast<ZSBookSourceListRequest>(request)) return sourceListFailed();
+  if (request == tocRequest_) return tocFailed();
+  if (std::dynamic_pointer_cast<VQOLBookDetailRequest>(request)) return sourceListFailed();
+  if (std::dynamic_pointer_cast<VQOLBookTocRequest>(request)) return tocFailed();
+  if (std::dynamic_pointer_cast<VQOLBookChapterRequest>(request)) return chapterEnded();
+}
+
+void OLBookSourceView::cancelAll() {
+  for (const std::shared_ptr<JWRequest>& r : std::initializer_list<std::shared_ptr<JWRequest>>{
+           sourceRequest_, tocRequest_, vqBookDetailRequest_, vqTocRequest_})
+    if (r) r->cancel();
+  for (const auto& r : chapterDownloadQueue_) r->cancel();
+  chapterDownloadQueue_.clear();
+}

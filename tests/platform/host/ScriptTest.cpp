@@ -1,0 +1,207 @@
+// Scripted sessions of the headless host: what the parser takes and refuses (naming the
+// line), and a session played against a window: a tap, a drag held across commands with a
+// picture taken mid-drag, typing, and the life-cycle events.
+#include <gtest/gtest.h>
+
+#include "base/Clock.h"
+#include "base/Files.h"
+#include "base/testing/TestEnvironment.h"
+#include "gfx/FontRegistry.h"
+#include "host/HeadlessHost.h"
+#include "host/Script.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/TextField.h"
+#include "ui/Touch.h"
+#include "ui/Window.h"
+
+namespace {
+
+using Kind = host::ScriptCommand::Kind;
+
+TEST(Script, ParsesEveryCommandWithItsNumbersAndText) {
+  const auto parsed = host::parseScript(
+      "# a session\n"
+      "\n"
+      "tap 10 20.5\n"
+      "  drag 1 2 3 4\n"
+      "drag 1 2 3 4 0.5\n"
+      "longpress 5 6\n"
+      "longpress 5 6 2\n"
+      "down 7 8\n"
+      "move 9 10\n"
+      "move 9 10 0.25\n"
+      "up\n"
+      "type 你好 world  \n"
+      "wait 1.5\n"
+      "background\n"
+      "foreground\n"
+      "shot out/a b.png\n");
+  ASSERT_FALSE(parsed.error) << parsed.error->describe();
+  struct Want {
+    Kind kind;
+    std::vector<double> numbers;
+    std::string text;
+    int line;
+  };
+  const std::vector<Want> want = {
+      {Kind::Tap, {10, 20.5}, "", 3},          {Kind::Drag, {1, 2, 3, 4}, "", 4},
+      {Kind::Drag, {1, 2, 3, 4, 0.5}, "", 5},  {Kind::LongPress, {5, 6}, "", 6},
+      {Kind::LongPress, {5, 6, 2}, "", 7},     {Kind::Down, {7, 8}, "", 8},
+      {Kind::Move, {9, 10}, "", 9},            {Kind::Move, {9, 10, 0.25}, "", 10},
+      {Kind::Up, {}, "", 11},                  {Kind::Type, {}, "你好 world", 12},
+      {Kind::Wait, {1.5}, "", 13},             {Kind::Background, {}, "", 14},
+      {Kind::Foreground, {}, "", 15},          {Kind::Shot, {}, "out/a b.png", 16},
+  };
+  ASSERT_EQ(parsed.commands.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(parsed.commands[i].kind, want[i].kind);
+    EXPECT_EQ(parsed.commands[i].numbers, want[i].numbers);
+    EXPECT_EQ(parsed.commands[i].text, want[i].text);
+    EXPECT_EQ(parsed.commands[i].line, want[i].line);
+  }
+}
+
+TEST(Script, RefusesBadLinesNamingThem) {
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"tap 1 2\npinch 3 4\n", "line 2: unknown command \"pinch\""},
+      {"tap 1\n", "line 1: expected \"tap X Y\""},
+      {"tap 1 2 3\n", "line 1: expected \"tap X Y\""},
+      {"drag 1 2 3\n", "line 1: expected \"drag X Y X Y [SECONDS]\""},
+      {"\n\ntap 1 x\n", "line 3: \"x\" is not a number"},
+      {"tap 1 2px\n", "line 1: \"2px\" is not a number"},
+      {"tap nan 2\n", "line 1: \"nan\" is not a number"},
+      {"wait\n", "line 1: expected \"wait SECONDS\""},
+      {"wait -1\n", "line 1: \"-1\" seconds cannot be negative"},
+      {"longpress 1 2 -3\n", "line 1: \"-3\" seconds cannot be negative"},
+      {"up now\n", "line 1: expected \"up\""},
+      {"shot\n", "line 1: shot needs a file"},
+      {"type   \n", "line 1: type needs text"},
+      {"Tap 1 2\n", "line 1: unknown command \"Tap\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto parsed = host::parseScript(c.script);
+    ASSERT_TRUE(parsed.error);
+    EXPECT_EQ(parsed.error->describe(), c.error);
+    EXPECT_TRUE(parsed.commands.empty());  // nothing of a bad script runs
+  }
+}
+
+// A view that notes where the finger is.
+class Pad : public ui::View {
+ public:
+  using View::View;
+  void touchesBegan(const ui::TouchSet& t, const ui::Event&) override { note("began", t); }
+  void touchesMoved(const ui::TouchSet& t, const ui::Event&) override { note("moved", t); }
+  void touchesEnded(const ui::TouchSet& t, const ui::Event&) override { note("ended", t); }
+  void note(const std::string& what, const ui::TouchSet& touches) {
+    auto p = ui::anyTouch(touches)->locationInView(this);
+    if (what == "moved") {
+      ++moves;
+      last = p;
+      return;
+    }
+    events.push_back(what + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+  }
+  std::vector<std::string> events;
+  int moves = 0;
+  gfx::Point last;
+};
+
+class ScriptSession : public base::testing::TestEnvironment {
+ protected:
+  void SetUp() override {
+    TestEnvironment::SetUp();
+    gfx::FontRegistry::useIsolatedFontSet();
+    ui::resetForTesting();
+    host = host::HeadlessHost::install();
+    window = std::make_shared<ui::Window>();
+    window->setBackgroundColor(gfx::Color::white());
+    window->makeKeyAndVisible();
+    pad = std::make_shared<Pad>(gfx::Rect(0, 0, 375, 300));
+    pad->setBackgroundColor(gfx::Color::fromRGBA8(0xee, 0xee, 0xff));
+    window->addSubview(pad);
+    field = std::make_shared<ui::TextField>(gfx::Rect(20, 400, 300, 40));
+    window->addSubview(field);
+    ui::Application::shared().launch({});
+  }
+  void TearDown() override {
+    window.reset();
+    TestEnvironment::TearDown();
+    ui::resetForTesting();
+  }
+  std::optional<host::ScriptError> play(const std::string& text) {
+    auto parsed = host::parseScript(text);
+    if (parsed.error) return parsed.error;
+    return host::runScript(*host, parsed.commands);
+  }
+
+  std::shared_ptr<host::HeadlessHost> host;
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<Pad> pad;
+  std::shared_ptr<ui::TextField> field;
+};
+
+TEST_F(ScriptSession, PlaysTouchesTextAndLifeCycleInOrder) {
+  const auto mid = outputDir() / "script-mid-drag.png";
+  const double before = base::Clock::now();
+  auto failed = play("tap 10 20\n"
+                     "down 100 100\n"
+                     "move 200 150 0.5\n"
+                     "shot " + mid.string() + "\n"
+                     "up\n"
+                     "wait 2\n"
+                     "background\n"
+                     "foreground\n");
+  ASSERT_FALSE(failed) << failed->describe();
+  EXPECT_EQ(pad->events, (std::vector<std::string>{"began 10,20", "ended 10,20", "began 100,100", "ended 200,150"}));
+  EXPECT_GE(pad->moves, 10);  // an even glide, not a jump
+  EXPECT_EQ(int(pad->last.x), 200);
+  EXPECT_GE(base::Clock::now() - before, 2.5);  // the virtual clock ran through the waits
+  EXPECT_TRUE(base::fileExists(mid));
+  EXPECT_EQ(ui::Application::shared().applicationState(), ui::ApplicationState::Active);
+
+  // Text goes to the first responder.
+  field->becomeFirstResponder();
+  failed = play("type 山海 行记\n");
+  ASSERT_FALSE(failed) << failed->describe();
+  EXPECT_EQ(field->text(), "山海 行记");
+}
+
+TEST_F(ScriptSession, StopsAtTheFirstCommandThatCannotRun) {
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"tap 50 60\nup\ntap 70 80\n", "line 2: up without a finger down"},
+      {"move 5 5\n", "line 1: move without a finger down"},
+      {"type 字\n", "line 1: nothing on screen takes text"},
+      {"shot /dev/null/x.png\n", "line 1: could not write the picture /dev/null/x.png"},
+      {"down 1 1\ndown 2 2\n", "line 2: a finger is already down"},  // last: it leaves the finger down
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    pad->events.clear();
+    field->resignFirstResponder();
+    if (std::string(c.script).rfind("shot", 0) == 0) {
+      expectErrorLog("cannot create folder");
+      expectErrorLog("could not write");
+    }
+    auto failed = play(c.script);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->describe(), c.error);
+    if (&c == &cases[0]) {
+      // It ran its tap and stopped before the last one.
+      EXPECT_EQ(pad->events, (std::vector<std::string>{"began 50,60", "ended 50,60"}));
+    }
+  }
+}
+
+}  // namespace
