@@ -80,9 +80,9 @@ class YSOnlineParser : public JWOnlineBookParser,
   // 100.0 / chapter count narrowed to single precision; 0 without chapters.
   double getSubPercent() override;
   // percent / getSubPercent() truncated toward zero (a 32-bit value); 0 without chapters.
-  int64_t getSectionNumAtPercent(double percent) override;
-  std::string getTitle() override;
-  std::string getCreator() override { return {}; }
+  int64_t getSectionNumAtPercent(double percent);
+  std::string getTitle();
+  std::string getCreator() { return {}; }
   // Entry n of the bound list; nullptr outside it.
   std::shared_ptr<YSBookChapterDetail> chapterDetailWithIndex(int64_t n);
   std::shared_ptr<const JWOnlineChapter> chapterAtIndex(int64_t n) override { return chapterDetailWithIndex(n); }

@@ -61,7 +61,7 @@ class SourcePickerTest : public shelltest::StandinTest {
     standin::installZsRoutes(server, "/zsvcbook");
     base::Settings::set("zs_api_base", server.url("/zsvcbook/api"));
     base::Settings::set("zs_chapter_base", server.url("/zsvcbook/chapter/"));
-    JWOnlineBookParser::registerParsers([] { return VQOnlineParser::onlineParser(); },
+    JWOnlineBookParser::setParsers([] { return VQOnlineParser::onlineParser(); },
                                         [] { return ZSOnlineParser::onlineParser(); });
     JWNetworkStatusManagement::shareManager().setNetworkStatus(2);
     addBook(kVQBook, true);

@@ -375,7 +375,6 @@ TEST_F(YSParser, TheCountComesFromTheBookAndTheEntriesFromTheList) {
   EXPECT_EQ(parser->chapterAtIndex(29)->chapterTitle(), "第30章");
   EXPECT_EQ(parser->getTitle(), "书 7100");
   EXPECT_EQ(parser->getCreator(), "");
-  EXPECT_EQ(parser->readRandomSectionDataFromPercent(50, nullptr), std::nullopt);
 
   // Binding keeps to online books.
   auto local = ysBook(kFogNid, 3);
