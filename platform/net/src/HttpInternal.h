@@ -31,6 +31,8 @@ struct RunSpec {
   std::filesystem::path temporary;
   bool allowResume = false;
   bool addRange = true;
+  uint64_t maxBody = 0;  // 0: the defaults
+  double maxInflation = kDefaultMaxInflationRatio;
 };
 
 // What the network thread hands back to the main thread.
@@ -64,6 +66,8 @@ struct HttpRequest::Impl {
   bool offer = false;
   bool compressed = true;
   bool background = true;
+  uint64_t maxBody = 0;
+  double maxInflation = 0;
   std::map<std::string, std::any> userInfo;
   std::filesystem::path destination;
   std::filesystem::path temporary;

@@ -65,6 +65,8 @@ RunSpec HttpRequest::Impl::makeSpec() const {
   s.follow = follow;
   s.offer = offer;
   s.compressed = compressed;
+  s.maxBody = maxBody;
+  s.maxInflation = maxInflation > 0 ? maxInflation : kDefaultMaxInflationRatio;
   s.destination = destination;
   s.temporary = temporary;
   if (s.temporary.empty() && !s.destination.empty()) {
@@ -124,6 +126,12 @@ void HttpRequest::setStoresReceivedCookies(bool on) { impl_->storeCookies = on; 
 void HttpRequest::setFollowsRedirects(bool on) { impl_->follow = on; }
 void HttpRequest::setOffersRedirects(bool on) { impl_->offer = on; }
 void HttpRequest::setAcceptsCompressed(bool on) { impl_->compressed = on; }
+void HttpRequest::setMaxBodyBytes(uint64_t bytes) { impl_->maxBody = bytes; }
+uint64_t HttpRequest::maxBodyBytes() const { return impl_->maxBody; }
+void HttpRequest::setMaxInflationRatio(double ratio) { impl_->maxInflation = ratio; }
+double HttpRequest::maxInflationRatio() const {
+  return impl_->maxInflation > 0 ? impl_->maxInflation : kDefaultMaxInflationRatio;
+}
 void HttpRequest::setContinuesInBackground(bool on) { impl_->background = on; }
 std::map<std::string, std::any>& HttpRequest::userInfo() { return impl_->userInfo; }
 
