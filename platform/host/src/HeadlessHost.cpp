@@ -39,7 +39,10 @@ bool HeadlessHost::type(const std::string& text) {
   return true;
 }
 
-void HeadlessHost::advance(double seconds) { base::RunLoop::main().runFor(seconds); }
+void HeadlessHost::advance(double seconds) {
+  if (paced_) base::RunLoop::main().runForPaced(seconds);
+  else base::RunLoop::main().runFor(seconds);
+}
 
 void HeadlessHost::enterBackground() { ui::Application::shared().enterBackground(); }
 
