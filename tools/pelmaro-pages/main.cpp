@@ -14,9 +14,13 @@
 // Without --home the reading core works in a scratch data folder that is removed afterwards
 // (under $TMPDIR when set, else in /dev/shm when there is one, else in the temporary folder).
 // Exit status: 0 on success, 1 when the book cannot be opened or read, 2 for a usage error.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +82,14 @@ class QuietLog {
     saved_ = -1;
   }
   const std::vector<std::string>& errors() const { return errors_; }
+  // A message of the tool itself: to the real standard error even while the parsers' lines
+  // are kept off it.
+  void say(const std::string& message) const {
+    const std::string line = "pelmaro-pages: " + message + "\n";
+    const int fd = saved_ >= 0 ? saved_ : STDERR_FILENO;
+    std::fflush(stderr);
+    [[maybe_unused]] ssize_t n = ::write(fd, line.data(), line.size());
+  }
 
  private:
   int saved_ = -1;
@@ -89,6 +101,51 @@ struct Entry {
   std::string name;
   double percent;
 };
+
+// The scratch folder, for the signal handler (fixed storage: nothing is allocated there).
+char gScratch[4096];
+
+// Removes everything below the open folder `fd` with system calls only (safe in a signal
+// handler): folders first emptied, then removed.
+void removeBelow(int fd, int depth) {
+  if (depth > 64) return;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  while (struct dirent* e = ::readdir(dir)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+    if (::unlinkat(::dirfd(dir), n, 0) == 0) continue;
+    const int sub = ::openat(::dirfd(dir), n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub >= 0) removeBelow(sub, depth + 1);
+    ::unlinkat(::dirfd(dir), n, AT_REMOVEDIR);
+  }
+  ::closedir(dir);
+}
+
+// Ctrl-C or a termination: the scratch folder goes, then the signal does what it does.
+extern "C" void onTerminatingSignal(int signal) {
+  if (gScratch[0]) {
+    const int fd = ::open(gScratch, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) removeBelow(fd, 0);
+    ::rmdir(gScratch);
+  }
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void removeScratchOnSignals(const fs::path& scratch) {
+  const std::string text = scratch.string();
+  if (text.size() >= sizeof gScratch) return;
+  std::copy(text.begin(), text.end(), gScratch);
+  gScratch[text.size()] = '\0';
+  struct sigaction action {};
+  action.sa_handler = onTerminatingSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(signal, &action, nullptr);
+}
 
 double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -201,6 +258,15 @@ int main(int argc, char** argv) {
   if (!pngDir.empty() && mode != PageMode::Page) return usage();
   base::setMainThread();
   const auto tStart = std::chrono::steady_clock::now();
+  {
+    // A book is read only from a regular file: a pipe or a device named like one would
+    // hold the tool forever.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      std::fprintf(stderr, "pelmaro-pages: %s: not a regular file\n", file.c_str());
+      return 1;
+    }
+  }
 
   fs::path scratch;
   if (home.empty()) {
@@ -210,6 +276,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     scratch = pattern;
+    removeScratchOnSignals(scratch);
     base::Sandbox::setHome(scratch);
   } else {
     base::Sandbox::setHome(home);
@@ -265,7 +332,7 @@ int main(int argc, char** argv) {
         pages = 1;
         while (pages < pageNumber && reader->getNextPageFirstLineIndex()) ++pages;
         if (pages < pageNumber) {
-          std::fprintf(stderr, "pelmaro-pages: the book has %lld pages\n", pages);
+          quietLog.say("the book has " + std::to_string(pages) + " pages");
           opened = false;
         } else {
           if (!quiet) printPage(pagesOut, pages, pageLines(*reader));
@@ -284,7 +351,7 @@ int main(int argc, char** argv) {
             fs::create_directories(pngDir, ec);
             const fs::path out = fs::path(pngDir) / ("page-" + std::to_string(pages) + ".png");
             if (!image.writePng(out)) {
-              std::fprintf(stderr, "pelmaro-pages: cannot write %s\n", out.c_str());
+              quietLog.say("cannot write " + out.string());
               opened = false;
             }
           }
@@ -332,6 +399,7 @@ int main(int argc, char** argv) {
   quietLog.restore();
   if (!scratch.empty()) {
     std::error_code ec;
+    gScratch[0] = '\0';
     fs::remove_all(scratch, ec);
   }
 

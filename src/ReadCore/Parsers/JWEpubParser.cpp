@@ -297,7 +297,7 @@ std::atomic<unsigned> gUnpackCounter{0};
 // The bytes of a file read straight into one string (chapters are read often); nullopt when
 // it cannot be opened or read.
 std::optional<std::string> readWholeFile(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = base::openRegularFile(path);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   std::string out;
