@@ -15,6 +15,7 @@
 // (under $TMPDIR when set, else in /dev/shm when there is one, else in the temporary folder).
 // Exit status: 0 on success, 1 when the book cannot be opened or read, 2 for a usage error.
 #include <dirent.h>
+#include <sys/syscall.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -106,23 +107,34 @@ struct Entry {
 char gScratch[4096];
 
 // Removes everything below the open folder `fd` with system calls only (safe in a signal
-// handler): folders first emptied, then removed.
+// handler, even one that interrupts an allocation): folders first emptied, then removed.
 void removeBelow(int fd, int depth) {
-  if (depth > 64) return;
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
+  if (depth > 64) {
     ::close(fd);
     return;
   }
-  while (struct dirent* e = ::readdir(dir)) {
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
-    if (::unlinkat(::dirfd(dir), n, 0) == 0) continue;
-    const int sub = ::openat(::dirfd(dir), n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (sub >= 0) removeBelow(sub, depth + 1);
-    ::unlinkat(::dirfd(dir), n, AT_REMOVEDIR);
+  alignas(8) char buf[4096];
+  for (bool removed = true; removed;) {
+    removed = false;
+    const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      auto* e = reinterpret_cast<struct dirent64*>(buf + at);
+      at += e->d_reclen;
+      const char* name = e->d_name;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      if (::unlinkat(fd, name, 0) == 0) {
+        removed = true;
+        continue;
+      }
+      const int sub = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub >= 0) removeBelow(sub, depth + 1);
+      if (::unlinkat(fd, name, AT_REMOVEDIR) == 0) removed = true;
+    }
+    // Entries were removed while listing: start the listing again from the beginning.
+    ::lseek(fd, 0, SEEK_SET);
   }
-  ::closedir(dir);
+  ::close(fd);
 }
 
 // Ctrl-C or a termination: the scratch folder goes, then the signal does what it does.
