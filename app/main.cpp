@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
   if (o.screenshot || o.input) {
     base::Clock::useVirtual(true);
     auto host = host::HeadlessHost::install(ui::ScreenProfile::Phone375x667);
+    host->setPaced(true);  // a slow server never stretches the run beyond its length
     ui::Screen::main().configure(size, scale);
     app.launch(launch);
     host->advance(0.5);

@@ -85,9 +85,13 @@ void XRAdShowManage::requestCompleted(const std::shared_ptr<JWRequest>& request)
 void XRAdShowManage::requestFailed(const std::shared_ptr<JWRequest>& request) {
   if (request && request == inviteRequest_) {
     // Without a code there is no period to ask for; nothing is posted.
+    base::logInfo("ad-free: the invitation code request to " + request->urlString() + " failed (error " +
+                  std::to_string(request->errCode()) + ")");
     inviteRequest_.reset();
     inviteRetries_ = 0;
   } else if (request && request == periodRequest_) {
+    base::logInfo("ad-free: the period request to " + request->urlString() + " failed (error " +
+                  std::to_string(request->errCode()) + ")");
     periodAnswered(nullptr);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "Ads/VQAdvertiseAppRequest.h"
 #include "Ads/XRAdShowManage.h"
@@ -33,6 +34,7 @@
 #include "base/Files.h"
 #include "base/Hash.h"
 #include "base/Log.h"
+#include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UrlCoding.h"
 #include "base/UserDefaults.h"
@@ -137,6 +139,9 @@ void AppDelegate::resetLaunchState() {
   bScreenAdInited_ = false;
   bAdremoveInfoGot_ = false;
   ToolUtility::libraryDirectory();
+  // What runs killed mid-write left behind: temporaries of atomic writes, half-unpacked books.
+  base::sweepStaleTemporaries(base::Sandbox::home());
+  base::sweepLeftoversOfDeadProcesses(ToolUtility::libraryDirectory() + "/EpubReadData", ".unpacking-");
 }
 
 void AppDelegate::startOnlineServices() {
@@ -229,6 +234,10 @@ void AppDelegate::sendInstallPing() {
                     "&idfa=" + idfaString() + "&idfv=" + idfvString();
   installPing_ = net::HttpRequest::create(url);
   installPing_->setTimeout(15);
+  installPing_->onFailed([](net::HttpRequest& r) {
+    base::logInfo("install ping: not delivered to " + r.url() + " (" +
+                  (r.status() > 0 ? "status " + std::to_string(r.status()) : r.errorMessage()) + ")");
+  });
   installPing_->start();
 }
 
@@ -257,7 +266,15 @@ void AppDelegate::installStarterLibrary() {
   // aside) keeps that library: the starter library would replace the user's books.
   const std::string libraryFile = JWBookManager::libraryFilePath();
   if (base::fileExists(libraryFile)) {
-    auto text = base::readFile(libraryFile).value_or("");
+    auto read = base::isRegularFile(libraryFile) ? base::readFile(libraryFile) : std::nullopt;
+    if (!read) {
+      // Unreadable is not empty: what it holds is never removed for the starter library.
+      base::logError(
+          "first run with a library file that cannot be read: kept it, the starter library was not installed");
+      defaults().setBool("isHaveAddBook", true);
+      return;
+    }
+    auto text = *read;
     auto json = base::parseJsonLenient(text);
     bool empty = json ? (json->is_array() && json->empty()) : ToolUtility::filterStringBlank(text).empty();
     if (!empty) {
@@ -469,6 +486,8 @@ void AppDelegate::requestCompleted(const std::shared_ptr<JWRequest>& request) {
 
 void AppDelegate::requestFailed(const std::shared_ptr<JWRequest>& request) {
   if (!request || request != screenAdRequest_) return;
+  base::logInfo("screen ad: the request to " + request->urlString() + " failed (error " +
+                std::to_string(request->errCode()) + ")");
   screenAdRequest_.reset();
 }
 
@@ -591,6 +610,13 @@ bool AppDelegate::applicationOpenURLSourceApplicationAnnotation(ui::Application&
   std::string lower = lowered(url);
   for (const char* suffix : {".txt", ".epub", ".rar"}) {
     if (NSStringEx::isEndWithString(lower, suffix)) {
+      // Something there that is not a file (a pipe, a folder, a device) is never opened.
+      const std::string path = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
+      std::error_code ec;
+      if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)) && !base::isRegularFile(path)) {
+        base::logError("refused the handed-over " + path + ": not a regular file");
+        return true;
+      }
       base::NotificationCenter::defaultCenter().post(kOutFileURLNotification, nullptr, base::Json{{"url", url}});
       return true;
     }

@@ -17,9 +17,14 @@
 // --isolated-fonts lays out with the system font file alone, whatever else the machine has
 // installed, so that the pages are the same on every machine (the committed page dumps).
 // Exit status: 0 on success, 1 when the book cannot be opened or read, 2 for a usage error.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,11 +137,22 @@ std::optional<Options> parseArguments(int argc, char** argv) {
 
 // Keeps the parsers' log lines off standard error while they work; the last error line is kept
 // for the one-line message of a failure.
+// The real standard error while the reading core's own output is silenced, for the tool's messages.
+int gToolStderr = STDERR_FILENO;
+
+// One line of the tool's own on its real standard error, even while the core's output is silenced.
+void say(const std::string& message) {
+  const std::string line = "pelmaro-pages: " + message + "\n";
+  std::fflush(stderr);
+  [[maybe_unused]] ssize_t n = ::write(gToolStderr, line.data(), line.size());
+}
+
 class QuietLog {
  public:
   QuietLog() {
     std::fflush(stderr);
     saved_ = ::dup(STDERR_FILENO);
+    if (saved_ >= 0) gToolStderr = saved_;
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) {
       ::dup2(null, STDERR_FILENO);
@@ -154,6 +170,7 @@ class QuietLog {
     ::dup2(saved_, STDERR_FILENO);
     ::close(saved_);
     saved_ = -1;
+    gToolStderr = STDERR_FILENO;
   }
   const std::vector<std::string>& errors() const { return errors_; }
 
@@ -162,6 +179,62 @@ class QuietLog {
   base::LogSink previous_;
   std::vector<std::string> errors_;
 };
+
+// The scratch folder, for the signal handler (fixed storage: nothing is allocated there).
+char gScratch[4096];
+
+// Removes everything below the open folder `fd` with system calls only (safe in a signal
+// handler, even one that interrupts an allocation): folders first emptied, then removed.
+void removeBelow(int fd, int depth) {
+  if (depth > 64) {
+    ::close(fd);
+    return;
+  }
+  alignas(8) char buf[4096];
+  for (bool removed = true; removed;) {
+    removed = false;
+    const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      auto* e = reinterpret_cast<struct dirent64*>(buf + at);
+      at += e->d_reclen;
+      const char* name = e->d_name;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      if (::unlinkat(fd, name, 0) == 0) {
+        removed = true;
+        continue;
+      }
+      const int sub = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub >= 0) removeBelow(sub, depth + 1);
+      if (::unlinkat(fd, name, AT_REMOVEDIR) == 0) removed = true;
+    }
+    // Entries were removed while listing: start the listing again from the beginning.
+    ::lseek(fd, 0, SEEK_SET);
+  }
+  ::close(fd);
+}
+
+// Ctrl-C or a termination: the scratch folder goes, then the signal does what it does.
+extern "C" void onTerminatingSignal(int signal) {
+  if (gScratch[0]) {
+    const int fd = ::open(gScratch, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) removeBelow(fd, 0);
+    ::rmdir(gScratch);
+  }
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void removeScratchOnSignals(const fs::path& scratch) {
+  const std::string text = scratch.string();
+  if (text.size() >= sizeof gScratch) return;
+  std::copy(text.begin(), text.end(), gScratch);
+  gScratch[text.size()] = '\0';
+  struct sigaction action {};
+  action.sa_handler = onTerminatingSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(signal, &action, nullptr);
+}
 
 double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -242,7 +315,7 @@ bool writePagePng(const std::shared_ptr<TextReader>& reader, const gfx::Rect& fr
   fs::create_directories(dir, ec);
   const fs::path out = fs::path(dir) / ("page-" + std::to_string(number) + ".png");
   if (image.writePng(out)) return true;
-  std::fprintf(stderr, "pelmaro-pages: cannot write %s\n", out.c_str());
+  say("cannot write " + out.string());
   return false;
 }
 
@@ -275,7 +348,7 @@ void turnPages(const Options& o, const std::shared_ptr<TextReader>& reader, cons
       r.pages = 1;
       while (r.pages < o.pageNumber && reader->getNextPageFirstLineIndex()) ++r.pages;
       if (r.pages < o.pageNumber) {
-        std::fprintf(stderr, "pelmaro-pages: the book has %lld pages\n", r.pages);
+        say("the book has " + std::to_string(r.pages) + " pages");
         r.opened = false;
         break;
       }
@@ -362,11 +435,19 @@ int main(int argc, char** argv) {
   }
   const auto tStart = std::chrono::steady_clock::now();
   fs::path scratch;
+  {
+    struct stat st {};
+    if (::stat(o.file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      std::fprintf(stderr, "pelmaro-pages: %s: not a regular file\n", o.file.c_str());
+      return 1;
+    }
+  }
   if (!enterDataFolder(o, scratch)) {
     std::fprintf(stderr, "pelmaro-pages: cannot make a scratch data folder\n");
     return 1;
   }
 
+  if (!scratch.empty()) removeScratchOnSignals(scratch);
   const std::string path = fs::absolute(o.file).string();
   QuietLog quietLog;
   registerImplementations();
@@ -377,6 +458,7 @@ int main(int argc, char** argv) {
   quietLog.restore();
   if (!scratch.empty()) {
     std::error_code ec;
+    gScratch[0] = '\0';
     fs::remove_all(scratch, ec);
   }
   return printReport(o, quietLog, report);

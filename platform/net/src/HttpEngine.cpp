@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -56,6 +57,8 @@ struct Transfer {
   FILE* file = nullptr;
   bool fileError = false;
   bool rangeMismatch = false;
+  bool tooLarge = false;
+  bool inflatedTooMuch = false;
   uint64_t base = 0;      // bytes counted before this attempt's body (appending)
   uint64_t received = 0;  // body bytes of this attempt
   uint64_t expected = 0;
@@ -73,6 +76,7 @@ struct Transfer {
     closeFile();
     fileError = false;
     rangeMismatch = false;
+    tooLarge = inflatedTooMuch = false;
     base = received = expected = 0;
     partial = 0;
     rangeSent = false;
@@ -315,6 +319,43 @@ void maybePostProgress(Transfer* t, bool force) {
   postProgress(t->request, t->generation, t->base + t->received, t->expected);
 }
 
+bool isEncoded(const Headers& headers) {
+  auto enc = headerValue(headers, "Content-Encoding");
+  if (!enc) return false;
+  std::string v;
+  for (char c : *enc)
+    if (c != ' ' && c != '\t') v += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return !v.empty() && v != "identity";
+}
+
+uint64_t bodyLimit(const Transfer* t) {
+  if (t->spec.maxBody > 0) return t->spec.maxBody;
+  return t->toFile ? kDefaultMaxFileBodyBytes : kDefaultMaxBodyBytes;
+}
+
+// Checks the next `n` decoded bytes against the body and inflation limits; marks the
+// transfer and answers true when they would pass one (the write then stops the transfer).
+bool overLimits(Transfer* t, size_t n) {
+  const uint64_t total = (t->toFile ? t->base : 0) + t->received + n;
+  if (total > bodyLimit(t)) {
+    t->tooLarge = true;
+    t->body.clear();
+    t->body.shrink_to_fit();
+    return true;
+  }
+  if (total > kInflationAllowance && isEncoded(t->headers)) {
+    curl_off_t wire = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_SIZE_DOWNLOAD_T, &wire);
+    if (static_cast<double>(total) > t->spec.maxInflation * static_cast<double>(std::max<curl_off_t>(wire, 1))) {
+      t->inflatedTooMuch = true;
+      t->body.clear();
+      t->body.shrink_to_fit();
+      return true;
+    }
+  }
+  return false;
+}
+
 size_t onWrite(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t n = size * count;
@@ -325,7 +366,8 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
       // keep the total unknown
     }
   }
-  if (t->rangeMismatch || t->fileError) return 0;
+  if (t->rangeMismatch || t->fileError || t->tooLarge || t->inflatedTooMuch) return 0;
+  if (overLimits(t, n)) return 0;
   if (t->toFile) {
     if (std::fwrite(data, 1, n, t->file) != n) {
       t->fileError = true;
@@ -336,6 +378,11 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
       curl_off_t length = -1;
       curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
       if (length > 0) t->expected = static_cast<uint64_t>(length);
+    }
+    if (t->body.size() + n > t->body.capacity()) {
+      // Grows as usual, but never reserves past the limit.
+      const uint64_t want = std::max<uint64_t>(t->body.size() + n, 2 * static_cast<uint64_t>(t->body.capacity()));
+      t->body.reserve(static_cast<size_t>(std::min(want, bodyLimit(t))));
     }
     t->body.append(data, n);
   }
@@ -577,6 +624,18 @@ void Engine::finish(Transfer* t, CURLcode rc) {
   if (t->rangeMismatch) {
     error = kErrorTransport;
     message = "the answer's range does not continue the file";
+  } else if (t->tooLarge) {
+    error = kErrorBodyTooLarge;
+    message = "the answer's body is larger than the request allows";
+    if (t->toFile) {
+      // A file that may not grow further is no start for a resume either.
+      t->closeFile();
+      std::error_code ec;
+      fs::remove(t->spec.temporary, ec);
+    }
+  } else if (t->inflatedTooMuch) {
+    error = kErrorInflationTooLarge;
+    message = "the compressed answer decodes to more than the request allows";
   } else if (t->fileError) {
     error = kErrorFile;
     message = "the download file could not be written: " + t->spec.temporary.string();

@@ -32,6 +32,8 @@ struct RunSpec {
   std::filesystem::path temporary;
   bool allowResume = false;
   bool addRange = true;
+  uint64_t maxBody = 0;  // 0: the defaults
+  double maxInflation = kDefaultMaxInflationRatio;
 };
 
 // What the network thread hands back to the main thread.

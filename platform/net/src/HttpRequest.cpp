@@ -54,6 +54,7 @@ RunSpec HttpRequest::Impl::makeSpec() const {
   RunSpec s = config;
   if (s.timeout <= 0) s.timeout = HttpClient::defaultTimeout();
   if (s.userAgent.empty()) s.userAgent = HttpClient::defaultUserAgent();
+  if (s.maxInflation <= 0) s.maxInflation = kDefaultMaxInflationRatio;
   if (s.temporary.empty() && !s.destination.empty()) {
     s.temporary = s.destination;
     s.temporary += ".download";
@@ -109,6 +110,12 @@ void HttpRequest::setStoresReceivedCookies(bool on) { impl_->config.storeCookies
 void HttpRequest::setFollowsRedirects(bool on) { impl_->config.follow = on; }
 void HttpRequest::setOffersRedirects(bool on) { impl_->config.offer = on; }
 void HttpRequest::setAcceptsCompressed(bool on) { impl_->config.compressed = on; }
+void HttpRequest::setMaxBodyBytes(uint64_t bytes) { impl_->config.maxBody = bytes; }
+uint64_t HttpRequest::maxBodyBytes() const { return impl_->config.maxBody; }
+void HttpRequest::setMaxInflationRatio(double ratio) { impl_->config.maxInflation = ratio; }
+double HttpRequest::maxInflationRatio() const {
+  return impl_->config.maxInflation > 0 ? impl_->config.maxInflation : kDefaultMaxInflationRatio;
+}
 void HttpRequest::setContinuesInBackground(bool on) { impl_->background = on; }
 std::map<std::string, std::any>& HttpRequest::userInfo() { return impl_->userInfo; }
 

@@ -19,6 +19,7 @@
 #include "base/Json.h"
 #include "base/Log.h"
 #include "base/Sandbox.h"
+#include "base/TextCodec.h"
 #include "base/Shared.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +94,22 @@ bool isInsideFolder(const fs::path& path, const fs::path& folder) {
   return ps.rfind(rs + "/", 0) == 0 && ps.size() > rs.size() + 1;
 }
 
+// A file name shown in a log line: bytes outside printable ASCII as \xNN.
+std::string printableName(const std::string& name) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : name) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    }
+  }
+  return out;
+}
+
 // A book name used as one folder name: non-empty, no "/", not "." or "..".
 bool isSingleComponent(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
@@ -143,9 +160,23 @@ void JWBookManager::start() {
 
 std::vector<nlohmann::json> JWBookManager::loadList(const std::string& file, bool* wasBroken) {
   if (wasBroken) *wasBroken = false;
-  if (!base::fileExists(file)) return {};
-  auto text = base::readFile(file);
-  if (!text) return {};
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file, ec))) return {};
+  auto text = fs::is_regular_file(file, ec) ? base::readFile(file) : std::nullopt;
+  if (!text) {
+    // There but unreadable (permissions, a failing disk): what it holds must survive this
+    // run, so it is moved aside before anything is written in its place, or never written.
+    if (wasBroken) *wasBroken = true;
+    if (base::setAsideBrokenFile(file)) {
+      base::logError("library file " + fs::path(file).filename().string() +
+                     " could not be read; the rescan starts a new one beside it");
+    } else {
+      base::logError("library file " + file +
+                     " could not be read nor set aside; it is left alone and not written");
+      heldFiles_.push_back(file);
+    }
+    return {};
+  }
   std::vector<Json> list;
   if (auto json = base::parseJsonLenient(*text); json && json->is_array()) {
     for (auto& e : *json)
@@ -161,13 +192,19 @@ std::vector<nlohmann::json> JWBookManager::loadList(const std::string& file, boo
   return list;
 }
 
+bool JWBookManager::mayWrite(const std::string& file) const {
+  return std::find(heldFiles_.begin(), heldFiles_.end(), file) == heldFiles_.end();
+}
+
 void JWBookManager::writeBooksLocked() const {
+  if (!mayWrite(libraryFilePath())) return;
   Json array = Json::array();
   for (const auto& e : booksArray_) array.push_back(e);
   base::writeFileAtomically(libraryFilePath(), base::writeJson(array));
 }
 
 void JWBookManager::writeLatestLocked() const {
+  if (!mayWrite(latestReadFilePath())) return;
   Json array = Json::array();
   for (const auto& e : latestReadBookCenter_) array.push_back(e);
   base::writeFileAtomically(latestReadFilePath(), base::writeJson(array));
@@ -211,6 +248,13 @@ void JWBookManager::scanBookFolder(const std::string& folder, const std::functio
     const std::string fileName = it->path().filename().string();
     const std::string low = lower(fileName);
     if (!endsWith(low, ".txt") && !endsWith(low, ".epub")) continue;
+    // The library keeps names as UTF-8 text; a name in another encoding could be neither
+    // stored nor found again.
+    if (!base::isValidUtf8(fileName)) {
+      base::logError("skipped the book file " + printableName(fileName) + " in " + folder +
+                     ": its name is not UTF-8");
+      continue;
+    }
     // Measured here, in the folder being scanned; a small or unreadable file is skipped.
     std::error_code sec;
     if (!fs::is_regular_file(it->path(), sec)) continue;
@@ -418,7 +462,12 @@ void JWBookManager::insertBook(const std::shared_ptr<JWBaseDataObject>& record, 
 
 bool JWBookManager::addBookItemAtPath(const std::string& fullPath) {
   if (fullPath.size() < 11) return false;
-  if (!base::fileExists(fullPath)) return false;
+  std::error_code ec;
+  if (!fs::is_regular_file(fullPath, ec)) return false;
+  if (!base::isValidUtf8(fullPath)) {
+    base::logError("refused the book file " + printableName(fullPath) + ": its name is not UTF-8");
+    return false;
+  }
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto book = getBookFromPath(fullPath);
   if (isBookExist(*book)) return true;
@@ -434,9 +483,11 @@ std::string JWBookManager::copyFileToDocument(const std::string& name, const std
 
 // ==================================================================== moving and updating
 
+// Removes the first entry equal to `entry` (one entry: an equal twin stays).
 void JWBookManager::removeEqualLocked(const Json& entry) {
   const Json copy = entry;  // the entry may live in the list
-  booksArray_.erase(std::remove(booksArray_.begin(), booksArray_.end(), copy), booksArray_.end());
+  auto it = std::find(booksArray_.begin(), booksArray_.end(), copy);
+  if (it != booksArray_.end()) booksArray_.erase(it);
 }
 
 void JWBookManager::shiftBookAtIndex(int64_t index) {
@@ -453,7 +504,7 @@ void JWBookManager::shiftBookAtIndexToIndex(int64_t from, int64_t to) {
   const int64_t count = static_cast<int64_t>(booksArray_.size());
   if (from == to || from < 0 || to < 0 || from >= count || to >= count) return;
   Json entry = booksArray_[from];
-  removeEqualLocked(entry);
+  booksArray_.erase(booksArray_.begin() + from);
   to = std::min<int64_t>(to, static_cast<int64_t>(booksArray_.size()));
   booksArray_.insert(booksArray_.begin() + to, entry);
   writeBooksLocked();
@@ -541,76 +592,91 @@ void JWBookManager::deleteOnlineBookFilesLocked(const XRBook& book) {
 
 void JWBookManager::deleteBookByBook(const XRBook& book) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  auto findFirst = [&](const std::function<bool(const XRBook&)>& match) -> std::optional<Json> {
-    for (const auto& e : booksArray_)
-      if (match(*bookFromEntry(e))) return e;
+  auto findFirst = [&](const std::function<bool(const XRBook&)>& match) -> std::optional<size_t> {
+    for (size_t i = 0; i < booksArray_.size(); ++i)
+      if (match(*bookFromEntry(booksArray_[i]))) return i;
     return std::nullopt;
   };
-
+  std::optional<size_t> index;
   if (book.isOnlineBook() && book.extType() != 0) {
     // By id; YS books (which carry no id) by path, so no other id-less book can be hit.
-    auto entry = findFirst([&](const XRBook& e) {
+    index = findFirst([&](const XRBook& e) {
       if (!e.isOnlineBook() || e.extType() == 0) return false;
       if (book.bookId().empty()) return e.bookId().empty() && sameHash(e.bookPath(), book.bookPath());
       return sameHash(e.bookId(), book.bookId());
     });
-    if (!entry) return;
-    removeEqualLocked(*entry);
-    writeBooksLocked();
-    deleteOnlineBookFilesLocked(*bookFromEntry(*entry));
-    return;
-  }
-
-  // A house-ad tile (before the archive test: an app address may end in ".rar" too).
-  if (book.extType() == 0) {
-    auto entry = findFirst([&](const XRBook& e) {
+  } else if (book.extType() == 0) {
+    // A house-ad tile (before the archive test: an app address may end in ".rar" too).
+    index = findFirst([&](const XRBook& e) {
       return e.extType() == 0 && e.adType() == book.adType() && e.bookPath() == book.bookPath();
     });
-    if (entry) removeEqualLocked(*entry);
-    writeBooksLocked();
+  } else if (endsWith(lower(book.bookPath()), ".rar")) {
+    index = findFirst([&](const XRBook& e) { return e.extType() != 0 && sameHash(e.bookPath(), book.bookPath()); });
+  } else {
+    index = findFirst([&](const XRBook& e) {
+      return !e.isOnlineBook() && e.extType() != 0 && sameHash(e.bookPath(), book.bookPath());
+    });
+  }
+  if (index) deleteEntryAtLocked(*index);
+}
+
+void JWBookManager::deleteEntryAtLocked(size_t index) {
+  const auto book = bookFromEntry(booksArray_[index]);
+  booksArray_.erase(booksArray_.begin() + static_cast<std::ptrdiff_t>(index));
+  writeBooksLocked();
+  if (book->extType() == 0) return;  // a tile has no files
+  auto stillNamed = [&](const std::function<bool(const XRBook&)>& match) {
+    return std::any_of(booksArray_.begin(), booksArray_.end(), [&](const Json& e) { return match(*bookFromEntry(e)); });
+  };
+
+  if (book->isOnlineBook()) {
+    const bool shared = stillNamed([&](const XRBook& e) {
+      if (!e.isOnlineBook() || e.extType() == 0) return false;
+      if (book->bookId().empty()) return e.bookId().empty() && sameHash(e.bookPath(), book->bookPath());
+      return sameHash(e.bookId(), book->bookId());
+    });
+    if (!shared) deleteOnlineBookFilesLocked(*book);
     return;
   }
+  // Another entry naming the same file keeps it, and what was read of it.
+  if (stillNamed([&](const XRBook& e) { return e.extType() != 0 && sameHash(e.bookPath(), book->bookPath()); }))
+    return;
 
-  if (endsWith(lower(book.bookPath()), ".rar")) {
-    auto entry = findFirst([&](const XRBook& e) { return e.extType() != 0 && sameHash(e.bookPath(), book.bookPath()); });
-    if (!entry) return;
-    removeEqualLocked(*entry);
-    if (isSingleComponent(book.bookName())) {
+  if (endsWith(lower(book->bookPath()), ".rar")) {
+    if (isSingleComponent(book->bookName())) {
       const auto tmp = base::Sandbox::tmp();
-      const auto folder = tmp / book.bookName();
+      const auto folder = tmp / book->bookName();
       if (base::fileExists(folder)) base::removeTree(folder, tmp);
     }
-    deleteBookFile(book.bookFullPath());
-    writeBooksLocked();
+    deleteBookFile(book->bookFullPath());
     return;
   }
 
   // A local file.
-  auto entry = findFirst([&](const XRBook& e) {
-    return !e.isOnlineBook() && e.extType() != 0 && sameHash(e.bookPath(), book.bookPath());
-  });
-  if (!entry) return;
-  if (base::fileExists(book.bookFullPath())) deleteBookFile(book.bookFullPath());
-  removeEqualLocked(*entry);
-  writeBooksLocked();
+  if (base::fileExists(book->bookFullPath())) deleteBookFile(book->bookFullPath());
   auto& behave = ReadBehaveManager::shareManager();
-  behave.deleteAllMark(book.bookPath(), book.isOnlineBook());
-  behave.deleteTitle(book.bookPath(), book.isOnlineBook());
-  behave.deleteReadEnv(book.bookPath(), book.isOnlineBook());
-  deleteEpubUnzipFile(book.bookPath());
+  behave.deleteAllMark(book->bookPath(), book->isOnlineBook());
+  behave.deleteTitle(book->bookPath(), book->isOnlineBook());
+  behave.deleteReadEnv(book->bookPath(), book->isOnlineBook());
+  deleteEpubUnzipFile(book->bookPath());
 }
 
 void JWBookManager::deleteBookByIndex(int64_t index) {
-  auto book = bookAtIndex(index);
-  if (book) deleteBookByBook(*book);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (index < 0 || index >= static_cast<int64_t>(booksArray_.size())) return;
+  deleteEntryAtLocked(static_cast<size_t>(index));
 }
 
 void JWBookManager::deleteBooksWithFlag(const std::vector<int64_t>& indexes, int64_t flag) {
   if (flag < 0) return;
-  std::vector<BookPtr> books;
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // The chosen entries themselves, the last first so that earlier positions stay valid.
+  std::vector<int64_t> chosen;
   for (auto i : indexes)
-    if (auto b = bookAtIndex(i)) books.push_back(b);
-  for (const auto& b : books) deleteBookByBook(*b);
+    if (i >= 0 && i < static_cast<int64_t>(booksArray_.size())) chosen.push_back(i);
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) deleteEntryAtLocked(static_cast<size_t>(*it));
 }
 
 void JWBookManager::deleteBook(int64_t index) {
@@ -640,12 +706,21 @@ void JWBookManager::deleteAllBook() {
 }
 
 void JWBookManager::deleteBookFile(const std::string& fullPath) {
-  if (!base::fileExists(fullPath)) return;
+  std::error_code ec;
+  const auto status = fs::symlink_status(fullPath, ec);
+  if (!fs::exists(status)) return;
+  // Only a book file itself: never a folder, a link or a device a record may name.
+  if (!fs::is_regular_file(status)) {
+    base::logError("refused to remove " + fullPath + ": not a book file");
+    return;
+  }
   const fs::path documents = base::Sandbox::documents();
   const fs::path downloads = ToolUtility::libraryDirectory() + "/Downloads";
-  if (isInsideFolder(fullPath, documents)) base::removeTree(fullPath, documents);
-  else if (isInsideFolder(fullPath, downloads)) base::removeTree(fullPath, downloads);
-  else base::logError("refused to remove " + fullPath + ": not a book file");
+  if (isInsideFolder(fullPath, documents) || isInsideFolder(fullPath, downloads)) {
+    if (!fs::remove(fullPath, ec)) base::logError("cannot remove " + fullPath + ": " + ec.message());
+  } else {
+    base::logError("refused to remove " + fullPath + ": not a book file");
+  }
 }
 
 void JWBookManager::deleteEpubUnzipFile(const std::string& relativeBookPath) {

@@ -253,7 +253,15 @@ class JWBookManager {
  private:
   void start();
   static BookPtr localBookFromPath(const std::string& fullPath);
-  static std::vector<Json> loadList(const std::string& file, bool* wasBroken);
+  // Reads a list file; one that exists but cannot be read is set aside, or, when even that
+  // fails, added to heldFiles_ so that this run never writes over it.
+  std::vector<Json> loadList(const std::string& file, bool* wasBroken);
+  bool mayWrite(const std::string& file) const;
+  // Removes the entry at `index` (valid) and then the files of its book, unless another
+  // entry still names them.
+  void deleteEntryAtLocked(size_t index);
+  // The position in the library of the entry shown at `index` of the shelf view `flag`; -1.
+  int64_t indexInLibraryOfViewIndex(int64_t index, int64_t flag) const;
   void writeBooksLocked() const;
   void writeLatestLocked() const;
   void removeEqualLocked(const Json& entry);
@@ -267,5 +275,6 @@ class JWBookManager {
   mutable std::recursive_mutex mutex_;
   std::vector<Json> booksArray_;
   std::vector<Json> latestReadBookCenter_;
+  std::vector<std::string> heldFiles_;
   std::unordered_map<int64_t, int64_t> onlineBookMaxSortDic_;
 };

@@ -45,6 +45,19 @@ std::optional<std::vector<JWBookManager::BookPtr>> JWBookManager::getBookArrayWi
   return view;
 }
 
+int64_t JWBookManager::indexInLibraryOfViewIndex(int64_t index, int64_t flag) const {
+  if (flag == -1 || index < 0) return -1;
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // The view's order, as getBookArrayWithFlag builds it, in positions of the library.
+  std::vector<int64_t> view;
+  for (size_t i = 0; i < booksArray_.size(); ++i) {
+    auto b = bookFromEntry(booksArray_[i]);
+    if (flag == 0 || b->bookShelfFlag() == flag) view.push_back(static_cast<int64_t>(i));
+    else if (b->bookShelfFlag() == 3) view.insert(view.begin(), static_cast<int64_t>(i));
+  }
+  return index < static_cast<int64_t>(view.size()) ? view[index] : -1;
+}
+
 JWBookManager::BookPtr JWBookManager::getBookAtIndex(int64_t index, int64_t flag) const {
   auto view = getBookArrayWithFlag(flag);
   if (!view || index < 0 || index >= static_cast<int64_t>(view->size())) return nullptr;
@@ -53,16 +66,16 @@ JWBookManager::BookPtr JWBookManager::getBookAtIndex(int64_t index, int64_t flag
 
 void JWBookManager::shiftBookAtIndexToIndexWithFlag(int64_t from, int64_t to, int64_t flag) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  auto book = getBookAtIndex(from, flag);
-  if (!book) return;
-  shiftBookAtIndexToIndex(indexOfBook(*book), to);
+  const int64_t index = indexInLibraryOfViewIndex(from, flag);
+  if (index < 0) return;
+  shiftBookAtIndexToIndex(index, to);
 }
 
 void JWBookManager::deleteBookByIndexWithFlag(int64_t index, int64_t flag) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  auto book = getBookAtIndex(index, flag);
-  if (!book) return;
-  deleteBookByIndex(indexOfBook(*book));
+  const int64_t at = indexInLibraryOfViewIndex(index, flag);
+  if (at < 0) return;
+  deleteBookByIndex(at);
 }
 
 void JWBookManager::updateBookShelfFlag(const std::vector<int64_t>& viewIndexes, int64_t fromFlag, int64_t toFlag) {

@@ -368,7 +368,7 @@ std::atomic<unsigned> gUnpackCounter{0};
 // it cannot be opened or read. A file of more than `limit` bytes is not read: `tooLarge` is set.
 std::optional<std::string> readWholeFile(const fs::path& path, uint64_t limit, bool* tooLarge) {
   *tooLarge = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = base::openRegularFile(path);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   std::string out;

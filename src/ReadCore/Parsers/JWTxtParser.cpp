@@ -22,6 +22,7 @@
 #include "ReadCore/Library/JWReadParam.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Dispatch.h"
+#include "base/Files.h"
 #include "base/Log.h"
 #include "base/Shared.h"
 
@@ -892,7 +893,7 @@ bool JWTxtParser::startParseFile(const std::string& path) {
   s.filePath = path;
   s.fileEof = false;
   s.fileBegin = false;
-  s.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  s.fd = base::openRegularFile(path);  // never waits on a pipe named like a book
   struct stat st {};
   if (s.fd >= 0 && (::fstat(s.fd, &st) != 0 || !S_ISREG(st.st_mode))) s.closeFile();
   if (s.fd < 0) {

@@ -8,6 +8,7 @@
 #include "Utilites/Network/PZNQ_OnlineConfigRequest.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Json.h"
+#include "base/Log.h"
 #include "base/Notifications.h"
 #include "base/Settings.h"
 #include "base/Shared.h"
@@ -74,7 +75,12 @@ void XROnlineParmManager::retryOrStop() {
     --retryCount_;
     onlineConfigRequest_->setDelegate(weak_from_this());
     onlineConfigRequest_->start();
+    return;
   }
+  const int64_t code = onlineConfigRequest_->errCode();
+  base::logInfo("online parameters: no usable answer from " + onlineConfigRequest_->urlString() +
+                (code < 0 ? std::string(" (the answer could not be read)") : " (error " + std::to_string(code) + ")") +
+                "; the built-in values stay");
 }
 
 void XROnlineParmManager::requestCompleted(const std::shared_ptr<JWRequest>& request) {

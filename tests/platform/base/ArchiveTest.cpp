@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "base/Archive.h"
+#include "base/Log.h"
 #include "base/TextCodec.h"
 #include "base/testing/TestEnvironment.h"
 
@@ -369,6 +370,46 @@ TEST_F(ArchiveTest, RarFailuresWriteNothing) {
   expectErrorLog("cannot open");
   writeAll(home() / "not.rar", "not a rar");
   EXPECT_FALSE(base::RarArchive::open(home() / "not.rar"));
+}
+
+TEST_F(ArchiveTest, ARarCutAnywhereNeverExtractsNorListsAsWhole) {
+  // Cut between two entries, after the last one or right after the signature, libarchive
+  // sees a plain end: none of these may pass for a whole archive.
+  std::vector<std::string> lines;
+  auto previous = base::setLogSink([&](base::LogLevel, std::string_view line) { lines.emplace_back(line); });
+  const fs::path archive = home() / "cut.rar";
+  const fs::path dest = home() / "out";
+  auto listsWhole = [&] {
+    auto rar = base::RarArchive::open(archive);
+    if (!rar) return false;
+    base::RarArchive::Status status;
+    while ((status = rar->readNextHeader(nullptr)) == base::RarArchive::Status::Entry) {
+    }
+    return status == base::RarArchive::Status::End;
+  };
+  struct Row {
+    const char* name;
+    bool extractEveryCut;  // else only the cut of its end-of-archive block (8 bytes in RAR 5)
+  };
+  for (const Row& row : {Row{"small_archive.rar", true}, Row{"test_read_format_rar5_stored_manyfiles.rar", false},
+                         Row{"test_read_format_rar5_multiple_files.rar", false}}) {
+    const std::string whole = readAll(fixture(std::string("rar/") + row.name));
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+      SCOPED_TRACE(::testing::Message() << row.name << " cut at " << cut);
+      writeAll(archive, whole.substr(0, cut));
+      ASSERT_FALSE(listsWhole());
+      if (row.extractEveryCut || cut == whole.size() - 8) {
+        ASSERT_FALSE(base::extractRar(archive, dest));
+        ASSERT_FALSE(fs::exists(dest));
+      }
+    }
+    writeAll(archive, whole);
+    EXPECT_TRUE(listsWhole());
+  }
+  base::setLogSink(previous);
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("breaks off before its end") != std::string::npos; }),
+            lines.end());
 }
 
 TEST_F(ArchiveTest, RarNamesAreReadInUtf8WhateverTheProcessLocale) {

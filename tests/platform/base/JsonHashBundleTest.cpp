@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Bundle.h"
+#include "base/Files.h"
 #include "base/Hash.h"
 #include "base/Json.h"
 #include "base/testing/TestEnvironment.h"
@@ -47,6 +48,48 @@ TEST_F(JsonTest, StrictReadingRefusesTheLenientCases) {
   EXPECT_FALSE(base::parseJsonStrict("{\"a\":1} x"));
   EXPECT_FALSE(base::parseJsonStrict("// c\n1"));
   EXPECT_TRUE(base::parseJsonStrict("{\"a\":[1,2.5,\"x\"]}"));
+}
+
+// `depth` nested arrays (or objects) around a number.
+std::string nested(int depth, bool objects) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += objects ? "{\"k\":" : "[";
+  text += "1";
+  for (int i = 0; i < depth; ++i) text += objects ? "}" : "]";
+  return text;
+}
+
+TEST_F(JsonTest, DocumentsNestedTooDeeplyAreRefusedByBothReaders) {
+  struct Row {
+    int depth;
+    bool readable;
+  };
+  for (Row row : {Row{base::kMaxJsonDepth, true}, Row{base::kMaxJsonDepth + 1, false}, Row{100000, false}}) {
+    for (bool objects : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << row.depth << (objects ? " objects" : " arrays"));
+      const std::string text = nested(row.depth, objects);
+      auto strict = base::parseJsonStrict(text);
+      auto lenient = base::parseJsonLenient(text);
+      EXPECT_EQ(strict.has_value(), row.readable);
+      EXPECT_EQ(lenient.has_value(), row.readable);
+      // What is read can be copied and written back.
+      if (lenient) {
+        EXPECT_EQ(base::writeJson(nlohmann::json(*lenient)), text);
+      }
+    }
+  }
+  // A deep value further inside an ordinary document refuses the whole document.
+  EXPECT_FALSE(base::parseJsonLenient("{\"ok\": 1, \"deep\": " + nested(100000, false) + "}"));
+}
+
+TEST_F(JsonTest, AnObjectFileNestedTooDeeplyIsSetAside) {
+  const auto file = home() / "settings.json";
+  const std::string text = "{\"a\": " + nested(100000, true) + "}";
+  ASSERT_TRUE(base::writeFileAtomically(file, text));
+  expectErrorLog("set aside");
+  EXPECT_EQ(base::readJsonObjectFile(file), nlohmann::json::object());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(base::readFile(home() / "settings.json.broken-1"), text);
 }
 
 TEST_F(JsonTest, WritingKeepsBooleansApartFromNumbersAndSurvivesBadUtf8) {

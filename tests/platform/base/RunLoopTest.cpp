@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +126,24 @@ TEST_F(RunLoopTest, RunUntilIdleWaitsForDispatchedWorkAndItsPostBack) {
   });
   runUntilIdle();
   EXPECT_TRUE(back);
+}
+
+TEST_F(RunLoopTest, APacedRunKeepsToItsLengthWhileWorkStaysOutstanding) {
+  // A transfer that never ends (a server that stalls), as the activity it reports.
+  int marker = 0;
+  base::addActivitySource(&marker, [] { return 1; });
+  std::vector<double> fired;
+  for (double at : {0.1, 0.2, 0.3})
+    base::RunLoop::main().performAfter(nullptr, at, [&fired] { fired.push_back(base::Clock::now()); });
+  const auto started = std::chrono::steady_clock::now();
+  const double from = base::Clock::now();
+  base::RunLoop::main().runForPaced(0.4);
+  const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  base::removeActivitySource(&marker);
+  EXPECT_EQ(fired.size(), 3u);
+  EXPECT_NEAR(base::Clock::now() - from, 0.4, 1e-9);
+  // Not a measurement: an unpaced run waits 30 s for the outstanding work at every timer.
+  EXPECT_LT(realSeconds, 10.0);
 }
 
 }  // namespace

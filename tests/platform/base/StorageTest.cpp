@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -129,6 +134,70 @@ TEST_F(StorageTest, FolderSizeAndWalk) {
   int files = 0;
   base::walkFolder(home() / "Images", [&](const fs::path&, bool dir) { files += dir ? 0 : 1; });
   EXPECT_EQ(files, 2);
+}
+
+// The id of a process that has ended (and was reaped).
+pid_t deadProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(StorageTest, StartSweepRemovesLeftoversOfDeadProcessesOnly) {
+  const std::string dead = std::to_string(deadProcessId());
+  const std::string live = std::to_string(::getppid());
+  const fs::path data = home() / "Library";
+  struct Row {
+    fs::path path;
+    bool folder;
+    bool kept;
+  };
+  const std::vector<Row> rows = {
+      {data / ".bookrecord.json.tmp-" / "x", false, true},
+      {data / ("ReadCore/.bookrecord.json.tmp-" + dead + ".3.1234"), false, false},
+      {data / ("ReadCore/deep/er/.a.json.tmp-" + dead + ".1.9"), false, false},
+      {data / ("ReadCore/.b.json.tmp-" + live + ".1.9"), false, true},
+      {data / ("ReadCore/.c.json.tmp-" + std::to_string(::getpid()) + ".1.9"), false, true},
+      {data / ("ReadCore/c.json.tmp-" + dead + ".1.9"), false, true},  // not one of ours
+      {data / "ReadCore/bookrecord.json", false, true},
+      {data / ("EpubReadData/123.unpacking-" + dead + "-1"), true, false},
+      {data / ("EpubReadData/124.unpacking-" + live + "-1"), true, true},
+      {data / "EpubReadData/123", true, true},
+  };
+  for (const auto& row : rows) {
+    if (row.folder) ASSERT_TRUE(base::writeFile(row.path / "OEBPS/ch1.html", "x"));
+    else ASSERT_TRUE(base::writeFile(row.path, "x"));
+  }
+  EXPECT_EQ(base::sweepStaleTemporaries(home()), 2);
+  EXPECT_EQ(base::sweepLeftoversOfDeadProcesses(data / "EpubReadData", ".unpacking-"), 1);
+  for (const auto& row : rows) EXPECT_EQ(fs::exists(row.path), row.kept) << row.path;
+}
+
+TEST_F(StorageTest, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe) {
+  const fs::path fifo = home() / "pipe.txt";
+  const fs::path file = home() / "book.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_TRUE(base::writeFile(file, "text"));
+  fs::create_directory(home() / "folder.txt");
+  fs::create_symlink(file, home() / "link.txt");
+  struct Row {
+    fs::path path;
+    bool regular;
+  };
+  for (const Row& row : {Row{fifo, false}, Row{home() / "folder.txt", false}, Row{"/dev/zero", false},
+                         Row{home() / "none.txt", false}, Row{file, true}, Row{home() / "link.txt", true}}) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(base::isRegularFile(row.path), row.regular);
+    const int fd = base::openRegularFile(row.path);
+    EXPECT_EQ(fd >= 0, row.regular);
+    if (fd >= 0) {
+      char buf[8];
+      EXPECT_EQ(::read(fd, buf, sizeof buf), 4);  // reads block again, as for any file
+      EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+      ::close(fd);
+    }
+  }
 }
 
 }  // namespace

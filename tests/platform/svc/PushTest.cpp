@@ -54,6 +54,11 @@ TEST_F(PushStandin, PayloadFilesMustHoldAnObject) {
   EXPECT_FALSE(svc::Push::readPayloadFile(bad));
   expectErrorLog("cannot read the payload file");
   EXPECT_FALSE(svc::Push::readPayloadFile(home() / "missing.json"));
+  // A payload nested far too deeply is refused like any other that holds no object.
+  const auto deep = home() / "deep.json";
+  ASSERT_TRUE(base::writeFile(deep, "{\"aps\": " + std::string(100000, '[') + std::string(100000, ']') + "}"));
+  expectErrorLog("holds no JSON object");
+  EXPECT_FALSE(svc::Push::readPayloadFile(deep));
   EXPECT_EQ(svc::Push::deliveryNamed("background"), svc::Push::Delivery::Background);
   EXPECT_FALSE(svc::Push::deliveryNamed("later"));
 }

@@ -2,6 +2,8 @@
 // handed-over files, update check, tab switching and the first-run library mend.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include <base/Bundle.h>
@@ -210,6 +212,53 @@ TEST_F(ShellTest, APushedPageShowsAWhiteBackChevronOnTheBlueBar) {
     }
   EXPECT_GT(darkest, 0.45) << "a dark stroke on the blue bar";
   EXPECT_GT(whitest, 0.9) << "no white stroke";
+}
+
+TEST_F(ShellTest, StartUpRequestsThatFindNoServerSayEachSoOnce) {
+  markLaunchedBefore();
+  server.stop();
+  auto app = launch();
+  runFor(60);
+  runUntilIdle();
+  const auto lines = loggedLines();
+  for (const char* what : {"online parameters: no usable answer from", "install ping: not delivered"}) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(what) != std::string::npos; }),
+              1);
+  }
+}
+
+TEST_F(ShellTest, AFileHandedOverThatIsNoRegularFileIsRefused) {
+  markLaunchedBefore();
+  launch();
+  const fs::path fifo = home() / "pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directories(home() / "folder.epub");
+  std::vector<std::string> urls;
+  auto watch = base::NotificationCenter::defaultCenter().addObserver(
+      AppDelegate::kOutFileURLNotification, nullptr,
+      [&](const base::Notification& n) { urls.push_back(n.userInfo()["url"].get<std::string>()); });
+  for (const fs::path& p : {fifo, home() / "folder.epub"}) {
+    expectErrorLog("not a regular file");
+    EXPECT_TRUE(ui::Application::shared().openURLFromOutside("file://" + p.string()));
+  }
+  EXPECT_TRUE(urls.empty());
+  EXPECT_FALSE(ui::AlertView::front());
+}
+
+TEST_F(ShellTest, FirstRunWithAnUnreadableLibraryNeverRemovesIt) {
+  const fs::path library = home() / "Library/Application Support/ReadCore/bookrecord.json";
+  fs::create_directories(library);  // there, and cannot be read as a file
+  ASSERT_TRUE(base::writeFile(library / "mine", "kept"));
+  expectErrorLog("cannot be read");
+  expectErrorLog("could not be read");
+  expectErrorLog("set aside");
+  launch();
+  runUntilIdle();
+  const bool kept = base::readFile(library / "mine") == std::optional<std::string>("kept") ||
+                    base::readFile(library.string() + ".broken-1/mine") == std::optional<std::string>("kept");
+  EXPECT_TRUE(kept);
 }
 
 // ------------------------------------------------------------------------------- first-run mend

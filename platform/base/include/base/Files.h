@@ -22,6 +22,19 @@ std::optional<std::string> readFile(const fs::path& path);
 // Returns the new path.
 std::optional<fs::path> setAsideBrokenFile(const fs::path& path);
 
+// A regular file (links followed): false for folders, pipes, devices and sockets.
+bool isRegularFile(const fs::path& path);
+// Opens a regular file read-only without ever waiting on a pipe or a device; -1 when it
+// cannot be opened or is not a regular file (errno EINVAL then). The caller closes it.
+int openRegularFile(const fs::path& path);
+// Removes, below `folder`, the temporaries of atomic writes whose writing process is gone
+// (killed in the middle); returns how many. Temporaries of live processes stay.
+int sweepStaleTemporaries(const fs::path& folder);
+// Removes the entries (files or folders) directly in `folder` whose names hold `marker`
+// followed by the id of a process that no longer runs: the leftovers of work it was killed
+// in (e.g. "<book>.unpacking-<pid>-<n>"). Returns how many.
+int sweepLeftoversOfDeadProcesses(const fs::path& folder, std::string_view marker);
+
 bool fileExists(const fs::path& path);
 bool isDirectory(const fs::path& path);
 bool createDirectories(const fs::path& path);

@@ -10,6 +10,9 @@ namespace base {
 
 using Json = nlohmann::json;
 
+// Both readers refuse (nullopt) a document with objects or arrays nested deeper than this.
+constexpr int kMaxJsonDepth = 300;
+
 // Strict: one RFC 8259 document; nullopt on any error.
 std::optional<Json> parseJsonStrict(std::string_view text);
 // Lenient, for files and answers written by others: comments, a UTF-8 byte-order mark,

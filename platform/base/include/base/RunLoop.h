@@ -32,6 +32,11 @@ class RunLoop {
   // ready and no dispatched block or registered activity is outstanding.
   void runFor(double seconds);
   void runUntilIdle(double realTimeout = 30.0);
+  // runFor for a run that must keep to its length (a headless run of the program): the real
+  // time spent waiting for dispatched work or transfers moves the virtual clock on too, and
+  // once `seconds` have passed nothing more is waited for, so the call takes about `seconds`
+  // of real time at most however slow a server is.
+  void runForPaced(double seconds);
   // Runs until `pred` holds or `realTimeout` real seconds pass; returns pred().
   bool runUntil(const std::function<bool()>& pred, double realTimeout);
 

@@ -1,11 +1,16 @@
 #include <clocale>
 #include <locale.h>
 
+#include <algorithm>
 #include <regex>
 #include <vector>
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <fstream>
 
 #include "archive/Extraction.h"
 #include "base/Log.h"
@@ -54,6 +59,63 @@ std::vector<std::string> volumeSet(const std::filesystem::path& path) {
   return volumes;
 }
 
+std::uint64_t readVint(const std::string& b, std::size_t& i, bool& ok) {
+  std::uint64_t v = 0;
+  for (int shift = 0; i < b.size() && shift < 64; shift += 7) {
+    const unsigned char c = static_cast<unsigned char>(b[i++]);
+    v |= static_cast<std::uint64_t>(c & 0x7F) << shift;
+    if (!(c & 0x80)) return v;
+  }
+  ok = false;
+  return 0;
+}
+
+unsigned le16(const std::string& b, std::size_t i) {
+  return static_cast<unsigned char>(b[i]) | (static_cast<unsigned>(static_cast<unsigned char>(b[i + 1])) << 8);
+}
+
+std::uint32_t crcOf(const std::string& b, std::size_t from) {
+  return static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(b.data() + from), static_cast<uInt>(b.size() - from)));
+}
+
+// True when the file ends with a whole end-of-archive block (RAR 4: type 0x7B, RAR 5: type 5)
+// whose checksum holds. libarchive reports a plain end of the archive where the file was cut
+// between two entries (or right after the signature), so only this block tells a whole
+// archive (or volume) from a cut one.
+bool endsWithEndOfArchive(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const auto size = static_cast<std::int64_t>(in.tellg());
+  if (size <= 0) return false;
+  const std::int64_t tailSize = std::min<std::int64_t>(size, 64);
+  std::string tail(static_cast<std::size_t>(tailSize), '\0');
+  in.seekg(size - tailSize);
+  if (!in.read(tail.data(), tailSize)) return false;
+  const std::size_t n = tail.size();
+  // RAR 4: CRC16 | 0x7B | flags(2) | size(2) [| data], the block ending the file.
+  for (std::size_t len = 7; len <= n; ++len) {
+    const std::size_t p = n - len;
+    if (static_cast<unsigned char>(tail[p + 2]) != 0x7B || le16(tail, p + 5) != len) continue;
+    if ((crcOf(tail, p + 2) & 0xFFFF) == le16(tail, p)) return true;
+  }
+  // RAR 5: CRC32 | vint size | vint type 5 | ..., the block ending the file.
+  for (std::size_t len = 6; len <= n; ++len) {
+    const std::size_t p = n - len;
+    std::size_t i = p + 4;
+    bool ok = true;
+    const std::uint64_t headerSize = readVint(tail, i, ok);
+    if (!ok || i + headerSize != n) continue;
+    const std::uint64_t type = readVint(tail, i, ok);
+    if (!ok || type != 5) continue;
+    const std::uint32_t stored = static_cast<unsigned char>(tail[p]) | (static_cast<unsigned char>(tail[p + 1]) << 8) |
+                                 (static_cast<unsigned char>(tail[p + 2]) << 16) |
+                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(tail[p + 3])) << 24);
+    if (crcOf(tail, p + 4) == stored) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 struct RarArchive::Impl {
@@ -63,6 +125,7 @@ struct RarArchive::Impl {
   bool haveEntry = false;
   bool dataRead = false;
   bool broken = false;
+  bool wholeToTheEnd = false;  // the last volume ends with its end-of-archive block
   Entry current;
 
   void setError(std::string message) {
@@ -99,6 +162,7 @@ std::unique_ptr<RarArchive> RarArchive::open(const std::filesystem::path& path) 
     archive_read_free(impl->reader);
     return nullptr;
   }
+  impl->wholeToTheEnd = endsWithEndOfArchive(volumes.back());
   return std::unique_ptr<RarArchive>(new RarArchive(std::move(impl)));
 }
 
@@ -109,7 +173,12 @@ RarArchive::Status RarArchive::readNextHeader(Entry* entry) {
   struct archive_entry* e = nullptr;
   const int rc = archive_read_next_header(d.reader, &e);
   d.haveEntry = false;
-  if (rc == ARCHIVE_EOF) return Status::End;
+  if (rc == ARCHIVE_EOF) {
+    if (d.wholeToTheEnd) return Status::End;
+    d.broken = true;
+    d.setError("the archive breaks off before its end (cut short or damaged)");
+    return Status::Error;
+  }
   if (rc < ARCHIVE_WARN || !e) {
     d.broken = true;
     d.setError("cannot read the next entry: " + d.libraryError());

@@ -1,6 +1,7 @@
 #include "base/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "base/Clock.h"
 #include "base/Log.h"
@@ -117,6 +119,76 @@ std::optional<fs::path> setAsideBrokenFile(const fs::path& path) {
     return aside;
   }
   return std::nullopt;
+}
+
+bool isRegularFile(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int openRegularFile(const fs::path& path) {
+  // Non-blocking for the open alone: a pipe would wait there for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+namespace {
+// The process id written after `marker` in `name` (digits up to a non-digit), or 0.
+pid_t processIdAfter(const std::string& name, std::string_view marker) {
+  const auto at = name.rfind(marker);
+  if (at == std::string::npos || at == 0) return 0;
+  size_t end = at + marker.size();
+  std::string digits;
+  while (end < name.size() && name[end] >= '0' && name[end] <= '9') digits += name[end++];
+  if (digits.empty() || digits.size() > 9) return 0;
+  return static_cast<pid_t>(std::stol(digits));
+}
+
+// The writer's process id of an atomic write's temporary (".<name>.tmp-<pid>.<n>.<r>"), or 0.
+pid_t temporaryWriter(const std::string& name) {
+  if (name.empty() || name[0] != '.') return 0;
+  return processIdAfter(name, ".tmp-");
+}
+
+bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+}  // namespace
+
+int sweepStaleTemporaries(const fs::path& folder) {
+  std::vector<fs::path> stale;
+  walkFolder(folder, [&](const fs::path& p, bool isDir) {
+    if (isDir) return;
+    const pid_t writer = temporaryWriter(p.filename().string());
+    if (writer > 0 && writer != ::getpid() && !processRuns(writer)) stale.push_back(p);
+  });
+  int removed = 0;
+  for (const auto& p : stale) {
+    std::error_code ec;
+    if (fs::remove(p, ec)) ++removed;
+  }
+  if (removed > 0) logInfo("removed " + std::to_string(removed) + " temporaries of interrupted writes below " + folder.string());
+  return removed;
+}
+
+int sweepLeftoversOfDeadProcesses(const fs::path& folder, std::string_view marker) {
+  std::error_code ec;
+  int removed = 0;
+  std::vector<fs::path> stale;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const pid_t owner = processIdAfter(entry.path().filename().string(), marker);
+    if (owner > 0 && owner != ::getpid() && !processRuns(owner)) stale.push_back(entry.path());
+  }
+  for (const auto& p : stale)
+    if (removeTree(p, folder)) ++removed;
+  if (removed > 0) logInfo("removed " + std::to_string(removed) + " leftovers of interrupted work in " + folder.string());
+  return removed;
 }
 
 bool fileExists(const fs::path& path) {

@@ -82,13 +82,66 @@ std::string repairText(std::string_view text) {
   return out;
 }
 
+// Builds the value like the library's own reader, and stops the reading (as an error) at
+// the first object or array nested deeper than kMaxJsonDepth: such values are refused whole,
+// since copying, comparing or writing them recurses once per level.
+class DepthLimitedReader {
+ public:
+  explicit DepthLimitedReader(Json& result) : dom_(result, false) {}
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom_.number_float(v, s); }
+  bool string(Json::string_t& v) { return dom_.string(v); }
+  bool binary(Json::binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) { return enter() && dom_.start_object(n); }
+  bool key(Json::string_t& v) { return dom_.key(v); }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) { return enter() && dom_.start_array(n); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+    failed_ = true;
+    return dom_.parse_error(position, token, e);
+  }
+  bool ok() const { return !failed_ && !tooDeep_ && !dom_.is_errored(); }
+
+ private:
+  bool enter() {
+    if (++depth_ > kMaxJsonDepth) {
+      tooDeep_ = true;
+      return false;
+    }
+    return true;
+  }
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  int depth_ = 0;
+  bool failed_ = false;
+  bool tooDeep_ = false;
+};
+
+std::optional<Json> readWithDepthLimit(std::string_view text, bool strict, bool comments) {
+  Json result;
+  DepthLimitedReader reader(result);
+  bool ok = false;
+  try {
+    ok = Json::sax_parse(text.begin(), text.end(), &reader, Json::input_format_t::json, strict, comments);
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok || !reader.ok()) return std::nullopt;
+  return result;
+}
+
 }  // namespace
 
-std::optional<Json> parseJsonStrict(std::string_view text) {
-  Json j = Json::parse(text.begin(), text.end(), nullptr, false, false);
-  if (j.is_discarded()) return std::nullopt;
-  return j;
-}
+std::optional<Json> parseJsonStrict(std::string_view text) { return readWithDepthLimit(text, true, false); }
 
 std::optional<Json> parseJsonLenient(std::string_view text) {
   if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
@@ -96,16 +149,7 @@ std::optional<Json> parseJsonLenient(std::string_view text) {
     text.remove_prefix(3);
   }
   std::string repaired = repairText(text);
-  Json result;
-  nlohmann::detail::json_sax_dom_parser<Json> sax(result, false);
-  bool ok = false;
-  try {
-    ok = Json::sax_parse(repaired, &sax, Json::input_format_t::json, false, true);
-  } catch (const std::exception&) {
-    ok = false;
-  }
-  if (!ok || sax.is_errored()) return std::nullopt;
-  return result;
+  return readWithDepthLimit(repaired, false, true);
 }
 
 Json readJsonObjectFile(const std::filesystem::path& path) {

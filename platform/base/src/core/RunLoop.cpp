@@ -267,6 +267,46 @@ void RunLoop::runFor(double seconds) {
   runUntilIdle();
 }
 
+void RunLoop::runForPaced(double seconds) {
+  if (!Clock::isVirtual()) {
+    runFor(seconds);
+    return;
+  }
+  const double end = Clock::now() + seconds;
+  // Settles like runUntilIdle, but real time spent waiting for outstanding work moves the
+  // virtual clock on as well, and no waiting happens once the span is used up.
+  auto settle = [&] {
+    double last = realNow();
+    for (;;) {
+      int n = impl_->drainReady();
+      n += impl_->fireDue();
+      if (n > 0) continue;
+      if (outstandingActivity() == 0) {
+        if (impl_->drainReady() == 0) return;
+        continue;
+      }
+      const double now = realNow();
+      const double room = end - Clock::now();
+      if (room <= 0) return;
+      if (now > last) Clock::advanceVirtual(std::min(now - last, room));
+      last = now;
+      std::unique_lock<std::mutex> lock(impl_->m);
+      if (impl_->ready.empty()) impl_->cv.wait_for(lock, std::chrono::milliseconds(2));
+    }
+  };
+  settle();
+  for (;;) {
+    double next = impl_->nextDue();
+    if (next < 0 || next > end) break;
+    if (next > Clock::now()) Clock::advanceVirtual(next - Clock::now());
+    impl_->fireDue();
+    settle();
+  }
+  if (end > Clock::now()) Clock::advanceVirtual(end - Clock::now());
+  impl_->fireDue();
+  settle();
+}
+
 bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeout) {
   const double deadline = realNow() + realTimeout;
   while (!pred()) {

@@ -36,6 +36,9 @@ class HeadlessHost : public ui::HostInterface {
   bool type(const std::string& text);
   // Runs the main run loop for `seconds` of clock time.
   void advance(double seconds);
+  // A paced host (a headless run of the program) never waits on real time longer than the
+  // seconds it advances: open transfers do not hold the virtual clock (RunLoop::runForPaced).
+  void setPaced(bool on) { paced_ = on; }
   void enterBackground();
   void enterForeground();
 
@@ -50,6 +53,7 @@ class HeadlessHost : public ui::HostInterface {
   int redrawRequests_ = 0;
   int renders_ = 0;
   bool keyboardShown_ = false;
+  bool paced_ = false;
 };
 
 }  // namespace host

@@ -31,7 +31,18 @@ enum ErrorCode : int {
   kErrorBadUrl = 5,             // no request could be made of the URL
   kErrorFile = 6,               // the download file could not be written or moved
   kErrorTooManyRedirects = 7,
+  kErrorBodyTooLarge = 8,       // the answer's body passed the request's body limit
+  kErrorInflationTooLarge = 9,  // a compressed answer grew past the request's inflation limit
 };
+
+// Limits of an answer's body when a request sets none: held in memory, and streamed to the
+// download file of a request that has one.
+constexpr uint64_t kDefaultMaxBodyBytes = 64ull << 20;
+constexpr uint64_t kDefaultMaxFileBodyBytes = 8ull << 30;
+// A compressed answer may decode to this many times the bytes that came over the wire
+// (checked once it has decoded past kInflationAllowance bytes).
+constexpr double kDefaultMaxInflationRatio = 200;
+constexpr uint64_t kInflationAllowance = 1ull << 20;
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 // The first value of `name` (case-insensitive), or nullopt.
@@ -115,6 +126,15 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // Accepts gzip/deflate answers (decoded before delivery). Never asked for on a request
   // that sends "Range".
   void setAcceptsCompressed(bool on);
+  // The most body bytes (after decoding) an answer may bring; past it the run fails with
+  // kErrorBodyTooLarge and what arrived is dropped. 0: kDefaultMaxBodyBytes for a body held
+  // in memory, kDefaultMaxFileBodyBytes for a download streamed to its file.
+  void setMaxBodyBytes(uint64_t bytes);
+  uint64_t maxBodyBytes() const;
+  // How many times its size on the wire a compressed answer may decode to; past it the run
+  // fails with kErrorInflationTooLarge. 0 or less: kDefaultMaxInflationRatio.
+  void setMaxInflationRatio(double ratio);
+  double maxInflationRatio() const;
   // Kept for callers that state it; transfers always run on while the program is in the background.
   void setContinuesInBackground(bool on);
 

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -312,6 +313,147 @@ TEST_F(Library, BooksMoveAndLocalFilesAreAddedOncePerName) {
   EXPECT_TRUE(lib().addBookItemAtPath(documents() + "/D.txt"));
   EXPECT_EQ(libraryNames(), (std::vector<std::string>{"C", "A", "B", "D"}));
   EXPECT_EQ(lib().bookAtIndex(3)->bookPath(), "Documents/D.txt");
+}
+
+TEST_F(Library, ALibraryFileThatCannotBeReadIsNeverWrittenOver) {
+  const std::string file = JWBookManager::libraryFilePath();
+  const std::string dir = support() + "/ReadCore";
+  writeSized(documents() + "/new.txt", 2000);
+  json kept = json::array({*localBook("Kept", "Documents/kept.txt")->proxyForJson()});
+
+  // In the way of reading: a folder where the file should be (for root, permissions are no bar).
+  fs::create_directories(file);
+  ASSERT_TRUE(base::writeFile(file + "/inside", base::writeJson(kept)));
+  expectErrorLog("set aside");
+  expectErrorLog("could not be read");
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"new"}));
+  EXPECT_EQ(*base::readFile(file + ".broken-1/inside"), base::writeJson(kept));
+  EXPECT_EQ(libraryFile().size(), 1u);
+
+  if (::geteuid() != 0) {
+    restart();
+    ASSERT_TRUE(base::writeFile(file, base::writeJson(kept)));
+    ::chmod(file.c_str(), 0);
+    expectErrorLog("set aside");
+    expectErrorLog("could not be read");
+    EXPECT_EQ(libraryNames(), (std::vector<std::string>{"new"}));
+    ::chmod((file + ".broken-2").c_str(), 0644);
+    EXPECT_EQ(*base::readFile(file + ".broken-2"), base::writeJson(kept));
+  }
+
+  // Unreadable, and no name left to set it aside under: it stays as it is for the whole run.
+  restart();
+  fs::remove_all(file);
+  fs::create_directories(file);
+  ASSERT_TRUE(base::writeFile(file + "/inside", "x"));
+  for (int n = 1; n < 1000; ++n) fs::create_directories(file + ".broken-" + std::to_string(n));
+  expectErrorLog("left alone");
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"new"}));
+  lib().addBook(localBook("More", "Documents/more.txt"));
+  EXPECT_EQ(*base::readFile(file + "/inside"), "x");
+  for (int n = 1; n < 1000; ++n) fs::remove_all(file + ".broken-" + std::to_string(n));
+}
+
+TEST_F(Library, ADeeplyNestedRecordIsSetAsideLikeATornOne) {
+  json a = *localBook("A", "Documents/A.txt")->proxyForJson();
+  const std::string deep = "{\"bookName\":\"D\",\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const std::string text = "[" + base::writeJson(a) + "," + deep + "]";
+  ASSERT_TRUE(base::writeFile(JWBookManager::libraryFilePath(), text));
+  expectErrorLog("set aside");
+  expectErrorLog("was damaged");
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(*base::readFile(JWBookManager::libraryFilePath() + ".broken-1"), text);
+  restart();
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(Library, BookFilesWhoseNamesAreNotUtf8AreRefusedOnceAndNeverDuplicated) {
+  const std::string gbk = documents() + "/\xD6\xD0\xCE\xC4.txt";  // "中文" in GB 2312
+  writeSized(gbk, 2000);
+  writeSized(documents() + "/中文.txt", 2000);
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    restart();
+    expectErrorLog("not UTF-8");
+    EXPECT_EQ(libraryNames(), (std::vector<std::string>{"中文"}));
+    EXPECT_EQ(libraryFile().size(), 1u);
+  }
+  expectErrorLog("not UTF-8");
+  EXPECT_FALSE(lib().addBookItemAtPath(gbk));
+  EXPECT_EQ(lib().bookCount(), 1);
+  EXPECT_TRUE(base::fileExists(gbk));
+}
+
+TEST_F(Library, DeleteAndMoveActOnTheChosenEntryAndRemoveOnlyBookFiles) {
+  const std::string shared = documents() + "/shared.txt";
+  writeSized(shared, 10);  // small: the rescan leaves it out
+  auto twin = [](double progress) {
+    auto b = localBook("shared", "Documents/shared.txt");
+    b->setProgress(progress);
+    return b;
+  };
+  // Two entries of one file: deleting the second leaves the first, and the file for it.
+  lib().insertBook(twin(0.25), 0);
+  lib().insertBook(twin(0.75), 1);
+  lib().deleteBookByIndex(1);
+  ASSERT_EQ(lib().bookCount(), 1);
+  EXPECT_DOUBLE_EQ(lib().bookAtIndex(0)->progress(), 0.25);
+  EXPECT_TRUE(base::fileExists(shared));
+  // The last entry of a file takes the file with it.
+  lib().deleteBookByIndex(0);
+  EXPECT_EQ(lib().bookCount(), 0);
+  EXPECT_FALSE(base::fileExists(shared));
+
+  // Moving one of two equal entries keeps both.
+  writeSized(shared, 10);  // small: the rescan leaves it out
+  lib().insertBook(twin(0.5), 0);
+  lib().insertBook(twin(0.5), 0);
+  lib().insertBook(localBook("other", "Documents/other.txt"), 2);
+  lib().shiftBookAtIndexToIndex(0, 2);
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"shared", "other", "shared"}));
+  lib().deleteBooks({0, 2});
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"other"}));
+  EXPECT_FALSE(base::fileExists(shared));
+  lib().deleteBookByIndex(0);
+
+  // A record naming a folder (or the link to one) removes its entry, never the folder.
+  writeSized(documents() + "/dir/book.txt", 2000);
+  fs::create_directory_symlink(documents() + "/dir", documents() + "/link.txt");
+  lib().insertBook(localBook("dir", "Documents/dir"), 0);
+  lib().insertBook(localBook("link", "Documents/link.txt"), 0);
+  expectErrorLog("not a book file");
+  expectErrorLog("not a book file");
+  lib().deleteBookByIndex(1);
+  lib().deleteBookByIndex(0);
+  EXPECT_EQ(lib().bookCount(), 0);
+  EXPECT_TRUE(base::fileExists(documents() + "/dir/book.txt"));
+  EXPECT_TRUE(fs::is_symlink(documents() + "/link.txt"));
+}
+
+TEST_F(Library, DeleteByShelfPositionRemovesTheEntryShownThere) {
+  auto twin = [](double progress, int64_t flag) {
+    auto b = localBook("shared", "Documents/shared.txt");
+    b->setProgress(progress);
+    b->setBookShelfFlag(flag);
+    return b;
+  };
+  writeSized(documents() + "/shared.txt", 10);
+  lib().insertBook(twin(0.25, 10), 0);
+  lib().insertBook(twin(0.75, 11), 1);
+  lib().deleteBookByIndexWithFlag(0, 11);
+  ASSERT_EQ(lib().bookCount(), 1);
+  EXPECT_DOUBLE_EQ(lib().bookAtIndex(0)->progress(), 0.25);
+  lib().insertBook(twin(0.75, 11), 1);
+  lib().shiftBookAtIndexToIndexWithFlag(0, 0, 11);
+  EXPECT_DOUBLE_EQ(lib().bookAtIndex(0)->progress(), 0.75);
+}
+
+TEST_F(Library, OnlyRegularFilesAreAddedAsBooks) {
+  const std::string fifo = documents() + "/pipe-book.txt";
+  fs::create_directories(documents());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_FALSE(lib().addBookItemAtPath(fifo));
+  EXPECT_EQ(lib().bookCount(), 0);
 }
 
 }  // namespace

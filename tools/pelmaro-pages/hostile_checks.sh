@@ -1,0 +1,39 @@
+#!/bin/bash
+# Checks of pelmaro-pages with unfriendly input and interruptions:
+#   hostile_checks.sh PELMARO_PAGES BOOK.txt
+# - a pipe named like a book is refused at once (never opened, so never waited on);
+# - the tool's own failure messages reach standard error;
+# - Ctrl-C or a termination while it works leaves no scratch data folder behind.
+set -u
+pages=$1
+book=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-pages-check.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+mkfifo "$work/pipe.txt"
+timeout 20 "$pages" "$work/pipe.txt" --contents 2>"$work/err"
+status=$?
+[ $status -eq 124 ] && fail "the tool waited on a pipe"
+[ $status -eq 1 ] || fail "a pipe gave status $status"
+grep -q "not a regular file" "$work/err" || fail "no message for a pipe: $(cat "$work/err")"
+
+"$pages" "$book" --page 100000 --quiet >/dev/null 2>"$work/err" && fail "a page past the end succeeded"
+grep -q "the book has [0-9]* pages" "$work/err" || fail "its own message was hidden: $(cat "$work/err")"
+
+# A book long enough (100 MB) to open and page for a few seconds.
+yes "$(cat "$book")" | head -c 100000000 >"$work/long.txt"
+for signal in INT TERM; do
+  mkdir -p "$work/tmp-$signal"
+  TMPDIR="$work/tmp-$signal" "$pages" "$work/long.txt" --all --quiet >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1 200); do
+    [ -n "$(ls -A "$work/tmp-$signal")" ] && break
+    sleep 0.05
+  done
+  [ -n "$(ls -A "$work/tmp-$signal")" ] || fail "no scratch folder appeared"
+  kill -s "$signal" "$pid" 2>/dev/null || fail "the tool ended before the $signal could be sent"
+  wait "$pid"
+  [ -z "$(ls -A "$work/tmp-$signal")" ] || fail "SIG$signal left $(ls "$work/tmp-$signal")"
+done
+echo "ok"
