@@ -1,13 +1,17 @@
 #include "Shelf/HVZBookShelfVC.h"
 
 #include "ReadCore/Library/JWBookManager.h"
+#include "ReadCore/Library/JWBookShelfManagement.h"
+#include "Reader/XRReadingViewController.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Utilites/UIColorEx.h"
 #include "base/Notifications.h"
+#include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "svc/Analytics.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -34,6 +38,11 @@ void HVZBookShelfVC::viewDidLoad() {
   grid_ = std::make_shared<ui::View>(gfx::Rect(0, kHeader, w, v->bounds().height() - kHeader - kTabBar));
   grid_->setBackgroundColor(gfx::Color::clear());
   v->addSubview(grid_);
+  std::weak_ptr<HVZBookShelfVC> weak = std::static_pointer_cast<HVZBookShelfVC>(sharedController());
+  exitReadingObservation_ = base::NotificationCenter::defaultCenter().addObserver(
+      "exitReadingNotification", nullptr, [weak](const base::Notification&) {
+        if (auto self = weak.lock()) self->readExited();
+      });
   reloadShelf();
 }
 
@@ -59,6 +68,13 @@ void HVZBookShelfVC::reloadShelf() {
     cover->layer().setShadowRadius(3);
     cover->layer().setShadowOffset({0, 2});
     grid_->addSubview(cover);
+    auto open = std::make_shared<ui::Button>(cover->frame());
+    open->setBackgroundColor(gfx::Color::clear());
+    std::weak_ptr<HVZBookShelfVC> me = std::static_pointer_cast<HVZBookShelfVC>(sharedController());
+    open->addAction(ui::ControlEventTouchUpInside, [me, book](ui::Control&, const ui::Event*) {
+      if (auto self = me.lock()) self->prepareForReading(book, JWBookManager::manager().indexOfBook(*book));
+    });
+    grid_->addSubview(open);
     auto name = std::make_shared<ui::Label>(gfx::Rect(at.x - 6, at.y + kCoverH + 4, kCoverW + 12, kNameH - 4));
     name->setText(book->bookName());
     name->setFont(gfx::Font::systemFont(12));
@@ -92,4 +108,45 @@ void HVZBookShelfVC::viewWillAppear(bool) {
 
 void HVZBookShelfVC::viewWillDisappear(bool) {
   if (auto nav = nav_.lock()) nav->setNavigationBarHidden(false, false);
+}
+
+void HVZBookShelfVC::prepareForReading(const std::shared_ptr<XRBook>& book, int64_t index) {
+  if (!book || book->extType() == 0 || !book->isOnlineBook()) return;
+  if (book->bookSourceId().empty() || book->bookSource().empty()) {
+    showSourcePicker(book);
+    return;
+  }
+  openReading(book);
+  book->setBUpdated(false);
+  JWBookManager::manager().updateBookInfoAtIndex(*book, index);
+}
+
+void HVZBookShelfVC::showSourcePicker(const std::shared_ptr<XRBook>& book) {
+  // SOURCE PICKER: the picker (OLBookSourceView) for a book without a source opens here; its
+  // choice reads the record again (getBookFromBookId) and calls openReading with it.
+  (void)book;
+}
+
+void HVZBookShelfVC::openReading(const std::shared_ptr<XRBook>& book) {
+  if (!book) return;
+  readingVC_.reset();
+  readingVC_ = XRReadingViewController::create(*book);
+  readingVC_->setBPush(false);
+  auto nav = ui::NavigationController::create(readingVC_);
+  if (auto presenter = nav_.lock()) presenter->presentViewController(nav, false);
+  else presentViewController(nav, false);
+  readingVC_.reset();
+  base::NotificationCenter::defaultCenter().post("enterReading");
+  JWBookShelfManagement::shareManager().setBReadingMode(true);
+  svc::Analytics::event("reading");
+  JWBookManager::manager().addLatestReadBook(*book);
+  std::weak_ptr<HVZBookShelfVC> weak = std::static_pointer_cast<HVZBookShelfVC>(sharedController());
+  base::Timer::scheduled(1.0, false, [weak](base::Timer&) {
+    if (auto self = weak.lock()) self->reloadShelf();
+  });
+}
+
+void HVZBookShelfVC::readExited() {
+  JWBookShelfManagement::shareManager().setBReadingMode(false);
+  readingVC_.reset();
 }

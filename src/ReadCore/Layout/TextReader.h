@@ -107,6 +107,13 @@ class TextReader {
   std::optional<std::string> getBookTitle();
   std::optional<std::string> getBookCreator();
 
+  // ---- Contents and cached chapters.
+  // Builds the book's contents from its parser (the plain-text chapter table, the EPUB
+  // contents or the online chapter list) and saves them as the book's contents record.
+  void makeTitles();
+  // Whether the online chapter at `index` exists and its text is cached for the book.
+  bool isChapterSwapAtIndex(int64_t index, const std::string& bookId);
+
   // The window position of a line index, and the line that holds a window position.
   int64_t getLineIndexByCharPos(int64_t pos) const;
   bool chackNeedToLoadString(bool next) const;
