@@ -2,6 +2,7 @@
 
 #include "Shell/AppDelegate.h"
 #include "ui/Application.h"
+#include "ui/Device.h"
 #include "ui/Window.h"
 
 namespace readerapp {
@@ -12,8 +13,8 @@ std::shared_ptr<ui::Window> keyWindow() {
 }
 
 float batteryLevel() {
-  auto app = AppDelegate::shareApplicationDelegate();
-  return app ? app->batteryLevel() : 0.f;
+  if (auto app = AppDelegate::shareApplicationDelegate()) return app->batteryLevel();
+  return static_cast<float>(ui::Device::current().batteryLevel());
 }
 
 void setIdleTimerDisabled(bool disabled) { ui::Application::shared().setIdleTimerDisabled(disabled); }

@@ -11,7 +11,7 @@ namespace readerapp {
 
 // The application's window, else the key window of the screen; null when there is none.
 std::shared_ptr<ui::Window> keyWindow();
-// The battery charge from 0 to 1 as the application last read it (0 without an application).
+// The battery charge from 0 to 1 as the application last read it (the device's without one).
 float batteryLevel();
 // Keeps the screen from dimming (true) or lets it dim.
 void setIdleTimerDisabled(bool disabled);

@@ -49,7 +49,7 @@ void XRReadingView::build() {
   readingInfoView_ = XRReadingInfoView::create(gfx::Rect());
   addSubview(readingInfoView_);
   auto shadow = std::make_shared<ui::ImageView>(gfx::Rect(0, -3, ui::Screen::main().bounds().width(), 3));
-  shadow->setImage(UIImageEx::imageNamed("bottom_bar_shadow.png"));
+  shadow->setImage(UIImageEx::imageNamed("bottom_bar_shadow"));
   addSubview(shadow);
   updateTextColor();
   adView_ = std::make_shared<XRTailAdView>(gfx::Rect());
