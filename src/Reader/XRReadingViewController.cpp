@@ -239,9 +239,15 @@ void XRReadingViewController::moveReaderToMark(TextReader& reader, const XRBook&
     if (!(percent >= 0)) percent = 0;
     if (percent > 100) percent = 100;
     if (book.bookType() == 0 || book.bookType() == 1) {
-      if (mark->pos() > 0 && percent < 100 && !reader.updateWithPercent(percent)) reader.updateWithPercent(100);
-      else if (mark->pos() > 0) reader.updateWithPercent(percent > 0 ? percent : 100);
-      else reader.updateWithPercent(0);
+      // A place past the end of the file (or of the sections) is the book's last page.
+      if (mark->pos() == 0) {
+        reader.updateWithPercent(0);
+      } else if (percent < 100 && reader.updateWithPercent(percent)) {
+      } else {
+        reader.updateWithPercent(100);
+        for (int guard = 0; guard < 100000 && reader.getNextPageFirstLineIndex(); ++guard) {
+        }
+      }
     } else {
       auto first = std::make_shared<JWBookMark>();
       reader.updateWithBookMark(first);
