@@ -130,6 +130,9 @@ class TextReader {
   std::optional<std::string> getBookTitle();
   std::optional<std::string> getBookCreator();
 
+  // Whether the online chapter at `index` exists and its text is cached for the book.
+  bool isChapterSwapAtIndex(int64_t index, const std::string& bookId);
+
   // The window position of a line index, and the line that holds a window position.
   int64_t getLineIndexByCharPos(int64_t pos) const;
   bool chackNeedToLoadString(bool next) const;

@@ -1,0 +1,111 @@
+// pelmaro-bench-reading NOVEL [TURNS]: the reading screen, headless at 375 x 667 @2, on a large
+// plain-text novel opened as a local book:
+//   open_ms    from loading the screen's view to its first page composited into the window
+//   turn_ms    a tap in the next-page zone to the next page composited: median and p99
+//   rss_mb     resident memory with the book open (after the turns)
+// Real time is measured; the run loop's clock is virtual, so the tap's own 0.05 s costs nothing.
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ReadCore/Layout/TextReader.h"
+#include "ReadCore/Library/XRBook.h"
+#include "Reader/XRReadingViewController.h"
+#include "base/Clock.h"
+#include "base/Dispatch.h"
+#include "base/Log.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Touch.h"
+#include "ui/Window.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+long statusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: pelmaro-bench-reading NOVEL [TURNS]\n");
+    return 2;
+  }
+  std::setlocale(LC_ALL, "C.UTF-8");
+  const int turns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 500;
+  base::setMainThread();
+  base::setLogSink([](base::LogLevel, std::string_view) {});
+  base::Clock::useVirtual(true);
+  std::string pattern = (fs::temp_directory_path() / "pelmaro-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return 1;
+  base::Sandbox::setHome(pattern);
+  fs::create_directories(fs::path(pattern) / "Documents");
+  fs::create_symlink(fs::absolute(argv[1]), fs::path(pattern) / "Documents" / "novel.txt");
+
+  ui::Screen::main().configure({375, 667}, 2);
+  auto window = std::make_shared<ui::Window>();
+  window->makeKeyAndVisible();
+  auto& loop = base::RunLoop::main();
+
+  XRBook book;
+  book.setBookName("novel");
+  book.setBookPath("Documents/novel.txt");
+  auto reader = XRReadingViewController::create(book);
+  reader->setBPush(false);
+  auto nav = ui::NavigationController::create(reader);
+
+  auto t0 = Clock::now();
+  ui::setRootViewController(*window, nav);
+  while (!(reader->textReader() && !reader->isWorking())) loop.runFor(0.001);
+  window->renderImage();
+  const double openMs = msSince(t0);
+
+  std::vector<double> times;
+  times.reserve(static_cast<size_t>(turns));
+  const gfx::Point next{340, 600};
+  for (int i = 0; i < turns; ++i) {
+    auto t = Clock::now();
+    window->handleTouch(1, ui::TouchPhase::Began, next, base::Clock::now());
+    loop.runFor(0.05);
+    window->handleTouch(1, ui::TouchPhase::Ended, next, base::Clock::now());
+    loop.runFor(0.01);
+    while (reader->isWorking()) loop.runFor(0.001);
+    window->renderImage();
+    times.push_back(msSince(t));
+  }
+  std::sort(times.begin(), times.end());
+  const double median = times[times.size() / 2];
+  const double p99 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.99))];
+  std::printf("open_ms %.1f\n", openMs);
+  std::printf("turn_ms median %.2f p99 %.2f (%d turns, at %.2f %%)\n", median, p99, turns,
+              static_cast<double>(reader->textReader()->getPercent()));
+  std::printf("rss_mb %.1f\n", static_cast<double>(statusKb("VmRSS")) / 1024.0);
+  reader->doBack();
+  loop.runFor(0.1);
+  reader.reset();
+  nav.reset();
+  window.reset();
+  base::shutdown();
+  fs::remove_all(pattern);
+  return 0;
+}

@@ -1,0 +1,149 @@
+#include "Reader/XRReadingView.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Ads/VQAdvertiseApp.h"
+#include "Ads/VQAdvertiseStatisticsRequest.h"
+#include "Ads/VQURLType.h"
+#include "Ads/XRAdvertiseJumpManager.h"
+#include "ReadCore/Config/JWReadTheme.h"
+#include "ReadCore/Config/ReadConfigManager.h"
+#include "ReadCore/Layout/TextReader.h"
+#include "Utilites/Network/XROnlineParmManager.h"
+#include "Utilites/UIColorEx.h"
+#include "Utilites/UIImageEx.h"
+#include "Utilites/Widgets/UIViewExt.h"
+#include "base/Notifications.h"
+#include "gfx/Font.h"
+#include "ui/Application.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+XRReadingView::XRReadingView(const gfx::Rect& frame) : ui::View(frame) {}
+
+std::shared_ptr<XRReadingView> XRReadingView::create(const gfx::Rect& frame) {
+  auto view = std::make_shared<XRReadingView>(frame);
+  view->build();
+  return view;
+}
+
+void XRReadingView::build() {
+  auto& config = ReadConfigManager::sharManager();
+  const double w = bounds().width(), h = bounds().height();
+  auto theme = config.getCurTheme();
+  if (config.isNeightMode()) {
+    if (theme) setBackgroundColor(UIColorEx::colorWithHexString(theme->backGroundColor()).value_or(gfx::Color::black()));
+  } else if (theme && theme->useBgColor()) {
+    setBackgroundColor(UIColorEx::colorWithHexString(theme->backGroundColor()).value_or(gfx::Color::white()));
+  } else {
+    bgView_ = std::make_shared<ui::ImageView>(bounds());
+    if (theme) bgView_->setImage(UIImageEx::imageNamed(theme->backImage()));
+    bgView_->setContentMode(ui::ContentMode::ScaleToFill);
+    addSubview(bgView_);
+  }
+  customTextView_ = std::make_shared<CustomTextView>(gfx::Rect(0, 0, w, h));
+  customTextView_->setBackgroundColor(gfx::Color::clear());
+  customTextView_->setDelegate(std::static_pointer_cast<XRReadingView>(shared()));
+  addSubview(customTextView_);
+  readingInfoView_ = XRReadingInfoView::create(gfx::Rect());
+  addSubview(readingInfoView_);
+  auto shadow = std::make_shared<ui::ImageView>(gfx::Rect(0, -3, ui::Screen::main().bounds().width(), 3));
+  shadow->setImage(UIImageEx::imageNamed("bottom_bar_shadow"));
+  addSubview(shadow);
+  updateTextColor();
+  adView_ = std::make_shared<XRTailAdView>(gfx::Rect());
+  adView_->setDelegate(std::static_pointer_cast<XRReadingView>(shared()));
+  adView_->setHidden(true);
+  addSubview(adView_);
+  type_ = kTailAdNetworkB;
+  setBaiduBannerView();
+}
+
+void XRReadingView::setBaiduBannerView() {
+  const double W = std::trunc(bounds().width() - 40);
+  const gfx::Color color =
+      UIColorEx::colorWithHexString(ReadConfigManager::sharManager().getFontColor()).value_or(gfx::Color::black());
+  nativeAdView_ = std::make_shared<ui::View>(gfx::Rect());
+  auto icon = std::make_shared<ui::ImageView>(gfx::Rect(20, 5, 60, 60));
+  auto title = std::make_shared<ui::Label>(gfx::Rect(85, 15, W - 85, 20));
+  title->setFont(gfx::Font::systemFont(15));
+  title->setTextColor(color);
+  auto text = std::make_shared<ui::Label>(gfx::Rect(85, 50, W - 85, 10));
+  text->setFont(gfx::Font::systemFont(12));
+  text->setTextColor(color);
+  nativeAdView_->addSubview(icon);
+  nativeAdView_->addSubview(title);
+  nativeAdView_->addSubview(text);
+  nativeAdView_->setBackgroundColor(gfx::Color::black().withAlpha(0.1));
+  nativeAdView_->layer().setCornerRadius(4);
+  nativeAdView_->setHidden(true);
+  addSubview(nativeAdView_);
+}
+
+void XRReadingView::setTextReader(const std::shared_ptr<TextReader>& reader, int64_t type) {
+  if (!reader) return;
+  customTextView_->setType(type);
+  customTextView_->setTextReader(reader);
+}
+
+void XRReadingView::setSectionStr(const std::string& section, float percent) {
+  (void)section;
+  base::NotificationCenter::defaultCenter().post(kPercentChangedNotification);
+  percent_ = percent;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f %%", static_cast<double>(percent));
+  readingInfoView_->setPercent(text);
+}
+
+void XRReadingView::setCurTime(const std::optional<std::string>& time) {
+  if (time) readingInfoView_->setTime(*time);
+}
+
+void XRReadingView::updateTextColor() { readingInfoView_->updateColor(); }
+
+void XRReadingView::setNeedsDisplay() {
+  ui::View::setNeedsDisplay();
+  customTextView_->setNeedsDisplay();
+}
+
+void XRReadingView::layoutSubviews() {
+  const double w = bounds().width(), h = bounds().height();
+  const auto mode = ReadConfigManager::sharManager().getTurnPageAnimation();
+  if (static_cast<int>(mode) == 0) {
+    if (bgView_) bgView_->setHidden(true);
+    readingInfoView_->setHidden(true);
+    setBackgroundColor(gfx::Color::clear());
+  }
+  customTextView_->setFrame(gfx::Rect(0, 0, w, h));
+  customTextView_->setNeedsDisplay();
+  readingInfoView_->setFrame(gfx::Rect(0, h - kInfoHeight, w, kInfoHeight));
+  // The page-tail ad of network B waits for the ad switchers: until they hand out an ad
+  // object, the slot stays as it is (hidden).
+  (void)XROnlineParmManager::shareManager().bTailAdView();
+}
+
+bool XRReadingView::bShowTailAd() const {
+  if (type_ == kTailAdHouse) return !adView_->isHidden();
+  return !nativeAdView_->isHidden();
+}
+
+gfx::Rect XRReadingView::getTailAdViewRect() const {
+  return type_ == kTailAdHouse ? adView_->frame() : nativeAdView_->frame();
+}
+
+void XRReadingView::tailAdClick() {
+  if (type_ == kTailAdHouse) adView_->doClick();
+}
+
+void XRReadingView::tailAdViewClickApp(XRTailAdView&, const std::shared_ptr<VQAdvertiseApp>& app) {
+  if (!app || app->appURL().empty()) return;
+  auto urlType = app->getURLType();
+  if (urlType && urlType->bAppstore() && !urlType->appID().empty()) {
+    XRAdvertiseJumpManager::shareManager().jumpWithURL(app->appURL(), urlType->appID(),
+                                                       UIViewExt::belongViewController(*this));
+  } else {
+    ui::Application::shared().openURL(app->appURL());
+  }
+  if (!app->appId().empty()) VQAdvertiseStatisticsRequest::create(app->appId())->start();
+}

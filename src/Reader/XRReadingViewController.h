@@ -1,0 +1,258 @@
+#pragma once
+// The reading screen: one controller per open book. It opens the book on a worker behind the
+// busy indicator (at the saved position), shows the page between its two neighbours (the
+// three-page ring), turns pages on taps in the page zones, fetching an online book's
+// uncached next chapter on a worker, keeps the time, battery and percent on each page's
+// status line, and saves the position and progress on leaving and on going to the
+// background. Shelves present it in a navigation controller of its own (bPush NO).
+//
+// Threads: everything here runs on the main thread except the one worker block at a time
+// (opening, fetching a chapter for the next or previous page, a jump), which holds the
+// controller until it has handed back to the main thread.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Reader/BookMarkLogoView.h"
+#include "Reader/DrawAddMarkView.h"
+#include "Reader/JWBookMarkView.h"
+#include "Reader/JWMainBackView.h"
+#include "Reader/JWPercentView.h"
+#include "Reader/OldReadingOriginalUrlReadView.h"
+#include "Reader/OldReadingToolBar.h"
+#include "Reader/ReaderBrightView.h"
+#include "Reader/XRReadingView.h"
+#include "base/Notifications.h"
+#include "base/RunLoop.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/SwipeGestureRecognizer.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/ViewController.h"
+
+class JWBookMark;
+class JWBookTitle;
+class TextReader;
+class XRBook;
+
+// The page-turn mode (the setting "turnPageAnimation").
+enum XRTurnPageAnimationMode : int64_t { XRTurnPageScroll = 0, XRTurnPageSlide = 1, XRTurnPageCurl = 2 };
+// Where a tap lands.
+enum XRTapZone : int64_t { XRTapZonePrev = 0, XRTapZoneNext = 1, XRTapZoneMenu = 2, XRTapZoneToolBar = 3 };
+
+class XRReadingViewController : public ui::ViewController,
+                                public ui::GestureRecognizerDelegate,
+                                public JWBookMarkViewDelegate,
+                                public JWPercentViewDelegate,
+                                public OldReadingToolBarDelegate,
+                                public OldReadingOriginalUrlReadViewDelegate {
+ public:
+  static constexpr const char* kExitReadingNotification = "exitReadingNotification";
+  static constexpr const char* kReadNextSectionNotification = "readNextSectionNotification";
+  static constexpr const char* kLastReadBookPathKey = "lastReadBookPath";
+  static constexpr const char* kLastPageToast = "已经是最后一页了";
+  static constexpr const char* kNoCacheToast = "下一章没有缓存,请链接网络再试！";
+  static constexpr const char* kFirstPageToast = "已经是第一页了";
+  static constexpr const char* kChapterNotCachedToast = "本章没有缓存，请连接网络后再试。";
+  static constexpr double kClockInterval = 20.0;
+  static constexpr double kToastSeconds = 1.0;
+  static constexpr double kToolBarHeight = 57;
+
+  // initWithBook: the controller for a copy of the record.
+  static std::shared_ptr<XRReadingViewController> create(const XRBook& book);
+  ~XRReadingViewController() override;
+
+  bool bPush() const { return bPush_; }
+  void setBPush(bool on) { bPush_ = on; }
+
+  // ---- Opening.
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void prepareForReader(const std::string& path);
+  void startAnimation();
+  void stopAnimation();
+  gfx::Rect getLayoutRect() const;
+  void doLayoutAnimation();
+
+  // ---- The ring and its pages.
+  // Builds a page view of a page type from the reader (slide-mode frame), bound and stamped.
+  std::shared_ptr<XRReadingView> makePage(int64_t pageType, const gfx::Rect& frame, const std::string& time);
+  void addPage(const std::shared_ptr<XRReadingView>& page, int64_t slot);
+  void unloadAllTextView();
+  void loadAllTextView();
+  // Builds the page views of a turn mode from the reader.
+  void changePageAnimation(int64_t mode);
+  void updateView();
+  void makeTitles();
+  void updateViewMarkLogo();
+  void showBookMarkLogoView(bool show);
+
+  // ---- Turning.
+  void turnNextTextPage(bool instant);
+  void turnPrevTextPage(bool instant);
+  void updateNextNextTextView();
+  void updatePrevPrevTextView();
+  void stopBSAnimation();
+  void enableInteraction();
+  static bool isMoveDownWithFromPoint(gfx::Point from, gfx::Point to);
+  static double distenceFromPoint(gfx::Point from, gfx::Point to);
+
+  // ---- Jumps.
+  void updateWithPercent(double percent);
+  void updateWithTitile(const std::shared_ptr<JWBookTitle>& title);
+  void updateWithMark(const std::shared_ptr<JWBookMark>& mark);
+
+  // ---- Taps.
+  XRTapZone getTapLocation(gfx::Point p) const;
+  void tap(ui::TapGestureRecognizer& recognizer);
+  // The tap handler's body for a point in the controller's view.
+  void tapAt(gfx::Point p);
+  bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, ui::Touch&) override { return true; }
+  void swipe(ui::SwipeGestureRecognizer& recognizer);
+  void addOpenTitleSwipe() {}
+  void removeOpenTitleSwipe();
+  void openTitleView();
+  void updateArrwoView();
+  // Shows or hides the menu (tool bar and side panel parking place).
+  void menuTap();
+
+  // ---- Leaving and the life cycle.
+  void doBack();
+  void exitReading();
+  void gotoBackgroundNotification();
+  void gotoForgegroundNotification();
+  void setEpubOriCover();
+  void networkDisconnected();
+  void networkConnected();
+  void showNoNetworkAlert();
+  void ysStartSwaping();
+  void ysFinishedSwaping();
+  void checkOnlineBookUpdateFinished();
+  void firstPageNoti();
+  void lastPageNoti();
+  void didBookMarkNotification() { updateView(); }
+
+  // ---- Clock and status line.
+  std::string curTimeString() const;
+  void updateTimer();
+  void showTotrial();
+
+  // ---- Ad hooks (the switchers are not there yet: these keep their gates and observers).
+  void prepareInterstitialAd();
+  void unloadInterstitialAd();
+  void prepareScreenAd();
+  void unloadScreenAd();
+  void setVQNativeAds() {}
+  void adRemoveUpdateFinished();
+  void showScreenAd();
+
+  // ---- State, for the screen's parts and tests.
+  const std::shared_ptr<XRBook>& book() const { return book_; }
+  const std::string& filePath() const { return filePath_; }
+  const std::shared_ptr<TextReader>& textReader() const { return textReader_; }
+  const std::vector<std::shared_ptr<JWBookTitle>>& titleArray() const { return titleArray_; }
+  const std::shared_ptr<XRReadingView>& prevTextView() const { return prevTextView_; }
+  const std::shared_ptr<XRReadingView>& curTextView() const { return curTextView_; }
+  const std::shared_ptr<XRReadingView>& nextTextView() const { return nextTextView_; }
+  const std::shared_ptr<JWBookMarkView>& markView() const { return markView_; }
+  const std::shared_ptr<JWMainBackView>& bgView() const { return bgView_; }
+  const std::shared_ptr<ReaderBrightView>& blView() const { return blView_; }
+  const std::shared_ptr<OldReadingToolBar>& oldToolBar() const { return oldToolBar_; }
+  const std::shared_ptr<ui::ImageView>& screenShootView() const { return screenShootView_; }
+  const std::shared_ptr<base::Timer>& timer() const { return timer_; }
+  bool isManueMode() const { return isManueMode_; }
+  bool haveMove() const { return haveMove_; }
+  // True while a worker block of the screen runs.
+  bool isWorking() const { return working_; }
+  // True while the position saved before opening was not used and must not be overwritten.
+  bool keepsSavedPosition() const { return keepSavedPosition_; }
+  int64_t lastReadingChapterIndex() const { return lastReadingChapterIndex_; }
+
+ private:
+  XRReadingViewController() = default;
+  void initWithBook(const XRBook& book);
+  std::shared_ptr<XRReadingViewController> self();
+  // A worker block lets its hold on the controller go on the main thread, where the
+  // controller may end.
+  static void releaseOnMain(std::shared_ptr<XRReadingViewController>& me);
+  void registerObservers();
+  void openingMainStep(std::shared_ptr<TextReader> reader);
+  // Moves a new reader to a saved position; a position outside the book lands on the nearest page.
+  static void moveReaderToMark(TextReader& reader, const XRBook& book, const std::shared_ptr<JWBookMark>& mark,
+                               int64_t chapterCount);
+  int64_t turnMode() const;
+  void showToast(const std::string& message);
+  void buildNextPage(bool afterWorker);
+  void endNextPage();
+  void buildPrevPage(bool afterWorker);
+  void endPrevPage();
+  void setCurPageMark(double to);
+  // The online book's stored chapter count and whether chapter n's text is cached.
+  int64_t onlineChapterCount() const;
+  bool isOnlineChapterCached(int64_t n) const;
+  // The position the reader showed when no worker was moving it.
+  void notePosition();
+  void userMoved() { keepSavedPosition_ = false; }
+  void removeObservers();
+
+  std::shared_ptr<XRBook> book_;
+  std::string filePath_;
+  std::shared_ptr<TextReader> textReader_;
+  std::vector<std::shared_ptr<JWBookTitle>> titleArray_;
+  std::atomic<bool> bBreakLining_{false};
+  bool bOnlineBookDownloading_ = false;
+  bool bPush_ = true;
+
+  std::shared_ptr<XRReadingView> prevTextView_;
+  std::shared_ptr<XRReadingView> curTextView_;
+  std::shared_ptr<XRReadingView> nextTextView_;
+  std::shared_ptr<XRReadingView> turnPageAnimationView_;
+  std::shared_ptr<ui::ImageView> screenShootView_;
+
+  gfx::Point touchDownPoint_{0, 0};
+  int64_t touchMoveDirection_ = 0;
+  bool haveMove_ = false;
+  bool interactionLock_ = false;
+  bool isManueMode_ = false;
+  std::shared_ptr<ui::TapGestureRecognizer> tap_;
+  std::shared_ptr<ui::GestureRecognizer> openTitleSwipe_;
+
+  std::shared_ptr<JWMainBackView> bgView_;
+  std::shared_ptr<JWBookMarkView> markView_;
+  std::shared_ptr<JWPercentView> percentSliderView_;
+  std::shared_ptr<ReaderBrightView> blView_;
+  std::shared_ptr<DrawAddMarkView> addMarkView_;
+  std::shared_ptr<BookMarkLogoView> markLogoView_;
+  std::shared_ptr<ui::Button> rightArrowButton_;
+  std::shared_ptr<ui::Button> markBtn_;
+  std::shared_ptr<OldReadingToolBar> oldToolBar_;
+  std::shared_ptr<OldReadingOriginalUrlReadView> oldOriginalReadView_;
+
+  int64_t curTableType_ = 1;
+  int64_t curSettingMode_ = 4;
+
+  std::shared_ptr<base::Timer> timer_;
+  bool clock24_ = true;
+
+  std::optional<double> enterDate_, outDate_, puseDate_;
+  double duringSeconds_ = 0;
+  int64_t lastReadingChapterIndex_ = 0;
+  bool adRemoveFlag_ = false;
+  bool screenAdWaited_ = false;
+
+  bool working_ = false;
+  bool keepSavedPosition_ = false;
+  std::shared_ptr<JWBookMark> notedMark_;
+  float notedPercent_ = 0;
+  bool haveNoted_ = false;
+
+  std::vector<base::Observation> observations_;
+  base::Observation networkDownObservation_;
+  base::Observation networkUpObservation_;
+  base::Observation nextSectionObservation_;
+};

@@ -1,0 +1,258 @@
+// Leaving the reading screen, the application's life cycle, the clock and the ad hooks.
+#include <ctime>
+
+#include "Ads/XRAdShowManage.h"
+#include "ReadCore/Config/ReadConfigManager.h"
+#include "ReadCore/Layout/TextReader.h"
+#include "ReadCore/Library/JWBookManager.h"
+#include "ReadCore/Library/JWBookMark.h"
+#include "ReadCore/Library/ReadBehaveManager.h"
+#include "ReadCore/Library/XRBook.h"
+#include "Reader/XRReadingAppLink.h"
+#include "Reader/XRReadingViewController.h"
+#include "Shell/TutrialReadingView.h"
+#include "Utilites/JWImageCacheManager.h"
+#include "Utilites/JWNetworkStatusManagement.h"
+#include "Utilites/ToolUtility.h"
+#include "Utilites/Widgets/JWAnimationView.h"
+#include "base/Bundle.h"
+#include "base/Clock.h"
+#include "base/Dispatch.h"
+#include "base/Hash.h"
+#include "base/UserDefaults.h"
+#include "gfx/Image.h"
+#include "ui/AlertView.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+void showAlert(const std::string& message, const std::string& button) {
+  auto alert = std::make_shared<ui::AlertView>(base::Bundle::infoString("CFBundleDisplayName"), message, button,
+                                               std::vector<std::string>{});
+  alert->show();
+}
+
+}  // namespace
+
+// ---- Leaving.
+
+void XRReadingViewController::doBack() {
+  readerapp::setShouldAutoRotateStatusBar(false);
+  base::UserDefaults::standard().remove(kLastReadBookPathKey);
+  if (blView_) blView_->removeFromSuperview();
+  gotoBackgroundNotification();
+  setEpubOriCover();
+  if (timer_) timer_->invalidate();
+  timer_.reset();
+  base::NotificationCenter::defaultCenter().post(kExitReadingNotification);
+  if (bPush_) {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(false);
+  } else if (auto nav = navigationController()) {
+    nav->dismissViewController(false);
+  } else {
+    dismissViewController(false);
+  }
+}
+
+void XRReadingViewController::exitReading() {
+  if (blView_) blView_->removeFromSuperview();
+  gotoBackgroundNotification();
+  setEpubOriCover();
+  if (timer_) timer_->invalidate();
+  timer_.reset();
+  dismissViewController(false);
+}
+
+void XRReadingViewController::gotoBackgroundNotification() {
+  // Before the opening has built the reader there is no position to save.
+  if (textReader_) {
+    if (!keepSavedPosition_) {
+      auto mark = working_ && haveNoted_ ? notedMark_ : textReader_->saveBookMark();
+      const float percent = working_ && haveNoted_ ? notedPercent_ : textReader_->getPercent();
+      const bool online = book_->isOnlineBook();
+      ReadBehaveManager::shareManager().saveReadEnv(mark, filePath_, online);
+      auto& library = JWBookManager::manager();
+      const int64_t index = library.indexOfBook(*book_);
+      if (auto record = index >= 0 ? library.bookAtIndex(index) : nullptr) {
+        auto copy = std::make_shared<XRBook>();
+        if (auto dict = record->proxyForJson()) copy->initWithDictionary(*dict);
+        copy->setBookName(record->bookName());
+        copy->setBookPath(record->bookPath());
+        copy->setBookThumb(record->bookThumb());
+        copy->setProgress(percent);
+        library.updateBookInfoAtIndex(*copy, index);
+      }
+      book_->setProgress(percent);
+    }
+    JWBookManager::manager().addLatestReadBook(*book_);
+  }
+  if (isViewLoaded()) unloadAllTextView();
+  puseDate_ = base::Clock::wallNow();
+}
+
+void XRReadingViewController::gotoForgegroundNotification() {
+  if (isViewLoaded() && textReader_) loadAllTextView();
+  XRAdShowManage::shareManage().updateAdRemoveInfo();
+  const double now = base::Clock::wallNow();
+  if (puseDate_ && enterDate_) {
+    duringSeconds_ += *puseDate_ - *enterDate_;
+    puseDate_.reset();
+    enterDate_ = now;
+  } else {
+    enterDate_ = now;
+    outDate_.reset();
+  }
+}
+
+void XRReadingViewController::setEpubOriCover() {
+  if (!textReader_) return;
+  auto& library = JWBookManager::manager();
+  auto first = library.bookAtIndex(0);
+  if (!first || base::fnv1a64(first->bookPath()) != base::fnv1a64(book_->bookPath()) || first->bookType() != 1) return;
+  auto& images = JWImageCacheManager::manager();
+  if (images.imageWithName(first->bookThumb())) return;
+  auto cover = textReader_->getCoverPath();
+  if (!cover || cover->size() < 11) return;
+  gfx::Image image = gfx::Image::fromFile(*cover);
+  if (!image) return;
+  const std::string name = base::hashString(*cover);
+  images.cacheImage(image, name);
+  first->setBookThumb(name);
+  library.updateBookInfoAtIndex(*first, 0);
+}
+
+void XRReadingViewController::viewDidAppear(bool) {}
+
+// ---- Network and downloads.
+
+void XRReadingViewController::networkDisconnected() {
+  showAlert(base::Bundle::localizedString("Your network is disconnected."), base::Bundle::localizedString("I See"));
+  if (ToolUtility::bReadingNativeScreenAd()) unloadInterstitialAd();
+  else unloadScreenAd();
+}
+
+void XRReadingViewController::networkConnected() {
+  if (ToolUtility::bReadingNativeScreenAd()) {
+    setVQNativeAds();
+    prepareInterstitialAd();
+  } else {
+    prepareScreenAd();
+  }
+}
+
+void XRReadingViewController::showNoNetworkAlert() {
+  if (!book_->isOnlineBook()) return;
+  std::weak_ptr<XRReadingViewController> weak = self();
+  base::async(base::Queue::Default, [weak] {
+    if (JWNetworkStatusManagement::shareManager().networkStatus() != 0) return;
+    base::async(base::Queue::Main, [weak] {
+      if (!weak.lock()) return;
+      showAlert(base::Bundle::localizedString("no network"), base::Bundle::localizedString("OK"));
+    });
+  });
+}
+
+void XRReadingViewController::ysStartSwaping() {
+  bOnlineBookDownloading_ = true;
+  startAnimation();
+}
+
+void XRReadingViewController::ysFinishedSwaping() {
+  bOnlineBookDownloading_ = false;
+  stopAnimation();
+}
+
+void XRReadingViewController::checkOnlineBookUpdateFinished() { makeTitles(); }
+
+void XRReadingViewController::firstPageNoti() { showToast(kFirstPageToast); }
+
+void XRReadingViewController::lastPageNoti() { showToast(kLastPageToast); }
+
+// ---- Clock.
+
+std::string XRReadingViewController::curTimeString() const {
+  const auto seconds = static_cast<std::time_t>(base::Clock::wallNow());
+  std::tm tm{};
+  localtime_r(&seconds, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, clock24_ ? "%H:%M" : "%p %I:%M", &tm);
+  return text;
+}
+
+void XRReadingViewController::updateTimer() {
+  const std::string t = curTimeString();
+  for (const auto* page : {&curTextView_, &prevTextView_, &nextTextView_}) {
+    if (*page) (*page)->setCurTime(t);
+  }
+}
+
+void XRReadingViewController::showTotrial() {
+  auto& defaults = base::UserDefaults::standard();
+  if (!defaults.boolForKey("firshRead")) return;
+  auto tutorial = TutrialReadingView::create(view()->bounds());
+  view()->addSubview(tutorial);
+  defaults.setBool("firshRead", false);
+}
+
+// ---- Ad hooks. The chapter-change slot keeps its gates and its observer; the ad
+// switchers themselves answer nothing yet.
+
+void XRReadingViewController::prepareInterstitialAd() {
+  auto& ads = XRAdShowManage::shareManage();
+  if (ads.getAdShowType() != 0 || book_->bookType() == 0) return;
+  if (JWNetworkStatusManagement::shareManager().networkStatus() == 0) return;
+  adRemoveFlag_ = ads.isAdRemove();
+  if (adRemoveFlag_) return;
+  std::weak_ptr<XRReadingViewController> weak = self();
+  nextSectionObservation_ = base::NotificationCenter::defaultCenter().addObserver(
+      kReadNextSectionNotification, nullptr, [weak](const base::Notification&) {
+        if (auto c = weak.lock()) c->showScreenAd();
+      });
+}
+
+void XRReadingViewController::prepareScreenAd() {
+  auto& ads = XRAdShowManage::shareManage();
+  if (ads.getAdShowType() != 0 || book_->bookType() == 0) return;
+  if (JWNetworkStatusManagement::shareManager().networkStatus() == 0) return;
+  adRemoveFlag_ = ads.isAdRemove();
+  if (adRemoveFlag_) return;
+  if (!readerapp::isScreenAdInited()) readerapp::initScreenAd();
+  std::weak_ptr<XRReadingViewController> weak = self();
+  nextSectionObservation_ = base::NotificationCenter::defaultCenter().addObserver(
+      kReadNextSectionNotification, nullptr, [weak](const base::Notification&) {
+        if (auto c = weak.lock()) c->showScreenAd();
+      });
+}
+
+void XRReadingViewController::unloadInterstitialAd() {
+  if (XRAdShowManage::shareManage().getAdShowType() != 0 || book_->bookType() == 0) return;
+  nextSectionObservation_ = base::Observation();
+}
+
+void XRReadingViewController::unloadScreenAd() {
+  if (XRAdShowManage::shareManage().getAdShowType() != 0 || book_->bookType() == 0) return;
+  if (!JWNetworkStatusManagement::shareManager().isNetworkConnect() && readerapp::isScreenAdInited()) {
+    readerapp::unloadScreenAd();
+  }
+  nextSectionObservation_ = base::Observation();
+}
+
+void XRReadingViewController::adRemoveUpdateFinished() {
+  if (XRAdShowManage::shareManage().isAdRemove() == adRemoveFlag_) return;
+  if (ToolUtility::bReadingNativeScreenAd()) {
+    unloadInterstitialAd();
+    prepareInterstitialAd();
+  } else {
+    screenAdWaited_ = false;
+    unloadScreenAd();
+    prepareScreenAd();
+  }
+}
+
+void XRReadingViewController::showScreenAd() {
+  outDate_ = base::Clock::wallNow();
+  if (textReader_) lastReadingChapterIndex_ = textReader_->getSectionNum(textReader_->getPercent());
+  enterDate_ = base::Clock::wallNow();
+  outDate_.reset();
+  duringSeconds_ = 0;
+}
