@@ -7,6 +7,8 @@
 #include "ReadCore/Library/XRBook.h"
 #include "ReadCore/Parsers/JWOnlineBookParser.h"
 #include "Shell/AppDelegate.h"
+#include "Shell/OLWebViewController.h"
+#include "Shelf/HVZBookShelfVC.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/Network/WebPageFetcher.h"
@@ -30,6 +32,11 @@ void registerImplementations() {
   JWOnlineBookParser::setParsers([] { return VQOnlineParser::onlineParser(); },
                                  [] { return ZSOnlineParser::onlineParser(); });
   // The YS service has no online parser in this system yet: closing the reader ends nothing there.
+  HVZBookShelfVC::setWebPageFactory([](const std::string& url, const std::string& title) {
+    auto page = std::make_shared<OLWebViewController>(url);
+    page->setNavTitle(title);
+    return std::static_pointer_cast<ui::ViewController>(page);
+  });
   JWOnlineBookParser::setYSDestroy(nullptr);
   base::logInfo("registration: no YS online parser; the reader's close ends only the other parsers");
 }
