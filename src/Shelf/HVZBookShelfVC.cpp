@@ -1,155 +1,445 @@
 #include "Shelf/HVZBookShelfVC.h"
 
+#include <mutex>
+
+#include "Ads/AppCenterViewController.h"
+#include "Ads/VQAdvertiseApp.h"
+#include "Ads/VQAdvertiseAppRequest.h"
+#include "Ads/VQAdvertiseShowStatisticsRequest.h"
+#include "Ads/VQAdvertiseStatisticsRequest.h"
+#include "Ads/VQURLType.h"
+#include "Ads/XRAdvertiseAppManage.h"
+#include "Ads/XRAdvertiseJumpManager.h"
+#include "OnlineSources/OLBookSwapManager.h"
+#include "OnlineSources/VQOLBookRequests.h"
+#include "OnlineSources/VQOLBookToc.h"
+#include "OnlineSources/VQOLBookUpdateInfo.h"
 #include "ReadCore/Library/JWBookManager.h"
+#include "ReadCore/Library/JWBookShelfManagement.h"
 #include "ReadCore/Library/XRBook.h"
-#include "Utilites/UIColorEx.h"
+#include "Reader/XRReadingViewController.h"
+#include "Store/HVZBookStoreSearchVC.h"
+#include "Utilites/ToolUtility.h"
 #include "Utilites/Widgets/JWAnimationView.h"
+#include "Utilites/Widgets/MCNavigationController.h"
 #include "base/Log.h"
-#include "base/Notifications.h"
-#include "gfx/Font.h"
-#include "ui/Button.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
+#include "base/RunLoop.h"
+#include "svc/Analytics.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/NavigationController.h"
-#include "ui/TapGestureRecognizer.h"
 
 namespace {
-constexpr double kHeader = 64;
-constexpr double kTabBar = 49;
-constexpr double kCoverW = 80, kCoverH = 110, kNameH = 34;
+std::mutex gFactoryMutex;
+HVZBookShelfVC::WebPageFactory gWebPageFactory;
+
+constexpr double kReloadAfterOpening = 1.0;
+
+bool isWebLink(const std::string& url) {
+  auto startsWith = [&](const char* scheme) {
+    const std::string s(scheme);
+    if (url.size() <= s.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != s[i]) return false;
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://");
+}
 }  // namespace
 
+void HVZBookShelfVC::setWebPageFactory(WebPageFactory factory) {
+  std::lock_guard<std::mutex> lock(gFactoryMutex);
+  gWebPageFactory = std::move(factory);
+}
+
+HVZBookShelfVC::~HVZBookShelfVC() {
+  base::RunLoop::main().cancelPerforms(this);
+  if (advertiseRequest_) advertiseRequest_->cancel();
+}
+
+std::shared_ptr<HVZBookShelfVC> HVZBookShelfVC::self() {
+  return std::static_pointer_cast<HVZBookShelfVC>(sharedController());
+}
+
+std::shared_ptr<HVZBookShelfView> HVZBookShelfVC::shelfView() const {
+  return std::dynamic_pointer_cast<HVZBookShelfView>(const_cast<HVZBookShelfVC*>(this)->view());
+}
+
+// ------------------------------------------------------------------------ life cycle
+
+void HVZBookShelfVC::loadView() {
+  ui::ViewController::loadView();
+  auto shelf = HVZBookShelfView::create(view()->bounds());
+  shelf->setAutoresizingMask(view()->autoresizingMask());
+  setView(shelf);
+  shelf->setDelegate(self());
+}
+
 void HVZBookShelfVC::viewDidLoad() {
-  auto v = view();
-  v->setBackgroundColor(gfx::Color::fromRGBA8(0xf7, 0xf5, 0xf0));
-  const double w = v->bounds().width();
-
-  auto header = std::make_shared<ui::View>(gfx::Rect(0, 0, w, kHeader));
-  header->setBackgroundColor(UIColorManage::getThemeColor());
-  auto title = std::make_shared<ui::Label>(gfx::Rect(0, 20, w, kHeader - 20));
-  title->setText("书架");
-  title->setFont(gfx::Font::boldSystemFont(16));
-  title->setTextColor(gfx::Color::white());
-  title->setTextAlignment(gfx::TextAlignment::Center);
-  header->addSubview(title);
-  v->addSubview(header);
-
-  grid_ = std::make_shared<ui::View>(gfx::Rect(0, kHeader, w, v->bounds().height() - kHeader - kTabBar));
-  grid_->setBackgroundColor(gfx::Color::clear());
-  v->addSubview(grid_);
-  reloadShelf();
-}
-
-void HVZBookShelfVC::reloadShelf() {
-  if (!grid_) return;
-  for (auto& sub : std::vector<std::shared_ptr<ui::View>>(grid_->subviews())) sub->removeFromSuperview();
-  const double w = grid_->bounds().width();
-  const int columns = 3;
-  const double gap = (w - columns * kCoverW) / (columns + 1);
-  auto place = [&](int index) {
-    int row = index / columns, col = index % columns;
-    return gfx::Point{gap + col * (kCoverW + gap), 16 + row * (kCoverH + kNameH + 12)};
+  selete_ = false;
+  std::weak_ptr<HVZBookShelfVC> weak = self();
+  auto& center = base::NotificationCenter::defaultCenter();
+  auto observe = [&](const char* name, void (HVZBookShelfVC::*action)()) {
+    observations_.push_back(center.addObserver(name, nullptr, [weak, action](const base::Notification&) {
+      if (auto s = weak.lock()) ((*s).*action)();
+    }));
   };
-  int index = 0;
-  for (const auto& book : JWBookManager::manager().allBooks()) {
-    if (!book) continue;
-    gfx::Point at = place(index++);
-    auto cover = std::make_shared<ui::ImageView>(gfx::Rect(at.x, at.y, kCoverW, kCoverH));
-    cover->setBackgroundColor(gfx::Color::fromRGBA8(0xdd, 0xd8, 0xcc));
-    cover->setImage(book->coverImg());
-    cover->layer().setShadowColor(gfx::Color::black());
-    cover->layer().setShadowOpacity(0.25);
-    cover->layer().setShadowRadius(3);
-    cover->layer().setShadowOffset({0, 2});
-    cover->setUserInteractionEnabled(true);
-    auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    std::weak_ptr<HVZBookShelfVC> owner = std::static_pointer_cast<HVZBookShelfVC>(sharedController());
-    tap->addAction([owner, book](ui::GestureRecognizer&) {
-      if (auto self = owner.lock()) self->bookTapped(book);
-    });
-    cover->addGestureRecognizer(tap);
-    grid_->addSubview(cover);
-    auto name = std::make_shared<ui::Label>(gfx::Rect(at.x - 6, at.y + kCoverH + 4, kCoverW + 12, kNameH - 4));
-    name->setText(book->bookName());
-    name->setFont(gfx::Font::systemFont(12));
-    name->setTextColor(gfx::Color::fromRGBA8(0x33, 0x33, 0x33));
-    name->setTextAlignment(gfx::TextAlignment::Center);
-    name->setNumberOfLines(2);
-    grid_->addSubview(name);
-  }
-  gfx::Point at = place(index);
-  auto add = std::make_shared<ui::Button>(gfx::Rect(at.x, at.y, kCoverW, kCoverH));
-  add->setBackgroundColor(gfx::Color::fromRGBA8(0xea, 0xe6, 0xdc));
-  add->layer().setBorderColor(gfx::Color::fromRGBA8(0xc8, 0xc2, 0xb4));
-  add->layer().setBorderWidth(1);
-  add->setTitle("+");
-  add->setTitleFont(gfx::Font::systemFont(40));
-  add->setTitleColor(gfx::Color::fromRGBA8(0xa0, 0x98, 0x88));
-  std::weak_ptr<HVZBookShelfVC> weak = std::static_pointer_cast<HVZBookShelfVC>(sharedController());
-  add->addAction(ui::ControlEventTouchUpInside, [weak](ui::Control&, const ui::Event*) {
-    if (auto self = weak.lock()) self->addTileTapped();
-  });
-  grid_->addSubview(add);
-}
-
-void HVZBookShelfVC::addTileTapped() {
-  base::NotificationCenter::defaultCenter().post(kGotoBookStoreNotification);
+  observe("checkOnlineBookUpdated", &HVZBookShelfVC::checkOnlineBookUpdated);
+  observe("checkShelfNotification", &HVZBookShelfVC::getShelfAdvertise);
+  observe("onlineConfigFinishedNoti", &HVZBookShelfVC::onlineConfigNoti);
+  observe("exitReadingNotification", &HVZBookShelfVC::readExited);
 }
 
 void HVZBookShelfVC::viewWillAppear(bool) {
   if (auto nav = nav_.lock()) nav->setNavigationBarHidden(true, false);
+  doReloadShelf();
 }
 
 void HVZBookShelfVC::viewWillDisappear(bool) {
   if (auto nav = nav_.lock()) nav->setNavigationBarHidden(false, false);
 }
 
-// ------------------------------------------------------------------------------ opening
+void HVZBookShelfVC::doReloadShelf() {
+  if (auto v = shelfView()) v->reloadData();
+}
 
-void HVZBookShelfVC::bookTapped(const std::shared_ptr<XRBook>& book) {
-  if (!book || book->extType() == 0) return;  // house-ad tiles open by their kind
+void HVZBookShelfVC::readExited() {
+  JWBookShelfManagement::shareManager().setBReadingMode(false);
+  readingVC_.reset();
+}
+
+// ------------------------------------------------------------------------ grid
+
+int HVZBookShelfVC::collectionViewNumberOfItemsInSection(ui::CollectionView&, int) {
+  return static_cast<int>(JWBookManager::manager().bookCount()) + 1;
+}
+
+std::shared_ptr<ui::CollectionViewCell> HVZBookShelfVC::collectionViewCellForItemAtIndexPath(
+    ui::CollectionView& collectionView, const ui::IndexPath& indexPath) {
+  if (indexPath.item() == static_cast<int>(JWBookManager::manager().bookCount())) {
+    auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(HVZBookShelfView::kAddCellIdentifier, indexPath);
+    if (auto add = std::dynamic_pointer_cast<HZVBookShelfAddCollectionCell>(cell)) add->setDelegate(self());
+    return cell;
+  }
+  auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(HVZBookShelfView::kCellIdentifier, indexPath);
+  if (auto entry = std::dynamic_pointer_cast<HZVBookShelfCollectionCell>(cell)) entry->setDelegate(self());
+  return cell;
+}
+
+void HVZBookShelfVC::collectionViewWillDisplayCellForItemAtIndexPath(ui::CollectionView&, ui::CollectionViewCell& cell,
+                                                                     const ui::IndexPath& indexPath) {
+  auto* entry = dynamic_cast<HZVBookShelfCollectionCell*>(&cell);
+  if (!entry) return;
+  entry->reset();
+  entry->configModel(JWBookManager::manager().bookAtIndex(indexPath.item()), selete_);
+}
+
+std::shared_ptr<ui::CollectionReusableView> HVZBookShelfVC::collectionViewViewForSupplementaryElementOfKindAtIndexPath(
+    ui::CollectionView& collectionView, const std::string& kind, const ui::IndexPath& indexPath) {
+  if (kind != ui::kCollectionElementKindSectionHeader) return nullptr;
+  auto view =
+      collectionView.dequeueReusableSupplementaryViewOfKind(kind, HVZBookShelfView::kHeaderIdentifier, indexPath);
+  auto header = std::dynamic_pointer_cast<BookShelfHeaderView>(view);
+  if (header) {
+    header->setDelegate(self());
+    headerView_ = header;
+    header->configModel(JWBookManager::manager().getLatestReadBook());
+  }
+  return view;
+}
+
+void HVZBookShelfVC::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  if (!dynamic_cast<ui::CollectionView*>(&scrollView)) return;
+  if (auto header = headerView_.lock()) header->scrollViewDidScroll(scrollView);
+}
+
+// ------------------------------------------------------------------------ taps
+
+void HVZBookShelfVC::hzvBookShelfCollectionCellDidlongGestureActionSelectItem(HZVBookShelfCollectionCell&,
+                                                                              const std::shared_ptr<XRBook>&) {
+  enterDeleteMode();
+}
+
+void HVZBookShelfVC::enterDeleteMode() {
+  selete_ = true;
+  doReloadShelf();
+  if (auto v = shelfView()) v->tapGesture()->setEnabled(true);
+}
+
+void HVZBookShelfVC::exitDeleteState() {
+  selete_ = false;
+  if (auto v = shelfView()) v->tapGesture()->setEnabled(false);
+  doReloadShelf();
+}
+
+void HVZBookShelfVC::hzvBookShelfCollectionCellDidTapGestureActionSelectItem(HZVBookShelfCollectionCell&,
+                                                                             const std::shared_ptr<XRBook>& book) {
+  if (!book) return;
+  auto alert = std::make_shared<ui::AlertView>(kDeleteTitle, kDeleteMessage, "取消", std::vector<std::string>{"确定"});
+  std::weak_ptr<HVZBookShelfVC> weak = self();
+  alert->otherAction = [weak, book](int) {
+    if (auto s = weak.lock()) s->deleteEntry(book);
+  };
+  alert->show();
+}
+
+void HVZBookShelfVC::deleteEntry(const std::shared_ptr<XRBook>& book) {
+  auto& library = JWBookManager::manager();
+  library.deleteBookByBook(*book);
+  // No trace stays behind: the book's caching job goes (the next job may start), and so does
+  // every recent entry of it, so that the header can never continue a removed book.
+  if (!book->bookId().empty()) OLBookSwapManager::manager().removeSwapBook(book->bookId(), true);
+  library.deleteLatestReadBooksOf(*book);
+  doReloadShelf();
+}
+
+void HVZBookShelfVC::hzvBookShelfCollectionCellDidSeleteGestureActionSelectItem(HZVBookShelfCollectionCell&,
+                                                                                const std::shared_ptr<XRBook>& book) {
+  if (selete_) {
+    exitDeleteState();
+    return;
+  }
+  if (!book) return;
+  if (book->extType() == 0) {
+    openAdvertiseEntry(book);
+    return;
+  }
   prepareForReading(book, JWBookManager::manager().indexOfBook(*book));
 }
 
+void HVZBookShelfVC::addShelfBookClick() {
+  if (selete_) {
+    exitDeleteState();
+    return;
+  }
+  base::NotificationCenter::defaultCenter().post(kGotoBookStoreNotification);
+}
+
+void HVZBookShelfVC::searchBtnDidClick() {
+  if (auto nav = nav_.lock()) nav->pushViewController(std::make_shared<HVZBookStoreSearchVC>(), true);
+}
+
+void HVZBookShelfVC::goOnReadThisBook(const std::shared_ptr<XRBook>& book) {
+  if (!book || !book->isOnlineBook() || book->bookSourceId().empty() || book->bookSource().empty()) return;
+  openReading(book);
+}
+
+// ------------------------------------------------------------------------ opening
+
 void HVZBookShelfVC::prepareForReading(const std::shared_ptr<XRBook>& book, int64_t index) {
   if (!book || book->extType() == 0 || !book->isOnlineBook()) return;
-  if (book->bookSourceId().empty() || book->bookSource().empty()) return showSourcePicker(*book);
+  if (book->bookSourceId().empty() || book->bookSource().empty()) {
+    showSourcePicker(book);
+    return;
+  }
   openReading(book);
   book->setBUpdated(false);
   JWBookManager::manager().updateBookInfoAtIndex(*book, index);
 }
 
-void HVZBookShelfVC::showSourcePicker(const XRBook& book) {
+void HVZBookShelfVC::showSourcePicker(const std::shared_ptr<XRBook>& book) {
   auto nav = nav_.lock();
-  if (!nav) return;
+  if (!nav || !book) return;
   if (bookSourceView_) {
     bookSourceView_->removeFromSuperview();
     bookSourceView_.reset();
   }
-  bookSourceView_ = OLBookSourceView::initWithFrame(nav->view()->bounds(), book.bookId());
+  bookSourceView_ = OLBookSourceView::initWithFrame(nav->view()->bounds(), book->bookId());
   bookSourceView_->setAutoSelected(false);
-  bookSourceView_->setDelegate(std::static_pointer_cast<HVZBookShelfVC>(sharedController()));
-  bookSourceView_->setBVQOL(book.isVQOnlineBook());
+  bookSourceView_->setDelegate(self());
+  bookSourceView_->setBVQOL(book->isVQOnlineBook());
   bookSourceView_->showInView(nav->view().get());
 }
 
 void HVZBookShelfVC::olBookSourceViewSourceDidSelected(OLBookSourceView& view, const std::shared_ptr<ZSBookSource>&) {
   JWAnimationView::stopAnimation();
+  const std::string bookId = view.bookId();
   if (bookSourceView_.get() == &view) {
     bookSourceView_->dismiss();
     bookSourceView_.reset();
   }
-  // The picker stored the new source in the library record: read the book again. A book
-  // deleted meanwhile has no record, and no reader can open without one.
-  auto book = JWBookManager::manager().getBookFromBookId(view.bookId());
-  if (!book) {
-    base::logInfo("shelf: the book " + view.bookId() + " left the library while its source was chosen");
+  // The picker stored the new source in the library record: read the book again. The entry
+  // may have been deleted while the picker was up: there is nothing to open then.
+  auto fresh = JWBookManager::manager().getBookFromBookId(bookId);
+  if (!fresh) {
+    base::logInfo("shelf: the chosen source's book " + bookId + " is no longer on the shelf");
     return;
   }
-  openReading(book);
+  openReading(fresh);
 }
 
 void HVZBookShelfVC::openReading(const std::shared_ptr<XRBook>& book) {
-  // The reading screen takes over here once it exists.
-  base::logInfo("shelf: open the reader on " + (book ? book->bookName() : std::string("(none)")));
+  if (!book) return;
+  readingVC_ = XRReadingViewController::create(*book);
+  readingVC_->setBPush(false);
+  auto nav = ui::NavigationController::create(readingVC_);
+  if (auto presenter = nav_.lock()) presenter->presentViewController(nav, false);
+  else presentViewController(nav, false);
+  base::NotificationCenter::defaultCenter().post("enterReading");
+  JWBookShelfManagement::shareManager().setBReadingMode(true);
+  svc::Analytics::event("reading");
+  JWBookManager::manager().addLatestReadBook(*book);
+  std::weak_ptr<HVZBookShelfVC> weak = self();
+  base::RunLoop::main().performAfter(this, kReloadAfterOpening, [weak] {
+    if (auto s = weak.lock()) s->doReloadShelf();
+  });
+}
+
+// ------------------------------------------------------------------------ house ads
+
+void HVZBookShelfVC::openAdvertiseEntry(const std::shared_ptr<XRBook>& entry) {
+  auto nav = nav_.lock();
+  switch (entry->adType()) {
+    case 0: {
+      if (!nav) return;
+      auto page = MCNavigationController::create(std::make_shared<AppCenterViewController>());
+      nav->presentViewController(page, true);
+      return;
+    }
+    case 20:
+    case 40: {
+      const std::string& link = entry->bookPath();
+      if (!isWebLink(link)) {
+        base::logInfo("shelf: house-ad link is not a web address, ignored: " + link);
+        return;
+      }
+      WebPageFactory factory;
+      {
+        std::lock_guard<std::mutex> lock(gFactoryMutex);
+        factory = gWebPageFactory;
+      }
+      if (!nav || !factory) return;
+      auto holder = MCNavigationController::create(factory(link, entry->bookName()));
+      holder->setCanDragBack(true);
+      holder->setShowDragAnimation(true);
+      nav->presentViewController(holder, true);
+      return;
+    }
+    case 80:
+      openDynamicAd();
+      return;
+    default:
+      return;
+  }
+}
+
+void HVZBookShelfVC::openDynamicAd() {
+  auto& manage = XRAdvertiseAppManage::shareManager();
+  auto ad = manage.getVQDynamicAd();
+  if (!ad) return;
+  auto target = ad->getURLType();
+  if (target && target->bAppstore() && !target->appID().empty()) {
+    XRAdvertiseJumpManager::shareManager().jumpWithURL(ad->appURL(), target->appID(), nav_.lock());
+  } else {
+    ui::Application::shared().openURL(ad->appURL());
+  }
+  manage.setAppClicked(*ad);
+  VQAdvertiseStatisticsRequest::create(ad->appId())->start();
+}
+
+void HVZBookShelfVC::getShelfAdvertise() {
+  if (!ToolUtility::bAppstoreOnline()) return;
+  if (advertiseRequest_) {
+    advertiseRequest_->cancel();
+    advertiseRequest_.reset();
+  }
+  advertiseRequest_ = VQAdvertiseAppRequest::create(1, 100, std::vector<int64_t>{20, 30, 40, 0, 60, 10, 80});
+  advertiseRequest_->setDelegate(self());
+  advertiseRequest_->start();
+}
+
+void HVZBookShelfVC::applyAdvertise(const VQAdvertiseAppRequest& request) {
+  auto parsed = request.parseResult();
+  if (!parsed || !parsed->is_object()) return;
+  auto results = parsed->find("results");
+  if (results == parsed->end() || !results->is_array()) return;
+
+  auto& library = JWBookManager::manager();
+  auto& manage = XRAdvertiseAppManage::shareManager();
+  std::vector<std::shared_ptr<VQAdvertiseApp>> webAds;
+  std::shared_ptr<VQAdvertiseApp> dynamicAd;
+  for (const auto& app : request.advertiseApps()) {
+    if (!app) continue;
+    if (app->adType() == 20) {
+      webAds.push_back(app);
+    } else if (app->adType() == 80) {
+      dynamicAd = app;
+    } else {
+      library.addAdvertiseApp(*app);
+      manage.addAdvertiseApp(app);
+    }
+  }
+  if (!webAds.empty()) {
+    library.filterAdverseApp(webAds);
+    for (const auto& app : webAds) library.addAdvertiseApp(*app);
+  } else {
+    library.removeAdverseAppByType(20);
+  }
+  library.removeAdverseAppByType(80);
+  if (dynamicAd) {
+    if (!bShowedStatistics_) {
+      bShowedStatistics_ = true;
+      VQAdvertiseShowStatisticsRequest::create(dynamicAd->appId())->start();
+    }
+    library.addAdvertiseApp(*dynamicAd);
+    manage.addAdvertiseApp(dynamicAd);
+  }
+  doReloadShelf();
+}
+
+// ------------------------------------------------------------------------ update check
+
+void HVZBookShelfVC::checkOnlineBookUpdated() {
+  auto& library = JWBookManager::manager();
+  VQOLBookUpdateCheckRequest::Infos infos;
+  for (const auto& book : library.allBooks()) {
+    if (!book || !book->isOnlineBook() || book->bookSourceId().size() < 2 || !book->isVQOnlineBook()) continue;
+    auto info = std::make_shared<VQOLBookUpdateInfo>();
+    auto toc = library.getVQOnlineBookChapterListWithBookSourceId(book->bookSourceId());
+    info->setChapterCount(toc ? static_cast<int64_t>(toc->chapters().size()) : 0);
+    int64_t siteId = 0;
+    if (toc) {
+      try {
+        siteId = std::stoll(toc->bookSiteId());
+      } catch (...) {
+        siteId = 0;
+      }
+    }
+    info->setSiteId(siteId);
+    infos.push_back(info);
+  }
+  if (infos.empty()) return;
+  auto request = VQOLBookUpdateCheckRequest::create(infos);
+  if (!request) return;
+  request->setDelegate(self());
+  request->start();
+}
+
+void HVZBookShelfVC::applyUpdateCheck(const VQOLBookUpdateCheckRequest& request) {
+  auto parsed = request.parseResult();
+  if (!parsed || !parsed->is_array() || parsed->empty()) return;
+  auto& library = JWBookManager::manager();
+  for (const auto& info : request.updateInfos()) {
+    // A missing, malformed or empty chapter list is no news: the stored list stays whole.
+    if (!info || info->chapterInfos().empty()) continue;
+    const std::string siteId = std::to_string(info->siteId());
+    auto entry = library.getBookFromBookSourceId(siteId);
+    if (!entry) continue;
+    VQOLBookToc toc;
+    toc.chapters() = info->chapterInfos();
+    toc.setBookSiteId(siteId);
+    entry->setBUpdated(true);
+    library.updateBookInfoAtIndex(*entry, library.indexOfBook(*entry));
+    library.saveVQOnlineBookChapterList(toc, entry->bookId());
+  }
+  doReloadShelf();
+  base::NotificationCenter::defaultCenter().post(kUpdateFinishedNotification);
+}
+
+void HVZBookShelfVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
+  if (auto check = std::dynamic_pointer_cast<VQOLBookUpdateCheckRequest>(request)) {
+    applyUpdateCheck(*check);
+  } else if (auto ads = std::dynamic_pointer_cast<VQAdvertiseAppRequest>(request)) {
+    applyAdvertise(*ads);
+  }
 }

@@ -1,55 +1,124 @@
 #pragma once
-// The shelf tab. Today: the library's books as a grid of covers and names, and an add
-// tile that asks the tab root for the store ("gotoBookStore"). It hides the navigation bar
-// while it is shown. A tap on the cover of an online book opens it: in the reader when the
-// book has a source, else through the source picker first; local files and house-ad tiles
-// open nothing here.
-#include <cstdint>
+// The shelf tab: the library as a three-column grid under the continue-reading header, with
+// an add tile after the last entry. It opens online books in the reading screen (or first
+// lets the user pick a source), deletes entries in a delete mode, opens house-ad tiles, and
+// on every return to the foreground checks the maker-server books for new chapters and
+// fetches the house-ad tiles. It hides the navigation bar while it is shown. Main thread.
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "OnlineSources/OLBookSourceView.h"
+#include "Shelf/BookShelfHeaderView.h"
+#include "Shelf/HVZBookShelfView.h"
+#include "Shelf/HZVBookShelfAddCollectionCell.h"
+#include "Shelf/HZVBookShelfCollectionCell.h"
+#include "Utilites/Network/JWRequest.h"
+#include "base/Notifications.h"
 #include "ui/ViewController.h"
-
-class XRBook;
 
 namespace ui {
 class NavigationController;
-class View;
 }
+class VQAdvertiseAppRequest;
+class VQOLBookUpdateCheckRequest;
+class XRBook;
+class XRReadingViewController;
 
-class HVZBookShelfVC : public ui::ViewController, public OLBookSourceViewDelegate {
+class HVZBookShelfVC : public ui::ViewController,
+                       public HVZBookShelfViewDelegate,
+                       public HZVBookShelfCollectionCellDelegate,
+                       public HZVBookShelfAddCollectionCellDelegate,
+                       public JWRequestDelegate,
+                       public OLBookSourceViewDelegate {
  public:
   static constexpr const char* kGotoBookStoreNotification = "gotoBookStore";
+  static constexpr const char* kDeleteTitle = "Pelmaro";
+  static constexpr const char* kDeleteMessage = "您确定要把该书移除书架吗？";
+  static constexpr const char* kUpdateFinishedNotification = "checkOnlineBookUpdatedFinished";
 
-  // Keeps the root's navigation controller (not owned) for the screens the shelf pushes.
+  // The in-app web page for a link and a title (the shell's page); set at registration.
+  using WebPageFactory =
+      std::function<std::shared_ptr<ui::ViewController>(const std::string& url, const std::string& title)>;
+  static void setWebPageFactory(WebPageFactory factory);
+
+  ~HVZBookShelfVC() override;
+
+  // Keeps the root's navigation controller (not owned) for the screens the shelf shows.
   void setNavController(const std::shared_ptr<ui::NavigationController>& nav) { nav_ = nav; }
   std::shared_ptr<ui::NavigationController> navController() const { return nav_.lock(); }
 
+  void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
-  // Lays the library out again.
-  void reloadShelf();
-  // What the add tile does.
-  void addTileTapped();
+  std::shared_ptr<HVZBookShelfView> shelfView() const;
+  std::shared_ptr<BookShelfHeaderView> headerView() const { return headerView_.lock(); }
+  bool isDeleteMode() const { return selete_; }
 
-  // A tap on the entry's cover.
-  void bookTapped(const std::shared_ptr<XRBook>& book);
-  // Opens a library entry (at `index` of the library, -1 when unknown): an online book with a
-  // source in the reader (clearing its update badge), one without through the source picker.
+  void doReloadShelf();
+  void readExited();
+
+  // Grid.
+  int collectionViewNumberOfItemsInSection(ui::CollectionView& collectionView, int section) override;
+  std::shared_ptr<ui::CollectionViewCell> collectionViewCellForItemAtIndexPath(ui::CollectionView& collectionView,
+                                                                               const ui::IndexPath& indexPath) override;
+  void collectionViewWillDisplayCellForItemAtIndexPath(ui::CollectionView& collectionView, ui::CollectionViewCell& cell,
+                                                       const ui::IndexPath& indexPath) override;
+  std::shared_ptr<ui::CollectionReusableView> collectionViewViewForSupplementaryElementOfKindAtIndexPath(
+      ui::CollectionView& collectionView, const std::string& kind, const ui::IndexPath& indexPath) override;
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+  // Cells, add tile, header and background.
+  void hzvBookShelfCollectionCellDidlongGestureActionSelectItem(HZVBookShelfCollectionCell& cell,
+                                                                const std::shared_ptr<XRBook>& book) override;
+  void hzvBookShelfCollectionCellDidTapGestureActionSelectItem(HZVBookShelfCollectionCell& cell,
+                                                               const std::shared_ptr<XRBook>& book) override;
+  void hzvBookShelfCollectionCellDidSeleteGestureActionSelectItem(HZVBookShelfCollectionCell& cell,
+                                                                  const std::shared_ptr<XRBook>& book) override;
+  void addShelfBookClick() override;
+  void searchBtnDidClick() override;
+  void goOnReadThisBook(const std::shared_ptr<XRBook>& book) override;
+  void exitDeleteState() override;
+
+  // Opening.
   void prepareForReading(const std::shared_ptr<XRBook>& book, int64_t index);
-  // Shows a new source picker for the book over the navigation controller's view.
-  void showSourcePicker(const XRBook& book);
-  // Opens the reader on the book.
+  // Presents the reading screen for the book and records it as read last.
   virtual void openReading(const std::shared_ptr<XRBook>& book);
+  // Shows the source picker for an online book that has no source yet.
+  virtual void showSourcePicker(const std::shared_ptr<XRBook>& book);
+  // The source picker stored a source for the book: opens it from its fresh library record.
   void olBookSourceViewSourceDidSelected(OLBookSourceView& view, const std::shared_ptr<ZSBookSource>& source) override;
-
   // The source picker on screen, or null.
   const std::shared_ptr<OLBookSourceView>& bookSourceView() const { return bookSourceView_; }
+  // The reading screen this shelf opened last, while it is open.
+  const std::shared_ptr<XRReadingViewController>& readingVC() const { return readingVC_; }
+  // Removes an entry and every trace of it (caching job, recent entries); the grid reloads.
+  void deleteEntry(const std::shared_ptr<XRBook>& book);
+
+  // Update check and house ads.
+  void checkOnlineBookUpdated();
+  void getShelfAdvertise();
+  void onlineConfigNoti() { getShelfAdvertise(); }
+  void openAdvertiseEntry(const std::shared_ptr<XRBook>& entry);
+  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
+  void requestFailed(const std::shared_ptr<JWRequest>&) override {}
 
  private:
+  std::shared_ptr<HVZBookShelfVC> self();
+  void enterDeleteMode();
+  void applyUpdateCheck(const VQOLBookUpdateCheckRequest& request);
+  void applyAdvertise(const VQAdvertiseAppRequest& request);
+  void openDynamicAd();
+
+  std::weak_ptr<BookShelfHeaderView> headerView_;
+  bool selete_ = false;
+  std::shared_ptr<VQAdvertiseAppRequest> advertiseRequest_;
+  bool bShowedStatistics_ = false;
   std::weak_ptr<ui::NavigationController> nav_;
-  std::shared_ptr<ui::View> grid_;
+  std::vector<base::Observation> observations_;
   std::shared_ptr<OLBookSourceView> bookSourceView_;
+  std::shared_ptr<XRReadingViewController> readingVC_;
 };

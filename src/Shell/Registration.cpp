@@ -8,6 +8,8 @@
 #include "ReadCore/Library/XRBook.h"
 #include "ReadCore/Parsers/JWOnlineBookParser.h"
 #include "Shell/AppDelegate.h"
+#include "Shell/OLWebViewController.h"
+#include "Shelf/HVZBookShelfVC.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/Network/WebPageFetcher.h"
@@ -32,4 +34,9 @@ void registerImplementations() {
                                  [] { return ZSOnlineParser::onlineParser(); });
   JWOnlineBookParser::setYSParser([] { return YSOnlineParser::onlineParser(); });
   JWOnlineBookParser::setYSDestroy([] { YSOnlineParser::destroy(); });
+  HVZBookShelfVC::setWebPageFactory([](const std::string& url, const std::string& title) {
+    auto page = std::make_shared<OLWebViewController>(url);
+    page->setNavTitle(title);
+    return std::static_pointer_cast<ui::ViewController>(page);
+  });
 }

@@ -754,6 +754,18 @@ void JWBookManager::deleteLatestReadBook() {
   writeLatestLocked();
 }
 
+void JWBookManager::deleteLatestReadBooksOf(const XRBook& book) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto traceOf = [&](const Json& e) {
+    if (!book.bookId().empty() && stringOf(e, "bookId") == book.bookId()) return true;
+    return !book.bookPath().empty() && stringOf(e, "bookPath") == book.bookPath();
+  };
+  const auto before = latestReadBookCenter_.size();
+  latestReadBookCenter_.erase(std::remove_if(latestReadBookCenter_.begin(), latestReadBookCenter_.end(), traceOf),
+                              latestReadBookCenter_.end());
+  if (latestReadBookCenter_.size() != before) writeLatestLocked();
+}
+
 JWBookManager::BookPtr JWBookManager::getLatestReadBook() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (latestReadBookCenter_.empty()) return nullptr;

@@ -153,6 +153,9 @@ class JWBookManager {
   // same path for local ones) leaves first, then the list is cut to 4.
   void addLatestReadBook(const XRBook& book);
   void deleteLatestReadBook();
+  // Drops every recent entry with the book's id (when it has one) or with its path (when it
+  // has one), so that a removed book can no longer be continued.
+  void deleteLatestReadBooksOf(const XRBook& book);
   BookPtr getLatestReadBook() const;
   std::vector<BookPtr> latestReadBooks() const;
 

@@ -629,7 +629,7 @@ TEST_F(ShellTest, NotificationsSwitchTabs) {
   auto app = launch();
   auto root = rootOf(*app);
   // The shelf's add tile asks for the store.
-  root->shelfVC()->addTileTapped();
+  root->shelfVC()->addShelfBookClick();
   EXPECT_EQ(root->tabBarController()->selectedIndex(), 1);
   EXPECT_EQ(root->selectViewController(), root->storeVC().get());
   ASSERT_TRUE(root->navigationItem().titleView());
@@ -664,7 +664,7 @@ TEST_F(ShellTest, LeavingTheTutorialInstallsTheTabRootWithTheShelfOverlay) {
   while (content && content->superview() != nav->view()) content = content->superview();
   ASSERT_TRUE(content);
   EXPECT_GT(indexOf(overlay), indexOf(content));
-  overlay->closeTapped();
+  overlay->doExit();
   runFor(0.5);
   EXPECT_FALSE(overlay->superview());
 }

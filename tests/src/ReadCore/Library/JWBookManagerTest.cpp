@@ -242,6 +242,28 @@ TEST_F(Library, RecentListKeepsOneEntryPerBookNewestFirstAndAtMostFour) {
   EXPECT_EQ(lib().getLatestReadBook()->bookPath(), "Documents/L2.txt");
 }
 
+TEST_F(Library, ForgettingABookDropsEveryRecentEntryWithItsIdOrPathAndNoOther) {
+  auto online = localBook("在线", "Library/Application Support/VQOnlineReadData/vq_7");
+  online->setIsOnlineBook(true);
+  online->setBookId("vq_7");
+  auto samePath = localBook("旧名", online->bookPath());  // an entry of the same folder without the id
+  auto other = localBook("L1", "Documents/L1.txt");
+  auto noId = localBook("L2", "Documents/L2.txt");
+  for (auto* b : {samePath.get(), other.get(), online.get(), noId.get()}) lib().addLatestReadBook(*b);
+  ASSERT_EQ(lib().latestReadBooks().size(), 4u);
+
+  lib().deleteLatestReadBooksOf(*online);
+  auto left = lib().latestReadBooks();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0]->bookPath(), "Documents/L2.txt");
+  EXPECT_EQ(left[1]->bookPath(), "Documents/L1.txt");
+  // A local book goes by its path; the empty id of local books matches nothing else.
+  lib().deleteLatestReadBooksOf(*noId);
+  restart();
+  ASSERT_EQ(lib().latestReadBooks().size(), 1u);
+  EXPECT_EQ(lib().getLatestReadBook()->bookPath(), "Documents/L1.txt");
+}
+
 TEST_F(Library, ATornLibraryFileIsSetAsideAndItsReadableEntriesKept) {
   json a = *localBook("A", "Documents/A.txt")->proxyForJson();
   json b = *localBook("B", "Documents/B.txt")->proxyForJson();
