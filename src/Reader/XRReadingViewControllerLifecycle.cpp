@@ -10,7 +10,7 @@
 #include "ReadCore/Library/XRBook.h"
 #include "Reader/XRReadingAppLink.h"
 #include "Reader/XRReadingViewController.h"
-#include "Shell/TutrialReadingView.h"
+#include "Reader/TutrialReadingView.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/ToolUtility.h"

@@ -139,7 +139,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   bool shouldAutoRotateStatubar() const override { return shouldAutoRotateStatubar_; }
   void setShouldAutoRotateStatubar(bool on) override { shouldAutoRotateStatubar_ = on; }
   void setCanOpenDrawer(bool) {}
-  void setBAnimation(bool) {}
+  void setBAnimation(bool) override {}
   bool bAnimation() const { return false; }
 
   // --- state, for the program and tests ---

@@ -29,6 +29,8 @@ class AppServices {
   virtual bool isScreenAdInited() const = 0;
   virtual void initScreenAd() = 0;
   virtual void unloadScreenAd() = 0;
+  // Whether a book-open animation is running (the reading screen turns it off when it shows).
+  virtual void setBAnimation(bool on) = 0;
   // The application's window, or null before launch.
   virtual std::shared_ptr<ui::Window> window() const = 0;
 

@@ -611,64 +611,10 @@ bool TextReader::isChapterSwapAtIndexWithNid(int64_t index, int64_t nid) {
   return JWBookManager::manager().isChapterTextExistWithNid(chapter.get(), nid);
 }
 
-// ---- Contents and cached chapters.
-
-void TextReader::makeTitles() {
-  const bool online = book_ && book_->isOnlineBook();
-  std::vector<std::shared_ptr<JWBookTitle>> titles;
-  switch (kind_) {
-    case JWBookKind::Text: {
-      if (!parser_) return;
-      auto contents = parser_->makeTxtContents();
-      if (!contents) return;
-      titles = std::move(*contents);
-      break;
-    }
-    case JWBookKind::Epub: {
-      if (!parser_) return;
-      const auto entries = parser_->makeEpubContents();
-      const auto c = static_cast<double>(entries.size());
-      for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto& entry = entries[i];
-        auto title = std::make_shared<JWBookTitle>();
-        if (entry.contains("text") && entry["text"].is_string()) title->setName(entry["text"].get<std::string>());
-        int64_t order = 0;
-        if (entry.contains("playOrder")) {
-          if (entry["playOrder"].is_number_integer()) order = entry["playOrder"].get<int64_t>();
-          else if (entry["playOrder"].is_string()) order = std::atoll(entry["playOrder"].get<std::string>().c_str());
-        }
-        title->setPos(static_cast<uint64_t>(std::max<int64_t>(0, order)));
-        title->setOffset(0);
-        title->setPercent(static_cast<float>(static_cast<double>(i) * 100.0 / c));
-        titles.push_back(std::move(title));
-      }
-      break;
-    }
-    case JWBookKind::Online: {
-      auto online_parser = std::dynamic_pointer_cast<JWOnlineBookParser>(parser_);
-      if (!online_parser) return;
-      auto chapters = book_ && book_->isVQOnlineBook() ? online_parser->makeVQContents() : online_parser->makeZSContents();
-      if (!chapters) return;
-      const auto c = static_cast<double>(chapters->size());
-      for (std::size_t i = 0; i < chapters->size(); ++i) {
-        auto title = std::make_shared<JWBookTitle>();
-        if ((*chapters)[i]) title->setName((*chapters)[i]->chapterTitle());
-        title->setPos(static_cast<uint64_t>(i));
-        title->setOffset(0);
-        title->setPercent(static_cast<float>(static_cast<double>(i) * 100.0 / c));
-        titles.push_back(std::move(title));
-      }
-      break;
-    }
-    case JWBookKind::Umd:
-      return;
-  }
-  ReadBehaveManager::shareManager().saveBookTitleFilePathIsOnline(titles, filePath_, online);
-}
-
 bool TextReader::isChapterSwapAtIndex(int64_t index, const std::string& bookId) {
-  auto online = std::dynamic_pointer_cast<JWOnlineBookParser>(parser_);
-  if (!online || index < 0) return false;
+  if (!book_ || !book_->isOnlineBook() || index < 0) return false;
+  auto online = JWOnlineBookParser::onlineParserFor(book_->isVQOnlineBook());
+  if (!online) return false;
   auto chapter = online->chapterAtIndex(index);
   if (!chapter) return false;
   auto& library = JWBookManager::manager();

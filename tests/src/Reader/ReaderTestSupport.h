@@ -138,7 +138,7 @@ class ReaderTest : public ui::testing::UITest {
     JWNetworkStatusManagement::setStatusReader([] { return 2u; });
     JWNetworkStatusManagement::shareManager().setNetworkStatus(2);
     XRBook::setImageLookup([](const std::string& name) { return JWImageCacheManager::manager().imageWithName(name); });
-    JWOnlineBookParser::registerParsers([] { return VQOnlineParser::onlineParser(); },
+    JWOnlineBookParser::setParsers([] { return VQOnlineParser::onlineParser(); },
                                         [] { return ZSOnlineParser::onlineParser(); });
   }
   void TearDown() override {

@@ -1,4 +1,4 @@
-// The shelf's least form opening books: an online book with a source opens the reading screen
+// The shelf opening books: an online book with a source opens the reading screen
 // presented in a navigation controller of its own; a local file and a book without a source
 // open no reading screen.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 
 #include "ReadCore/Library/JWBookShelfManagement.h"
 #include "Shelf/HVZBookShelfVC.h"
+#include "Shelf/HZVBookShelfCollectionCell.h"
 #include "src/Reader/ReaderTestSupport.h"
 
 namespace {
@@ -36,7 +37,10 @@ TEST_F(ShelfOpening, TappedOnlineBookWithASourceOpensTheReadingScreen) {
   auto book = addOnlineBook(kMakerBook);
   auto shelf = showShelf();
   // The first tile of the grid is the book's.
-  ui().tap({73, 135});
+  auto cell = std::dynamic_pointer_cast<HZVBookShelfCollectionCell>(
+      shelf->shelfView()->shelfCollectionView()->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0)));
+  ASSERT_TRUE(cell);
+  ui().tap(*cell->bookCover());
   auto opened = presentedReader(*shelf);
   ASSERT_TRUE(opened);
   EXPECT_FALSE(opened->bPush());

@@ -5,6 +5,7 @@
 #include "OnlineSources/OLBookSwapManager.h"
 #include "ReadCore/Library/JWBookShelfManagement.h"
 #include "Store/HVZBookStoreSearchVC.h"
+#include "Utilites/Widgets/JWAnimationView.h"
 #include "ui/AlertView.h"
 #include "src/Shelf/ShelfTestSupport.h"
 
@@ -34,8 +35,19 @@ TEST_F(ShelfTab, TapsOpenTheReaderThePickerOrNothing) {
     ui::testing::Harness harness(size, 2);
     auto shelf = showShelf(harness);
 
+    // A source name without its id, or the reverse: the picker.
+    harness.tap(*cellAt(*shelf, 1)->bookCover());
+    harness.tap(*cellAt(*shelf, 2)->bookCover());
+    EXPECT_EQ(shelf->picked, (std::vector<std::string>{"vq_13", "vq_14"}));
+    // A local file: nothing at all.
+    harness.tap(*cellAt(*shelf, 3)->bookCover());
+    EXPECT_TRUE(shelf->opened.empty());
+    EXPECT_EQ(shelf->picked.size(), 2u);
+
+    // A book with a source: the reading screen.
     harness.tap(*cellAt(*shelf, 0)->bookCover());
     EXPECT_EQ(shelf->opened, std::vector<std::string>{"vq_12"});
+    EXPECT_TRUE(shelf->navController()->presentedViewController());
     // Opening clears the update badge in the library and records the book as read last.
     EXPECT_FALSE(JWBookManager::manager().bookAtIndex(0)->bUpdated());
     ASSERT_TRUE(JWBookManager::manager().getLatestReadBook());
@@ -43,16 +55,9 @@ TEST_F(ShelfTab, TapsOpenTheReaderThePickerOrNothing) {
     EXPECT_TRUE(JWBookShelfManagement::shareManager().bReadingMode());
     base::NotificationCenter::defaultCenter().post("exitReadingNotification");
     EXPECT_FALSE(JWBookShelfManagement::shareManager().bReadingMode());
+    shelf->navController()->dismissViewController(false);
+    JWAnimationView::stopAnimation();
     harness.advance(1.1);  // the delayed reload
-
-    // A source name without its id, or the reverse: the picker.
-    harness.tap(*cellAt(*shelf, 1)->bookCover());
-    harness.tap(*cellAt(*shelf, 2)->bookCover());
-    EXPECT_EQ(shelf->picked, (std::vector<std::string>{"vq_13", "vq_14"}));
-    // A local file: nothing at all.
-    harness.tap(*cellAt(*shelf, 3)->bookCover());
-    EXPECT_EQ(shelf->opened.size(), 1u);
-    EXPECT_EQ(shelf->picked.size(), 2u);
   }
 }
 

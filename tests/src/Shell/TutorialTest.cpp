@@ -9,7 +9,7 @@
 #include "Shell/TutoriaPageView.h"
 #include "Shell/TutoriaView.h"
 #include "Shell/TutoriaViewController.h"
-#include "Shell/TutrialReadingView.h"
+#include "Reader/TutrialReadingView.h"
 #include "gfx/Font.h"
 #include "gfx/FontRegistry.h"
 #include "ui/Button.h"

@@ -1,4 +1,4 @@
-#include "Shell/TutrialReadingView.h"
+#include "Reader/TutrialReadingView.h"
 
 #include "Utilites/UIImageEx.h"
 #include "Utilites/UIViewRKQuartz.h"
