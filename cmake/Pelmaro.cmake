@@ -29,5 +29,8 @@ function(pelmaro_test)
     PELMARO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PELMARO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional>)
+  # Test binaries are rebuilt whole on every clean run and read by no debugger as a rule: no
+  # debug information (about a third of their compile time).
+  target_compile_options(${T_NAME} PRIVATE -g0)
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
