@@ -83,11 +83,16 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) return std::nullopt;
       return std::string(argv[++i]);
     };
-    if (a == "--home") o.home = next();
-    else if (a == "--size") o.size = next();
-    else if (a == "--screenshot") o.screenshot = next();
-    else if (a == "--push") o.push = next();
-    else if (a == "--input") o.input = next();
+    if (a == "--home")
+      o.home = next();
+    else if (a == "--size")
+      o.size = next();
+    else if (a == "--screenshot")
+      o.screenshot = next();
+    else if (a == "--push")
+      o.push = next();
+    else if (a == "--input")
+      o.input = next();
     else if (a == "--run-seconds") {
       auto v = next();
       if (!v) return usage();
@@ -95,9 +100,12 @@ int main(int argc, char** argv) {
       double seconds = std::strtod(v->c_str(), &end);
       if (!end || *end || seconds < 0 || seconds > 3600) return usage();
       o.runSeconds = seconds;
-    } else if (!a.empty() && a[0] == '-') return usage();
-    else if (!o.file) o.file = a;
-    else return usage();
+    } else if (!a.empty() && a[0] == '-')
+      return usage();
+    else if (!o.file)
+      o.file = a;
+    else
+      return usage();
     if ((a == "--home" && !o.home) || (a == "--size" && !o.size) || (a == "--screenshot" && !o.screenshot) ||
         (a == "--push" && !o.push) || (a == "--input" && !o.input))
       return usage();
@@ -140,7 +148,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     delivery = *d;
-    if (delivery == svc::Push::Delivery::Launch) launch.remoteNotification = std::make_shared<const base::Json>(*payload);
+    if (delivery == svc::Push::Delivery::Launch)
+      launch.remoteNotification = std::make_shared<const base::Json>(*payload);
   }
   if (o.file) launch.url = fileURL(*o.file);
 
@@ -177,8 +186,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "pelmaro: %s: %s\n", o.input->c_str(), failed->describe().c_str());
       status = 1;
     } else if (o.screenshot) {
-      if (!host->writePng(*o.screenshot)) status = 1;
-      else std::printf("%s\n", o.screenshot->c_str());
+      if (!host->writePng(*o.screenshot))
+        status = 1;
+      else
+        std::printf("%s\n", o.screenshot->c_str());
     }
   } else {
     ui::Screen::main().configure(size, scale);

@@ -7,7 +7,8 @@
 //   jump      a percent jump (to 50 %)
 //   epub      every page of the EPUB at 375 x 667, 18 points
 // and the resident memory: the peak of the decoding, then the reader's own (its peak is taken
-// afresh after the decoding, through /proc/self/clear_refs). A 375 x 667 page and the reader settings' defaults otherwise.
+// afresh after the decoding, through /proc/self/clear_refs). A 375 x 667 page and the reader settings' defaults
+// otherwise.
 #include <sys/resource.h>
 #include <unicode/ucnv.h>
 

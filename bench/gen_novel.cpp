@@ -18,7 +18,9 @@ uint32_t next() {
   return gState >> 8;
 }
 
-const char16_t kHan[] = u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜金生丽水玉出昆冈剑号巨阙珠称夜光果珍李柰菜重芥姜海咸河淡鳞潜羽翔他说她笑我们走了过来看见山水风雪";
+const char16_t kHan[] =
+    u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜金生丽水玉出昆冈剑号巨阙珠称夜光"
+    u"果珍李柰菜重芥姜海咸河淡鳞潜羽翔他说她笑我们走了过来看见山水风雪";
 const char16_t kDigits[] = u"一二三四五六七八九十";
 
 std::u16string chineseNumber(int n) {
@@ -90,11 +92,12 @@ int main(int argc, char** argv) {
       ++titles;
       if (chapter % 100 == 1) ++titles, buf += u"第" + chineseNumber(chapter / 100 + 1) + u"卷 " + words(4) + u"\r\n";
       buf += (chapter % 3 == 0 ? u"第" + std::u16string(reinterpret_cast<const char16_t*>(u"")) + chineseNumber(chapter)
-                                : u"第" + [&] {
-                                    std::u16string d;
-                                    for (char c : std::to_string(chapter)) d += static_cast<char16_t>(c);
-                                    return d;
-                                  }()) +
+                               : u"第" +
+                                     [&] {
+                                       std::u16string d;
+                                       for (char c : std::to_string(chapter)) d += static_cast<char16_t>(c);
+                                       return d;
+                                     }()) +
              u"章 " + words(3 + static_cast<int>(next() % 8)) + u"\r\n";
       untilTitle = 60 + static_cast<int>(next() % 80);
     }

@@ -50,7 +50,7 @@ class VQInviteCode : public JWBaseDataObject {
   void initWithDictionary(const Json& dict) override;
   int64_t status() const { return status_; }
   const std::string& inviteCode() const { return inviteCode_; }  // decimal text, "" when none
-  int64_t adShowType() const { return adShowType_; }           // 10 or 0
+  int64_t adShowType() const { return adShowType_; }             // 10 or 0
 
  private:
   int64_t status_ = 0;

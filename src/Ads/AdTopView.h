@@ -15,7 +15,7 @@ namespace ui {
 class ActivityIndicatorView;
 class ImageView;
 class PageControl;
-}
+}  // namespace ui
 
 class AdTopView : public ui::View, public ui::ScrollViewDelegate, public JWRequestDelegate {
  public:

@@ -71,7 +71,8 @@ VQScreenAdView::~VQScreenAdView() {
   if (touchTimer_) touchTimer_->invalidate();
 }
 
-void VQScreenAdView::showInView(const std::shared_ptr<ui::View>& view, std::vector<std::shared_ptr<VQAdvertiseApp>> apps) {
+void VQScreenAdView::showInView(const std::shared_ptr<ui::View>& view,
+                                std::vector<std::shared_ptr<VQAdvertiseApp>> apps) {
   if (!view || apps.empty() || !apps.front()) return;
   setFrame(view->bounds());
   parent_ = view;
@@ -85,7 +86,8 @@ void VQScreenAdView::showInView(const std::shared_ptr<ui::View>& view, std::vect
   std::vector<std::string> missing;
   for (const auto& app : apps_) {
     if (!app || app->coverURL().empty()) continue;
-    if (JWImageCacheManager::manager().imageWithName(app->getImgCacheName()).isEmpty()) missing.push_back(app->coverURL());
+    if (JWImageCacheManager::manager().imageWithName(app->getImgCacheName()).isEmpty())
+      missing.push_back(app->coverURL());
   }
   if (missing.empty()) {
     show();
@@ -123,12 +125,13 @@ void VQScreenAdView::show() {
   setAlpha(0);
   parent->addSubview(self);
   std::weak_ptr<VQScreenAdView> weak = self;
-  ui::View::animate(0.3, [self] { self->setAlpha(1); },
-                    [weak](bool) {
-                      auto s = weak.lock();
-                      if (!s) return;
-                      if (auto d = s->delegate_.lock()) d->vqScreenAdViewDidPresented(*s);
-                    });
+  ui::View::animate(
+      0.3, [self] { self->setAlpha(1); },
+      [weak](bool) {
+        auto s = weak.lock();
+        if (!s) return;
+        if (auto d = s->delegate_.lock()) d->vqScreenAdViewDidPresented(*s);
+      });
   if (apps_.front()->appId().size() >= 2) VQAdvertiseShowStatisticsRequest::create(apps_.front()->appId())->start();
 }
 
@@ -177,9 +180,10 @@ void VQScreenAdView::close() {
   if (closing_) return;
   closing_ = true;
   auto self = std::static_pointer_cast<VQScreenAdView>(shared_from_this());
-  ui::View::animate(0.3, [self] { self->setAlpha(0); },
-                    [self](bool) {
-                      self->removeFromSuperview();
-                      if (auto d = self->delegate_.lock()) d->vqScreenAdViewDidDismissed(*self);
-                    });
+  ui::View::animate(
+      0.3, [self] { self->setAlpha(0); },
+      [self](bool) {
+        self->removeFromSuperview();
+        if (auto d = self->delegate_.lock()) d->vqScreenAdViewDidDismissed(*self);
+      });
 }

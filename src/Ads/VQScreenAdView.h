@@ -20,7 +20,7 @@ class VQScreenAdView;
 namespace ui {
 class ImageView;
 class Label;
-}
+}  // namespace ui
 
 class VQScreenAdViewDelegate {
  public:

@@ -36,7 +36,8 @@ std::string XRAdShowManage::recordPath() { return ToolUtility::libraryDirectory(
 
 XRAdShowManage::XRAdShowManage() {
   auto folder = ToolUtility::libraryDirectory() + "/AdSHowManage";
-  if (!base::isDirectory(folder) && !base::createDirectories(folder)) base::logError("ad-free: cannot create " + folder);
+  if (!base::isDirectory(folder) && !base::createDirectories(folder))
+    base::logError("ad-free: cannot create " + folder);
   loadRecords();
   refreshReadingRecord();
   defaults().remove(kUserIdKey);

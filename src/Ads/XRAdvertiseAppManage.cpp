@@ -38,7 +38,8 @@ std::string XRAdvertiseAppManage::clickFilePath() {
 
 XRAdvertiseAppManage::XRAdvertiseAppManage() {
   const auto folder = ToolUtility::libraryDirectory() + "/AdvertiseAppRecord";
-  if (!base::isDirectory(folder) && !base::createDirectories(folder)) base::logError("house ads: cannot create " + folder);
+  if (!base::isDirectory(folder) && !base::createDirectories(folder))
+    base::logError("house ads: cannot create " + folder);
   loadClicks();
   setAdPercent();
 }
@@ -68,8 +69,10 @@ void XRAdvertiseAppManage::loadClicks() {
   auto json = text ? base::parseJsonLenient(*text) : std::nullopt;
   if (!json || !json->is_object()) return;
   for (const auto& [key, value] : json->items()) {
-    if (value.is_boolean()) clicks_[key] = value.get<bool>();
-    else if (value.is_number()) clicks_[key] = value.get<double>() != 0;
+    if (value.is_boolean())
+      clicks_[key] = value.get<bool>();
+    else if (value.is_number())
+      clicks_[key] = value.get<double>() != 0;
   }
 }
 
@@ -92,10 +95,17 @@ void XRAdvertiseAppManage::addUnique(std::vector<std::shared_ptr<VQAdvertiseApp>
 void XRAdvertiseAppManage::addAdvertiseApp(const std::shared_ptr<VQAdvertiseApp>& app) {
   if (!app) return;
   switch (app->adType()) {
-    case 60: addUnique(nativeAds_, app); return;
-    case 10: addUnique(bannerAds_, app); return;
-    case 80: dynamicAd_ = app; return;
-    default: break;
+    case 60:
+      addUnique(nativeAds_, app);
+      return;
+    case 10:
+      addUnique(bannerAds_, app);
+      return;
+    case 80:
+      dynamicAd_ = app;
+      return;
+    default:
+      break;
   }
   const auto key = app->strKey();
   if (auto json = app->proxyForJson()) stored_[key] = *json;
@@ -133,8 +143,10 @@ void XRAdvertiseAppManage::updateAdvertiseApps(const std::vector<std::shared_ptr
     if (app) keep.push_back(app->strKey());
   for (auto it = stored_.begin(); it != stored_.end();) {
     const bool ofType = it->second.value("gen_type", int64_t{-1}) == type;
-    if (ofType && std::find(keep.begin(), keep.end(), it->first) == keep.end()) it = stored_.erase(it);
-    else ++it;
+    if (ofType && std::find(keep.begin(), keep.end(), it->first) == keep.end())
+      it = stored_.erase(it);
+    else
+      ++it;
   }
 }
 

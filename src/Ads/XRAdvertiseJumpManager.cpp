@@ -30,7 +30,8 @@ void XRAdvertiseJumpManager::showAppstoreWithID(const std::string& appID) {
   auto presenter = presenter_.lock();
   if (!presenter || appID.size() < 3) return;
   auto sheet = std::make_shared<StoreProductViewController>();
-  sheet->setDidFinish([](StoreProductViewController& s) { XRAdvertiseJumpManager::shareManager().productViewControllerDidFinish(s); });
+  sheet->setDidFinish(
+      [](StoreProductViewController& s) { XRAdvertiseJumpManager::shareManager().productViewControllerDidFinish(s); });
   std::weak_ptr<StoreProductViewController> weak = sheet;
   presenter->presentViewController(sheet, true, [weak, appID] {
     auto s = weak.lock();

@@ -17,7 +17,8 @@ class XRAdvertiseJumpManager {
   static XRAdvertiseJumpManager& shareManager();
   static void destroy();
 
-  void jumpWithURL(const std::string& url, const std::string& appID, const std::shared_ptr<ui::ViewController>& viewController);
+  void jumpWithURL(const std::string& url, const std::string& appID,
+                   const std::shared_ptr<ui::ViewController>& viewController);
   // The sheet of the app over the presenting controller, with the loading animation until the
   // product is loaded.
   void showAppstoreWithID(const std::string& appID);

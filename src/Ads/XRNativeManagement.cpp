@@ -22,5 +22,6 @@ bool XRNativeManagement::isCreated() { return slot.peek() != nullptr; }
 
 XRNativeManagement::XRNativeManagement() {
   auto& c = VQAdConfigCenter::shareManager();
-  svc::AdNetworks::configureNetworkB({c.adValueForKey("bd_appId").value_or(""), c.adValueForKey("bd_nativeId").value_or("")});
+  svc::AdNetworks::configureNetworkB(
+      {c.adValueForKey("bd_appId").value_or(""), c.adValueForKey("bd_nativeId").value_or("")});
 }

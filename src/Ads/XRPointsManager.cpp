@@ -42,9 +42,10 @@ void VQPointReward::initWithDictionary(const Json& dict) {
   if (!dict.is_object()) return;
   readString(dict, "name", name_);
   if (auto it = dict.find("points"); it != dict.end() && it->is_number()) {
-    point_ = it->is_number_float() ? static_cast<uint64_t>(std::max(0.0, it->get<double>()))
-                                   : (it->is_number_unsigned() ? it->get<uint64_t>()
-                                                               : static_cast<uint64_t>(std::max<int64_t>(0, it->get<int64_t>())));
+    point_ = it->is_number_float()
+                 ? static_cast<uint64_t>(std::max(0.0, it->get<double>()))
+                 : (it->is_number_unsigned() ? it->get<uint64_t>()
+                                             : static_cast<uint64_t>(std::max<int64_t>(0, it->get<int64_t>())));
   }
   readInt(dict, "rule_type", type_);
 }
@@ -103,10 +104,17 @@ void XRPointsManager::requestCompleted(const std::shared_ptr<JWRequest>& request
     auto rule = JWBaseDataObject::withDictionary<VQPointReward>(entry);
     const auto points = static_cast<int64_t>(rule->point());
     switch (rule->type()) {
-      case 1: arrivedPoint_ = points; break;
-      case 2: arrived7Point_ = points; break;
-      case 3: evaluatePoint_ = points; break;
-      default: break;
+      case 1:
+        arrivedPoint_ = points;
+        break;
+      case 2:
+        arrived7Point_ = points;
+        break;
+      case 3:
+        evaluatePoint_ = points;
+        break;
+      default:
+        break;
     }
   }
 }
@@ -123,8 +131,10 @@ void XRPointsManager::loadPoints() {
   auto json = readSealed(path);
   if (!json) return;
   auto it = json->find("localPoint");
-  if (it != json->end() && it->is_number_unsigned()) localPoint_ = it->get<uint64_t>();
-  else if (it != json->end() && it->is_number_integer() && it->get<int64_t>() > 0) localPoint_ = uint64_t(it->get<int64_t>());
+  if (it != json->end() && it->is_number_unsigned())
+    localPoint_ = it->get<uint64_t>();
+  else if (it != json->end() && it->is_number_integer() && it->get<int64_t>() > 0)
+    localPoint_ = uint64_t(it->get<int64_t>());
 }
 
 void XRPointsManager::savePoints() const { writeSealed(pointsFilePath(), {{"localPoint", localPoint_}}); }

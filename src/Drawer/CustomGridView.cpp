@@ -155,7 +155,8 @@ void CustomGridView::layoutSlot(uint64_t i) {
       info.col = prev->col + 1;
     } else {
       double x = padding_.left;
-      if (pagingEnabled_ && numOfColumn_ != 0 && i >= numOfColumn_) x = cellsInfoArray_[i - numOfColumn_]->frame.origin.x;
+      if (pagingEnabled_ && numOfColumn_ != 0 && i >= numOfColumn_)
+        x = cellsInfoArray_[i - numOfColumn_]->frame.origin.x;
       f.origin = {x, prev->frame.maxY() + spacingSize_.height};
       info.row = prev->row + 1;
       info.col = 0;
@@ -226,8 +227,8 @@ void CustomGridView::updateContentSize() {
     scrollView_->setContentSize({W, length});
   } else {
     const double cols = static_cast<double>(numOfColumn_);
-    double length = headerLength_ + cols * cellSize_.width + (cols - 1) * spacingSize_.width + padding_.left +
-                    padding_.right;
+    double length =
+        headerLength_ + cols * cellSize_.width + (cols - 1) * spacingSize_.width + padding_.left + padding_.right;
     if (needSizeToFit_) {
       frame.size.width = length;
       scrollView_->setFrame(frame);
@@ -362,8 +363,10 @@ void CustomGridView::realiseCellsAtReload() {
         visibleCellsSet_.push_back(firstCell_);
       firstCell_ = nullptr;
     }
-    if (meetsRange(info)) createVisibleCellWithInfo(info);
-    else if (info.cell() && info.cell() != longPressedCell_) takeCellAway(info, true);
+    if (meetsRange(info))
+      createVisibleCellWithInfo(info);
+    else if (info.cell() && info.cell() != longPressedCell_)
+      takeCellAway(info, true);
   }
 }
 
@@ -406,8 +409,8 @@ void CustomGridView::createVisibleCellWithInfo(CustomGridViewCellInfo& info) {
       if (isDoingAnimation_ && !cell->isGroupOpen()) {
         placeCellFrame(*cell, scrollView_->convertRectTo(info.frame, this));
       } else {
-        placeCellFrame(*cell, {(bounds().size.width - openCellSize_.width) / 2, 0, openCellSize_.width,
-                               openCellSize_.height});
+        placeCellFrame(*cell,
+                       {(bounds().size.width - openCellSize_.width) / 2, 0, openCellSize_.width, openCellSize_.height});
       }
     } else {
       scrollView_->addSubview(cell);
@@ -563,8 +566,10 @@ void CustomGridView::scrollToPageIndex(uint64_t page, bool animated) {
   const gfx::Size s = scrollView_->bounds().size;
   const gfx::Size c = scrollView_->contentSize();
   const double p = static_cast<double>(page);
-  if (isVerticalScroll_) scrollView_->setContentOffset({0, std::min(p * s.height, c.height - s.height)}, animated);
-  else scrollView_->setContentOffset({std::min(p * s.width, c.width - s.width), 0}, animated);
+  if (isVerticalScroll_)
+    scrollView_->setContentOffset({0, std::min(p * s.height, c.height - s.height)}, animated);
+  else
+    scrollView_->setContentOffset({std::min(p * s.width, c.width - s.width), 0}, animated);
   if (auto d = delegate()) d->feedsViewPageIndexChangeTo(*this, page);
 }
 
@@ -600,9 +605,9 @@ void CustomGridView::scrollToIndexOfGroupInexAnimated(uint64_t innerIndex, uint6
   if (!groupOpenCell_) return;
   if (openGroupInsert_) {
     if (auto inner = cellAtGroupIndex(groupIndex, innerIndex))
-      scrollView_->scrollRectToVisible(inner->superview() ? inner->superview()->convertRectTo(inner->frame(), scrollView_.get())
-                                                          : inner->frame(),
-                                       false);
+      scrollView_->scrollRectToVisible(
+          inner->superview() ? inner->superview()->convertRectTo(inner->frame(), scrollView_.get()) : inner->frame(),
+          false);
   } else {
     groupOpenCell_->scrollToIndexAnimated(innerIndex, false);
   }
@@ -750,7 +755,8 @@ bool CustomGridView::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& 
   if (!cell) return true;
   auto d = delegate();
   if (!d) return true;
-  if (dynamic_cast<ui::LongPressGestureRecognizer*>(&r)) return d->feedsViewCanLongPressCellAtIndex(*this, cell->index());
+  if (dynamic_cast<ui::LongPressGestureRecognizer*>(&r))
+    return d->feedsViewCanLongPressCellAtIndex(*this, cell->index());
   if (dynamic_cast<ui::TapGestureRecognizer*>(&r)) return d->feedsViewCanTouchCellAtIndex(*this, cell->index());
   return true;
 }

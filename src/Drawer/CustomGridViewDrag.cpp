@@ -144,7 +144,9 @@ void CustomGridView::dragChanged(ui::GestureRecognizer& r, bool fromGesture) {
   const gfx::Point p = r.locationInView(scrollView_.get());
   const gfx::Point q = r.locationInView(layer.get());
   longPressedCell_->setCenter({q.x + activeCellOffset_.x, q.y + activeCellOffset_.y});
-  if (d) d->feedsViewLongPressedCellChangedAtIndexWithWindowPoint(*this, longPressedCell_->index(), r.locationInView(nullptr));
+  if (d)
+    d->feedsViewLongPressedCellChangedAtIndexWithWindowPoint(*this, longPressedCell_->index(),
+                                                             r.locationInView(nullptr));
 
   // Leaving an open group downwards.
   bool out = false;
@@ -193,9 +195,10 @@ void CustomGridView::dragChanged(ui::GestureRecognizer& r, bool fromGesture) {
   auto target = cellAtPoint(p);
   draggingTouchedCell_ = target;
   bool groupZone = false;
-  if (target && d && !out && d->feedsViewCanMoveCellFromIndexToIndex(*this, longPressedCell_->index(), target->index())) {
-    const bool allowGroup =
-        !longPressedCell_->isGroup() && d->feedsViewCanGroupCellFromIndexToIndex(*this, longPressedCell_->index(), target->index());
+  if (target && d && !out &&
+      d->feedsViewCanMoveCellFromIndexToIndex(*this, longPressedCell_->index(), target->index())) {
+    const bool allowGroup = !longPressedCell_->isGroup() &&
+                            d->feedsViewCanGroupCellFromIndexToIndex(*this, longPressedCell_->index(), target->index());
     const gfx::Rect f = cellsInfoArray_[target->index()]->frame;
     const gfx::Rect moveRect{f.origin.x - spacingSize_.width, f.origin.y, f.size.width + 2 * spacingSize_.width,
                              f.size.height};
@@ -258,15 +261,16 @@ void CustomGridView::dragEnded(ui::GestureRecognizer& r, ui::GestureState state)
       const gfx::Point slotCenter = cellsInfoArray_[index]->center;
       const gfx::Point target = scrollView_->convertPointTo(slotCenter, layer.get());
       std::weak_ptr<CustomGridView> weak = self();
-      ui::View::animate(0.3, [dragged, target] { dragged->setCenter(target); },
-                        [weak, dragged](bool) {
-                          auto s = weak.lock();
-                          if (!s || s->longPressedCell_ == dragged) return;
-                          const uint64_t i = dragged->index();
-                          if (i >= s->slotCount() || s->cellsInfoArray_[i]->cell() != dragged) return;
-                          s->scrollView_->addSubview(dragged);
-                          dragged->setCenter(s->cellsInfoArray_[i]->center);
-                        });
+      ui::View::animate(
+          0.3, [dragged, target] { dragged->setCenter(target); },
+          [weak, dragged](bool) {
+            auto s = weak.lock();
+            if (!s || s->longPressedCell_ == dragged) return;
+            const uint64_t i = dragged->index();
+            if (i >= s->slotCount() || s->cellsInfoArray_[i]->cell() != dragged) return;
+            s->scrollView_->addSubview(dragged);
+            dragged->setCenter(s->cellsInfoArray_[i]->center);
+          });
     }
     dragged->longPressedEnd();
     cellAnimationIsEnterGroup(false);
@@ -432,8 +436,10 @@ void CustomGridView::moveCellFromIndexToIndexAnimated(uint64_t from, uint64_t to
   if (auto d = delegate()) d->feedsViewDidMoveCellFromIndexToIndex(*this, from, to);
   auto moving = cellsInfoArray_[from]->cell();
   std::vector<CellPtr> moved;
-  if (from < to) forwardShift(from, to, moved);
-  else backwardShift(to, from, moved);
+  if (from < to)
+    forwardShift(from, to, moved);
+  else
+    backwardShift(to, from, moved);
   cellsInfoArray_[to]->setCell(moving);
   if (moving) {
     moved.push_back(moving);

@@ -34,8 +34,10 @@ CustomGridView::CellPtr CustomGridView::convertCellToGroup(uint64_t index, bool 
     // The old cell now lives in the group, or nowhere.
     if (old && old->superview() == s->scrollView_) old->removeFromSuperview();
   };
-  if (animated) ui::View::animate(0.3, finish);
-  else finish();
+  if (animated)
+    ui::View::animate(0.3, finish);
+  else
+    finish();
   group->beInGroupZone();
   return group;
 }
@@ -72,8 +74,8 @@ void CustomGridView::insertForeignCell(const CellPtr& cell, uint64_t index, bool
   if (auto d = delegate()) d->feedsViewDidInsertCellAtIndex(*this, index);
 }
 
-void CustomGridView::moveCellFromIndexToGroupIndexInnerIndexAnimated(uint64_t from, uint64_t groupIndex,
-                                                                     uint64_t inner, bool animated) {
+void CustomGridView::moveCellFromIndexToGroupIndexInnerIndexAnimated(uint64_t from, uint64_t groupIndex, uint64_t inner,
+                                                                     bool animated) {
   if (from == groupIndex || from >= slotCount() || groupIndex >= slotCount()) return;
   if (auto d = delegate()) d->feedsViewDidMoveCellFromIndexToGroupIndexInnerIndex(*this, from, groupIndex, inner);
   auto moving = cellAtIndex(from);
@@ -90,8 +92,9 @@ void CustomGridView::moveCellFromIndexToGroupIndexInnerIndexAnimated(uint64_t fr
   }
   // The cell flies onto the group, then goes in.
   auto layerOf = moving->superview();
-  const gfx::Point target =
-      group->superview() && layerOf ? group->superview()->convertPointTo(group->center(), layerOf.get()) : moving->center();
+  const gfx::Point target = group->superview() && layerOf
+                                ? group->superview()->convertPointTo(group->center(), layerOf.get())
+                                : moving->center();
   std::weak_ptr<CustomGridView> weak = self();
   group->beOutGroupZone();
   ui::View::animate(
@@ -152,8 +155,10 @@ void CustomGridView::groupOpenAtIndex(uint64_t index, bool animated) {
     cell->scrollView_->setScrollEnabled(true);
     if (d) d->feedsViewWillOpenGroupAtIndex(*this, index);
     if (auto ds = dataSource()) openCellSize_ = ds->openCellSizeOfFeedsView(*this);
-    if (animated) openFloatGroupAnimation();
-    else reloadCellAtIndex(index);
+    if (animated)
+      openFloatGroupAnimation();
+    else
+      reloadCellAtIndex(index);
   } else {
     groupOpenCell_ = cell;
     groupOpenIndex_ = index;
@@ -161,8 +166,10 @@ void CustomGridView::groupOpenAtIndex(uint64_t index, bool animated) {
     if (d) d->feedsViewWillOpenGroupAtIndex(*this, index);
     const double y = cellRectAtIndex(index).origin.y;
     if (y < scrollView_->contentOffset().y) scrollView_->setContentOffset({0, y});
-    if (animated) openInsertGroupAnimation();
-    else reloadData();
+    if (animated)
+      openInsertGroupAnimation();
+    else
+      reloadData();
   }
   if (!animated && d) d->feedsViewDidOpenGroupAtIndex(*this, index);
 }
@@ -174,7 +181,8 @@ void CustomGridView::openFloatGroupAnimation() {
   isDoingAnimation_ = group->isDoingAnimation_ = true;
   rootView_->setUserInteractionEnabled(false);
   if (longPressedCell_) group->longPressedCell_ = longPressedCell_;
-  const gfx::Rect onScreen = group->superview() ? group->superview()->convertRectTo(group->frame(), this) : group->frame();
+  const gfx::Rect onScreen =
+      group->superview() ? group->superview()->convertRectTo(group->frame(), this) : group->frame();
   addSubview(group);
   group->setFrame(onScreen);
   group->cachedRow_ = 0;
@@ -378,8 +386,10 @@ void CustomGridView::closeInsertGroupAnimationAndOpenIndex(uint64_t next) {
         if (above) s->scrollView_->setContentOffset({0, F.origin.y});
         s->reloadData();
         if (auto d = s->delegate()) d->feedsViewDidCloseGroupAtIndex(*s, index);
-        if (next != kNotFound) s->groupOpenAtIndex(next, true);
-        else s->setUserInteractionEnabled(true);
+        if (next != kNotFound)
+          s->groupOpenAtIndex(next, true);
+        else
+          s->setUserInteractionEnabled(true);
       });
 }
 

@@ -188,8 +188,10 @@ void XRGridMoveView::longGesAction(ui::GestureRecognizer& r) {
   const gfx::Point q = r.locationInView(this);
   auto d = delegate();
   if (state == ui::GestureState::Ended || state == ui::GestureState::Cancelled) {
-    if (itemInDeleteRect_ && longPressMode_ && longPressedItemIndex_ >= 0) deleteItemAtIndex(longPressedItemIndex_);
-    else endLongPressedMode();
+    if (itemInDeleteRect_ && longPressMode_ && longPressedItemIndex_ >= 0)
+      deleteItemAtIndex(longPressedItemIndex_);
+    else
+      endLongPressedMode();
     return;
   }
   if (!longPressMode_) {

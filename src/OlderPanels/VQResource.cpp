@@ -24,9 +24,14 @@ void VQResource::initWithDictionary(const Json& dict) {
 }
 
 std::optional<JWBaseDataObject::Json> VQResource::proxyForJson() const {
-  return Json{{"id", resID_},         {"res_type", resType_},
-              {"res_name", resName_}, {"preview_url", previewURL_},
-              {"res_url", resURL_},   {"ext_info", extInfo_},
-              {"size", size_},        {"ext", ext_},
-              {"resourcePath", resourcePath_}, {"bLocal", bLocal_}};
+  return Json{{"id", resID_},
+              {"res_type", resType_},
+              {"res_name", resName_},
+              {"preview_url", previewURL_},
+              {"res_url", resURL_},
+              {"ext_info", extInfo_},
+              {"size", size_},
+              {"ext", ext_},
+              {"resourcePath", resourcePath_},
+              {"bLocal", bLocal_}};
 }

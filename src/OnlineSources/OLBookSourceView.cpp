@@ -106,7 +106,8 @@ void OLBookSourceView::layoutSubviews() {
   ui::View::layoutSubviews();
   const gfx::Rect b = bounds();
   navBar_->setFrame({b.origin.x, b.origin.y, b.width(), kNavBarHeight});
-  sourceTable_->setFrame({b.origin.x, b.origin.y + kNavBarHeight, b.width(), std::max(0.0, b.height() - kNavBarHeight)});
+  sourceTable_->setFrame(
+      {b.origin.x, b.origin.y + kNavBarHeight, b.width(), std::max(0.0, b.height() - kNavBarHeight)});
 }
 
 // ------------------------------------------------------------------------ showing, hiding
@@ -130,12 +131,13 @@ void OLBookSourceView::dismiss() {
     return;
   }
   std::weak_ptr<OLBookSourceView> weak = self();
-  ui::View::animate(kFadeSeconds, [this] { setAlpha(0); },
-                    [weak](bool) {
-                      // Gone from sight: it leaves its superview too, unless it was shown again.
-                      auto picker = weak.lock();
-                      if (picker && picker->alpha() <= 0) picker->removeFromSuperview();
-                    });
+  ui::View::animate(
+      kFadeSeconds, [this] { setAlpha(0); },
+      [weak](bool) {
+        // Gone from sight: it leaves its superview too, unless it was shown again.
+        auto picker = weak.lock();
+        if (picker && picker->alpha() <= 0) picker->removeFromSuperview();
+      });
 }
 
 void OLBookSourceView::doBack() { dismiss(); }
@@ -247,8 +249,10 @@ void OLBookSourceView::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView
   if (selectedSourceId_ && *selectedSourceId_ == sourceId) return;
   startLoadingAnimation();
   const Source& s = sourceArray_[row];
-  if (s.site) vqSelectedSource_ = s.site;
-  else selectedSource_ = s.zs;
+  if (s.site)
+    vqSelectedSource_ = s.site;
+  else
+    selectedSource_ = s.zs;
   getBookTocWithSourceId(sourceId);
   OLBookSwapManager::manager().removeSwapBook(bookId_, true);
 }
@@ -290,8 +294,8 @@ void OLBookSourceView::tocArrived(const std::shared_ptr<JWRequest>& request) {
 
 void OLBookSourceView::tocFailed() {
   stopLoadingAnimation();
-  auto alert = std::make_shared<ui::AlertView>(displayName(), kSourceFailedMessage, loc("OK"),
-                                               std::vector<std::string>{});
+  auto alert =
+      std::make_shared<ui::AlertView>(displayName(), kSourceFailedMessage, loc("OK"), std::vector<std::string>{});
   alert->show();
 }
 

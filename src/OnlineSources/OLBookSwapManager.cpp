@@ -57,8 +57,8 @@ void OLBookSwapStatus::initWithDictionary(const nlohmann::json& dict) {
 }
 
 nlohmann::json OLBookSwapStatus::proxyForJson() const {
-  return {{"bookId", bookId},         {"bookSourceId", bookSourceId}, {"swapCurIndex", swapCurIndex},
-          {"swapIndex", swapIndex},   {"swapLength", swapLength},     {"swapStatus", swapStatus}};
+  return {{"bookId", bookId},       {"bookSourceId", bookSourceId}, {"swapCurIndex", swapCurIndex},
+          {"swapIndex", swapIndex}, {"swapLength", swapLength},     {"swapStatus", swapStatus}};
 }
 
 int64_t OLBookSwapStatus::getRealTotalLength() const {
@@ -120,7 +120,8 @@ void OLBookSwapManager::load() {
 void OLBookSwapManager::save() const {
   base::Json a = base::Json::array();
   for (const auto& j : swapBooksArray_) a.push_back(j->proxyForJson());
-  if (!base::writeFileAtomically(recordPath(), base::writeJson(a))) base::logError("caching queue: cannot write its record");
+  if (!base::writeFileAtomically(recordPath(), base::writeJson(a)))
+    base::logError("caching queue: cannot write its record");
 }
 
 void OLBookSwapManager::reloadRecord() {
@@ -182,8 +183,10 @@ const OLBookSwapManager::Toc& OLBookSwapManager::tocFor(const std::string& bookI
   if (it != bookTocDic_.end() && it->second.vq == vq) return it->second;
   Toc toc;
   toc.vq = vq;
-  if (vq) toc.vqToc = JWBookManager::manager().getVQOnlineBookChapterListWithBookId(bookId);
-  else toc.zsToc = JWBookManager::manager().getOnlineBookChapterListWithBookId(bookId);
+  if (vq)
+    toc.vqToc = JWBookManager::manager().getVQOnlineBookChapterListWithBookId(bookId);
+  else
+    toc.zsToc = JWBookManager::manager().getOnlineBookChapterListWithBookId(bookId);
   return bookTocDic_[bookId] = std::move(toc);
 }
 
@@ -379,7 +382,8 @@ void OLBookSwapManager::requestCompleted(const std::shared_ptr<JWRequest>& reque
 
 void OLBookSwapManager::requestFailed(const std::shared_ptr<JWRequest>& request) {
   if (!request || curSwapBookId_.empty()) return;
-  const bool ours = (chapterRequest_ && request == chapterRequest_) || (vqChapterRequest_ && request == vqChapterRequest_);
+  const bool ours =
+      (chapterRequest_ && request == chapterRequest_) || (vqChapterRequest_ && request == vqChapterRequest_);
   if (!ours) return;
   if (failedCount_ < kMaxRetries) {
     ++failedCount_;

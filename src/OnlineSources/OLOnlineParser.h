@@ -40,7 +40,7 @@ class OLOnlineParser : public JWOnlineBookParser,
   // network off).
   static const char* const kFetchFailedText;  // "内容获取失败,请在目录中点击该章节重新获取!"
   // The text answered for a maker-server chapter without a usable link.
-  static const char* const kNoContentText;    // "该章节无内容，请切换书源。"
+  static const char* const kNoContentText;  // "该章节无内容，请切换书源。"
   // How long a reader waits for a fetch by default (beyond the request's own time-out).
   static constexpr double kDefaultWaitLimitSeconds = 45;
 

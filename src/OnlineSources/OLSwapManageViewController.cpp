@@ -25,9 +25,7 @@ bool isPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInte
 
 std::string loc(const char* key) { return base::Bundle::localizedString(key); }
 
-std::string countText(int64_t done, int64_t total) {
-  return std::to_string(done) + "/" + std::to_string(total) + "章";
-}
+std::string countText(int64_t done, int64_t total) { return std::to_string(done) + "/" + std::to_string(total) + "章"; }
 
 gfx::Color buttonTitleColor() { return *UIColorEx::colorWithHexString("23272d"); }
 
@@ -55,7 +53,8 @@ OLSwapManageCell::OLSwapManageCell(ui::TableViewCellStyle style, const std::stri
 
   const auto kButtonTitle = buttonTitleColor();
   controlBtn_ = ui::Button::create(ui::ButtonType::Custom);
-  controlBtn_->setBackgroundImage(UIImageEx::imageNamed("commenBtn_gry_n").resizable({3, 3, 3, 3}), ui::ControlStateNormal);
+  controlBtn_->setBackgroundImage(UIImageEx::imageNamed("commenBtn_gry_n").resizable({3, 3, 3, 3}),
+                                  ui::ControlStateNormal);
   controlBtn_->setBackgroundImage(UIImageEx::imageNamed("commenBtn_gry_p").resizable({3, 3, 3, 3}),
                                   ui::ControlStateHighlighted);
   controlBtn_->setTitleColor(kButtonTitle, ui::ControlStateNormal);
@@ -72,16 +71,18 @@ OLSwapManageCell::OLSwapManageCell(ui::TableViewCellStyle style, const std::stri
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 
   OLSwapManageCell* raw = this;
-  controlBtn_->addAction(ui::ControlEventTouchUpInside, [raw](ui::Control&, const ui::Event*) { raw->controlBtnClicked(); });
+  controlBtn_->addAction(ui::ControlEventTouchUpInside,
+                         [raw](ui::Control&, const ui::Event*) { raw->controlBtnClicked(); });
   progressObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-      OLBookSwapManager::kProgressNotification, nullptr, [raw](const base::Notification& n) { raw->updatedProgress(n); });
+      OLBookSwapManager::kProgressNotification, nullptr,
+      [raw](const base::Notification& n) { raw->updatedProgress(n); });
 }
 
 void OLSwapManageCell::setUpSubviews() {
   if (built_) return;
   built_ = true;
   for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{titleLabel_, progressLabel_, statusLabel_,
-                                                                         controlBtn_, progressView_})
+                                                                        controlBtn_, progressView_})
     contentView()->addSubview(v);
 }
 
@@ -101,8 +102,11 @@ void OLSwapManageCell::requestLayoutWithSwapStatus(const std::shared_ptr<OLBookS
   const int64_t done = queue.isBookDownloading(status->bookId) ? queue.curentDownNum() : status->getCurSwapNum();
   showProgress(done, status->getRealTotalLength());
   // The state's text and the button's title, by state (1..5); a finished job's button is off.
-  static constexpr const char* kTexts[][2] = {{"Downloading", "Pause"}, {"Pause", "Start"}, {"Waiting", "Pause"},
-                                              {"Finished", "Finished"}, {"Failed", "Retry"}};
+  static constexpr const char* kTexts[][2] = {{"Downloading", "Pause"},
+                                              {"Pause", "Start"},
+                                              {"Waiting", "Pause"},
+                                              {"Finished", "Finished"},
+                                              {"Failed", "Retry"}};
   controlBtn_->setEnabled(status->swapStatus != kSwapFinished);
   if (status->swapStatus < kSwapDownloading || status->swapStatus > kSwapFailed) return;
   const auto& texts = kTexts[status->swapStatus - kSwapDownloading];
@@ -201,7 +205,8 @@ void OLSwapManageViewController::viewDidLoad() {
   noSwapLabel_->setFont(gfx::Font::systemFont(20));
   view()->addSubview(noSwapLabel_);
   noSwapLabel_->setHidden(OLBookSwapManager::manager().numOfSwappingBook() > 0);
-  std::weak_ptr<OLSwapManageViewController> weak = std::static_pointer_cast<OLSwapManageViewController>(sharedController());
+  std::weak_ptr<OLSwapManageViewController> weak =
+      std::static_pointer_cast<OLSwapManageViewController>(sharedController());
   ToolUtility::setLeftBackNavItem(*this, [weak] {
     if (auto self = weak.lock()) self->dismiss();
   });
@@ -220,7 +225,8 @@ void OLSwapManageViewController::setRightButton() {
   button->setTitle(loc("Edit"), ui::ControlStateNormal);
   button->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
   button->setTitleColor(gfx::Color::white().withAlpha(0.7), ui::ControlStateHighlighted);
-  std::weak_ptr<OLSwapManageViewController> weak = std::static_pointer_cast<OLSwapManageViewController>(sharedController());
+  std::weak_ptr<OLSwapManageViewController> weak =
+      std::static_pointer_cast<OLSwapManageViewController>(sharedController());
   button->addAction(ui::ControlEventTouchUpInside, [weak](ui::Control&, const ui::Event*) {
     if (auto page = weak.lock()) page->editClicked();
   });
@@ -251,8 +257,10 @@ void OLSwapManageViewController::viewWillDisappear(bool) { ui::Application::shar
 void OLSwapManageViewController::dismiss() {
   auto nav = navigationController();
   if (!nav) return;
-  if (bPush_) nav->popViewControllerAnimated(true);
-  else nav->dismissViewController(true);
+  if (bPush_)
+    nav->popViewControllerAnimated(true);
+  else
+    nav->dismissViewController(true);
 }
 
 void OLSwapManageViewController::reloadView() {

@@ -9,14 +9,20 @@ void VQOLBookSite::initWithDictionary(const Json& dict) {
   readString(dict, "gmt_modified", modifiedDate_);
   if (dict.is_object()) {
     if (auto it = dict.find("id"); it != dict.end() && it->is_number()) {
-      if (it->is_number_unsigned()) sId_ = std::to_string(it->get<uint64_t>());
-      else if (it->is_number_integer()) sId_ = std::to_string(it->get<int64_t>());
-      else sId_ = std::to_string(static_cast<int64_t>(it->get<double>()));
+      if (it->is_number_unsigned())
+        sId_ = std::to_string(it->get<uint64_t>());
+      else if (it->is_number_integer())
+        sId_ = std::to_string(it->get<int64_t>());
+      else
+        sId_ = std::to_string(static_cast<int64_t>(it->get<double>()));
     }
     if (auto it = dict.find("chapter_count"); it != dict.end() && it->is_number()) {
-      if (it->is_number_unsigned()) chapterCount_ = it->get<uint64_t>();
-      else if (it->is_number_integer()) chapterCount_ = static_cast<uint64_t>(it->get<int64_t>());
-      else chapterCount_ = static_cast<uint64_t>(it->get<double>());
+      if (it->is_number_unsigned())
+        chapterCount_ = it->get<uint64_t>();
+      else if (it->is_number_integer())
+        chapterCount_ = static_cast<uint64_t>(it->get<int64_t>());
+      else
+        chapterCount_ = static_cast<uint64_t>(it->get<double>());
     }
   }
   readString(dict, "link", link_);
@@ -30,8 +36,10 @@ std::optional<JWBaseDataObject::Json> VQOLBookSite::proxyForJson() const {
   out["gmt_modified"] = modifiedDate_;
   char* end = nullptr;
   long long n = sId_.empty() ? 0 : std::strtoll(sId_.c_str(), &end, 10);
-  if (!sId_.empty() && end && *end == '\0') out["id"] = static_cast<int64_t>(n);
-  else out["id"] = sId_;
+  if (!sId_.empty() && end && *end == '\0')
+    out["id"] = static_cast<int64_t>(n);
+  else
+    out["id"] = sId_;
   out["link"] = link_;
   out["last_chapter_link"] = lastChapterLink_;
   out["last_chapter_name"] = lastChapterName_;

@@ -6,9 +6,7 @@ std::string YSBookTextRequest::ysHostURL() {
   return base::Settings::string("ys_host_base", "http://127.0.0.1:18080/ysvc/");
 }
 
-YSBookTextRequest::YSBookTextRequest() : VQBaseRequest(ysHostURL() + "ta/showAjax.m") {
-  setRequestMethod("GET");
-}
+YSBookTextRequest::YSBookTextRequest() : VQBaseRequest(ysHostURL() + "ta/showAjax.m") { setRequestMethod("GET"); }
 
 std::shared_ptr<YSBookTextRequest> YSBookTextRequest::create() {
   return std::shared_ptr<YSBookTextRequest>(new YSBookTextRequest());

@@ -25,8 +25,7 @@ class YSBookTextRequest : public VQBaseRequest {
   // The request for one chapter of a book; `resourceURL` is the chapter's address at its
   // source site (no "cu" when nullopt).
   static std::shared_ptr<YSBookTextRequest> create(uint64_t gid, uint64_t nid, const std::string& esid,
-                                                   int64_t chapterSort,
-                                                   const std::optional<std::string>& resourceURL);
+                                                   int64_t chapterSort, const std::optional<std::string>& resourceURL);
 
   // Replaces every GET argument by "esid", "gid", "nid", "st" and, when given, "cu"; keeps the
   // chapter's number, gid and nid.

@@ -43,16 +43,18 @@ void YSOnlineParser::init() {
   // Unbound: an empty list (no stored list is looked up for a book that is not there).
   chapterList_ = std::make_shared<YSBookChapterList>();
   std::weak_ptr<YSOnlineParser> weak = weak_from_this();
-  disconnectObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-      "networkDisconnectNoti", nullptr, [weak](const base::Notification&) {
-        if (base::isMainThread()) {
-          if (auto self = weak.lock()) self->networkDisConnect();
-          return;
-        }
-        base::postOnMain([weak] {
-          if (auto self = weak.lock()) self->networkDisConnect();
-        });
-      });
+  disconnectObservation_ = base::NotificationCenter::defaultCenter().addObserver("networkDisconnectNoti", nullptr,
+                                                                                 [weak](const base::Notification&) {
+                                                                                   if (base::isMainThread()) {
+                                                                                     if (auto self = weak.lock())
+                                                                                       self->networkDisConnect();
+                                                                                     return;
+                                                                                   }
+                                                                                   base::postOnMain([weak] {
+                                                                                     if (auto self = weak.lock())
+                                                                                       self->networkDisConnect();
+                                                                                   });
+                                                                                 });
 }
 
 void YSOnlineParser::destroy() {
@@ -195,7 +197,9 @@ std::vector<std::shared_ptr<YSBookChapterDetail>> YSOnlineParser::makeOnlineCont
   return chapterList_->chapterList();
 }
 
-std::string YSOnlineParser::filterWebString(const std::string& text) { return NSStringHTML::stringByStrippingHTML(text); }
+std::string YSOnlineParser::filterWebString(const std::string& text) {
+  return NSStringHTML::stringByStrippingHTML(text);
+}
 
 std::optional<std::u16string> YSOnlineParser::readSectionDataBySectionNum(int64_t n, std::u16string* title) {
   auto self = shared_from_this();  // a wait must not outlive the parser
@@ -353,8 +357,8 @@ void YSOnlineParser::readChapterText(int64_t sort) {
   textRequest_.reset();
   auto bound = book();
   if (!bound) return;
-  textRequest_ = YSBookTextRequest::create(bound->gid(), bound->nid(), YSESIDManager::shareManager().esid(), sort,
-                                           std::nullopt);
+  textRequest_ =
+      YSBookTextRequest::create(bound->gid(), bound->nid(), YSESIDManager::shareManager().esid(), sort, std::nullopt);
   textRequest_->setDelegate(std::weak_ptr<JWRequestDelegate>(shared_from_this()));
   textRequest_->start();
 }

@@ -37,8 +37,8 @@ std::optional<std::string> ZSBaseRequest::errorText() const {
 std::string ZSBaseRequest::initUserAgent() {
   char scale[32];
   std::snprintf(scale, sizeof scale, "%.2f", ui::Screen::main().scale());
-  return JWServer::zsClientProduct() + "/2.21.10 (iPhone; iOS " + base::DeviceIdentity::systemVersion() +
-         "; Scale/" + scale + ")";
+  return JWServer::zsClientProduct() + "/2.21.10 (iPhone; iOS " + base::DeviceIdentity::systemVersion() + "; Scale/" +
+         scale + ")";
 }
 
 std::string ZSBaseRequest::apiBase() { return ZSBook::apiBase(); }

@@ -4,8 +4,7 @@
 
 // ---------------------------------------------------------------- sources
 
-ZSBookSourceListRequest::ZSBookSourceListRequest(const std::string& bookId)
-    : ZSBaseRequest(apiBase() + "/toc") {
+ZSBookSourceListRequest::ZSBookSourceListRequest(const std::string& bookId) : ZSBaseRequest(apiBase() + "/toc") {
   getArguments()["view"] = "summary";
   getArguments()["book"] = bookId;
 }

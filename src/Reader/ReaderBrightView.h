@@ -1,5 +1,6 @@
 #pragma once
-// The dimming overlay of the reading screen: black, over the whole key window, taking no touches; its alpha is (100 - p) x 0.7 / 100 for a brightness of p percent.
+// The dimming overlay of the reading screen: black, over the whole key window, taking no touches; its alpha is (100 -
+// p) x 0.7 / 100 for a brightness of p percent.
 #include <cstdint>
 #include <memory>
 

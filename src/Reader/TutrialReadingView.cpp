@@ -46,10 +46,11 @@ void TutrialReadingView::init() {
 void TutrialReadingView::doExit() {
   std::weak_ptr<TutrialReadingView> weak = std::static_pointer_cast<TutrialReadingView>(shared());
   auto button = exitButton_;
-  ui::View::animate(kFadeDuration, [button] { button->setAlpha(0); },
-                    [weak](bool) {
-                      if (auto self = weak.lock()) self->removeFromSuperview();
-                    });
+  ui::View::animate(
+      kFadeDuration, [button] { button->setAlpha(0); },
+      [weak](bool) {
+        if (auto self = weak.lock()) self->removeFromSuperview();
+      });
 }
 
 void TutrialReadingView::layoutSubviews() {

@@ -33,7 +33,8 @@ void XRReadingView::build() {
   const double w = bounds().width(), h = bounds().height();
   auto theme = config.getCurTheme();
   if (config.isNeightMode()) {
-    if (theme) setBackgroundColor(UIColorEx::colorWithHexString(theme->backGroundColor()).value_or(gfx::Color::black()));
+    if (theme)
+      setBackgroundColor(UIColorEx::colorWithHexString(theme->backGroundColor()).value_or(gfx::Color::black()));
   } else if (theme && theme->useBgColor()) {
     setBackgroundColor(UIColorEx::colorWithHexString(theme->backGroundColor()).value_or(gfx::Color::white()));
   } else {

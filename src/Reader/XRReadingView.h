@@ -18,9 +18,7 @@ class TextReader;
 // Which page of the reader's window a page view shows.
 enum XRPageType : int64_t { XRPageTypePrev = 1, XRPageTypeCurrent = 2, XRPageTypeNext = 3 };
 
-class XRReadingView : public ui::View,
-                      public CustomTextViewDelegate,
-                      public XRTailAdViewDelegate {
+class XRReadingView : public ui::View, public CustomTextViewDelegate, public XRTailAdViewDelegate {
  public:
   static constexpr const char* kPercentChangedNotification = "percentChanged";
   static constexpr double kInfoHeight = 22;

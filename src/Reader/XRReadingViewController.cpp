@@ -154,8 +154,10 @@ void XRReadingViewController::viewDidLoad() {
     };
   };
   if (book_->isOnlineBook()) {
-    networkDownObservation_ = center.addObserver("networkDisconnectNoti", nullptr, on(&XRReadingViewController::networkDisconnected));
-    networkUpObservation_ = center.addObserver("networkConnectNoti", nullptr, on(&XRReadingViewController::networkConnected));
+    networkDownObservation_ =
+        center.addObserver("networkDisconnectNoti", nullptr, on(&XRReadingViewController::networkDisconnected));
+    networkUpObservation_ =
+        center.addObserver("networkConnectNoti", nullptr, on(&XRReadingViewController::networkConnected));
   }
   filePath_ = book_->bookPath();
   prepareForReader(filePath_);
@@ -193,7 +195,8 @@ void XRReadingViewController::stopAnimation() { JWAnimationView::stopAnimation()
 
 gfx::Rect XRReadingViewController::getLayoutRect() const {
   auto v = const_cast<XRReadingViewController*>(this)->view();
-  return gfx::Rect(0, 0, v->bounds().width(), v->bounds().height() - ReadConfigManager::sharManager().getAdjustOffsetY());
+  return gfx::Rect(0, 0, v->bounds().width(),
+                   v->bounds().height() - ReadConfigManager::sharManager().getAdjustOffsetY());
 }
 
 // ---- Opening.
@@ -311,8 +314,10 @@ void XRReadingViewController::openingMainStep(std::shared_ptr<TextReader> reader
     markView_->reloadData();
   } else if (endsWith(path, ".txt")) {
     auto titles = ReadBehaveManager::shareManager().getTitleArray(filePath_, book_->isOnlineBook());
-    if (titles) titleArray_ = *titles;
-    else markView_->showNoTitleButton(true);
+    if (titles)
+      titleArray_ = *titles;
+    else
+      markView_->showNoTitleButton(true);
   } else if (path.find("zsonlinereaddata") != std::string::npos || path.find("vqonlinereaddata") != std::string::npos) {
     makeTitles();
     markView_->reloadData();
@@ -344,7 +349,7 @@ void XRReadingViewController::doLayoutAnimation() {
       if (me->isManueMode_) {
         me->oldToolBar_->setFrame(gfx::Rect(0, h - kToolBarHeight, w, kToolBarHeight));
         me->markView_->setFrame(me->markView_->bookMarkViewMode() == JWBookMarkViewFull ? gfx::Rect(0, 20, w, h - 20)
-                                                                                          : gfx::Rect(-w, 20, w, h - 20));
+                                                                                        : gfx::Rect(-w, 20, w, h - 20));
       } else {
         me->markView_->setFrame(gfx::Rect(-37 - w, 20, w, h - 20));
         me->oldToolBar_->setFrame(gfx::Rect(0, h, w, kToolBarHeight));
@@ -431,7 +436,7 @@ void XRReadingViewController::updateViewMarkLogo() {
   const double to = nextTextView_ ? nextTextView_->percent() : curTextView_->percent();
   int64_t index = 0;
   const bool found = ReadBehaveManager::shareManager().existMarkOfFile(filePath_, curTextView_->percent(), to, &index,
-                                                                      book_->isOnlineBook());
+                                                                       book_->isOnlineBook());
   curTextView_->setIsHaveMark(found);
   if (found) curTextView_->setMarkIndex(index);
   showBookMarkLogoView(found);

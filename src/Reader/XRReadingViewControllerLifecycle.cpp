@@ -127,8 +127,10 @@ void XRReadingViewController::viewDidAppear(bool) {}
 
 void XRReadingViewController::networkDisconnected() {
   showAlert(base::Bundle::localizedString("Your network is disconnected."), base::Bundle::localizedString("I See"));
-  if (ToolUtility::bReadingNativeScreenAd()) unloadInterstitialAd();
-  else unloadScreenAd();
+  if (ToolUtility::bReadingNativeScreenAd())
+    unloadInterstitialAd();
+  else
+    unloadScreenAd();
 }
 
 void XRReadingViewController::networkConnected() {
@@ -204,10 +206,11 @@ void XRReadingViewController::prepareInterstitialAd() {
   adRemoveFlag_ = ads.isAdRemove();
   if (adRemoveFlag_) return;
   std::weak_ptr<XRReadingViewController> weak = self();
-  nextSectionObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-      kReadNextSectionNotification, nullptr, [weak](const base::Notification&) {
-        if (auto c = weak.lock()) c->showScreenAd();
-      });
+  nextSectionObservation_ = base::NotificationCenter::defaultCenter().addObserver(kReadNextSectionNotification, nullptr,
+                                                                                  [weak](const base::Notification&) {
+                                                                                    if (auto c = weak.lock())
+                                                                                      c->showScreenAd();
+                                                                                  });
 }
 
 void XRReadingViewController::prepareScreenAd() {
@@ -218,10 +221,11 @@ void XRReadingViewController::prepareScreenAd() {
   if (adRemoveFlag_) return;
   if (!readerapp::isScreenAdInited()) readerapp::initScreenAd();
   std::weak_ptr<XRReadingViewController> weak = self();
-  nextSectionObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-      kReadNextSectionNotification, nullptr, [weak](const base::Notification&) {
-        if (auto c = weak.lock()) c->showScreenAd();
-      });
+  nextSectionObservation_ = base::NotificationCenter::defaultCenter().addObserver(kReadNextSectionNotification, nullptr,
+                                                                                  [weak](const base::Notification&) {
+                                                                                    if (auto c = weak.lock())
+                                                                                      c->showScreenAd();
+                                                                                  });
 }
 
 void XRReadingViewController::unloadInterstitialAd() {

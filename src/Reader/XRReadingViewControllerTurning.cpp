@@ -118,8 +118,10 @@ void XRReadingViewController::updateNextNextTextView() {
     worker = textReader_->chackNeedToLoadString(true) && exists && !cached;
   }
   if (!worker) {
-    if (textReader_->getNextPageFirstLineIndex()) buildNextPage(false);
-    else endNextPage();
+    if (textReader_->getNextPageFirstLineIndex())
+      buildNextPage(false);
+    else
+      endNextPage();
     notePosition();
     return;
   }
@@ -187,8 +189,10 @@ void XRReadingViewController::updatePrevPrevTextView() {
     }
   }
   if (!worker) {
-    if (textReader_->getPrePageFirstLineIndex()) buildPrevPage(false);
-    else endPrevPage();
+    if (textReader_->getPrePageFirstLineIndex())
+      buildPrevPage(false);
+    else
+      endPrevPage();
     notePosition();
     return;
   }
@@ -201,8 +205,10 @@ void XRReadingViewController::updatePrevPrevTextView() {
     base::async(base::Queue::Main, [me, moved] {
       me->working_ = false;
       me->stopAnimation();
-      if (moved) me->buildPrevPage(true);
-      else me->endPrevPage();
+      if (moved)
+        me->buildPrevPage(true);
+      else
+        me->endPrevPage();
       me->notePosition();
     });
     releaseOnMain(me);
@@ -258,7 +264,9 @@ XRTapZone XRReadingViewController::getTapLocation(gfx::Point p) const {
   return XRTapZoneMenu;
 }
 
-void XRReadingViewController::tap(ui::TapGestureRecognizer& recognizer) { tapAt(recognizer.locationInView(view().get())); }
+void XRReadingViewController::tap(ui::TapGestureRecognizer& recognizer) {
+  tapAt(recognizer.locationInView(view().get()));
+}
 
 void XRReadingViewController::tapAt(gfx::Point p) {
   const int64_t panel = markView_ ? markView_->bookMarkViewMode() : JWBookMarkViewHidden;
@@ -307,8 +315,10 @@ void XRReadingViewController::tapAt(gfx::Point p) {
 
 void XRReadingViewController::swipe(ui::SwipeGestureRecognizer& recognizer) {
   const unsigned direction = recognizer.direction();
-  if (direction == 2) turnNextTextPage(false);
-  else if (direction == 1) turnPrevTextPage(false);
+  if (direction == 2)
+    turnNextTextPage(false);
+  else if (direction == 1)
+    turnPrevTextPage(false);
 }
 
 void XRReadingViewController::removeOpenTitleSwipe() {

@@ -73,11 +73,14 @@ void BookShelfHeaderView::addSubviews() {
   alreadyReadProgress_->setProgress(0.7);
   alreadyReadLabel_ = label(gfx::Rect(x, alreadyReadProgress_->frame().y() - 17, barWidth, 13),
                             gfx::Font::systemFont(13), gfx::Color::white());
-  stateLabel_ = label(gfx::Rect(x, alreadyReadLabel_->frame().y() - 27, r, 13), gfx::Font::systemFont(13), hex("46befa"));
-  updateLabel_ = label(gfx::Rect(x, stateLabel_->frame().y() - 21, r, 13), gfx::Font::systemFont(13), gfx::Color::white());
-  authorLabel_ = label(gfx::Rect(x, updateLabel_->frame().y() - 21, r, 13), gfx::Font::systemFont(13), gfx::Color::white());
-  bookNameLabel_ = label(gfx::Rect(x, authorLabel_->frame().y() - 29, r, 15), gfx::Font::boldSystemFont(15),
-                         gfx::Color::white());
+  stateLabel_ =
+      label(gfx::Rect(x, alreadyReadLabel_->frame().y() - 27, r, 13), gfx::Font::systemFont(13), hex("46befa"));
+  updateLabel_ =
+      label(gfx::Rect(x, stateLabel_->frame().y() - 21, r, 13), gfx::Font::systemFont(13), gfx::Color::white());
+  authorLabel_ =
+      label(gfx::Rect(x, updateLabel_->frame().y() - 21, r, 13), gfx::Font::systemFont(13), gfx::Color::white());
+  bookNameLabel_ =
+      label(gfx::Rect(x, authorLabel_->frame().y() - 29, r, 15), gfx::Font::boldSystemFont(15), gfx::Color::white());
 
   addSubview(backImageView_);
   addSubview(searchBtn_);
@@ -121,8 +124,10 @@ void BookShelfHeaderView::configModel(const std::shared_ptr<XRBook>& book) {
 void BookShelfHeaderView::scrollViewDidScroll(ui::ScrollView& grid) {
   const double y = grid.contentOffset().y;
   const gfx::Rect b = bounds();
-  if (y < 0) backImageView_->setFrame({y * 0.5, y, b.width() - y, b.height() - y});
-  else backImageView_->setFrame(b);
+  if (y < 0)
+    backImageView_->setFrame({y * 0.5, y, b.width() - y, b.height() - y});
+  else
+    backImageView_->setFrame(b);
 }
 
 void BookShelfHeaderView::searchBtnAction() {

@@ -273,8 +273,10 @@ void HVZBookShelfVC::openReading(const std::shared_ptr<XRBook>& book) {
   readingVC_ = XRReadingViewController::create(*book);
   readingVC_->setBPush(false);
   auto nav = ui::NavigationController::create(readingVC_);
-  if (auto presenter = nav_.lock()) presenter->presentViewController(nav, false);
-  else presentViewController(nav, false);
+  if (auto presenter = nav_.lock())
+    presenter->presentViewController(nav, false);
+  else
+    presentViewController(nav, false);
   base::NotificationCenter::defaultCenter().post("enterReading");
   JWBookShelfManagement::shareManager().setBReadingMode(true);
   svc::Analytics::event("reading");

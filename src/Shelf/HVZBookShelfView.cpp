@@ -38,7 +38,8 @@ void HVZBookShelfView::setUpSubViews() {
   layout.minimumInteritemSpacing = shelfgeometry::itemSpacing(w);
   layout.headerReferenceSize = {w, shelfgeometry::headerHeight(w)};
 
-  shelfCollectionView_ = std::make_shared<ui::CollectionView>(gfx::Rect(0, 0, w, screen.height - kTabBarHeight), layout);
+  shelfCollectionView_ =
+      std::make_shared<ui::CollectionView>(gfx::Rect(0, 0, w, screen.height - kTabBarHeight), layout);
   shelfCollectionView_->setAlwaysBounceVertical(true);
   shelfCollectionView_->setBackgroundColor(gfx::Color::white());
   shelfCollectionView_->setShowsVerticalScrollIndicator(false);

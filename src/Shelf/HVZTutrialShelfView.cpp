@@ -54,8 +54,9 @@ void HVZTutrialShelfView::layoutSubviews() {
 void HVZTutrialShelfView::doExit() {
   std::weak_ptr<HVZTutrialShelfView> weak = std::static_pointer_cast<HVZTutrialShelfView>(shared());
   auto button = exitButton_;
-  ui::View::animate(kFadeSeconds, [button] { button->setAlpha(0); },
-                    [weak](bool) {
-                      if (auto self = weak.lock()) self->removeFromSuperview();
-                    });
+  ui::View::animate(
+      kFadeSeconds, [button] { button->setAlpha(0); },
+      [weak](bool) {
+        if (auto self = weak.lock()) self->removeFromSuperview();
+      });
 }

@@ -6,13 +6,11 @@
 
 void HZVBookShelfAddCollectionCell::setUpSubviews() {
   const double w = ui::Screen::main().size().width;
-  addImgView_ = std::make_shared<ui::ImageView>(
-      gfx::Rect(0, 10, bounds().width() - 10, shelfgeometry::coverHeight(w)));
+  addImgView_ = std::make_shared<ui::ImageView>(gfx::Rect(0, 10, bounds().width() - 10, shelfgeometry::coverHeight(w)));
   addImgView_->setImage(UIImageEx::imageNamed("hzv_shelf_addBook"));
   addImgView_->setUserInteractionEnabled(true);
   addTapGesture_ = std::make_shared<ui::TapGestureRecognizer>();
-  std::weak_ptr<HZVBookShelfAddCollectionCell> weak =
-      std::static_pointer_cast<HZVBookShelfAddCollectionCell>(shared());
+  std::weak_ptr<HZVBookShelfAddCollectionCell> weak = std::static_pointer_cast<HZVBookShelfAddCollectionCell>(shared());
   addTapGesture_->addAction([weak](ui::GestureRecognizer&) {
     if (auto self = weak.lock()) self->addTapGesture();
   });

@@ -107,8 +107,10 @@ void HZVBookShelfCollectionCell::configModel(const std::shared_ptr<XRBook>& book
   if (book->extType() == 0) {
     if (book->adType() == 0) {
       const long n = static_cast<long>(XRAdvertiseAppManage::shareManager().unClickedNumWithType(0));
-      if (n >= 1) setUpdateNum(n);
-      else newView_->setHidden(true);
+      if (n >= 1)
+        setUpdateNum(n);
+      else
+        newView_->setHidden(true);
     } else if (book->adType() == 80) {
       cancelTimer();
       coverURLs_ = dynamicAdImages();
@@ -193,9 +195,7 @@ void HZVBookShelfCollectionCell::timerAction() {
   ++flagCount_;
 }
 
-std::string HZVBookShelfCollectionCell::selfTag() const {
-  return std::to_string(reinterpret_cast<uintptr_t>(this));
-}
+std::string HZVBookShelfCollectionCell::selfTag() const { return std::to_string(reinterpret_cast<uintptr_t>(this)); }
 
 void HZVBookShelfCollectionCell::downOnlineCover(const std::optional<std::string>& url) {
   if (!url || url->size() < 2) return;

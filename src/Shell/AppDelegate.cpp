@@ -65,8 +65,10 @@ std::shared_ptr<MCNavigationController> makeNavigation(std::shared_ptr<ui::ViewC
                                                        const std::string& barImage) {
   auto nav = MCNavigationController::create(std::move(root));
   auto image = UIImageEx::imageNamed(barImage);
-  if (!image.isEmpty()) nav->navigationBar()->setBackgroundImage(image.stretchable(1, 1));
-  else nav->navigationBar()->setBarTintColor(gfx::Color::fromRGBA8(0x3b, 0xb0, 0xfa));
+  if (!image.isEmpty())
+    nav->navigationBar()->setBackgroundImage(image.stretchable(1, 1));
+  else
+    nav->navigationBar()->setBarTintColor(gfx::Color::fromRGBA8(0x3b, 0xb0, 0xfa));
   nav->navigationBar()->setTintColor(gfx::Color::white());
   return nav;
 }
@@ -147,10 +149,10 @@ void AppDelegate::resetLaunchState() {
 void AppDelegate::startOnlineServices() {
   auto& center = base::NotificationCenter::defaultCenter();
   std::weak_ptr<AppDelegate> weak = weak_from_this();
-  onlineConfigObservation_ = center.addObserver(XROnlineParmManager::kFinishedNotification, nullptr,
-                                                [weak](const base::Notification&) {
-                                                  if (auto self = weak.lock()) self->checkUpdate();
-                                                });
+  onlineConfigObservation_ =
+      center.addObserver(XROnlineParmManager::kFinishedNotification, nullptr, [weak](const base::Notification&) {
+        if (auto self = weak.lock()) self->checkUpdate();
+      });
   XROnlineParmManager::shareManager();
   if (bFirstInstall_) {
     defaults().setBool("haveEvaluateChecked", false);
@@ -164,10 +166,10 @@ void AppDelegate::startOnlineServices() {
       center.addObserver(svc::kOnlineConfigDidFinishedNotification, nullptr, [weak](const base::Notification&) {
         if (auto self = weak.lock()) self->umOnlineConfigFinished();
       });
-  adRemoveObservation_ = center.addObserver(XRAdShowManage::kUpdateFinishedNotification, nullptr,
-                                            [weak](const base::Notification&) {
-                                              if (auto self = weak.lock()) self->adRemoveInfoFinished();
-                                            });
+  adRemoveObservation_ =
+      center.addObserver(XRAdShowManage::kUpdateFinishedNotification, nullptr, [weak](const base::Notification&) {
+        if (auto self = weak.lock()) self->adRemoveInfoFinished();
+      });
 }
 
 void AppDelegate::prepareStorage() {
@@ -191,10 +193,9 @@ void AppDelegate::startNetworkWatching() {
 }
 
 void AppDelegate::registerForPush(const ui::LaunchOptions& options) {
-  svc::Push::registerForRemoteNotificationTypes(svc::Push::kTypeBadge | svc::Push::kTypeSound | svc::Push::kTypeAlert,
-                                                [](const std::string& token) {
-                                                  ui::Application::shared().didRegisterForRemoteNotifications(token);
-                                                });
+  svc::Push::registerForRemoteNotificationTypes(
+      svc::Push::kTypeBadge | svc::Push::kTypeSound | svc::Push::kTypeAlert,
+      [](const std::string& token) { ui::Application::shared().didRegisterForRemoteNotifications(token); });
   ui::Application::shared().registerForRemoteNotifications();
   svc::Push::setupWithOption(options.remoteNotification.get(), pushAppKey(), "app store", true);
 }
@@ -229,9 +230,9 @@ void AppDelegate::sendInstallPing() {
   // user's machine leaves it. Only the configured host (loopback by default) is asked.
   std::string base = installPingBase();
   while (!base.empty() && base.back() == '/') base.pop_back();
-  std::string url = base + "/ping/" + analyticsAppKey() + "/?devicename=" +
-                    base::urlEncode(base::hashString(ui::Device::current().name())) + "&mac=" +
-                    "&idfa=" + idfaString() + "&idfv=" + idfvString();
+  std::string url = base + "/ping/" + analyticsAppKey() +
+                    "/?devicename=" + base::urlEncode(base::hashString(ui::Device::current().name())) +
+                    "&mac=" + "&idfa=" + idfaString() + "&idfv=" + idfvString();
   installPing_ = net::HttpRequest::create(url);
   installPing_->setTimeout(15);
   installPing_->onFailed([](net::HttpRequest& r) {
@@ -385,7 +386,8 @@ void AppDelegate::registerForNetworkReachabilityNotifications() {
   reachabilityObservation_ = base::NotificationCenter::defaultCenter().addObserver(
       net::kReachabilityChangedNotification, nullptr, [weak](const base::Notification& n) {
         auto self = weak.lock();
-        if (self && self->hostReach_ && n.object == self->hostReach_.get()) self->reachabilityChanged(*self->hostReach_);
+        if (self && self->hostReach_ && n.object == self->hostReach_.get())
+          self->reachabilityChanged(*self->hostReach_);
       });
   releaseReachs();
   hostReach_ = net::Reachability::forHost(reachabilityHost());
@@ -459,8 +461,10 @@ void AppDelegate::getVQScreenAd() {
 }
 
 void AppDelegate::initScreenAd() {
-  if (!bAdremoveInfoGot_) umOnlineConfigFinished();
-  else networkConnected();
+  if (!bAdremoveInfoGot_)
+    umOnlineConfigFinished();
+  else
+    networkConnected();
 }
 
 std::shared_ptr<ui::ViewController> AppDelegate::presentingController() const {
@@ -517,7 +521,7 @@ void AppDelegate::vqScreenAdViewAdClicked(VQScreenAdView&, const std::shared_ptr
 // ------------------------------------------------------------------------------- push
 
 void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(ui::Application&,
-                                                                             const std::string& token) {
+                                                                              const std::string& token) {
   // The token itself is never written to the log.
   base::logInfo("Device Token: registered");
   svc::Push::registerDeviceToken(token);
@@ -537,7 +541,8 @@ void AppDelegate::applicationDidReceiveRemoteNotification(ui::Application& app, 
 
 void AppDelegate::showAlert(const std::string& message, const std::string& cancel,
                             const std::vector<std::string>& others, std::function<void()> onOther) {
-  auto alert = std::make_shared<ui::AlertView>(base::Bundle::infoString("CFBundleDisplayName"), message, cancel, others);
+  auto alert =
+      std::make_shared<ui::AlertView>(base::Bundle::infoString("CFBundleDisplayName"), message, cancel, others);
   if (onOther) alert->otherAction = [onOther](int) { onOther(); };
   alert->show();
 }
@@ -556,7 +561,8 @@ void AppDelegate::dealPushNotification(const base::Json& payload) {
   const base::Json* params = payload.contains("params") && payload["params"].is_object() ? &payload["params"] : nullptr;
   if (params) {
     int64_t type = -1;
-    if (params->contains("pushtype") && (*params)["pushtype"].is_number()) type = (*params)["pushtype"].get<int64_t>();
+    if (params->contains("pushtype") && (*params)["pushtype"].is_number())
+      type = (*params)["pushtype"].get<int64_t>();
     else if (params->contains("pushtype") && (*params)["pushtype"].is_string())
       type = std::atoll((*params)["pushtype"].get<std::string>().c_str());
     if (type == 0) {

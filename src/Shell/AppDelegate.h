@@ -21,12 +21,12 @@
 namespace net {
 class Reachability;
 class HttpRequest;
-}
+}  // namespace net
 namespace ui {
 class NavigationController;
 class ViewController;
 class Window;
-}
+}  // namespace ui
 class HVZRootVC;
 class VQAdvertiseAppRequest;
 
@@ -56,7 +56,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   void applicationWillEnterForeground(ui::Application& app) override;
   void applicationWillTerminate(ui::Application& app) override;
   void applicationDidRegisterForRemoteNotificationsWithDeviceToken(ui::Application& app,
-                                                                  const std::string& token) override;
+                                                                   const std::string& token) override;
   void applicationDidReceiveRemoteNotification(ui::Application& app, const base::Json& payload) override;
   bool applicationOpenURLSourceApplicationAnnotation(ui::Application& app, const std::string& url,
                                                      const std::string& sourceApplication,
@@ -151,9 +151,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   bool isLaunched() const { return launched_; }
 
   // The settings this object reads, with their defaults.
-  static std::string analyticsAppKey();     // "analytics_app_key"
-  static std::string installPingBase();     // "analytics_ping_base"
-  static std::string reachabilityHost();    // "reachability_host"
+  static std::string analyticsAppKey();            // "analytics_app_key"
+  static std::string installPingBase();            // "analytics_ping_base"
+  static std::string reachabilityHost();           // "reachability_host"
   static std::optional<std::string> pushAppKey();  // "push_app_key", else PushConfig.plist "APP_KEY"
 
  private:

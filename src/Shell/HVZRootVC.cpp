@@ -92,8 +92,10 @@ void HVZRootVC::viewDidLoad() {
   if (app && app->bFirstInstall()) {
     auto overlay = HVZTutrialShelfView::create(view()->bounds());
     // Over the navigation bar and the tab bar: on the navigation controller's view.
-    if (nav) nav->view()->addSubview(overlay);
-    else view()->addSubview(overlay);
+    if (nav)
+      nav->view()->addSubview(overlay);
+    else
+      view()->addSubview(overlay);
     overlay_ = overlay;
   }
 }
@@ -161,8 +163,10 @@ void HVZRootVC::tabBarControllerDidSelectViewController(ui::TabBarController& ta
   lastSelectViewController_ = nullptr;
   selectViewController_ = &viewController;
   selectedIndex_ = tabBarController.selectedIndex();
-  if (&viewController == storeVC_.get()) configNavTitleView();
-  else if (&viewController == settingVC_.get()) setControllerTitle("设置");
+  if (&viewController == storeVC_.get())
+    configNavTitleView();
+  else if (&viewController == settingVC_.get())
+    setControllerTitle("设置");
 }
 
 void HVZRootVC::gotoShelf() {

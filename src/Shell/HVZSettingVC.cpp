@@ -23,14 +23,22 @@
 
 const char* HVZSettingVC::titleOfItem(int item) {
   switch (item) {
-    case kItemScreenNoFade: return "屏幕常亮";
-    case kItemHelp: return "使用帮助";
-    case kItemDisclaimer: return "免责声明";
-    case kItemReview: return "给软件评分";
-    case kItemWelcome: return "欢迎";
-    case kItemAbout: return "关于";
-    case kItemSwapping: return "缓存管理";
-    default: return "";
+    case kItemScreenNoFade:
+      return "屏幕常亮";
+    case kItemHelp:
+      return "使用帮助";
+    case kItemDisclaimer:
+      return "免责声明";
+    case kItemReview:
+      return "给软件评分";
+    case kItemWelcome:
+      return "欢迎";
+    case kItemAbout:
+      return "关于";
+    case kItemSwapping:
+      return "缓存管理";
+    default:
+      return "";
   }
 }
 
@@ -107,17 +115,32 @@ void HVZSettingVC::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, co
   tableView.deselectRowAtIndexPath(indexPath, false);
   if (indexPath.section == 0) return;
   switch (dataArr_[static_cast<size_t>(indexPath.section)][static_cast<size_t>(indexPath.row)]) {
-    case kItemHelp: userGuideAction(); break;
-    case kItemDisclaimer: declareResponsibility(); break;
-    case kItemReview: reviewAppAction(); break;
-    case kItemWelcome: showWelcome(); break;
-    case kItemAbout: aboutAppAction(); break;
-    case kItemSwapping: showSwapping(); break;
-    default: break;
+    case kItemHelp:
+      userGuideAction();
+      break;
+    case kItemDisclaimer:
+      declareResponsibility();
+      break;
+    case kItemReview:
+      reviewAppAction();
+      break;
+    case kItemWelcome:
+      showWelcome();
+      break;
+    case kItemAbout:
+      aboutAppAction();
+      break;
+    case kItemSwapping:
+      showSwapping();
+      break;
+    default:
+      break;
   }
 }
 
-std::optional<double> HVZSettingVC::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return 49; }
+std::optional<double> HVZSettingVC::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+  return 49;
+}
 
 std::optional<double> HVZSettingVC::tableViewHeightForHeaderInSection(ui::TableView&, int section) {
   return section == 0 ? 10 : 5;
@@ -131,7 +154,9 @@ void HVZSettingVC::switchChanged(ui::Control& control) {
   if (auto sw = dynamic_cast<ui::Switch*>(&control)) brightnessSwitchAction(*sw);
 }
 
-void HVZSettingVC::brightnessSwitchAction(ui::Switch& sender) { ReadConfigManager::sharManager().setScreenNoFade(sender.isOn()); }
+void HVZSettingVC::brightnessSwitchAction(ui::Switch& sender) {
+  ReadConfigManager::sharManager().setScreenNoFade(sender.isOn());
+}
 
 void HVZSettingVC::userGuideAction() {
   if (auto nav = navController()) JWAnimationView::animationWithMessage(std::nullopt, *nav->view(), false, false, 0);
@@ -157,7 +182,7 @@ void HVZSettingVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   const auto& first = results->front();
   auto link = first.find("link");
   auto page = std::make_shared<OLWebViewController>(link != first.end() && link->is_string() ? link->get<std::string>()
-                                                                                            : std::string());
+                                                                                             : std::string());
   page->setNavTitle(base::Bundle::localizedString("Help"));
   page->setBPush(true);
   push(page);

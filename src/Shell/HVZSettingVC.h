@@ -15,11 +15,13 @@ namespace ui {
 class Control;
 class NavigationController;
 class Switch;
-}
+}  // namespace ui
 class HVZSettingView;
 class VQAdvertiseAppRequest;
 
-class HVZSettingVC : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate,
+class HVZSettingVC : public ui::ViewController,
+                     public ui::TableViewDataSource,
+                     public ui::TableViewDelegate,
                      public JWRequestDelegate {
  public:
   // The rows, by item number.
@@ -54,7 +56,8 @@ class HVZSettingVC : public ui::ViewController, public ui::TableViewDataSource, 
   std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                     const ui::IndexPath& indexPath) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                                         const ui::IndexPath& indexPath) override;
   std::optional<double> tableViewHeightForHeaderInSection(ui::TableView& tableView, int section) override;
   std::optional<double> tableViewHeightForFooterInSection(ui::TableView& tableView, int section) override;
 

@@ -32,7 +32,8 @@ std::shared_ptr<HVZSettingView> HVZSettingView::create(const gfx::Rect& frame) {
   // The navigation bar lies over the top of the tab's view: the table starts below it and
   // ends at the tab bar.
   view->myTableView_ = std::make_shared<ui::TableView>(
-      gfx::Rect(0, kPageTopBars, mainScreenWidth(), mainScreenHeight() - 49 - kPageTopBars), ui::TableViewStyle::Grouped);
+      gfx::Rect(0, kPageTopBars, mainScreenWidth(), mainScreenHeight() - 49 - kPageTopBars),
+      ui::TableViewStyle::Grouped);
   view->myTableView_->registerCellClass<HZVSettingCell>(HZVSettingCell::kReuseIdentifier);
   view->addSubview(view->myTableView_);
   return view;

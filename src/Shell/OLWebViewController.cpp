@@ -52,8 +52,8 @@ void OLWebViewController::loadView() {
   auto web = std::make_shared<ui::WebView>(holder->bounds());
   web->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   web->setScalesPageToFit(true);
-  web->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(
-      std::static_pointer_cast<OLWebViewController>(sharedController())));
+  web->setDelegate(
+      std::static_pointer_cast<ui::WebViewDelegate>(std::static_pointer_cast<OLWebViewController>(sharedController())));
   // The cookies go before the first request, so it cannot carry them.
   removeCooki();
   web->loadUrl(requestURL_);
@@ -162,7 +162,8 @@ void OLWebViewController::openEditor() {
   editor->setDelegate(std::static_pointer_cast<WeChatStringViewDelegate>(
       std::static_pointer_cast<OLWebViewController>(sharedController())));
   wechatView_ = editor;
-  editor->showInView(*contentView_, shareTitle_.empty() && !app_ ? std::nullopt : std::optional<std::string>(shareTitle_),
+  editor->showInView(*contentView_,
+                     shareTitle_.empty() && !app_ ? std::nullopt : std::optional<std::string>(shareTitle_),
                      shareContent_);
   setRightItemsEnabled(false);
 }

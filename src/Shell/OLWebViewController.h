@@ -12,9 +12,7 @@
 
 class VQAdvertiseApp;
 
-class OLWebViewController : public ui::ViewController,
-                            public ui::WebViewDelegate,
-                            public WeChatStringViewDelegate {
+class OLWebViewController : public ui::ViewController, public ui::WebViewDelegate, public WeChatStringViewDelegate {
  public:
   explicit OLWebViewController(std::string url);
   ~OLWebViewController() override;

@@ -75,10 +75,15 @@ void TutoriaView::layoutSubviews() {
   const double w = bounds().width(), h = bounds().height();
   double d = -82;
   switch (UIDeviceResolutions::currentResolution()) {
-    case 3: d = -110; break;
+    case 3:
+      d = -110;
+      break;
     case 6:
-    case 7: d = -160; break;
-    default: break;
+    case 7:
+      d = -160;
+      break;
+    default:
+      break;
   }
   themeBGView_->setFrame({0, 0, w, h + d});
   scrollView_->setFrame({0, 0, w, h});

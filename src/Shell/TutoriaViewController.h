@@ -24,9 +24,8 @@ class TutoriaViewController : public ui::ViewController, public TutoriaViewDataS
   static constexpr const char* kEnterTitle = "立即进入";
   static constexpr int64_t kPageCount = 5;
   // The picture of each page; the last page carries the enter button.
-  static constexpr const char* kPageImages[kPageCount] = {"hzv_wecome_page1", "hzv_wecome_page2",
-                                                           "hzv_wecome_page3", "hzv_wecome_page4",
-                                                           "hzv_wecome_page5"};
+  static constexpr const char* kPageImages[kPageCount] = {"hzv_wecome_page1", "hzv_wecome_page2", "hzv_wecome_page3",
+                                                          "hzv_wecome_page4", "hzv_wecome_page5"};
   // The picture of page `index` on this screen: the 3:2 phones (resolution classes 1 and 2) have
   // their own artwork ("<name>_480h"), so that no screen shows the 16:9 pictures squashed.
   static std::string pageImageName(int64_t index);

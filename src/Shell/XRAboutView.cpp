@@ -69,4 +69,3 @@ void XRAboutView::layoutSubviews() {
   const double inset = ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad ? kTabletInset : 0;
   infoTable_->setFrame({inset, kBandHeight, w - 2 * inset, h - kBandHeight});
 }
-

@@ -51,4 +51,3 @@ class XRAboutView : public ui::View {
   std::shared_ptr<ui::TableView> infoTable_;
   std::weak_ptr<void> delegate_;
 };
-

@@ -96,7 +96,7 @@ std::shared_ptr<ui::TableViewCell> XRAboutViewController::tableViewCellForRowAtI
   if (indexPath.section == 0) {
     const double rightX = kLeftX + kLeftWidth;
     auto right = makePageRowLabel({rightX, 5, contentWidth - rightX - 15 - (systemBelow7() ? 20 : 0), 34},
-                          gfx::TextAlignment::Right);
+                                  gfx::TextAlignment::Right);
     right->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin);
     content->addSubview(right);
     const std::string installed = ToolUtility::appVersionNumberDisplayString();
@@ -137,7 +137,8 @@ void XRAboutViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tabl
     if (!url) {
       auto alert = std::make_shared<ui::AlertView>(
           base::Bundle::infoString("CFBundleDisplayName"),
-          base::Bundle::localizedString("Vaquel Reader cannot get the update URL, please update in APP Store by your self"),
+          base::Bundle::localizedString(
+              "Vaquel Reader cannot get the update URL, please update in APP Store by your self"),
           base::Bundle::localizedString("OK"), std::vector<std::string>{});
       alert->show();
       return;

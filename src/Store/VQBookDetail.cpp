@@ -16,9 +16,12 @@ void VQBookDetail::initWithDictionary(const Json& dict) {
   readInt(dict, "download_count", downloadCount_);
   if (dict.is_object()) {
     if (auto it = dict.find("filesize"); it != dict.end() && it->is_number()) {
-      if (it->is_number_unsigned()) bookSize_ = it->get<uint64_t>();
-      else if (it->is_number_integer()) bookSize_ = static_cast<uint64_t>(it->get<int64_t>());
-      else bookSize_ = static_cast<uint64_t>(it->get<double>());
+      if (it->is_number_unsigned())
+        bookSize_ = it->get<uint64_t>();
+      else if (it->is_number_integer())
+        bookSize_ = static_cast<uint64_t>(it->get<int64_t>());
+      else
+        bookSize_ = static_cast<uint64_t>(it->get<double>());
     }
   }
   readString(dict, "format", format_);

@@ -25,8 +25,10 @@ void XRBookDetailViewController::viewDidLoad() {
 void XRBookDetailViewController::backAction() {
   auto nav = navigationController();
   if (bFromPush_) {
-    if (nav) nav->dismissViewController(true);
-    else dismissViewController(true);
+    if (nav)
+      nav->dismissViewController(true);
+    else
+      dismissViewController(true);
     return;
   }
   if (nav) nav->popViewControllerAnimated(true);

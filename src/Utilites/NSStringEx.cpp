@@ -53,7 +53,10 @@ std::optional<std::string> NSStringHTML::URLDecodedString(std::string_view text)
 uint32_t NSStringHex::integerValueFromHex(std::string_view text) {
   uint32_t v = 0;
   for (char c : text) {
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
     if (d < 0) break;
     v = v * 16 + static_cast<uint32_t>(d);
   }

@@ -46,7 +46,8 @@ std::optional<std::string> ToolUtility::getBookRelativePath(const std::string& f
 }
 
 std::optional<std::string> ToolUtility::getBookNameFromPath(const std::string& path) {
-  for (const char* marker : {"Application Support/Downloads/", "Documents/", "ZSOnlineReadData/", "VQOnlineReadData/"}) {
+  for (const char* marker :
+       {"Application Support/Downloads/", "Documents/", "ZSOnlineReadData/", "VQOnlineReadData/"}) {
     if (auto p = path.find(marker); p != std::string::npos) return path.substr(p + std::string(marker).size());
   }
   // Every caller passes a path with a marker; anything else is named by its last component.

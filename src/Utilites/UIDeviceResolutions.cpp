@@ -16,8 +16,8 @@ int32_t UIDeviceResolutions::resolutionFor(bool pad, double pointHeight, double 
 
 int32_t UIDeviceResolutions::currentResolution() {
   const auto& screen = ui::Screen::main();
-  return resolutionFor(ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad,
-                       screen.size().height, screen.scale());
+  return resolutionFor(ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad, screen.size().height,
+                       screen.scale());
 }
 
 bool UIDeviceResolutions::isRunningOniPhone() {

@@ -48,9 +48,8 @@ gfx::Image UIImageEx::initWithContentsOfResolutionIndependentFile(const std::str
 }
 
 gfx::Image UIImageEx::imageByScalingToSize(const gfx::Image& image, gfx::Size size) {
-  auto result = gfx::ImageContext::render(size, false, 1, [&](gfx::Canvas& c) {
-    c.drawImage(image, gfx::Rect(0, 0, size.width, size.height));
-  });
+  auto result = gfx::ImageContext::render(
+      size, false, 1, [&](gfx::Canvas& c) { c.drawImage(image, gfx::Rect(0, 0, size.width, size.height)); });
   if (result.isEmpty()) base::logError("could not scale image");
   return result;
 }

@@ -7,15 +7,15 @@
 
 class UIViewRKQuartz {
  public:
-  static void drawRectangle(gfx::Canvas& c, const gfx::Rect& r);                        // fill + stroke
-  static void drawRectangle(gfx::Canvas& c, const gfx::Rect& r, float radius);          // fill + stroke
-  static void drawPolygon(gfx::Canvas& c, const std::vector<gfx::Point>& points);       // fill + stroke, open
-  static void drawCircleWithCenter(gfx::Canvas& c, gfx::Point center, float radius);    // fill + stroke
+  static void drawRectangle(gfx::Canvas& c, const gfx::Rect& r);                      // fill + stroke
+  static void drawRectangle(gfx::Canvas& c, const gfx::Rect& r, float radius);        // fill + stroke
+  static void drawPolygon(gfx::Canvas& c, const std::vector<gfx::Point>& points);     // fill + stroke, open
+  static void drawCircleWithCenter(gfx::Canvas& c, gfx::Point center, float radius);  // fill + stroke
   static void drawCurveFrom(gfx::Canvas& c, gfx::Point from, gfx::Point to, gfx::Point cp1, gfx::Point cp2);
   static void drawArcFromCenter(gfx::Canvas& c, gfx::Point center, float radius, float startAngle, float endAngle,
                                 bool clockwise);
-  static void drawSectorFromCenter(gfx::Canvas& c, gfx::Point center, float radius, float startAngle,
-                                   float endAngle, bool clockwise);
+  static void drawSectorFromCenter(gfx::Canvas& c, gfx::Point center, float radius, float startAngle, float endAngle,
+                                   bool clockwise);
   static void drawLineFrom(gfx::Canvas& c, gfx::Point from, gfx::Point to);  // line width 0.5
   static void drawLines(gfx::Canvas& c, const std::vector<gfx::Point>& points);
 };

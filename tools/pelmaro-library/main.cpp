@@ -49,9 +49,12 @@ std::string kindOf(const XRBook& b) {
     return b.isVQOnlineBook() ? "online-maker" : "online-zs";
   }
   switch (b.bookType()) {
-    case 0: return "txt";
-    case 1: return "epub";
-    default: break;
+    case 0:
+      return "txt";
+    case 1:
+      return "epub";
+    default:
+      break;
   }
   std::string path = b.bookPath();
   for (auto& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -76,12 +79,18 @@ int run(int argc, char** argv) {
       return true;
     };
     bool ok = false;
-    if (arg == "--home") ok = value(home);
-    else if (arg == "--add") ok = value(add);
-    else if (arg == "--delete") ok = value(del);
-    else if (arg == "--move") ok = value(move);
-    else if (arg == "--to") ok = value(to);
-    else return fail("unknown argument " + arg);
+    if (arg == "--home")
+      ok = value(home);
+    else if (arg == "--add")
+      ok = value(add);
+    else if (arg == "--delete")
+      ok = value(del);
+    else if (arg == "--move")
+      ok = value(move);
+    else if (arg == "--to")
+      ok = value(to);
+    else
+      return fail("unknown argument " + arg);
     if (!ok) return fail(arg + " needs a value");
   }
   if (!home) return fail("--home DIR is required");

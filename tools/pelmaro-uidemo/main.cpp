@@ -235,10 +235,14 @@ int main(int argc, char** argv) {
   std::string profileName = "375x667";
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--scene" && i + 1 < argc) scene = argv[++i];
-    else if (arg == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
-    else if (arg == "--profile" && i + 1 < argc) profileName = argv[++i];
-    else return usage();
+    if (arg == "--scene" && i + 1 < argc)
+      scene = argv[++i];
+    else if (arg == "--screenshot" && i + 1 < argc)
+      screenshot = argv[++i];
+    else if (arg == "--profile" && i + 1 < argc)
+      profileName = argv[++i];
+    else
+      return usage();
   }
   if (scene != "core" && scene != "controls" && scene != "grid") {
     std::fprintf(stderr, "pelmaro-uidemo: unknown scene \"%s\" (known: core, controls, grid)\n", scene.c_str());

@@ -92,7 +92,8 @@ std::shared_ptr<ControlsScene> buildControlsScene(const std::shared_ptr<ui::Wind
   pager->setPagingEnabled(true);
   pager->setShowsHorizontalScrollIndicator(false);
   pager->setContentSize({w * 3, 150});
-  const gfx::Color colours[] = {kBlue, gfx::Color::fromRGBA8(0xf2, 0x8c, 0x28), gfx::Color::fromRGBA8(0x4c, 0xaf, 0x50)};
+  const gfx::Color colours[] = {kBlue, gfx::Color::fromRGBA8(0xf2, 0x8c, 0x28),
+                                gfx::Color::fromRGBA8(0x4c, 0xaf, 0x50)};
   const char* captions[] = {"New this week", "Continue reading", "Ranked by readers"};
   for (int i = 0; i < 3; ++i) {
     auto page = std::make_shared<ui::View>(gfx::Rect(w * i + 12, 0, w - 24, 150));
@@ -187,8 +188,9 @@ bool runControlsScript(ControlsScene& scene, const Driver& drive) {
   if (scene.table->contentOffset().y <= 0 || scene.table->isDecelerating()) fail("the table did not scroll and settle");
   if (scene.field->text() != "Art of War") fail("typing did not reach the field");
   if (!ui::AlertView::front()) fail("the alert is not showing");
-  for (const auto& v : {std::static_pointer_cast<ui::View>(scene.field), std::static_pointer_cast<ui::View>(scene.pager),
-                        std::static_pointer_cast<ui::View>(scene.table), std::static_pointer_cast<ui::View>(scene.button)})
+  for (const auto& v :
+       {std::static_pointer_cast<ui::View>(scene.field), std::static_pointer_cast<ui::View>(scene.pager),
+        std::static_pointer_cast<ui::View>(scene.table), std::static_pointer_cast<ui::View>(scene.button)})
     if (!scene.window->bounds().contains(v->frame())) fail("a control does not fit the window");
   return ok;
 }

@@ -162,8 +162,8 @@ std::shared_ptr<GridScene> buildGridScene(const std::shared_ptr<ui::Window>& win
   auto shelf = std::make_shared<Shelf>();
   shelf->self = shelf;
   shelf->width = size.width;
-  const char* names[] = {"三国演义", "水浒传", "西游记", "红楼梦", "聊斋志异", "儒林外史", "镜花缘", "封神演义",
-                         "老残游记", "浮生六记", "世说新语"};
+  const char* names[] = {"三国演义", "水浒传",   "西游记",   "红楼梦",   "聊斋志异", "儒林外史",
+                         "镜花缘",   "封神演义", "老残游记", "浮生六记", "世说新语"};
   for (int i = 0; i < 11; ++i) {
     shelf->items.push_back({names[i], {}});
     if (i == 3) shelf->items.push_back({"武侠", {"射雕英雄传", "天龙八部", "笑傲江湖", "鹿鼎记", "倚天屠龙记"}});

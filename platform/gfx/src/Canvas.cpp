@@ -40,10 +40,18 @@ void addPath(cairo_t* cr, const Path& p) {
   cairo_new_path(cr);
   for (const auto& e : p.elements()) {
     switch (e.op) {
-      case Path::Op::Move: cairo_move_to(cr, e.p[0].x, e.p[0].y); break;
-      case Path::Op::Line: cairo_line_to(cr, e.p[0].x, e.p[0].y); break;
-      case Path::Op::Curve: cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y); break;
-      case Path::Op::Close: cairo_close_path(cr); break;
+      case Path::Op::Move:
+        cairo_move_to(cr, e.p[0].x, e.p[0].y);
+        break;
+      case Path::Op::Line:
+        cairo_line_to(cr, e.p[0].x, e.p[0].y);
+        break;
+      case Path::Op::Curve:
+        cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
+        break;
+      case Path::Op::Close:
+        cairo_close_path(cr);
+        break;
     }
   }
 }
@@ -57,10 +65,14 @@ cairo_matrix_t toCairo(const AffineTransform& t) {
 
 cairo_operator_t cairoOperator(BlendMode b) {
   switch (b) {
-    case BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
-    case BlendMode::Clear: return CAIRO_OPERATOR_CLEAR;
-    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
-    case BlendMode::Normal: break;
+    case BlendMode::Copy:
+      return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::Clear:
+      return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::Multiply:
+      return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Normal:
+      break;
   }
   return CAIRO_OPERATOR_OVER;
 }
@@ -416,11 +428,21 @@ void Canvas::strokePath(const Path& p) {
 void Canvas::drawPath(const Path& p, PathDrawingMode mode) {
   addPath(impl_->cr(), p);
   switch (mode) {
-    case PathDrawingMode::Fill: impl_->fillCurrent(FillRule::NonZero); break;
-    case PathDrawingMode::EvenOddFill: impl_->fillCurrent(FillRule::EvenOdd); break;
-    case PathDrawingMode::Stroke: impl_->strokeCurrent(); break;
-    case PathDrawingMode::FillStroke: impl_->fillStrokeCurrent(FillRule::NonZero); break;
-    case PathDrawingMode::EvenOddFillStroke: impl_->fillStrokeCurrent(FillRule::EvenOdd); break;
+    case PathDrawingMode::Fill:
+      impl_->fillCurrent(FillRule::NonZero);
+      break;
+    case PathDrawingMode::EvenOddFill:
+      impl_->fillCurrent(FillRule::EvenOdd);
+      break;
+    case PathDrawingMode::Stroke:
+      impl_->strokeCurrent();
+      break;
+    case PathDrawingMode::FillStroke:
+      impl_->fillStrokeCurrent(FillRule::NonZero);
+      break;
+    case PathDrawingMode::EvenOddFillStroke:
+      impl_->fillStrokeCurrent(FillRule::EvenOdd);
+      break;
   }
 }
 
@@ -445,7 +467,8 @@ void shadowThroughMask(cairo_t* c, double scale, double alpha, const Rect& userB
   cairo_identity_matrix(c);
   cairo_clip_extents(c, &cx0, &cy0, &cx1, &cy1);
   cairo_restore(c);
-  Rect area = dev.insetBy(-pad, -pad).intersection(Rect(cx0 - pad, cy0 - pad, cx1 - cx0 + 2 * pad, cy1 - cy0 + 2 * pad));
+  Rect area =
+      dev.insetBy(-pad, -pad).intersection(Rect(cx0 - pad, cy0 - pad, cx1 - cx0 + 2 * pad, cy1 - cy0 + 2 * pad));
   if (area.isNull() || area.isEmpty()) return;
   area = area.integral();
   int w = static_cast<int>(area.width()), h = static_cast<int>(area.height());
@@ -485,18 +508,17 @@ void Canvas::drawShadow(const Image& image, const Rect& rect, const Color& color
   if (image.isEmpty() || rect.isEmpty() || color.a <= 0) return;
   Rect moved = rect.standardized().offsetBy(offset.width, offset.height);
   const ImageStorage& st = *image.storage();
-  shadowThroughMask(impl_->cr(), impl_->target->scale, impl_->st().alpha, moved, color, blurRadius,
-                    [&](cairo_t* mc) {
-                      cairo_pattern_t* pat = cairo_pattern_create_for_surface(st.surface);
-                      cairo_matrix_t m;
-                      cairo_matrix_init_scale(&m, st.width / moved.width(), st.height / moved.height());
-                      cairo_matrix_translate(&m, -moved.x(), -moved.y());
-                      cairo_pattern_set_matrix(pat, &m);
-                      cairo_pattern_set_extend(pat, CAIRO_EXTEND_NONE);
-                      cairo_set_source(mc, pat);
-                      cairo_paint(mc);
-                      cairo_pattern_destroy(pat);
-                    });
+  shadowThroughMask(impl_->cr(), impl_->target->scale, impl_->st().alpha, moved, color, blurRadius, [&](cairo_t* mc) {
+    cairo_pattern_t* pat = cairo_pattern_create_for_surface(st.surface);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, st.width / moved.width(), st.height / moved.height());
+    cairo_matrix_translate(&m, -moved.x(), -moved.y());
+    cairo_pattern_set_matrix(pat, &m);
+    cairo_pattern_set_extend(pat, CAIRO_EXTEND_NONE);
+    cairo_set_source(mc, pat);
+    cairo_paint(mc);
+    cairo_pattern_destroy(pat);
+  });
 }
 
 void Canvas::drawImage(const Image& image, Point at) { drawImage(image, Rect(at, image.size())); }

@@ -98,9 +98,9 @@ PangoFontDescription* newDescription(const FontData& f) {
   std::string families = f.family == kSystemFamily ? f.family : f.family + "," + kSystemFamily;
   pango_font_description_set_family(d, families.c_str());
   pango_font_description_set_weight(d, static_cast<PangoWeight>(f.weight));
-  pango_font_description_set_style(d, f.slant == 1 ? PANGO_STYLE_ITALIC
-                                       : f.slant == 2 ? PANGO_STYLE_OBLIQUE
-                                                      : PANGO_STYLE_NORMAL);
+  pango_font_description_set_style(d, f.slant == 1   ? PANGO_STYLE_ITALIC
+                                      : f.slant == 2 ? PANGO_STYLE_OBLIQUE
+                                                     : PANGO_STYLE_NORMAL);
   pango_font_description_set_absolute_size(d, f.size * PANGO_SCALE);
   return d;
 }
@@ -183,7 +183,9 @@ double Font::ascender() const { return fonts::metricsOf(*data_).ascender; }
 double Font::descender() const { return fonts::metricsOf(*data_).descender; }
 double Font::lineHeight() const { return fonts::metricsOf(*data_).lineHeight; }
 
-bool operator==(const Font& a, const Font& b) { return a.data_->key == b.data_->key && a.data_->fontName == b.data_->fontName; }
+bool operator==(const Font& a, const Font& b) {
+  return a.data_->key == b.data_->key && a.data_->fontName == b.data_->fontName;
+}
 
 std::string Font::description() const {
   char buf[32];

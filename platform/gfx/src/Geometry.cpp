@@ -90,8 +90,8 @@ Rect Rect::integral() const {
 
 Rect Rect::applying(const AffineTransform& t) const {
   if (isNull()) return *this;
-  Point pts[4] = {t.apply(Point(minX(), minY())), t.apply(Point(maxX(), minY())),
-                  t.apply(Point(minX(), maxY())), t.apply(Point(maxX(), maxY()))};
+  Point pts[4] = {t.apply(Point(minX(), minY())), t.apply(Point(maxX(), minY())), t.apply(Point(minX(), maxY())),
+                  t.apply(Point(maxX(), maxY()))};
   double x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
   for (const Point& p : pts) {
     x0 = std::min(x0, p.x);
@@ -124,14 +124,11 @@ bool AffineTransform::nearlyEquals(const AffineTransform& o, double eps) const {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& t) const {
-  return {a * t.a + b * t.c,           a * t.b + b * t.d,
-          c * t.a + d * t.c,           c * t.b + d * t.d,
-          tx * t.a + ty * t.c + t.tx,  tx * t.b + ty * t.d + t.ty};
+  return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+          c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
 }
 
-AffineTransform AffineTransform::translated(double x, double y) const {
-  return translation(x, y).concat(*this);
-}
+AffineTransform AffineTransform::translated(double x, double y) const { return translation(x, y).concat(*this); }
 
 AffineTransform AffineTransform::scaled(double sx, double sy) const { return scale(sx, sy).concat(*this); }
 
@@ -208,9 +205,7 @@ Transform3D Transform3D::concat(const Transform3D& o) const {
   return r;
 }
 
-Transform3D Transform3D::translated(double x, double y, double z) const {
-  return translation(x, y, z).concat(*this);
-}
+Transform3D Transform3D::translated(double x, double y, double z) const { return translation(x, y, z).concat(*this); }
 Transform3D Transform3D::scaled(double sx, double sy, double sz) const { return scale(sx, sy, sz).concat(*this); }
 Transform3D Transform3D::rotated(double angle, double x, double y, double z) const {
   return rotation(angle, x, y, z).concat(*this);
@@ -244,8 +239,8 @@ std::optional<Transform3D> Transform3D::inverted() const {
 }
 
 bool Transform3D::isAffine() const {
-  return m[0][2] == 0 && m[0][3] == 0 && m[1][2] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] == 1 &&
-         m[2][0] == 0 && m[2][1] == 0;
+  return m[0][2] == 0 && m[0][3] == 0 && m[1][2] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] == 1 && m[2][0] == 0 &&
+         m[2][1] == 0;
 }
 
 AffineTransform Transform3D::affine() const { return {m[0][0], m[0][1], m[1][0], m[1][1], m[3][0], m[3][1]}; }

@@ -124,8 +124,8 @@ std::shared_ptr<ImageStorage> decodePng(std::string_view bytes) {
 
 std::shared_ptr<ImageStorage> decodeWithStb(std::string_view bytes) {
   int w = 0, h = 0, n = 0;
-  stbi_uc* rgba = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                        static_cast<int>(bytes.size()), &w, &h, &n, 4);
+  stbi_uc* rgba = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                        &w, &h, &n, 4);
   if (!rgba) return nullptr;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {

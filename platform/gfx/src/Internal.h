@@ -65,9 +65,9 @@ struct FontData {
   std::string fontName;
   double size = 17;
   bool bold = false;
-  int slant = 0;    // 0 roman, 1 italic, 2 oblique
-  int weight = 400; // Pango weight
-  std::string key;  // identity: family|weight|slant|size
+  int slant = 0;     // 0 roman, 1 italic, 2 oblique
+  int weight = 400;  // Pango weight
+  std::string key;   // identity: family|weight|slant|size
   std::shared_ptr<AdvanceCache> cache;
 
   mutable std::mutex metricsMutex;
@@ -89,8 +89,7 @@ void bumpGeneration();
 // A new Pango description for a font (caller frees it).
 PangoFontDescription* newDescription(const FontData& f);
 // A layout over the measuring context with the font, no ligatures or kerning, and the style.
-PangoLayout* newLayout(const Font& font, std::string_view text, double width, double height,
-                       const TextStyle& style);
+PangoLayout* newLayout(const Font& font, std::string_view text, double width, double height, const TextStyle& style);
 // Font options applied to every Cairo context that draws text.
 const cairo_font_options_t* renderOptions();
 FontMetrics metricsOf(const FontData& f);

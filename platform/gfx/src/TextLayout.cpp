@@ -51,8 +51,7 @@ std::string cleanText(std::string_view text) {
 
 }  // namespace
 
-TextBlock::TextBlock(const Font& font, std::string_view text, double width, double height,
-                     const TextStyle& style) {
+TextBlock::TextBlock(const Font& font, std::string_view text, double width, double height, const TextStyle& style) {
   layout_ = pango_layout_new(fonts::context());
   PangoFontDescription* d = fonts::newDescription(*font.data());
   pango_layout_set_font_description(layout_, d);
@@ -61,20 +60,28 @@ TextBlock::TextBlock(const Font& font, std::string_view text, double width, doub
   PangoAttrList* attrs = pango_attr_list_new();
   pango_attr_list_insert(attrs, pango_attr_font_features_new(kNoLigaturesNoKerning));
   if (style.letterSpacing != 0)
-    pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(std::lround(style.letterSpacing * PANGO_SCALE))));
+    pango_attr_list_insert(
+        attrs, pango_attr_letter_spacing_new(static_cast<int>(std::lround(style.letterSpacing * PANGO_SCALE))));
   pango_layout_set_attributes(layout_, attrs);
   pango_attr_list_unref(attrs);
 
   switch (style.alignment) {
-    case TextAlignment::Left: pango_layout_set_alignment(layout_, PANGO_ALIGN_LEFT); break;
-    case TextAlignment::Center: pango_layout_set_alignment(layout_, PANGO_ALIGN_CENTER); break;
-    case TextAlignment::Right: pango_layout_set_alignment(layout_, PANGO_ALIGN_RIGHT); break;
+    case TextAlignment::Left:
+      pango_layout_set_alignment(layout_, PANGO_ALIGN_LEFT);
+      break;
+    case TextAlignment::Center:
+      pango_layout_set_alignment(layout_, PANGO_ALIGN_CENTER);
+      break;
+    case TextAlignment::Right:
+      pango_layout_set_alignment(layout_, PANGO_ALIGN_RIGHT);
+      break;
     case TextAlignment::Justified:
       pango_layout_set_alignment(layout_, PANGO_ALIGN_LEFT);
       pango_layout_set_justify(layout_, TRUE);
       break;
   }
-  if (style.lineSpacing != 0) pango_layout_set_spacing(layout_, static_cast<int>(std::lround(style.lineSpacing * PANGO_SCALE)));
+  if (style.lineSpacing != 0)
+    pango_layout_set_spacing(layout_, static_cast<int>(std::lround(style.lineSpacing * PANGO_SCALE)));
 
   const bool hasWidth = limited(width);
   const bool hasHeight = limited(height);
@@ -115,7 +122,8 @@ TextBlock::TextBlock(const Font& font, std::string_view text, double width, doub
     PangoRectangle logical;
     pango_layout_iter_get_line_extents(it, nullptr, &logical);
     double bottom = (logical.y + logical.height) / double(PANGO_SCALE);
-    bool fits = index == 0 || ((style.maxLines <= 0 || index < style.maxLines) && (!hasHeight || bottom <= height + 0.01));
+    bool fits =
+        index == 0 || ((style.maxLines <= 0 || index < style.maxLines) && (!hasHeight || bottom <= height + 0.01));
     if (!fits) break;
     PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
     PangoRectangle lineLogical;

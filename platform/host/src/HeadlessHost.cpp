@@ -31,8 +31,10 @@ void HeadlessHost::touch(int touchId, ui::TouchPhase phase, gfx::Point point) {
 bool HeadlessHost::type(const std::string& text) { return ui::typeIntoFirstResponder(text); }
 
 void HeadlessHost::advance(double seconds) {
-  if (paced_) base::RunLoop::main().runForPaced(seconds);
-  else base::RunLoop::main().runFor(seconds);
+  if (paced_)
+    base::RunLoop::main().runForPaced(seconds);
+  else
+    base::RunLoop::main().runFor(seconds);
 }
 
 void HeadlessHost::enterBackground() { ui::Application::shared().enterBackground(); }

@@ -60,8 +60,8 @@ std::shared_ptr<WindowHost> WindowHost::create(const WindowHostOptions& options)
   gfx::Size points = ui::Screen::main().size();
   int w = int(std::lround(points.width * d.windowScale));
   int h = int(std::lround(points.height * d.windowScale));
-  d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              SDL_WINDOW_SHOWN);
+  d.window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
   if (!d.window) {
     base::logError(std::string("host: SDL window could not open: ") + SDL_GetError());
     return nullptr;
@@ -177,8 +177,8 @@ bool WindowHost::render() {
   if (image.isEmpty()) return false;
   if (!d.texture || d.textureWidth != image.pixelWidth() || d.textureHeight != image.pixelHeight()) {
     if (d.texture) SDL_DestroyTexture(d.texture);
-    d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  image.pixelWidth(), image.pixelHeight());
+    d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, image.pixelWidth(),
+                                  image.pixelHeight());
     if (!d.texture) {
       base::logError(std::string("host: SDL texture could not be made: ") + SDL_GetError());
       return false;
@@ -211,7 +211,8 @@ bool WindowHost::step(double maxWait) {
         d.quit = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) handleMouse(Mouse::Down, {double(e.button.x), double(e.button.y)}, true);
+        if (e.button.button == SDL_BUTTON_LEFT)
+          handleMouse(Mouse::Down, {double(e.button.x), double(e.button.y)}, true);
         break;
       case SDL_MOUSEMOTION:
         handleMouse(Mouse::Move, {double(e.motion.x), double(e.motion.y)}, (e.motion.state & SDL_BUTTON_LMASK) != 0);

@@ -113,7 +113,8 @@ bool CookieStore::setCookieFromHeader(const std::string& header, const std::stri
   bool hasMaxAge = false;
   while (semi != std::string::npos) {
     size_t next = setCookieText.find(';', semi + 1);
-    std::string attr = trim(setCookieText.substr(semi + 1, next == std::string::npos ? std::string::npos : next - semi - 1));
+    std::string attr =
+        trim(setCookieText.substr(semi + 1, next == std::string::npos ? std::string::npos : next - semi - 1));
     semi = next;
     size_t aeq = attr.find('=');
     std::string key = lower(trim(attr.substr(0, aeq)));
@@ -170,7 +171,8 @@ std::vector<Cookie> CookieStore::cookiesForUrl(const std::string& url) const {
     if (c.secure && parts->scheme != "https") continue;
     out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Cookie& a, const Cookie& b) { return a.path.size() > b.path.size(); });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Cookie& a, const Cookie& b) { return a.path.size() > b.path.size(); });
   return out;
 }
 

@@ -43,7 +43,7 @@ struct Transfer {
   int redirects = 0;
   bool restartedAfter416 = false;
   bool wasComplete = false;  // a resume answered 416 for a file that was already whole
-  bool parked = false;  // waiting for the main thread's answer to a redirect offer
+  bool parked = false;       // waiting for the main thread's answer to a redirect offer
   bool started = false;
 
   // this attempt
@@ -403,12 +403,17 @@ int onXfer(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulno
 
 int mapCurlError(CURLcode rc) {
   switch (rc) {
-    case CURLE_OK: return kErrorNone;
-    case CURLE_OPERATION_TIMEDOUT: return kErrorTimedOut;
+    case CURLE_OK:
+      return kErrorNone;
+    case CURLE_OPERATION_TIMEDOUT:
+      return kErrorTimedOut;
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL: return kErrorBadUrl;
-    case CURLE_TOO_MANY_REDIRECTS: return kErrorTooManyRedirects;
-    case CURLE_WRITE_ERROR: return kErrorFile;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return kErrorBadUrl;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return kErrorTooManyRedirects;
+    case CURLE_WRITE_ERROR:
+      return kErrorFile;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
@@ -416,8 +421,10 @@ int mapCurlError(CURLcode rc) {
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE:
-    case CURLE_SSL_CONNECT_ERROR: return kErrorConnectionFailed;
-    default: return kErrorTransport;
+    case CURLE_SSL_CONNECT_ERROR:
+      return kErrorConnectionFailed;
+    default:
+      return kErrorTransport;
   }
 }
 

@@ -119,9 +119,13 @@ double HttpRequest::maxInflationRatio() const {
 void HttpRequest::setContinuesInBackground(bool on) { impl_->background = on; }
 std::map<std::string, std::any>& HttpRequest::userInfo() { return impl_->userInfo; }
 
-void HttpRequest::setDownloadDestination(std::filesystem::path destination) { impl_->config.destination = std::move(destination); }
+void HttpRequest::setDownloadDestination(std::filesystem::path destination) {
+  impl_->config.destination = std::move(destination);
+}
 const std::filesystem::path& HttpRequest::downloadDestination() const { return impl_->config.destination; }
-void HttpRequest::setTemporaryFile(std::filesystem::path temporaryFile) { impl_->config.temporary = std::move(temporaryFile); }
+void HttpRequest::setTemporaryFile(std::filesystem::path temporaryFile) {
+  impl_->config.temporary = std::move(temporaryFile);
+}
 const std::filesystem::path& HttpRequest::temporaryFile() const { return impl_->config.temporary; }
 void HttpRequest::setAllowsResume(bool on) { impl_->config.allowResume = on; }
 bool HttpRequest::allowsResume() const { return impl_->config.allowResume; }

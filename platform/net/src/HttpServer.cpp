@@ -257,18 +257,18 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
     std::lock_guard<std::mutex> lock(routesMutex);
     fallbackHandler = fallback;
     observe = observer;
-  for (const auto& candidate : routes) {
-    if (candidate.method != "*" && candidate.method != req.method &&
-        !(candidate.method == "GET" && req.method == "HEAD")) {
-      continue;
+    for (const auto& candidate : routes) {
+      if (candidate.method != "*" && candidate.method != req.method &&
+          !(candidate.method == "GET" && req.method == "HEAD")) {
+        continue;
+      }
+      std::smatch m;
+      if (std::regex_match(r.path, m, candidate.pattern)) {
+        for (const auto& g : m) r.matches.push_back(g.str());
+        matched = candidate;
+        break;
+      }
     }
-    std::smatch m;
-    if (std::regex_match(r.path, m, candidate.pattern)) {
-      for (const auto& g : m) r.matches.push_back(g.str());
-      matched = candidate;
-      break;
-    }
-  }
   }
   const Route* route = matched ? &*matched : nullptr;
 
@@ -290,8 +290,8 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
             p.filename = part.filename;
             p.contentType = part.content_type;
             if (!part.filename.empty()) {
-              p.file = *route->uploadFolder /
-                       ("upload-" + std::to_string(++uploadCounter) + "-" + safeName(part.filename));
+              p.file =
+                  *route->uploadFolder / ("upload-" + std::to_string(++uploadCounter) + "-" + safeName(part.filename));
               file = std::fopen(p.file.c_str(), "wb");
               if (!file) {
                 failed = true;

@@ -92,7 +92,9 @@ struct Reachability::TimerBox {
 std::shared_ptr<Reachability> Reachability::forHost(std::string host) {
   return std::shared_ptr<Reachability>(new Reachability(std::move(host)));
 }
-std::shared_ptr<Reachability> Reachability::forInternet() { return std::shared_ptr<Reachability>(new Reachability({})); }
+std::shared_ptr<Reachability> Reachability::forInternet() {
+  return std::shared_ptr<Reachability>(new Reachability({}));
+}
 
 Reachability::Reachability(std::string host) : host_(std::move(host)) {}
 Reachability::~Reachability() { stopNotifier(); }
@@ -151,7 +153,9 @@ void Reachability::poll() {
   base::NotificationCenter::defaultCenter().post(kReachabilityChangedNotification, this);
 }
 
-void Reachability::onChange(std::function<void(Reachability&, NetworkStatus)> handler) { handler_ = std::move(handler); }
+void Reachability::onChange(std::function<void(Reachability&, NetworkStatus)> handler) {
+  handler_ = std::move(handler);
+}
 
 std::string ipv4AddressOfInterface(const std::string& name) {
   for (const auto& i : interfaces()) {

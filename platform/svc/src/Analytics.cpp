@@ -98,7 +98,9 @@ const std::string& Analytics::appKey() { return state().appKey; }
 int Analytics::reportPolicy() { return state().reportPolicy; }
 const std::string& Analytics::channelId() { return state().channel; }
 
-std::filesystem::path Analytics::eventLogPath() { return base::Sandbox::applicationSupport() / "Analytics" / "events.log"; }
+std::filesystem::path Analytics::eventLogPath() {
+  return base::Sandbox::applicationSupport() / "Analytics" / "events.log";
+}
 std::filesystem::path Analytics::configCachePath() {
   return base::Sandbox::applicationSupport() / "Analytics" / "online_config.json";
 }

@@ -90,8 +90,10 @@ bool Push::hasDeviceToken() { return !state().token.empty(); }
 
 void Push::setAlias(const std::string& alias, std::function<void(int, const std::string&)> callback) {
   int result = 0;
-  if (alias.empty() || alias.size() > 40) result = 6002;
-  else state().alias = alias;
+  if (alias.empty() || alias.size() > 40)
+    result = 6002;
+  else
+    state().alias = alias;
   base::RunLoop::main().post([callback = std::move(callback), result, alias] {
     if (callback) callback(result, alias);
   });

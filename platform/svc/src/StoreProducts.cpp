@@ -26,8 +26,10 @@ void StoreProducts::loadProductWithIdentifier(const std::string& identifier, Com
   state().requested.push_back(identifier);
   base::RunLoop::main().post([identifier, completion = std::move(completion)] {
     if (!completion) return;
-    if (allDigits(identifier)) completion(true, {identifier, "App " + identifier}, {});
-    else completion(false, {identifier, {}}, "unknown product");
+    if (allDigits(identifier))
+      completion(true, {identifier, "App " + identifier}, {});
+    else
+      completion(false, {identifier, {}}, "unknown product");
   });
 }
 

@@ -28,7 +28,10 @@ double bezier(double x1, double y1, double x2, double y2, double x) {
   for (int i = 0; i < 60; ++i) {
     double cx = coord(x1, x2, t);
     if (std::fabs(cx - x) < 1e-9) break;
-    if (cx < x) lo = t; else hi = t;
+    if (cx < x)
+      lo = t;
+    else
+      hi = t;
     t = (lo + hi) / 2;
   }
   return coord(y1, y2, t);
@@ -85,10 +88,14 @@ bool fillsForwards(FillMode f) { return f == FillMode::Forwards || f == FillMode
 double evaluateCurve(AnimationCurve curve, double t) {
   t = std::clamp(t, 0.0, 1.0);
   switch (curve) {
-    case AnimationCurve::Linear: return t;
-    case AnimationCurve::EaseIn: return bezier(0.42, 0, 1, 1, t);
-    case AnimationCurve::EaseOut: return bezier(0, 0, 0.58, 1, t);
-    case AnimationCurve::EaseInOut: return bezier(0.42, 0, 0.58, 1, t);
+    case AnimationCurve::Linear:
+      return t;
+    case AnimationCurve::EaseIn:
+      return bezier(0.42, 0, 1, 1, t);
+    case AnimationCurve::EaseOut:
+      return bezier(0, 0, 0.58, 1, t);
+    case AnimationCurve::EaseInOut:
+      return bezier(0.42, 0, 0.58, 1, t);
   }
   return t;
 }
@@ -323,29 +330,44 @@ std::optional<AnimationValue> readKeyPath(const LayerState& s, std::string_view 
 
 bool writeKeyPath(LayerState& s, std::string_view k, const AnimationValue& v) {
   if (const double* n = asNumber(v)) {
-    if (k == "opacity") s.opacity = *n;
-    else if (k == "position.x") s.position.x = *n;
-    else if (k == "position.y") s.position.y = *n;
-    else if (k == "cornerRadius") s.cornerRadius = *n;
-    else if (k == "borderWidth") s.borderWidth = *n;
-    else if (k == "shadowOpacity") s.shadowOpacity = *n;
-    else if (k == "shadowRadius") s.shadowRadius = *n;
+    if (k == "opacity")
+      s.opacity = *n;
+    else if (k == "position.x")
+      s.position.x = *n;
+    else if (k == "position.y")
+      s.position.y = *n;
+    else if (k == "cornerRadius")
+      s.cornerRadius = *n;
+    else if (k == "borderWidth")
+      s.borderWidth = *n;
+    else if (k == "shadowOpacity")
+      s.shadowOpacity = *n;
+    else if (k == "shadowRadius")
+      s.shadowRadius = *n;
     else if (k.starts_with("transform.") && isTransformSub(k.substr(10)))
       s.transform = subTransform(k.substr(10), *n).concat(s.transform);
-    else return false;
+    else
+      return false;
     return true;
   }
   if (auto* p = std::get_if<gfx::Point>(&v)) {
-    if (k == "position") s.position = *p;
-    else if (k == "bounds.origin") s.bounds.origin = *p;
-    else if (k == "anchorPoint") s.anchorPoint = *p;
-    else return false;
+    if (k == "position")
+      s.position = *p;
+    else if (k == "bounds.origin")
+      s.bounds.origin = *p;
+    else if (k == "anchorPoint")
+      s.anchorPoint = *p;
+    else
+      return false;
     return true;
   }
   if (auto* z = std::get_if<gfx::Size>(&v)) {
-    if (k == "bounds.size") s.bounds.size = *z;
-    else if (k == "shadowOffset") s.shadowOffset = *z;
-    else return false;
+    if (k == "bounds.size")
+      s.bounds.size = *z;
+    else if (k == "shadowOffset")
+      s.shadowOffset = *z;
+    else
+      return false;
     return true;
   }
   if (auto* r = std::get_if<gfx::Rect>(&v)) {
@@ -354,16 +376,23 @@ bool writeKeyPath(LayerState& s, std::string_view k, const AnimationValue& v) {
     return true;
   }
   if (auto* c = std::get_if<gfx::Color>(&v)) {
-    if (k == "backgroundColor") s.backgroundColor = *c;
-    else if (k == "borderColor") s.borderColor = *c;
-    else if (k == "shadowColor") s.shadowColor = *c;
-    else return false;
+    if (k == "backgroundColor")
+      s.backgroundColor = *c;
+    else if (k == "borderColor")
+      s.borderColor = *c;
+    else if (k == "shadowColor")
+      s.shadowColor = *c;
+    else
+      return false;
     return true;
   }
   if (auto* t = std::get_if<gfx::Transform3D>(&v)) {
-    if (k == "transform") s.transform = *t;
-    else if (k == "sublayerTransform") s.sublayerTransform = *t;
-    else return false;
+    if (k == "transform")
+      s.transform = *t;
+    else if (k == "sublayerTransform")
+      s.sublayerTransform = *t;
+    else
+      return false;
     return true;
   }
   return false;

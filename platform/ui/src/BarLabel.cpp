@@ -7,7 +7,11 @@
 
 namespace ui {
 
-BarLabel::BarLabel() { setBackgroundColor(gfx::Color::clear()); setOpaque(false); setUserInteractionEnabled(false); }
+BarLabel::BarLabel() {
+  setBackgroundColor(gfx::Color::clear());
+  setOpaque(false);
+  setUserInteractionEnabled(false);
+}
 
 BarLabel::BarLabel(const gfx::Rect& frame) : View(frame) {
   setBackgroundColor(gfx::Color::clear());

@@ -49,7 +49,8 @@ std::shared_ptr<ImageView> Button::imageView() {
 template <class T>
 std::optional<T> Button::lookup(const std::map<unsigned, T>& m, unsigned state) {
   if (auto it = m.find(state); it != m.end()) return it->second;
-  for (unsigned flag : {unsigned(ControlStateDisabled), unsigned(ControlStateSelected), unsigned(ControlStateHighlighted)}) {
+  for (unsigned flag :
+       {unsigned(ControlStateDisabled), unsigned(ControlStateSelected), unsigned(ControlStateHighlighted)}) {
     if (state & flag)
       if (auto it = m.find(flag); it != m.end()) return it->second;
   }

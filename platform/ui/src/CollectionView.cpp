@@ -95,8 +95,9 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
   return cell;
 }
 
-std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryViewOfKind(
-    const std::string& kind, const std::string& id, const IndexPath& ip) {
+std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryViewOfKind(const std::string& kind,
+                                                                                               const std::string& id,
+                                                                                               const IndexPath& ip) {
   const gfx::Rect frame = frameForSupplementaryElement(kind, ip.section);
   const std::string key = kind + "/" + id;
   auto f = supplementaryFactories_.find(key);
@@ -125,8 +126,8 @@ void CollectionView::computeGeometry() {
     const int items = std::max(0, ds->collectionViewNumberOfItemsInSection(*this, s));
     const double avail = width - L.sectionInset.left - L.sectionInset.right;
     const double iw = L.itemSize.width, ih = L.itemSize.height;
-    int perRow = iw > 0 ? int(std::floor((avail + L.minimumInteritemSpacing + 1e-6) / (iw + L.minimumInteritemSpacing)))
-                        : 1;
+    int perRow =
+        iw > 0 ? int(std::floor((avail + L.minimumInteritemSpacing + 1e-6) / (iw + L.minimumInteritemSpacing))) : 1;
     perRow = std::max(1, perRow);
     // Full rows spread their items over the whole width.
     const double spread = perRow > 1 ? (avail - perRow * iw) / (perRow - 1) : 0;
@@ -136,7 +137,8 @@ void CollectionView::computeGeometry() {
       const int rowStart = row * perRow;
       const bool fullRow = rowStart + perRow <= items;
       const double spacing = fullRow ? spread : L.minimumInteritemSpacing;
-      const double x = perRow == 1 ? L.sectionInset.left + (avail - iw) / 2 : L.sectionInset.left + col * (iw + spacing);
+      const double x =
+          perRow == 1 ? L.sectionInset.left + (avail - iw) / 2 : L.sectionInset.left + col * (iw + spacing);
       g.items.push_back({x, y + row * (ih + L.minimumLineSpacing), iw, ih});
     }
     const int rows = (items + perRow - 1) / perRow;
@@ -300,7 +302,7 @@ std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForSection(const std::string& kind,
-                                                                                   int section) {
+                                                                                    int section) {
   layoutIfNeeded();
   auto it = supplementaries_.find({kind, section});
   return it == supplementaries_.end() ? nullptr : it->second;

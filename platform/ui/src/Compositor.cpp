@@ -20,13 +20,17 @@ void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues valu
   const double radius = std::max(0.0, s.cornerRadius);
   c.save();
   if (s.masksToBounds) {
-    if (radius > 0) c.clipToRoundedRect(b, radius);
-    else c.clipToRect(b);
+    if (radius > 0)
+      c.clipToRoundedRect(b, radius);
+    else
+      c.clipToRect(b);
   }
   if (!s.backgroundColor.isClear()) {
     c.setFillColor(s.backgroundColor);
-    if (radius > 0) c.fillRoundedRect(b, radius);
-    else c.fillRect(b);
+    if (radius > 0)
+      c.fillRoundedRect(b, radius);
+    else
+      c.fillRect(b);
   }
   if (!s.contents.isEmpty()) c.drawImage(s.contents, b);
   // Every view is asked to draw (the default draws nothing), clipped to its bounds.
@@ -53,8 +57,10 @@ void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues valu
     c.setStrokeColor(s.borderColor);
     c.setLineWidth(w);
     gfx::Rect inner = b.insetBy(w / 2, w / 2);
-    if (radius > 0) c.strokeRoundedRect(inner, std::max(0.0, radius - w / 2));
-    else c.strokeRect(inner);
+    if (radius > 0)
+      c.strokeRoundedRect(inner, std::max(0.0, radius - w / 2));
+    else
+      c.strokeRect(inner);
   }
 }
 
@@ -84,8 +90,10 @@ void drawView(View& view, gfx::Canvas& c, RenderValues values, bool asRoot) {
   const LayerState s = values == RenderValues::Presentation ? view.layer().presentation() : view.layer().model();
   if (!asRoot && (s.hidden || s.opacity <= 0)) return;
   c.save();
-  if (asRoot) c.translate(-s.bounds.x(), -s.bounds.y());
-  else c.concat(s.toSuperlayer());
+  if (asRoot)
+    c.translate(-s.bounds.x(), -s.bounds.y());
+  else
+    c.concat(s.toSuperlayer());
   const bool group = s.opacity < 1;
   if (group) c.beginTransparencyLayer();
   if (s.shadowOpacity > 0 && !s.shadowColor.isClear()) drawShadow(view, c, s, values);

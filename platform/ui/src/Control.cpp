@@ -43,8 +43,7 @@ void Control::sendActionsForControlEvents(unsigned events, const Event* event) {
   const auto snapshot = actions_;
   for (const auto& e : snapshot) {
     if ((e.events & events) == 0) continue;
-    const bool stillThere =
-        std::any_of(actions_.begin(), actions_.end(), [&](const Entry& x) { return x.id == e.id; });
+    const bool stillThere = std::any_of(actions_.begin(), actions_.end(), [&](const Entry& x) { return x.id == e.id; });
     if (stillThere) e.action(*this, event);
   }
 }

@@ -50,9 +50,8 @@ void Device::levelMayHaveChanged(double before) {
 
 base::Observation Device::observeBatteryLevel(std::function<void(double level)> handler) {
   return base::NotificationCenter::defaultCenter().addObserver(
-      kBatteryLevelChanged, this, [handler = std::move(handler)](const base::Notification&) {
-        handler(Device::current().batteryLevel());
-      });
+      kBatteryLevelChanged, this,
+      [handler = std::move(handler)](const base::Notification&) { handler(Device::current().batteryLevel()); });
 }
 
 void useScreenProfile(ScreenProfile profile) {
@@ -64,11 +63,20 @@ void useScreenProfile(ScreenProfile profile) {
   };
   Row row{{375, 667}, 2, UserInterfaceIdiom::Phone};
   switch (profile) {
-    case ScreenProfile::Phone320x480: row = {{320, 480}, 2, UserInterfaceIdiom::Phone}; break;
-    case ScreenProfile::Phone320x568: row = {{320, 568}, 2, UserInterfaceIdiom::Phone}; break;
-    case ScreenProfile::Phone375x667: break;
-    case ScreenProfile::Phone414x736: row = {{414, 736}, 3, UserInterfaceIdiom::Phone}; break;
-    case ScreenProfile::Pad768x1024: row = {{768, 1024}, 2, UserInterfaceIdiom::Pad}; break;
+    case ScreenProfile::Phone320x480:
+      row = {{320, 480}, 2, UserInterfaceIdiom::Phone};
+      break;
+    case ScreenProfile::Phone320x568:
+      row = {{320, 568}, 2, UserInterfaceIdiom::Phone};
+      break;
+    case ScreenProfile::Phone375x667:
+      break;
+    case ScreenProfile::Phone414x736:
+      row = {{414, 736}, 3, UserInterfaceIdiom::Phone};
+      break;
+    case ScreenProfile::Pad768x1024:
+      row = {{768, 1024}, 2, UserInterfaceIdiom::Pad};
+      break;
   }
   Screen::main().configure(row.size, row.scale);
   Device::current().setUserInterfaceIdiom(row.idiom);

@@ -26,7 +26,8 @@ int GestureRecognizer::addActionFor(const void* target, Action action) {
 }
 
 void GestureRecognizer::removeAction(int id) {
-  actions_.erase(std::remove_if(actions_.begin(), actions_.end(), [id](auto& a) { return a.id == id; }), actions_.end());
+  actions_.erase(std::remove_if(actions_.begin(), actions_.end(), [id](auto& a) { return a.id == id; }),
+                 actions_.end());
 }
 
 void GestureRecognizer::removeTarget(const void* target) {
@@ -39,8 +40,10 @@ void GestureRecognizer::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!enabled) {
-    if (isActive(state_)) applyState(GestureState::Cancelled);
-    else if (state_ == GestureState::Possible && (!touches_.empty() || pending_)) applyState(GestureState::Failed);
+    if (isActive(state_))
+      applyState(GestureState::Cancelled);
+    else if (state_ == GestureState::Possible && (!touches_.empty() || pending_))
+      applyState(GestureState::Failed);
   }
 }
 
@@ -102,7 +105,8 @@ void GestureRecognizer::setState(GestureState s) {
     }
     for (auto& other : arena) {
       if (other.get() == this) continue;
-      const bool otherActive = isActive(other->state_) || (other->state_ == GestureState::Ended && other->isContinuous() == false && !other->touches_.empty());
+      const bool otherActive = isActive(other->state_) || (other->state_ == GestureState::Ended &&
+                                                           other->isContinuous() == false && !other->touches_.empty());
       if (otherActive && !mayRecognizeAlongside(*other)) {
         applyState(GestureState::Failed);
         return;

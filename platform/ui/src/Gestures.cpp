@@ -61,7 +61,8 @@ void TapGestureRecognizer::touchesEnded(const TouchSet& touches, const Event&) {
   std::weak_ptr<GestureRecognizer> weak = weak_from_this();
   base::RunLoop::main().performAfter(this, kMaximumTapInterval, [weak] {
     auto self = weak.lock();
-    if (self && self->state() == GestureState::Possible && self->touches().empty()) self->setState(GestureState::Failed);
+    if (self && self->state() == GestureState::Possible && self->touches().empty())
+      self->setState(GestureState::Failed);
   });
 }
 
@@ -108,13 +109,17 @@ void LongPressGestureRecognizer::touchesMoved(const TouchSet& touches, const Eve
 }
 
 void LongPressGestureRecognizer::touchesEnded(const TouchSet&, const Event&) {
-  if (state() == GestureState::Possible) setState(GestureState::Failed);
-  else if (isActive(state())) setState(GestureState::Ended);
+  if (state() == GestureState::Possible)
+    setState(GestureState::Failed);
+  else if (isActive(state()))
+    setState(GestureState::Ended);
 }
 
 void LongPressGestureRecognizer::touchesCancelled(const TouchSet&, const Event&) {
-  if (state() == GestureState::Possible) setState(GestureState::Failed);
-  else if (isActive(state())) setState(GestureState::Cancelled);
+  if (state() == GestureState::Possible)
+    setState(GestureState::Failed);
+  else if (isActive(state()))
+    setState(GestureState::Cancelled);
 }
 
 void LongPressGestureRecognizer::reset() {
@@ -161,13 +166,17 @@ void PanGestureRecognizer::touchesMoved(const TouchSet& touches, const Event&) {
 void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const Event&) {
   last_ = touches.front()->locationInWindow();
   if (int(numberOfTouches()) - 1 >= minTouches_) return;
-  if (isActive(state())) setState(GestureState::Ended);
-  else if (state() == GestureState::Possible) setState(GestureState::Failed);
+  if (isActive(state()))
+    setState(GestureState::Ended);
+  else if (state() == GestureState::Possible)
+    setState(GestureState::Failed);
 }
 
 void PanGestureRecognizer::touchesCancelled(const TouchSet&, const Event&) {
-  if (isActive(state())) setState(GestureState::Cancelled);
-  else if (state() == GestureState::Possible) setState(GestureState::Failed);
+  if (isActive(state()))
+    setState(GestureState::Cancelled);
+  else if (state() == GestureState::Possible)
+    setState(GestureState::Failed);
 }
 
 void PanGestureRecognizer::reset() {
@@ -187,7 +196,7 @@ void SwipeGestureRecognizer::touchesBegan(const TouchSet& touches, const Event&)
 }
 
 bool SwipeGestureRecognizer::check(gfx::Point p, bool final) {
-  (void)final;
+  (void) final;
   const gfx::Point d = p - start_;
   const struct {
     unsigned dir;

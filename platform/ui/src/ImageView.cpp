@@ -74,9 +74,7 @@ gfx::Rect ImageView::imageRect() const {
   return placeContent(img.size(), bounds(), mode_);
 }
 
-gfx::Size ImageView::sizeThatFits(gfx::Size) const {
-  return image_.isEmpty() ? gfx::Size{0, 0} : image_.size();
-}
+gfx::Size ImageView::sizeThatFits(gfx::Size) const { return image_.isEmpty() ? gfx::Size{0, 0} : image_.size(); }
 
 void ImageView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
   const gfx::Image& img = shown();

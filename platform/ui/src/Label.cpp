@@ -138,9 +138,7 @@ std::vector<std::string> Label::layoutLines(const gfx::Font& font, double width)
   return detail::breakLines(font, text_, width, maxLines, lineBreak_, style.letterSpacing);
 }
 
-std::vector<std::string> Label::displayedLines() const {
-  return layoutLines(effectiveFont(), bounds().width());
-}
+std::vector<std::string> Label::displayedLines() const { return layoutLines(effectiveFont(), bounds().width()); }
 
 bool Label::isTruncated() const {
   std::string joined;
@@ -187,7 +185,8 @@ void Label::drawTextInRect(gfx::Canvas& canvas, const gfx::Rect& rect) {
   double y = rect.y();
   for (size_t i = 0; i < lines.size(); ++i) {
     one.alignment = style.alignment;
-    if (style.alignment == gfx::TextAlignment::Justified && i + 1 == lines.size()) one.alignment = gfx::TextAlignment::Left;
+    if (style.alignment == gfx::TextAlignment::Justified && i + 1 == lines.size())
+      one.alignment = gfx::TextAlignment::Left;
     canvas.drawText(lines[i], gfx::Rect(rect.x(), y, rect.width(), f.lineHeight() + 1), f, one);
     y += f.lineHeight() + style.lineSpacing;
   }

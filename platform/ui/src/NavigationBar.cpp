@@ -80,7 +80,8 @@ void NavigationBar::refresh() {
   std::vector<std::shared_ptr<View>> want;
   auto commit = [&] {
     for (auto& v : shown_) {
-      if (std::find(want.begin(), want.end(), v) == want.end() && v->superview().get() == this) v->removeFromSuperview();
+      if (std::find(want.begin(), want.end(), v) == want.end() && v->superview().get() == this)
+        v->removeFromSuperview();
     }
     for (auto& v : want) {
       if (v->superview().get() != this) addSubview(v);
@@ -126,8 +127,10 @@ void NavigationBar::refresh() {
       backItem_ = BarButtonItem::withTitle(label, [weak](BarButtonItem&) {
         auto self = weak.lock();
         if (!self) return;
-        if (self->onBack) self->onBack();
-        else self->popNavigationItem(true);
+        if (self->onBack)
+          self->onBack();
+        else
+          self->popNavigationItem(true);
       });
     }
     left = {BarButtonItem::fixedSpace(-8), backItem_};

@@ -18,8 +18,8 @@ struct NavigationController::Transition {
 };
 
 NavigationController::NavigationController() {
-  bar_ = std::make_shared<NavigationBar>(gfx::Rect(0, StatusBar::kHeight, Screen::main().size().width,
-                                                   NavigationBar::kHeight));
+  bar_ = std::make_shared<NavigationBar>(
+      gfx::Rect(0, StatusBar::kHeight, Screen::main().size().width, NavigationBar::kHeight));
   bar_->setAutoresizingMask(AutoresizingFlexibleWidth);
 }
 
@@ -135,8 +135,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
   return popped;
 }
 
-void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
-                                              bool animated) {
+void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated) {
   finishTransition();
   controllers.erase(std::remove(controllers.begin(), controllers.end(), nullptr), controllers.end());
   int direction = +1;
@@ -254,13 +253,14 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
   auto bar = bar_;
   std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(sharedController());
   if (hidden) {
-    View::animate(kBarAnimation, [bar, gone] { bar->setFrame(gone); },
-                  [weak, bar, shown](bool) {
-                    auto self = weak.lock();
-                    if (!self || !self->barHidden_) return;
-                    bar->setHidden(true);
-                    bar->setFrame(shown);
-                  });
+    View::animate(
+        kBarAnimation, [bar, gone] { bar->setFrame(gone); },
+        [weak, bar, shown](bool) {
+          auto self = weak.lock();
+          if (!self || !self->barHidden_) return;
+          bar->setHidden(true);
+          bar->setFrame(shown);
+        });
   } else {
     View::performWithoutAnimation([&] {
       bar->setFrame(gone);

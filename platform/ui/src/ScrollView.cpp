@@ -65,7 +65,8 @@ void ScrollView::installRecognizers() {
   if (!weak_from_this().lock()) return;
   std::weak_ptr<View> weak = shared();
   pan_->addAction([weak](GestureRecognizer& r) {
-    if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->handlePan(static_cast<PanGestureRecognizer&>(r));
+    if (auto self = std::static_pointer_cast<ScrollView>(weak.lock()))
+      self->handlePan(static_cast<PanGestureRecognizer&>(r));
   });
   panDelegate_ = std::make_shared<PanVeto>([weak](PanGestureRecognizer& pan) {
     auto self = std::static_pointer_cast<ScrollView>(weak.lock());

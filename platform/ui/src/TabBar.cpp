@@ -116,7 +116,8 @@ void TabBarButton::layoutSubviews() {
   gfx::Size ts = title_->sizeThatFits({});
   gfx::Size off = item_->titlePositionAdjustment();
   double tw = std::min(b.width(), ts.width);
-  title_->setFrame({(b.width() - tw) / 2 + off.width, b.height() - kTitleBottom - ts.height + off.height, tw, ts.height});
+  title_->setFrame(
+      {(b.width() - tw) / 2 + off.width, b.height() - kTitleBottom - ts.height + off.height, tw, ts.height});
 }
 
 void TabBarButton::touchesEnded(const TouchSet& touches, const Event&) {

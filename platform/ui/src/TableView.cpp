@@ -219,8 +219,10 @@ void TableView::computeGeometry() {
     std::optional<double> fh = del ? del->tableViewHeightForFooterInSection(*this, s) : std::nullopt;
     // Without a height from the delegate, a header shows when it has a title (grouped
     // sections always keep a gap).
-    sec.headerHeight = hh ? *hh : (!sec.headerTitle.empty() ? sectionHeaderHeight_ : (grouped ? sectionHeaderHeight_ : 0));
-    sec.footerHeight = fh ? *fh : (!sec.footerTitle.empty() ? sectionFooterHeight_ : (grouped ? sectionFooterHeight_ : 0));
+    sec.headerHeight =
+        hh ? *hh : (!sec.headerTitle.empty() ? sectionHeaderHeight_ : (grouped ? sectionHeaderHeight_ : 0));
+    sec.footerHeight =
+        fh ? *fh : (!sec.footerTitle.empty() ? sectionFooterHeight_ : (grouped ? sectionFooterHeight_ : 0));
     sec.headerHeight = std::max(0.0, sec.headerHeight);
     sec.footerHeight = std::max(0.0, sec.footerHeight);
     sec.headerTop = y;
@@ -618,15 +620,16 @@ void TableView::applyUpdate(const std::vector<IndexPath>& paths, bool insert, Ta
     }
     auto c = cell;
     const IndexPath at = ip;
-    View::animate(kUpdateDuration, [c] { c->setAlpha(0); },
-                  [weakSelf, c, at](bool) {
-                    auto self = std::static_pointer_cast<TableView>(weakSelf.lock());
-                    if (!self) return;
-                    // It may have been handed out again meanwhile (reloadData).
-                    for (auto& [ip, v] : self->visible_)
-                      if (v == c) return;
-                    self->enqueue(c, at, false);
-                  });
+    View::animate(
+        kUpdateDuration, [c] { c->setAlpha(0); },
+        [weakSelf, c, at](bool) {
+          auto self = std::static_pointer_cast<TableView>(weakSelf.lock());
+          if (!self) return;
+          // It may have been handed out again meanwhile (reloadData).
+          for (auto& [ip, v] : self->visible_)
+            if (v == c) return;
+          self->enqueue(c, at, false);
+        });
   }
   // Remaining rows slide to their new places; new rows fade in.
   std::set<IndexPath> before;
@@ -767,8 +770,7 @@ bool TableView::showDeleteConfirmationForRowAtIndexPath(const IndexPath& ip) {
   auto ds = dataSource();
   auto del = tableDelegate();
   if (!ds || !validPath(ip) || !ds->tableViewCanEditRowAtIndexPath(*this, ip)) return false;
-  if (del && del->tableViewEditingStyleForRowAtIndexPath(*this, ip) != TableViewCellEditingStyle::Delete)
-    return false;
+  if (del && del->tableViewEditingStyleForRowAtIndexPath(*this, ip) != TableViewCellEditingStyle::Delete) return false;
   auto it = visible_.find(ip);
   if (it == visible_.end()) return false;
   hideDeleteConfirmation();
@@ -793,7 +795,8 @@ void TableView::hideDeleteConfirmation() {
 
 void TableView::commitDelete(const IndexPath& ip) {
   hideDeleteConfirmation();
-  if (auto ds = dataSource()) ds->tableViewCommitEditingStyleForRowAtIndexPath(*this, TableViewCellEditingStyle::Delete, ip);
+  if (auto ds = dataSource())
+    ds->tableViewCommitEditingStyleForRowAtIndexPath(*this, TableViewCellEditingStyle::Delete, ip);
 }
 
 }  // namespace ui

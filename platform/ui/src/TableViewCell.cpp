@@ -175,14 +175,15 @@ void TableViewCell::updateSelectionViews(bool animated) {
   }
   std::weak_ptr<View> weakBg = bg;
   std::weak_ptr<View> weakSelf = weak_from_this().lock() ? shared() : nullptr;
-  View::animate(0.3, [bg] { bg->setAlpha(0); },
-                [weakBg, weakSelf](bool) {
-                  auto b = weakBg.lock();
-                  auto self = std::static_pointer_cast<TableViewCell>(weakSelf.lock());
-                  if (!b || !self) return;
-                  if (!self->selected_ && !self->highlighted_) b->setHidden(true);
-                  b->setAlpha(1);
-                });
+  View::animate(
+      0.3, [bg] { bg->setAlpha(0); },
+      [weakBg, weakSelf](bool) {
+        auto b = weakBg.lock();
+        auto self = std::static_pointer_cast<TableViewCell>(weakSelf.lock());
+        if (!b || !self) return;
+        if (!self->selected_ && !self->highlighted_) b->setHidden(true);
+        b->setAlpha(1);
+      });
 }
 
 void TableViewCell::setSelected(bool selected, bool animated) {

@@ -120,7 +120,8 @@ void TextField::changed() {
 bool TextField::replace(size_t location, size_t length, const std::string& with) {
   location = std::min(location, text_.size());
   length = std::min(length, text_.size() - location);
-  if (auto d = delegate(); d && !d->textFieldShouldChangeCharactersInRangeReplacementString(*this, location, length, with))
+  if (auto d = delegate();
+      d && !d->textFieldShouldChangeCharactersInRangeReplacementString(*this, location, length, with))
     return false;
   text_.replace(location, length, with);
   return true;

@@ -60,7 +60,8 @@ std::string truncateLine(const gfx::Font& font, std::string_view text, double wi
     std::string best = kEllipsis;
     for (size_t keep = 1; keep < n; ++keep) {
       const size_t head = (keep + 1) / 2, tail = keep / 2;
-      std::string s = std::string(text.substr(0, starts[head])) + kEllipsis + std::string(text.substr(starts[n - tail]));
+      std::string s =
+          std::string(text.substr(0, starts[head])) + kEllipsis + std::string(text.substr(starts[n - tail]));
       if (!fits(s)) break;
       best = s;
     }

@@ -9,7 +9,7 @@
 namespace ui {
 
 namespace {
-constexpr double kTapRadius = 10;         // a touch that moves further is no tap
+constexpr double kTapRadius = 10;           // a touch that moves further is no tap
 constexpr double kMultiTapInterval = 0.35;  // seconds between a lift and the next tap
 constexpr double kMultiTapRadius = 40;
 
@@ -142,8 +142,10 @@ void TouchRouter::route(TouchState& ts, TouchPhase phase, const Event& event) {
       case TouchPhase::Ended:
       case TouchPhase::Cancelled:
         if (live) {
-          if (phase == TouchPhase::Ended) r->touchesEnded(one, event);
-          else r->touchesCancelled(one, event);
+          if (phase == TouchPhase::Ended)
+            r->touchesEnded(one, event);
+          else
+            r->touchesCancelled(one, event);
         }
         r->touches_.erase(std::remove(r->touches_.begin(), r->touches_.end(), touch), r->touches_.end());
         break;
@@ -246,9 +248,9 @@ void TouchRouter::settle() {
     routing = true;
     for (auto& [id, ts] : std::map<int, std::shared_ptr<TouchState>>(active)) flush(*ts);
     for (auto& ts : std::vector<std::shared_ptr<TouchState>>(pendingStates)) flush(*ts);
-    pendingStates.erase(std::remove_if(pendingStates.begin(), pendingStates.end(),
-                                       [](auto& ts) { return ts->viewDone; }),
-                        pendingStates.end());
+    pendingStates.erase(
+        std::remove_if(pendingStates.begin(), pendingStates.end(), [](auto& ts) { return ts->viewDone; }),
+        pendingStates.end());
     // Recognizers that are done and hold no touches start over.
     for (auto& r : arena()) {
       if (!r->touches_.empty()) continue;

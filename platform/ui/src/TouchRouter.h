@@ -22,7 +22,7 @@ struct TouchRouter {
   struct TouchState {
     std::shared_ptr<Touch> touch;
     gfx::Point start;
-    bool moved = false;   // went beyond the tap radius
+    bool moved = false;     // went beyond the tap radius
     bool finished = false;  // ended or cancelled
     bool viewBegan = false;
     bool viewDone = false;

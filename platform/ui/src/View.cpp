@@ -85,8 +85,8 @@ void View::resizeSubviews(gfx::Size oldSize) {
     double x = f.x(), w = f.width(), y = f.y(), h = f.height();
     resizeAxis(x, w, oldSize.width, newSize.width, m & AutoresizingFlexibleLeftMargin, m & AutoresizingFlexibleWidth,
                m & AutoresizingFlexibleRightMargin);
-    resizeAxis(y, h, oldSize.height, newSize.height, m & AutoresizingFlexibleTopMargin,
-               m & AutoresizingFlexibleHeight, m & AutoresizingFlexibleBottomMargin);
+    resizeAxis(y, h, oldSize.height, newSize.height, m & AutoresizingFlexibleTopMargin, m & AutoresizingFlexibleHeight,
+               m & AutoresizingFlexibleBottomMargin);
     sub->setFrame({x, y, std::max(0.0, w), std::max(0.0, h)});
   }
 }

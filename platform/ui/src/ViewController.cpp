@@ -107,8 +107,10 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     c.transitionAnimated_ = animated;
     c.setAppearance(appearing, animated, true);
   };
-  if (root) forEachControllerIn(*root, each);
-  else each(*this);
+  if (root)
+    forEachControllerIn(*root, each);
+  else
+    each(*this);
 }
 
 void ViewController::endAppearanceTransition() {
@@ -120,15 +122,21 @@ void ViewController::endAppearanceTransition() {
     c.transitionAnimated_ = false;
     const bool inWindow = c.view_ && c.view_->window();
     if (c.appearance_ == AppearanceState::Appearing) {
-      if (inWindow) c.setAppearance(true, animated, false);
-      else c.appearance_ = AppearanceState::Disappeared;
+      if (inWindow)
+        c.setAppearance(true, animated, false);
+      else
+        c.appearance_ = AppearanceState::Disappeared;
     } else if (c.appearance_ == AppearanceState::Disappearing) {
-      if (!inWindow) c.setAppearance(false, animated, false);
-      else c.appearance_ = AppearanceState::Appeared;
+      if (!inWindow)
+        c.setAppearance(false, animated, false);
+      else
+        c.appearance_ = AppearanceState::Appeared;
     }
   };
-  if (view_) forEachControllerIn(*view_, each);
-  else each(*this);
+  if (view_)
+    forEachControllerIn(*view_, each);
+  else
+    each(*this);
 }
 
 // --- items ---
@@ -259,7 +267,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     if (completion) completion();
   };
   if (animated) {
-    View::animate(kPresentDuration, [shown, full] { shown->setFrame(full); }, finish);
+    View::animate(
+        kPresentDuration, [shown, full] { shown->setFrame(full); }, finish);
   } else {
     finish(true);
   }
@@ -312,7 +321,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
   };
   if (animated && window) {
     gfx::Rect to = shown->frame().offsetBy(0, window->bounds().height());
-    View::animate(kPresentDuration, [shown, to] { shown->setFrame(to); }, finish);
+    View::animate(
+        kPresentDuration, [shown, to] { shown->setFrame(to); }, finish);
   } else {
     finish(true);
   }

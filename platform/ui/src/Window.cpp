@@ -60,8 +60,7 @@ void Window::handleTouch(int touchId, TouchPhase phase, gfx::Point point, double
     return;
   }
   const auto& bar = StatusBar::shared();
-  if (phase == TouchPhase::Began && !router_->active.count(touchId) && !bar.isHidden() &&
-      bar.frame().contains(point)) {
+  if (phase == TouchPhase::Began && !router_->active.count(touchId) && !bar.isHidden() && bar.frame().contains(point)) {
     statusBarTouches_.insert(touchId);
     return;
   }

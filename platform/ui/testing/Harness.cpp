@@ -67,9 +67,7 @@ void Harness::tap(gfx::Point p, int taps) {
   base::RunLoop::main().runUntilIdle();
 }
 
-void Harness::tap(const View& view, int taps) {
-  tap(view.convertPointTo(view.bounds().center(), nullptr), taps);
-}
+void Harness::tap(const View& view, int taps) { tap(view.convertPointTo(view.bounds().center(), nullptr), taps); }
 
 void Harness::drag(gfx::Point from, gfx::Point to, double seconds, int steps) {
   if (steps < 1) steps = 1;

@@ -37,7 +37,9 @@ JWFontManager& JWFontManager::sharedManager() {
   return *gSlot.get([] { return std::make_shared<JWFontManager>(); });
 }
 
-std::string JWFontManager::fontRecordPath() { return ToolUtility::libraryDirectory() + "/ReadCore/TTFFont/ttfFont.json"; }
+std::string JWFontManager::fontRecordPath() {
+  return ToolUtility::libraryDirectory() + "/ReadCore/TTFFont/ttfFont.json";
+}
 
 std::string JWFontManager::systemFontName() { return gfx::Font::systemFont(18).fontName(); }
 
@@ -289,7 +291,8 @@ std::vector<std::shared_ptr<VQResource>> JWFontManager::getLocalFontArray() cons
 std::vector<std::string> JWFontManager::getLocalFontFileArray() const {
   std::vector<std::string> out;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(localTtfDirectory(), ec)) out.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(localTtfDirectory(), ec))
+    out.push_back(entry.path().filename().string());
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -13,7 +13,7 @@ void JWReadTheme::initWithDictionary(const Json& dict) {
 }
 
 std::optional<JWBaseDataObject::Json> JWReadTheme::proxyForJson() const {
-  return Json{{"themename", themeName_},   {"fontcolor", fontColor_}, {"backgroundcolor", backGroundColor_},
-              {"backimage", backImage_},   {"thumbimage", thumbImage_}, {"usebgcolor", useBgColor_},
+  return Json{{"themename", themeName_}, {"fontcolor", fontColor_},   {"backgroundcolor", backGroundColor_},
+              {"backimage", backImage_}, {"thumbimage", thumbImage_}, {"usebgcolor", useBgColor_},
               {"issystem", isSystem_}};
 }

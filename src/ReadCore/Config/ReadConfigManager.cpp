@@ -198,13 +198,18 @@ int ReadConfigManager::getFontSize() const {
 namespace {
 int layoutStyleOf(int lineSpacing) {
   switch (lineSpacing) {
-    case 8: return 2;
+    case 8:
+      return 2;
     case 9:
     case 11:
-    case 13: return 1;
-    case 10: return 4;
-    case 12: return 3;
-    default: return 4;
+    case 13:
+      return 1;
+    case 10:
+      return 4;
+    case 12:
+      return 3;
+    default:
+      return 4;
   }
 }
 }  // namespace
@@ -214,9 +219,12 @@ void ReadConfigManager::setFontSizeTo(int size) {
     if (c.fontSize == size) return false;
     c.fontSize = size;
     if (layoutStyleOf(c.lineSpacing) == 1) {
-      if (size == 16) c.lineSpacing = 9;
-      else if (size == 19) c.lineSpacing = 11;
-      else if (size == 22) c.lineSpacing = 13;
+      if (size == 16)
+        c.lineSpacing = 9;
+      else if (size == 19)
+        c.lineSpacing = 11;
+      else if (size == 22)
+        c.lineSpacing = 13;
     }
     return true;
   });
@@ -287,9 +295,7 @@ int ReadConfigManager::getParagraphSpacing() const {
 }
 
 void ReadConfigManager::setCustomParagraphSpacing(int spacing) {
-  update([&](JWReadConfig& c) {
-    return c.paragraphSpacing != spacing ? (c.paragraphSpacing = spacing, true) : false;
-  });
+  update([&](JWReadConfig& c) { return c.paragraphSpacing != spacing ? (c.paragraphSpacing = spacing, true) : false; });
 }
 
 int ReadConfigManager::getSectionSpacing() const {
@@ -393,14 +399,14 @@ bool ReadConfigManager::isNeightMode() const {
 
 // ---------------------------------------------------------------- switches
 
-#define READ_FIELD(field)                       \
-  std::lock_guard<std::mutex> lock(mutex_);     \
+#define READ_FIELD(field)                   \
+  std::lock_guard<std::mutex> lock(mutex_); \
   return config_.field
 
-#define SET_FIELD(field, value)                 \
-  update([&](JWReadConfig& c) {                 \
-    c.field = value;                            \
-    return true;                                \
+#define SET_FIELD(field, value) \
+  update([&](JWReadConfig& c) { \
+    c.field = value;            \
+    return true;                \
   })
 
 bool ReadConfigManager::isUnderLine() const { READ_FIELD(isUnderLine); }

@@ -74,9 +74,9 @@ class ReadConfigManager {
   void setCustomLineSpacing(int spacing);
   int getParagraphSpacing() const;  // doubled on a tablet
   void setCustomParagraphSpacing(int spacing);
-  int getSectionSpacing() const;  // line spacing x 3, not doubled
+  int getSectionSpacing() const;         // line spacing x 3, not doubled
   void setSectionSpaceing(int spacing);  // does nothing
-  int getFrameInsetX() const;  // doubled on a tablet
+  int getFrameInsetX() const;            // doubled on a tablet
   int getFrameInsetY() const;
   void setframeInsetX(int inset);
   void setframeInsetY(int inset);

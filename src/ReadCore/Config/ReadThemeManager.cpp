@@ -13,8 +13,8 @@ namespace {
 
 base::SharedSlot<ReadThemeManager> gSlot;
 
-JWReadTheme makeTheme(const char* name, const char* fontColor, bool useBg, const char* bgColor,
-                      const char* backImage, const char* thumb) {
+JWReadTheme makeTheme(const char* name, const char* fontColor, bool useBg, const char* bgColor, const char* backImage,
+                      const char* thumb) {
   JWReadTheme t;
   t.setThemeName(name);
   t.setFontColor(fontColor);

@@ -20,8 +20,8 @@ class LineInfo {
       : lineText(std::move(text)), startPos(startPos), charCount(length) {}
 
   std::u16string lineText;
-  int64_t startPos = 0;    // in the window text, once the layout pass is complete
-  int64_t charCount = 0;   // UTF-16 units; 0 for filler lines
+  int64_t startPos = 0;   // in the window text, once the layout pass is complete
+  int64_t charCount = 0;  // UTF-16 units; 0 for filler lines
   double charDistance = 0;
   // Extra points after each drawn character (a surrogate pair is one character): positive
   // spreads a line, negative compresses a line that holds a hanging mark; 0 on the last line of

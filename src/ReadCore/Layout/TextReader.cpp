@@ -48,7 +48,8 @@ std::string nowText() {
 
 }  // namespace
 
-TextReader::TextReader(const std::string& filePath, const gfx::Rect& frame, bool firstOpen, std::shared_ptr<XRBook> book)
+TextReader::TextReader(const std::string& filePath, const gfx::Rect& frame, bool firstOpen,
+                       std::shared_ptr<XRBook> book)
     : filePath_(filePath), frame_(frame), book_(std::move(book)) {
   const bool online = book_ && book_->isOnlineBook();
   kind_ = JWBookParser::bookKindForPath(filePath_, online);
@@ -242,9 +243,7 @@ bool TextReader::getPrePageFirstLineIndex() {
   return true;
 }
 
-bool TextReader::havePrevPage() const {
-  return firstLineIndex_ != 0 && prevPageFirstLineIndex_ != firstLineIndex_;
-}
+bool TextReader::havePrevPage() const { return firstLineIndex_ != 0 && prevPageFirstLineIndex_ != firstLineIndex_; }
 
 bool TextReader::haveNextPage() const { return nextPageFirstLineIndex_ != firstLineIndex_; }
 
@@ -287,9 +286,7 @@ int64_t TextReader::getNextSection() {
   return window_->sectionAfter(*this, v, *contents);
 }
 
-bool TextReader::isHead() {
-  return prevPageFirstLineIndex_ == 0 && firstLineIndex_ == 0 && window_->isAtHead(*this);
-}
+bool TextReader::isHead() { return prevPageFirstLineIndex_ == 0 && firstLineIndex_ == 0 && window_->isAtHead(*this); }
 
 bool TextReader::isRealTail(bool* noMoreChapter) {
   if (nextPageFirstLineIndex_ != firstLineIndex_) return false;
@@ -618,7 +615,9 @@ bool TextReader::isChapterSwapAtIndex(int64_t index, const std::string& bookId) 
   auto chapter = online->chapterAtIndex(index);
   if (!chapter) return false;
   auto& library = JWBookManager::manager();
-  if (auto vq = std::dynamic_pointer_cast<const VQOLBookChapter>(chapter)) return library.isVQChapterTextExist(vq.get(), bookId);
-  if (auto zs = std::dynamic_pointer_cast<const ZSBookChapter>(chapter)) return library.isChapterTextExistWithBookId(zs.get(), bookId);
+  if (auto vq = std::dynamic_pointer_cast<const VQOLBookChapter>(chapter))
+    return library.isVQChapterTextExist(vq.get(), bookId);
+  if (auto zs = std::dynamic_pointer_cast<const ZSBookChapter>(chapter))
+    return library.isChapterTextExistWithBookId(zs.get(), bookId);
   return false;
 }

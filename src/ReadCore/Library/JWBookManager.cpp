@@ -60,9 +60,12 @@ std::vector<nlohmann::json> salvageArray(const std::string& text) {
   for (; i < text.size(); ++i) {
     char c = text[i];
     if (inString) {
-      if (escape) escape = false;
-      else if (c == '\\') escape = true;
-      else if (c == '"') inString = false;
+      if (escape)
+        escape = false;
+      else if (c == '\\')
+        escape = true;
+      else if (c == '"')
+        inString = false;
       continue;
     }
     if (c == '"') {
@@ -171,8 +174,7 @@ std::vector<nlohmann::json> JWBookManager::loadList(const std::string& file, boo
       base::logError("library file " + fs::path(file).filename().string() +
                      " could not be read; the rescan starts a new one beside it");
     } else {
-      base::logError("library file " + file +
-                     " could not be read nor set aside; it is left alone and not written");
+      base::logError("library file " + file + " could not be read nor set aside; it is left alone and not written");
       heldFiles_.push_back(file);
     }
     return {};
@@ -251,8 +253,7 @@ void JWBookManager::scanBookFolder(const std::string& folder, const std::functio
     // The library keeps names as UTF-8 text; a name in another encoding could be neither
     // stored nor found again.
     if (!base::isValidUtf8(fileName)) {
-      base::logError("skipped the book file " + printableName(fileName) + " in " + folder +
-                     ": its name is not UTF-8");
+      base::logError("skipped the book file " + printableName(fileName) + " in " + folder + ": its name is not UTF-8");
       continue;
     }
     // Measured here, in the folder being scanned; a small or unreadable file is skipped.
@@ -323,9 +324,12 @@ bool JWBookManager::isBookExist(const XRBook& book) const {
 
 bool JWBookManager::isOnlineBookExist(const JWBaseDataObject* record) const {
   std::string id;
-  if (auto zs = dynamic_cast<const ZSBookDetail*>(record)) id = zs->bookId();
-  else if (auto vq = dynamic_cast<const VQOLBook*>(record)) id = vq->bookId();
-  else return false;
+  if (auto zs = dynamic_cast<const ZSBookDetail*>(record))
+    id = zs->bookId();
+  else if (auto vq = dynamic_cast<const VQOLBook*>(record))
+    id = vq->bookId();
+  else
+    return false;
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return std::any_of(booksArray_.begin(), booksArray_.end(),
                      [&](const Json& e) { return sameHash(stringOf(e, "bookId"), id); });
@@ -575,7 +579,8 @@ void JWBookManager::deleteOnlineBookFilesLocked(const XRBook& book) {
   if (book.bookId().empty()) {
     // A YS book: its folder is named by its number.
     const auto nid = static_cast<int64_t>(book.nid());
-    if (isValidYSNid(nid)) base::removeTree(root + "/YSOnlineReadData/" + std::to_string(nid), root + "/YSOnlineReadData");
+    if (isValidYSNid(nid))
+      base::removeTree(root + "/YSOnlineReadData/" + std::to_string(nid), root + "/YSOnlineReadData");
   } else if (book.isVQOnlineBook() ? isValidVQBookId(book.bookId()) : isValidZSBookId(book.bookId())) {
     const std::string family = root + (book.isVQOnlineBook() ? "/VQOnlineReadData" : "/ZSOnlineReadData");
     const std::string folder = family + "/" + book.bookId();
@@ -639,8 +644,7 @@ void JWBookManager::deleteEntryAtLocked(size_t index) {
     return;
   }
   // Another entry naming the same file keeps it, and what was read of it.
-  if (stillNamed([&](const XRBook& e) { return e.extType() != 0 && sameHash(e.bookPath(), book->bookPath()); }))
-    return;
+  if (stillNamed([&](const XRBook& e) { return e.extType() != 0 && sameHash(e.bookPath(), book->bookPath()); })) return;
 
   if (endsWith(lower(book->bookPath()), ".rar")) {
     if (isSingleComponent(book->bookName())) {

@@ -29,8 +29,7 @@ bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= '
 void refuse(const std::string& bookId) { base::logError("refused the book id \"" + bookId + "\" as a file name"); }
 
 void refuseYS(int64_t nid, int64_t sort) {
-  base::logError("refused the YS book " + std::to_string(nid) + " chapter " + std::to_string(sort) +
-                 " as a file name");
+  base::logError("refused the YS book " + std::to_string(nid) + " chapter " + std::to_string(sort) + " as a file name");
 }
 
 void writeRecord(const std::string& file, const JWBaseDataObject& record) {
@@ -51,7 +50,9 @@ bool JWBookManager::isValidVQBookId(const std::string& bookId) {
   return std::all_of(bookId.begin() + 3, bookId.end(), [](char c) { return isAsciiAlnum(c) || c == '_' || c == '-'; });
 }
 
-std::string JWBookManager::chapterListDirectory() { return ToolUtility::libraryDirectory() + "/ReadCore/OnlineReadCore"; }
+std::string JWBookManager::chapterListDirectory() {
+  return ToolUtility::libraryDirectory() + "/ReadCore/OnlineReadCore";
+}
 
 std::optional<std::string> JWBookManager::textFolder(const std::string& bookId, bool vq, bool create) {
   if (vq ? !isValidVQBookId(bookId) : !isValidZSBookId(bookId)) {
@@ -193,7 +194,7 @@ std::shared_ptr<ZSBookText> JWBookManager::getOnlineBookTextWithChapter(const ZS
 }
 
 std::shared_ptr<VQOLBookText> JWBookManager::getVQOnlineBookTextWithChapter(const VQOLBookChapter* chapter,
-                                                                           const std::string& bookId) {
+                                                                            const std::string& bookId) {
   if (!chapter || bookId.empty()) return nullptr;
   auto folder = textFolder(bookId, true, true);
   if (!folder) return nullptr;

@@ -39,8 +39,10 @@ std::optional<std::vector<JWBookManager::BookPtr>> JWBookManager::getBookArrayWi
   std::vector<BookPtr> view;
   for (const auto& e : booksArray_) {
     auto b = bookFromEntry(e);
-    if (flag == 0 || b->bookShelfFlag() == flag) view.push_back(b);
-    else if (b->bookShelfFlag() == 3) view.insert(view.begin(), b);
+    if (flag == 0 || b->bookShelfFlag() == flag)
+      view.push_back(b);
+    else if (b->bookShelfFlag() == 3)
+      view.insert(view.begin(), b);
   }
   return view;
 }
@@ -52,8 +54,10 @@ int64_t JWBookManager::indexInLibraryOfViewIndex(int64_t index, int64_t flag) co
   std::vector<int64_t> view;
   for (size_t i = 0; i < booksArray_.size(); ++i) {
     auto b = bookFromEntry(booksArray_[i]);
-    if (flag == 0 || b->bookShelfFlag() == flag) view.push_back(static_cast<int64_t>(i));
-    else if (b->bookShelfFlag() == 3) view.insert(view.begin(), static_cast<int64_t>(i));
+    if (flag == 0 || b->bookShelfFlag() == flag)
+      view.push_back(static_cast<int64_t>(i));
+    else if (b->bookShelfFlag() == 3)
+      view.insert(view.begin(), static_cast<int64_t>(i));
   }
   return index < static_cast<int64_t>(view.size()) ? view[index] : -1;
 }
@@ -195,8 +199,9 @@ void JWBookManager::filterAdverseApp(const std::vector<std::shared_ptr<VQAdverti
   for (const auto& b : view) {
     if (b->adType() != kind) continue;
     const uint64_t h = base::fnv1a64(b->bookPath());
-    bool listed = std::any_of(apps.begin(), apps.end(),
-                              [&](const std::shared_ptr<VQAdvertiseApp>& a) { return a && base::fnv1a64(a->appURL()) == h; });
+    bool listed = std::any_of(apps.begin(), apps.end(), [&](const std::shared_ptr<VQAdvertiseApp>& a) {
+      return a && base::fnv1a64(a->appURL()) == h;
+    });
     if (!listed) deleteBookByBook(*b);
   }
 }

@@ -232,12 +232,14 @@ JWGridBookManager::BookPtr findBook(const JWGridBookManager& m, Match match, int
 
 JWGridBookManager::BookPtr JWGridBookManager::getBookFromBookId(const std::string& bookId, int64_t* gIndex,
                                                                 int64_t* iIndex) const {
-  return findBook(*this, [&](const XRBook& b) { return b.bookId() == bookId; }, gIndex, iIndex);
+  return findBook(
+      *this, [&](const XRBook& b) { return b.bookId() == bookId; }, gIndex, iIndex);
 }
 
 JWGridBookManager::BookPtr JWGridBookManager::getBookFromBookSourceId(const std::string& sourceId, int64_t* gIndex,
                                                                       int64_t* iIndex) const {
-  return findBook(*this, [&](const XRBook& b) { return b.bookSourceId() == sourceId; }, gIndex, iIndex);
+  return findBook(
+      *this, [&](const XRBook& b) { return b.bookSourceId() == sourceId; }, gIndex, iIndex);
 }
 
 std::shared_ptr<VQOLBookToc> JWGridBookManager::getVQOnlineBookChapterListWithBookSourceId(
@@ -277,7 +279,7 @@ void JWGridBookManager::insertColumnItem(const ItemPtr& item, int64_t index) {
 }
 
 void JWGridBookManager::addColumnItemToGoupIndexInnerIndex(const ItemPtr& item, int64_t groupIndex,
-                                                            int64_t innerIndex) {
+                                                           int64_t innerIndex) {
   auto g = entry(groupIndex);
   if (!g || !item) return;
   g->insertItem(item, innerIndex);
@@ -302,16 +304,20 @@ void JWGridBookManager::updateColumnAtGIndexInnerIndex(const ItemPtr& item, int6
 }
 
 void JWGridBookManager::updateColumnAtIndexPath(const ItemPtr& item, const XRIndexPath& path) {
-  if (path.gIndex() < 0) updateColumnAtIndex(item, path.iIndex());
-  else updateColumnAtGIndexInnerIndex(item, path.gIndex(), path.iIndex());
+  if (path.gIndex() < 0)
+    updateColumnAtIndex(item, path.iIndex());
+  else
+    updateColumnAtGIndexInnerIndex(item, path.gIndex(), path.iIndex());
 }
 
 void JWGridBookManager::updateColumn(const ItemPtr& item) {
   if (!item || item->bGroup() || !item->book()) return;
   int64_t g = -2, i = -2;
   if (!getBookFromBookId(item->book()->bookId(), &g, &i)) return;
-  if (g < 0) updateColumnAtIndex(item, i);
-  else updateColumnAtGIndexInnerIndex(item, g, i);
+  if (g < 0)
+    updateColumnAtIndex(item, i);
+  else
+    updateColumnAtGIndexInnerIndex(item, g, i);
 }
 
 void JWGridBookManager::updateColumnSelected(bool selected, const XRIndexPath& path) {
@@ -408,8 +414,10 @@ void JWGridBookManager::removeColumnItemAtGroupIndex(int64_t groupIndex, int64_t
   if (!g || !g->groupItemAtIndex(innerIndex)) return;
   deleteColumnDataAtGroupIndex(groupIndex, innerIndex);
   g->removeGroupItemAtIndex(innerIndex);
-  if (g->groupItems().empty()) columnItemCenter_.erase(columnItemCenter_.begin() + groupIndex);
-  else store(g, groupIndex);
+  if (g->groupItems().empty())
+    columnItemCenter_.erase(columnItemCenter_.begin() + groupIndex);
+  else
+    store(g, groupIndex);
   write();
   updateLatestReadBook();
 }
@@ -496,7 +504,7 @@ void JWGridBookManager::moveColumnItemFromIndexToIndexInGroupIndex(int64_t from,
 }
 
 void JWGridBookManager::moveColumnItemFromIndexToGroupIndexInnerIndex(int64_t from, int64_t groupIndex,
-                                                                       int64_t innerIndex) {
+                                                                      int64_t innerIndex) {
   auto moved = entry(from);
   auto target = entry(groupIndex);
   if (!moved || !target || from == groupIndex) return;
@@ -507,7 +515,7 @@ void JWGridBookManager::moveColumnItemFromIndexToGroupIndexInnerIndex(int64_t fr
 }
 
 void JWGridBookManager::moveColumnItemFromGroupIndexInnerIndexToIndex(int64_t groupIndex, int64_t innerIndex,
-                                                                       int64_t to) {
+                                                                      int64_t to) {
   auto g = entry(groupIndex);
   if (!g) return;
   auto member = g->groupItemAtIndex(innerIndex);
@@ -531,8 +539,10 @@ void updateSource(JWGridBookManager& m, const std::string& bookId, const std::st
   if (!book->bookSourceId().empty() && sameHash(book->bookSourceId(), newSourceId)) return;
   apply(*book);
   auto item = std::make_shared<JWColumnItem>(book.get());
-  if (g >= 0) m.updateColumnAtGIndexInnerIndex(item, g, i);
-  else m.updateColumnAtIndex(item, i);
+  if (g >= 0)
+    m.updateColumnAtGIndexInnerIndex(item, g, i);
+  else
+    m.updateColumnAtIndex(item, i);
 }
 
 }  // namespace
@@ -639,9 +649,12 @@ void JWGridBookManager::addAdvertiseApp(const VQAdvertiseApp& app) {
   tile.setBookShelfFlag(3);
   tile.setAdType(kind);
   tile.setBookPath(app.appURL());
-  if (kind == 0) tile.setBookName(base::Bundle::localizedString("Software Center"));
-  else if (kind == 30) tile.setBookName(base::Bundle::localizedString("Game Center"));
-  else tile.setBookName(app.name());
+  if (kind == 0)
+    tile.setBookName(base::Bundle::localizedString("Software Center"));
+  else if (kind == 30)
+    tile.setBookName(base::Bundle::localizedString("Game Center"));
+  else
+    tile.setBookName(app.name());
   if (kind == 20) tile.setCreatedDate(app.getDate().value_or(""));
   insertColumnItem(std::make_shared<JWColumnItem>(&tile), 0);
   if (kind == 20 || kind == 40) defaults.setBool(app.appURL(), true);

@@ -41,10 +41,8 @@ std::optional<std::string> ReadBehaveManager::recordNameFromPath(const std::stri
     const char* text;
     size_t skip;  // characters after the marker that belong to it
   };
-  static const Marker kMarkers[] = {{"ZSOnlineReadData", 1},
-                                    {"VQOnlineReadData", 1},
-                                    {"Application Support/Downloads/", 0},
-                                    {"Documents/", 0}};
+  static const Marker kMarkers[] = {
+      {"ZSOnlineReadData", 1}, {"VQOnlineReadData", 1}, {"Application Support/Downloads/", 0}, {"Documents/", 0}};
   for (const auto& m : kMarkers) {
     auto p = path.find(m.text);
     if (p == std::string::npos) continue;
@@ -101,8 +99,7 @@ ReadBehaveManager::DictArray* ReadBehaveManager::markListLocked(const Key& key) 
 
 // ---------------------------------------------------------------- contents
 
-void ReadBehaveManager::saveBookTitleFilePathIsOnline(const TitleArray& titles, const std::string& path,
-                                                      bool online) {
+void ReadBehaveManager::saveBookTitleFilePathIsOnline(const TitleArray& titles, const std::string& path, bool online) {
   if (path.empty()) return;
   auto name = recordNameFromPath(path);
   if (!name) return;
@@ -128,8 +125,8 @@ std::optional<ReadBehaveManager::TitleArray> ReadBehaveManager::getTitleArray(co
   return getTitleArrayFromFileName(*name, online);
 }
 
-std::optional<ReadBehaveManager::TitleArray> ReadBehaveManager::getTitleArrayFromFileName(
-    const std::string& recordName, bool online) {
+std::optional<ReadBehaveManager::TitleArray> ReadBehaveManager::getTitleArrayFromFileName(const std::string& recordName,
+                                                                                          bool online) {
   if (recordName.empty()) return std::nullopt;
   std::lock_guard<std::mutex> lock(mutex_);
   DictArray* list = titleListLocked({online, recordName});

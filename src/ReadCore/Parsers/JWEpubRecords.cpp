@@ -85,13 +85,20 @@ nlohmann::json JWNcxNavPoint::proxyForDictionary() const {
 
 std::string* JWOpfMetadata::fieldForElement(const std::string& name) {
   static const std::pair<const char*, std::string JWOpfMetadata::*> kFields[] = {
-      {"dc:title", &JWOpfMetadata::title},           {"dc:creator", &JWOpfMetadata::creator},
-      {"dc:subject", &JWOpfMetadata::subject},       {"dc:language", &JWOpfMetadata::language},
-      {"dc:date", &JWOpfMetadata::date},             {"dc:contributor", &JWOpfMetadata::contributor},
-      {"dc:type", &JWOpfMetadata::type},             {"dc:format", &JWOpfMetadata::format},
-      {"dc:description", &JWOpfMetadata::description}, {"dc:identifier", &JWOpfMetadata::identifier},
-      {"dc:source", &JWOpfMetadata::source},         {"dc:relation", &JWOpfMetadata::relation},
-      {"dc:coverage", &JWOpfMetadata::coverage},     {"dc:rights", &JWOpfMetadata::rights},
+      {"dc:title", &JWOpfMetadata::title},
+      {"dc:creator", &JWOpfMetadata::creator},
+      {"dc:subject", &JWOpfMetadata::subject},
+      {"dc:language", &JWOpfMetadata::language},
+      {"dc:date", &JWOpfMetadata::date},
+      {"dc:contributor", &JWOpfMetadata::contributor},
+      {"dc:type", &JWOpfMetadata::type},
+      {"dc:format", &JWOpfMetadata::format},
+      {"dc:description", &JWOpfMetadata::description},
+      {"dc:identifier", &JWOpfMetadata::identifier},
+      {"dc:source", &JWOpfMetadata::source},
+      {"dc:relation", &JWOpfMetadata::relation},
+      {"dc:coverage", &JWOpfMetadata::coverage},
+      {"dc:rights", &JWOpfMetadata::rights},
       {"dc:publisher", &JWOpfMetadata::publisher},
   };
   for (const auto& [key, field] : kFields) {

@@ -43,10 +43,10 @@ struct JWOpfGuide {
 
 // One navigation point of the NCX: a chapter.
 struct JWNcxNavPoint {
-  std::optional<std::string> id;   // "id"
-  int64_t playOrder = 0;           // the integer value of "playOrder"
-  std::optional<std::string> text; // "text", blanks trimmed at both ends
-  std::optional<std::string> src;  // "src"
+  std::optional<std::string> id;    // "id"
+  int64_t playOrder = 0;            // the integer value of "playOrder"
+  std::optional<std::string> text;  // "text", blanks trimmed at both ends
+  std::optional<std::string> src;   // "src"
 
   void initWithDictionary(const base::XmlAttributes& values);
   // "id", "playOrder" (a 32-bit number), "text", "src": the values that are set.

@@ -42,12 +42,8 @@ class JWOnlineBookParser : public JWSectionBookParser {
   virtual std::shared_ptr<const JWOnlineChapter> chapterAtIndex(int64_t n) = 0;
   // The bound book's stored table of contents: the maker server's parser answers
   // makeVQContents, the ZS parser makeZSContents; the other one answers nullopt.
-  virtual std::optional<std::vector<std::shared_ptr<const JWOnlineChapter>>> makeVQContents() {
-    return std::nullopt;
-  }
-  virtual std::optional<std::vector<std::shared_ptr<const JWOnlineChapter>>> makeZSContents() {
-    return std::nullopt;
-  }
+  virtual std::optional<std::vector<std::shared_ptr<const JWOnlineChapter>>> makeVQContents() { return std::nullopt; }
+  virtual std::optional<std::vector<std::shared_ptr<const JWOnlineChapter>>> makeZSContents() { return std::nullopt; }
 
   // ---- Registration of the implementations (the shared instances of their `onlineParser`).
   using Provider = std::function<std::shared_ptr<JWOnlineBookParser>()>;

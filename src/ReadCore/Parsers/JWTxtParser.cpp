@@ -221,7 +221,8 @@ void testLine(std::u16string_view text, uint64_t length, uint64_t pos, int64_t o
               std::vector<FoundTitle>& out) {
   if (length < kShortestTitle || length > kLongestTitle) return;  // never a title
   std::string name;
-  if (JWTxtParser::isChapterTitleLine(text, &name)) out.push_back({std::move(name), pos, offset, std::clamp(percent, 0.0, 100.0)});
+  if (JWTxtParser::isChapterTitleLine(text, &name))
+    out.push_back({std::move(name), pos, offset, std::clamp(percent, 0.0, 100.0)});
 }
 
 // The scan of one run of consecutive blocks.
@@ -268,11 +269,11 @@ class RunScan {
 
   // Whether a "\n" ended the run's first line; until then `open` is the run so far.
   bool firstEnded = false;
-  OpenLine first;         // the first line, placed as if nothing came before the run
-  uint64_t firstBefore = 0;  // its units before the block that ends it
-  ScanBlock firstEnd;     // the block that ends it
+  OpenLine first;                 // the first line, placed as if nothing came before the run
+  uint64_t firstBefore = 0;       // its units before the block that ends it
+  ScanBlock firstEnd;             // the block that ends it
   std::vector<FoundTitle> found;  // the titles after the first line
-  OpenLine open;          // the line open at the run's end
+  OpenLine open;                  // the line open at the run's end
 
  private:
   double fileSize_;
@@ -609,12 +610,18 @@ struct JWTxtParser::Impl {
   // The encoding that reads a block with a few bad sequences.
   base::TextEncoding lenientEncoding() const {
     switch (codec) {
-      case Codec::Utf16LE: return base::TextEncoding::Utf16LE;
-      case Codec::Utf16BE: return base::TextEncoding::Utf16BE;
-      case Codec::GbTrials: return base::TextEncoding::Gb18030;
-      case Codec::Hz: return base::TextEncoding::HzGb2312;
-      case Codec::Iso2022: return base::TextEncoding::Iso2022Cn;
-      default: return base::TextEncoding::Utf8;
+      case Codec::Utf16LE:
+        return base::TextEncoding::Utf16LE;
+      case Codec::Utf16BE:
+        return base::TextEncoding::Utf16BE;
+      case Codec::GbTrials:
+        return base::TextEncoding::Gb18030;
+      case Codec::Hz:
+        return base::TextEncoding::HzGb2312;
+      case Codec::Iso2022:
+        return base::TextEncoding::Iso2022Cn;
+      default:
+        return base::TextEncoding::Utf8;
     }
   }
 
@@ -743,7 +750,8 @@ struct JWTxtParser::Impl {
     addPos(mark());
     const double size = static_cast<double>(fileSize);
     const uint64_t estimate = (fileSize - std::min(fileSize, mark())) / kBlockSize + 1;
-    const std::size_t perRun = std::clamp<std::size_t>(static_cast<std::size_t>(estimate / kScanRuns), 1, kScanRunBlocks);
+    const std::size_t perRun =
+        std::clamp<std::size_t>(static_cast<std::size_t>(estimate / kScanRuns), 1, kScanRunBlocks);
     struct Run {
       std::vector<std::pair<Boundary, uint64_t>> blocks;
       RunScan scan;
@@ -920,9 +928,9 @@ bool JWTxtParser::startParseFile(const std::string& path) {
       s.codec = Codec::Utf16BE;
       break;
     default:
-      s.codec = !d.sevenBit                                     ? Codec::GbTrials
+      s.codec = !d.sevenBit                                   ? Codec::GbTrials
                 : *d.sevenBit == base::TextEncoding::HzGb2312 ? Codec::Hz
-                                                                : Codec::Iso2022;
+                                                              : Codec::Iso2022;
       break;
   }
   s.positions.push_back(s.mark());
@@ -948,7 +956,8 @@ std::optional<std::u16string> JWTxtParser::readRandomSectionData(float percent) 
   if (percent > 100) percent = 100;
   const float scaled = static_cast<float>(s.fileSize) * percent;
   int64_t pos = static_cast<int64_t>(static_cast<uint64_t>(scaled) / 100);
-  if (static_cast<uint64_t>(pos) + kJumpTail >= s.fileSize) pos = static_cast<int64_t>(s.fileSize) - static_cast<int64_t>(kJumpTail);
+  if (static_cast<uint64_t>(pos) + kJumpTail >= s.fileSize)
+    pos = static_cast<int64_t>(s.fileSize) - static_cast<int64_t>(kJumpTail);
   if (pos < static_cast<int64_t>(s.mark())) {
     pos = static_cast<int64_t>(s.mark());
     s.fileBegin = true;
@@ -1033,7 +1042,7 @@ std::vector<uint64_t> JWTxtParser::visiblePositions() {
 
 const char* const JWTxtParser::kChapterTitlePattern =
     "^(.{0,20}第[\\s]*([0-9○一二三四五六七八九十零壹贰叁肆伍陆柒捌玖拾百佰千仟０１２３４５６７８９Ｏ两]+)[\\s]*["
-        "章节卷集回篇](.*))$";
+    "章节卷集回篇](.*))$";
 
 bool JWTxtParser::isChapterTitleLine(std::u16string_view line, std::string* name) {
   if (line.size() < 4 || line.size() > 127) return false;

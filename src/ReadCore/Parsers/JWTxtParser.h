@@ -35,8 +35,14 @@ class JWTxtParser : public JWBlockBookParser {
 
   // The encoding kinds: -1 before the first open; 0 the GB family; 1 UTF-8 with its mark;
   // 2 UTF-8 without a mark; 3 UTF-16 little-endian; 4 UTF-16 big-endian.
-  enum EncodeType : int { kEncodeUnknown = -1, kEncodeGB = 0, kEncodeUtf8Bom = 1, kEncodeUtf8 = 2,
-                          kEncodeUtf16LE = 3, kEncodeUtf16BE = 4 };
+  enum EncodeType : int {
+    kEncodeUnknown = -1,
+    kEncodeGB = 0,
+    kEncodeUtf8Bom = 1,
+    kEncodeUtf8 = 2,
+    kEncodeUtf16LE = 3,
+    kEncodeUtf16BE = 4
+  };
 
   // The result of the encoding detection on the first bytes of a file.
   struct Detection {

@@ -8,8 +8,7 @@ std::string PZNQ_OnlineConfigRequest::onlineParamBase() {
   return base;
 }
 
-PZNQ_OnlineConfigRequest::PZNQ_OnlineConfigRequest()
-    : VQBaseRequest(onlineParamBase() + "/" + VQBaseRequest::kAppId) {}
+PZNQ_OnlineConfigRequest::PZNQ_OnlineConfigRequest() : VQBaseRequest(onlineParamBase() + "/" + VQBaseRequest::kAppId) {}
 
 std::shared_ptr<PZNQ_OnlineConfigRequest> PZNQ_OnlineConfigRequest::create() {
   return std::shared_ptr<PZNQ_OnlineConfigRequest>(new PZNQ_OnlineConfigRequest());

@@ -16,8 +16,8 @@ class JWAnimationView : public ProgressHudView {
   // Shows the shared panel over `view` unless one is registered. `message` null or empty:
   // no text. `duration` > 0 fades the panel out after that many seconds (it stays
   // registered); otherwise it stays until stopAnimation.
-  static void animationWithMessage(const std::optional<std::string>& message, ui::View& view, bool dim,
-                                   bool isOnlyText, double duration);
+  static void animationWithMessage(const std::optional<std::string>& message, ui::View& view, bool dim, bool isOnlyText,
+                                   double duration);
   // Fades the registered panel out, takes it from its view and forgets it; nothing when
   // none is registered.
   static void stopAnimation();

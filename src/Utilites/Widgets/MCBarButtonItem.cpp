@@ -15,8 +15,8 @@ std::shared_ptr<ui::Button> makeButton(const gfx::Rect& bounds, MCBarButtonItem:
 }  // namespace
 
 std::shared_ptr<MCBarButtonItem> MCBarButtonItem::initWithTitle(const std::string& title, double height,
-                                                                 const gfx::Image& normalImage,
-                                                                 const gfx::Image& highlightImage, Action action) {
+                                                                const gfx::Image& normalImage,
+                                                                const gfx::Image& highlightImage, Action action) {
   auto button = makeButton({0, 0, 64, height}, std::move(action));
   button->setTitleFont(gfx::Font::systemFont(12));
   const gfx::Color color = UIColorEx::colorWithHexString("4c1d06").value_or(gfx::Color::black());
@@ -32,13 +32,13 @@ std::shared_ptr<MCBarButtonItem> MCBarButtonItem::initWithTitle(const std::strin
 }
 
 std::shared_ptr<MCBarButtonItem> MCBarButtonItem::initWithTitle(const std::string& title, const gfx::Image& normalImage,
-                                                                 const gfx::Image& highlightImage, Action action) {
+                                                                const gfx::Image& highlightImage, Action action) {
   return initWithTitle(title, 30, normalImage, highlightImage, std::move(action));
 }
 
 std::shared_ptr<MCBarButtonItem> MCBarButtonItem::initWithWidth(double width, double height,
-                                                                 const gfx::Image& normalImage,
-                                                                 const gfx::Image& highlightImage, Action action) {
+                                                                const gfx::Image& normalImage,
+                                                                const gfx::Image& highlightImage, Action action) {
   auto button = makeButton({0, 0, width, height}, std::move(action));
   button->setImage(normalImage, ui::ControlStateNormal);
   button->setImage(highlightImage, ui::ControlStateHighlighted);

@@ -15,8 +15,8 @@ class MCBarButtonItem : public ui::BarButtonItem {
   // normal and highlighted states, 64 points wide and `height` high; `action` on a tap
   // (capture its target weakly).
   static std::shared_ptr<MCBarButtonItem> initWithTitle(const std::string& title, double height,
-                                                        const gfx::Image& normalImage,
-                                                        const gfx::Image& highlightImage, Action action);
+                                                        const gfx::Image& normalImage, const gfx::Image& highlightImage,
+                                                        Action action);
   // The same, 30 points high.
   static std::shared_ptr<MCBarButtonItem> initWithTitle(const std::string& title, const gfx::Image& normalImage,
                                                         const gfx::Image& highlightImage, Action action);

@@ -73,9 +73,7 @@ void MCNavigationController::setShowDragAnimation(bool on) {
   if (auto sup = navView->superview()) sup->insertSubviewBelow(backView_, navView.get());
 }
 
-void MCNavigationController::setBackgroundImage(const gfx::Image& image) {
-  navigationBar()->setBackgroundImage(image);
-}
+void MCNavigationController::setBackgroundImage(const gfx::Image& image) { navigationBar()->setBackgroundImage(image); }
 
 gfx::Image MCNavigationController::capture() {
   auto navView = view();
@@ -101,7 +99,8 @@ void MCNavigationController::initBackView() {
   backView_->setHidden(false);
 
   if (lastScreenShotView_) lastScreenShotView_->removeFromSuperview();
-  lastScreenShotView_ = std::make_shared<ui::ImageView>(screenShotsList_.empty() ? gfx::Image() : screenShotsList_.back());
+  lastScreenShotView_ =
+      std::make_shared<ui::ImageView>(screenShotsList_.empty() ? gfx::Image() : screenShotsList_.back());
   lastScreenShotView_->setFrame({{0, 0}, navView->bounds().size});
   backView_->insertSubviewBelow(lastScreenShotView_, blackMask_.get());
 }
@@ -150,7 +149,8 @@ void MCNavigationController::pushViewController(std::shared_ptr<ui::ViewControll
 
 std::shared_ptr<ui::ViewController> MCNavigationController::popViewControllerAnimated(bool animated) {
   // With only the root left nothing is popped and no screenshot belongs to a popped screen.
-  if (!showDragAnimation_ || viewControllers().size() < 2) return NavigationController::popViewControllerAnimated(animated);
+  if (!showDragAnimation_ || viewControllers().size() < 2)
+    return NavigationController::popViewControllerAnimated(animated);
   if (!animated) {
     removeLastScreenShot();
     return NavigationController::popViewControllerAnimated(false);
@@ -204,30 +204,32 @@ void MCNavigationController::paningGestureReceive(ui::PanGestureRecognizer& reco
       break;
     case ui::GestureState::Ended:
       if (touch.x - startTouch_.x > kPopDistance) {
-        ui::View::animate(0.3, [&] { moveViewWithX(kMaxOffset); },
-                          [weak](bool) {
-                            auto self = weak.lock();
-                            if (!self) return;
-                            self->popViewControllerAnimated(false);
-                            auto navView = self->view();
-                            gfx::Rect frame = navView->frame();
-                            frame.origin.x = 0;
-                            navView->setFrame(frame);
-                            self->backView_->removeFromSuperview();
-                            self->backView_->setHidden(true);
-                            self->isMoving_ = false;
-                          });
+        ui::View::animate(
+            0.3, [&] { moveViewWithX(kMaxOffset); },
+            [weak](bool) {
+              auto self = weak.lock();
+              if (!self) return;
+              self->popViewControllerAnimated(false);
+              auto navView = self->view();
+              gfx::Rect frame = navView->frame();
+              frame.origin.x = 0;
+              navView->setFrame(frame);
+              self->backView_->removeFromSuperview();
+              self->backView_->setHidden(true);
+              self->isMoving_ = false;
+            });
         break;
       }
       [[fallthrough]];
     case ui::GestureState::Cancelled:
-      ui::View::animate(0.3, [&] { moveViewWithX(0); },
-                        [weak](bool) {
-                          auto self = weak.lock();
-                          if (!self) return;
-                          self->isMoving_ = false;
-                          self->backView_->setHidden(true);
-                        });
+      ui::View::animate(
+          0.3, [&] { moveViewWithX(0); },
+          [weak](bool) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->isMoving_ = false;
+            self->backView_->setHidden(true);
+          });
       break;
     case ui::GestureState::Changed:
       if (isMoving_) moveViewWithX(static_cast<float>(touch.x - startTouch_.x));

@@ -20,8 +20,8 @@ const std::vector<std::shared_ptr<ui::BarLabel>>& MCTabBarController::tabTitleLa
     for (const auto& sub : button->subviews()) {
       auto title = std::dynamic_pointer_cast<ui::BarLabel>(sub);
       if (!title) continue;
-      auto overlay = std::make_shared<ui::BarLabel>(
-          gfx::Rect{0, 0, title->frame().size.width, title->frame().size.height - 1});
+      auto overlay =
+          std::make_shared<ui::BarLabel>(gfx::Rect{0, 0, title->frame().size.width, title->frame().size.height - 1});
       overlay->setFont(title->font());
       overlay->setText(title->text());
       overlay->setTextAlignment(title->textAlignment());

@@ -13,7 +13,8 @@
 
 class MCTableView : public ui::TableView {
  public:
-  static std::shared_ptr<MCTableView> create(const gfx::Rect& frame, ui::TableViewStyle style = ui::TableViewStyle::Plain);
+  static std::shared_ptr<MCTableView> create(const gfx::Rect& frame,
+                                             ui::TableViewStyle style = ui::TableViewStyle::Plain);
 
   // The footer's delegate and, while the header is in use, the header's (held weakly).
   void setRefreshTableDelegate(std::weak_ptr<RefreshTableDelegate> delegate);

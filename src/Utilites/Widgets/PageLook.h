@@ -15,7 +15,7 @@ class Label;
 class TableView;
 class TableViewCell;
 class ViewController;
-}
+}  // namespace ui
 
 // The height of the status bar and the navigation bar over the top of a page.
 constexpr double kPageTopBars = 64;

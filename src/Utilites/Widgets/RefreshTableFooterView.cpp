@@ -10,7 +10,9 @@ std::shared_ptr<RefreshTableFooterView> RefreshTableFooterView::create(const gfx
                                                                        const gfx::Color& textColor) {
   auto footer = std::make_shared<RefreshTableFooterView>(frame);
   const double w = frame.width();
-  footer->buildParts({.lastUpdated = {0, 40, w, 20}, .status = {0, 20, w, 20}, .arrow = {25, 20, 30, 55},
+  footer->buildParts({.lastUpdated = {0, 40, w, 20},
+                      .status = {0, 20, w, 20},
+                      .arrow = {25, 20, 30, 55},
                       .activity = {25, 20, 20, 20}},
                      arrowImageName, textColor);
   footer->setState(Normal);

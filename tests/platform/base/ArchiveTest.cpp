@@ -67,8 +67,8 @@ class ArchiveTest : public base::testing::TestEnvironment {
       info.external_fa = static_cast<uLong>(e.mode) << 16;
       const uLong madeBy = e.mode ? (3u << 8) | 20u : 20u;
       const uLong flags = e.utf8Name ? (1u << 11) : 0u;
-      EXPECT_EQ(zipOpenNewFileInZip4_64(zf, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0,
-                                        -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, flags, 0),
+      EXPECT_EQ(zipOpenNewFileInZip4_64(zf, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0, -MAX_WBITS,
+                                        DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, flags, 0),
                 ZIP_OK)
           << e.name;
       EXPECT_EQ(zipWriteInFileInZip(zf, e.data.data(), static_cast<unsigned>(e.data.size())), ZIP_OK);
@@ -122,9 +122,9 @@ TEST_F(ArchiveTest, EntryNameCheckerRefusesNamesThatLeaveTheFolder) {
 }
 
 TEST_F(ArchiveTest, ZipWithAHostileNameWritesNothingAnywhere) {
-  const std::vector<std::string> hostile = {"../x",          "../../tmp/evil.txt", "/abs/path.txt",
-                                            "OEBPS/../../y.txt", "OEBPS\\..\\..\\z.txt", "C:\\evil.txt",
-                                            "C:/evil2.txt",  "a/b/../../../c",     "sub\\file.txt"};
+  const std::vector<std::string> hostile = {
+      "../x",         "../../tmp/evil.txt", "/abs/path.txt",  "OEBPS/../../y.txt", "OEBPS\\..\\..\\z.txt",
+      "C:\\evil.txt", "C:/evil2.txt",       "a/b/../../../c", "sub\\file.txt"};
   const fs::path dest = home() / "a" / "b" / "c" / "dest";
   for (const std::string& name : hostile) {
     SCOPED_TRACE(name);
@@ -147,11 +147,14 @@ TEST_F(ArchiveTest, ZipExtractsNamesFoldersAndOverwritesOrKeeps) {
                                             {gbkName, "gbk name", 0, false},
                                             {"empty.txt", ""}});
   ASSERT_TRUE(base::extractZip(zip, dest));
-  const std::map<std::string, std::string> expected = {
-      {"mimetype", "application/epub+zip"}, {"META-INF/", ""}, {"OEBPS/", ""},
-      {"OEBPS/Text/", ""},                  {"OEBPS/Text/第二章.xhtml", "<p>二</p>"},
-      {"OEBPS/ok-dot.txt", "dot"},          {"第一章.txt", "gbk name"},
-      {"empty.txt", ""}};
+  const std::map<std::string, std::string> expected = {{"mimetype", "application/epub+zip"},
+                                                       {"META-INF/", ""},
+                                                       {"OEBPS/", ""},
+                                                       {"OEBPS/Text/", ""},
+                                                       {"OEBPS/Text/第二章.xhtml", "<p>二</p>"},
+                                                       {"OEBPS/ok-dot.txt", "dot"},
+                                                       {"第一章.txt", "gbk name"},
+                                                       {"empty.txt", ""}};
   EXPECT_EQ(snapshot(dest), expected);
 
   writeAll(dest / "mimetype", "changed");
@@ -265,8 +268,7 @@ bool operator==(const RarRow& a, const RarRow& b) {
   return a.name == b.name && a.size == b.size && a.kind == b.kind && a.crc == b.crc;
 }
 void PrintTo(const RarRow& r, std::ostream* os) {
-  *os << "{" << r.name << " " << r.size << " kind " << static_cast<int>(r.kind) << " crc " << std::hex << r.crc
-      << "}";
+  *os << "{" << r.name << " " << r.size << " kind " << static_cast<int>(r.kind) << " crc " << std::hex << r.crc << "}";
 }
 
 TEST_F(ArchiveTest, RarEntriesOfRealArchivesHaveTheirNamesSizesAndData) {
@@ -309,8 +311,7 @@ TEST_F(ArchiveTest, RarEntriesOfRealArchivesHaveTheirNamesSizesAndData) {
       {"test_read_format_rar5_hardlink.rar",
        {{"file.txt", 5, Kind::File, 0x7d931721}, {"hardlink.txt", 0, Kind::Hardlink, 0}}},
       // The three-volume set, opened by its first volume.
-      {"test_rar_multivolume_single_file.part1.rar",
-       {{"LibarchiveAddingTest.html", 20111, Kind::File, 0x5e05a663}}},
+      {"test_rar_multivolume_single_file.part1.rar", {{"LibarchiveAddingTest.html", 20111, Kind::File, 0x5e05a663}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
@@ -331,8 +332,8 @@ TEST_F(ArchiveTest, RarExtractsEverythingIntoTheFolderKeepingExistingFiles) {
   writeAll(set / "LibarchiveAddingTest.html", "kept");
   ASSERT_TRUE(base::extractRar(fixture("rar/test_rar_multivolume_single_file.part1.rar"), set));
   EXPECT_EQ(readAll(set / "LibarchiveAddingTest.html"), "kept");
-  ASSERT_TRUE(base::extractRar(fixture("rar/test_rar_multivolume_single_file.part1.rar"), set,
-                               base::ExistingFiles::Overwrite));
+  ASSERT_TRUE(
+      base::extractRar(fixture("rar/test_rar_multivolume_single_file.part1.rar"), set, base::ExistingFiles::Overwrite));
   EXPECT_EQ(fs::file_size(set / "LibarchiveAddingTest.html"), 20111u);
 }
 

@@ -72,9 +72,14 @@ TEST_F(CryptoTest, Md5Base64AndHex) {
   struct Row {
     std::string data, base64;
   };
-  const std::vector<Row> rows = {{"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},
-                                 {"foo", "Zm9v"},   {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-                                 {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00", 3), "//4A"}};
+  const std::vector<Row> rows = {{"", ""},
+                                 {"f", "Zg=="},
+                                 {"fo", "Zm8="},
+                                 {"foo", "Zm9v"},
+                                 {"foob", "Zm9vYg=="},
+                                 {"fooba", "Zm9vYmE="},
+                                 {"foobar", "Zm9vYmFy"},
+                                 {std::string("\xff\xfe\x00", 3), "//4A"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.base64);
     EXPECT_EQ(base::base64Encode(row.data), row.base64);

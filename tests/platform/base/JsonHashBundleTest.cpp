@@ -27,7 +27,11 @@ TEST_F(JsonTest, LenientReadingAcceptsWhatOthersWrite) {
       {"lone high surrogate", "{\"t\":\"x\\ud800y\"}", "{\"t\":\"x\xEF\xBF\xBDy\"}"},
       {"lone low surrogate", "[\"\\udc00\"]", "[\"\xEF\xBF\xBD\"]"},
       {"valid pair kept", "[\"\\ud83d\\ude00\"]", "[\"\xF0\x9F\x98\x80\"]"},
-      {"raw U+2028", "[\"a\xE2\x80\xA8" "b\"]", "[\"a\xE2\x80\xA8" "b\"]"},
+      {"raw U+2028",
+       "[\"a\xE2\x80\xA8"
+       "b\"]",
+       "[\"a\xE2\x80\xA8"
+       "b\"]"},
       {"escaped quote before surrogate", "[\"\\\"\\ud800\"]", "[\"\\\"\xEF\xBF\xBD\"]"},
       {"nothing readable", "   ", ""},
       {"cut short", "{\"a\": [1, 2", ""},
@@ -102,7 +106,8 @@ TEST(HashTest, FnvValuesNeverChange) {
   EXPECT_EQ(base::fnv1a64(""), 14695981039346656037ull);
   EXPECT_EQ(base::hashString("a"), "12638187200555641996");
   EXPECT_EQ(base::hashString("foobar"), "9625390261332436968");
-  EXPECT_EQ(base::hashString("http://127.0.0.1/cover/1.jpg"), std::to_string(base::fnv1a64("http://127.0.0.1/cover/1.jpg")));
+  EXPECT_EQ(base::hashString("http://127.0.0.1/cover/1.jpg"),
+            std::to_string(base::fnv1a64("http://127.0.0.1/cover/1.jpg")));
   EXPECT_EQ(base::hashString("\xe7\xac\xac\xe4\xb8\x80\xe7\xab\xa0"), "6996595187280339696");
 }
 

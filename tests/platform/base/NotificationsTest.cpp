@@ -18,7 +18,8 @@ TEST_F(NotificationsTest, DeliversByNameAndObjectWithUserInfo) {
   auto any = nc.addObserver("percentChanged", nullptr, [&](const base::Notification& n) {
     seen.push_back("any:" + (n.userInfo().is_object() ? n.userInfo().value("p", std::string()) : std::string("-")));
   });
-  auto fromSender = nc.addObserver("percentChanged", &sender, [&](const base::Notification&) { seen.push_back("sender"); });
+  auto fromSender =
+      nc.addObserver("percentChanged", &sender, [&](const base::Notification&) { seen.push_back("sender"); });
   nc.post("percentChanged", &other, nlohmann::json{{"p", "42"}});
   nc.post("percentChanged", &sender);
   nc.post("somethingElse");

@@ -166,8 +166,10 @@ TEST_F(StorageTest, StartSweepRemovesLeftoversOfDeadProcessesOnly) {
       {data / "EpubReadData/123", true, true},
   };
   for (const auto& row : rows) {
-    if (row.folder) ASSERT_TRUE(base::writeFile(row.path / "OEBPS/ch1.html", "x"));
-    else ASSERT_TRUE(base::writeFile(row.path, "x"));
+    if (row.folder)
+      ASSERT_TRUE(base::writeFile(row.path / "OEBPS/ch1.html", "x"));
+    else
+      ASSERT_TRUE(base::writeFile(row.path, "x"));
   }
   EXPECT_EQ(base::sweepStaleTemporaries(home()), 2);
   EXPECT_EQ(base::sweepLeftoversOfDeadProcesses(data / "EpubReadData", ".unpacking-"), 1);

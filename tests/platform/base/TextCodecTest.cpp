@@ -72,9 +72,9 @@ TEST_F(CodecsTest, Gb18030RoundTripsFourByteAndEuroCharacters) {
 
 TEST_F(CodecsTest, EveryEncodingRoundTripsCommonChineseText) {
   const std::string text = "第三章 夜雨，“你好”。abc 123";
-  for (TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE,
-                                TextEncoding::Gb18030, TextEncoding::Gbk, TextEncoding::Iso2022Cn,
-                                TextEncoding::EucCn, TextEncoding::HzGb2312}) {
+  for (TextEncoding encoding :
+       {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE, TextEncoding::Gb18030, TextEncoding::Gbk,
+        TextEncoding::Iso2022Cn, TextEncoding::EucCn, TextEncoding::HzGb2312}) {
     SCOPED_TRACE(base::encodingName(encoding));
     auto bytes = base::encodeFromUtf8(text, encoding);
     ASSERT_TRUE(bytes);

@@ -70,9 +70,10 @@ TEST_F(CanvasTest, DrawsAPageOfShapesImagesAndText) {
   TextStyle wrap;
   wrap.lineSpacing = 6;
   wrap.alignment = TextAlignment::Justified;
-  c.drawText("夜色渐深，城中灯火次第亮起。他推开窗，望见远处山影如墨——“明天，就要出发了。”"
-             "Latin words mix in: the quick brown fox jumps over the lazy dog.",
-             Rect(20, 64, 335, 140), body, wrap);
+  c.drawText(
+      "夜色渐深，城中灯火次第亮起。他推开窗，望见远处山影如墨——“明天，就要出发了。”"
+      "Latin words mix in: the quick brown fox jumps over the lazy dog.",
+      Rect(20, 64, 335, 140), body, wrap);
 
   // A rounded button with a 1-point border and a centred label.
   c.setFillColor(Color::fromHex("3bb0fa").value());
@@ -224,16 +225,15 @@ TEST_F(CanvasTest, TextInRectIsAlignedWrappedAndKeptInside) {
     TextAlignment align;
     double shift;  // of a 60-point line in a 200-point rect, from where left-aligned ink starts
   };
-  std::vector<Row> rows = {{"left", TextAlignment::Left, 0}, {"center", TextAlignment::Center, 70},
-                           {"right", TextAlignment::Right, 140}};
+  std::vector<Row> rows = {
+      {"left", TextAlignment::Left, 0}, {"center", TextAlignment::Center, 70}, {"right", TextAlignment::Right, 140}};
   double leftInk = 0;
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     TextStyle st;
     st.alignment = r.align;
-    Image img = ImageContext::render({220, 60}, false, 1, [&](Canvas& c) {
-      c.drawText("口口口", Rect(10, 5, 200, 40), f, st);
-    });
+    Image img = ImageContext::render({220, 60}, false, 1,
+                                     [&](Canvas& c) { c.drawText("口口口", Rect(10, 5, 200, 40), f, st); });
     Rect ink = inkBounds(img);
     ASSERT_FALSE(ink.isNull());
     if (r.align == TextAlignment::Left) {
@@ -245,9 +245,8 @@ TEST_F(CanvasTest, TextInRectIsAlignedWrappedAndKeptInside) {
 
   // Wrapped text never leaves its rect; lines that do not fit the height are not drawn.
   std::string para = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
-  Image img = ImageContext::render({200, 200}, false, 1, [&](Canvas& c) {
-    c.drawText(para, Rect(20, 20, 100, 2.5 * f.lineHeight()), f);
-  });
+  Image img = ImageContext::render({200, 200}, false, 1,
+                                   [&](Canvas& c) { c.drawText(para, Rect(20, 20, 100, 2.5 * f.lineHeight()), f); });
   Rect ink = inkBounds(img);
   EXPECT_GE(ink.minX(), 20);
   EXPECT_LE(ink.maxX(), 120.5);
@@ -303,7 +302,8 @@ TEST_F(CanvasTest, StateTransformAndClipAreSavedAndRestored) {
     c.save();
     c.translate(50, 50);
     c.rotate(kPi / 2);
-    EXPECT_TRUE(c.transform().nearlyEquals(AffineTransform::rotation(kPi / 2).concat(AffineTransform::translation(50, 50))));
+    EXPECT_TRUE(
+        c.transform().nearlyEquals(AffineTransform::rotation(kPi / 2).concat(AffineTransform::translation(50, 50))));
     c.clipToRect(Rect(0, 0, 40, 10));  // after the quarter turn: x 40..50, y 50..90 on the canvas
     c.setFillColor(Color::red());
     c.fillRect(Rect(-100, -100, 300, 300));

@@ -66,8 +66,7 @@ TEST_F(FontTest, AdvancesAreEqualInAnotherProcess) {
   std::string mine = advanceTable(body) + advanceTable(Font::boldSystemFont(23));
   // ...and in a fresh process of this binary.
   std::filesystem::path file = home() / "advances.txt";
-  std::string cmd = "PELMARO_GFX_ADVANCES_OUT='" + file.string() +
-                    "' /proc/" + std::to_string(::getpid()) +
+  std::string cmd = "PELMARO_GFX_ADVANCES_OUT='" + file.string() + "' /proc/" + std::to_string(::getpid()) +
                     "/exe --gtest_filter=FontTest.AdvancesAreEqualInAnotherProcess > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   auto theirs = base::readFile(file);
@@ -84,7 +83,8 @@ TEST_F(FontTest, AdvancesMeasuredTogetherEqualAdvancesMeasuredOneByOne) {
   chars += U"金，。、“”\u3000\uFF11\U00020BB7\u0301\u05D0\u0627\u200D\uFEFF\uFE0F\U0001F600\u2028\u0E01\u0915a";
   auto smiley = FontRegistry::registerFile(fixture(kSmileyFile));
   ASSERT_TRUE(smiley);
-  const std::vector<Font> fonts = {Font::systemFont(18), Font::boldSystemFont(21), *Font::named("Smiley Sans Oblique", 19)};
+  const std::vector<Font> fonts = {Font::systemFont(18), Font::boldSystemFont(21),
+                                   *Font::named("Smiley Sans Oblique", 19)};
   std::vector<std::vector<double>> together;
   for (const Font& f : fonts) together.push_back(f.advances(chars));
   // A change of the font set empties the advance caches, so what follows is measured again.
@@ -136,10 +136,21 @@ TEST_F(FontTest, StringWidthIsTheSumOfItsCharacterAdvances) {
     std::string s8;
     for (char32_t c : cps) {
       // UTF-8 by hand, to keep the test independent of the library's encoder.
-      if (c < 0x80) s8 += char(c);
-      else if (c < 0x800) { s8 += char(0xC0 | (c >> 6)); s8 += char(0x80 | (c & 0x3F)); }
-      else if (c < 0x10000) { s8 += char(0xE0 | (c >> 12)); s8 += char(0x80 | ((c >> 6) & 0x3F)); s8 += char(0x80 | (c & 0x3F)); }
-      else { s8 += char(0xF0 | (c >> 18)); s8 += char(0x80 | ((c >> 12) & 0x3F)); s8 += char(0x80 | ((c >> 6) & 0x3F)); s8 += char(0x80 | (c & 0x3F)); }
+      if (c < 0x80)
+        s8 += char(c);
+      else if (c < 0x800) {
+        s8 += char(0xC0 | (c >> 6));
+        s8 += char(0x80 | (c & 0x3F));
+      } else if (c < 0x10000) {
+        s8 += char(0xE0 | (c >> 12));
+        s8 += char(0x80 | ((c >> 6) & 0x3F));
+        s8 += char(0x80 | (c & 0x3F));
+      } else {
+        s8 += char(0xF0 | (c >> 18));
+        s8 += char(0x80 | ((c >> 12) & 0x3F));
+        s8 += char(0x80 | ((c >> 6) & 0x3F));
+        s8 += char(0x80 | (c & 0x3F));
+      }
     }
     EXPECT_DOUBLE_EQ(f.advance(std::string_view(s8)), sum);
     // The laid-out line is as wide as the sum: no kerning, no ligatures, no rounding.
@@ -279,7 +290,9 @@ TEST_F(FontTest, MalformedUtf8AndControlCharactersAreMeasuredAsDrawn) {
   EXPECT_DOUBLE_EQ(f.advance(std::string_view(bad)), want);
   EXPECT_NEAR(f.sizeOf(bad).width, want, 1.0 / 512);
   // Control characters take no room (and show no boxes).
-  std::string controls = "a\x01\x1f\x7f\xc2\x85" "b";
+  std::string controls =
+      "a\x01\x1f\x7f\xc2\x85"
+      "b";
   EXPECT_EQ(f.advance(U'\x01'), 0);
   EXPECT_EQ(f.advance(U'\u0085'), 0);
   EXPECT_DOUBLE_EQ(f.advance(std::string_view(controls)), f.advance(U'a') + f.advance(U'b'));

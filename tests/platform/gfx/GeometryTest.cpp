@@ -26,7 +26,11 @@ TEST(AffineTransform, ConcatAppliesFirstThenSecond) {
       {"translate then scale", AffineTransform::translation(10, 5), AffineTransform::scale(2, 3), {1, 1}, {22, 18}},
       {"scale then translate", AffineTransform::scale(2, 3), AffineTransform::translation(10, 5), {1, 1}, {12, 8}},
       // A quarter turn is clockwise on screen (y down): +x goes to +y.
-      {"rotate then translate", AffineTransform::rotation(kPi / 2), AffineTransform::translation(100, 0), {1, 0}, {100, 1}},
+      {"rotate then translate",
+       AffineTransform::rotation(kPi / 2),
+       AffineTransform::translation(100, 0),
+       {1, 0},
+       {100, 1}},
       {"mirror of a page", AffineTransform(-1, 0, 0, 1, 320, 0), AffineTransform::identity(), {20, 7}, {300, 7}},
   };
   for (const auto& r : rows) {
@@ -123,7 +127,9 @@ TEST(Color, FromHexReadsThreeSixAndEightDigits) {
     SCOPED_TRACE(r.text);
     auto c = Color::fromHex(r.text);
     ASSERT_EQ(c.has_value(), r.want.has_value());
-    if (c) { EXPECT_TRUE(c->nearlyEquals(*r.want, 1e-12)) << c->toHex(); }
+    if (c) {
+      EXPECT_TRUE(c->nearlyEquals(*r.want, 1e-12)) << c->toHex();
+    }
   }
 }
 

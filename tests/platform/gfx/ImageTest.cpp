@@ -118,7 +118,8 @@ TEST_F(ImageTest, CapsKeepTheirSizeWhenDrawnLarger) {
   EXPECT_TRUE(near(at(30, 35.7), Color::blue()));
 
   // Without caps the frame scales with the image: 4 of 12 points become 20 of 60.
-  Image plain = ImageContext::render({60, 40}, false, 2, [&](Canvas& c) { c.drawImage(framedImage(), Rect(0, 0, 60, 40)); });
+  Image plain =
+      ImageContext::render({60, 40}, false, 2, [&](Canvas& c) { c.drawImage(framedImage(), Rect(0, 0, 60, 40)); });
   EXPECT_TRUE(near(plain.pixelColor(2 * 15, 2 * 20), Color::red()));
 }
 

@@ -75,10 +75,10 @@ TEST_F(HostTest, LifeCycleEventsArriveInOrderAsTheHostSendsThem) {
   host->enterForeground();
   app.terminate();
   app.terminate();
-  EXPECT_EQ(delegate->log, (std::vector<std::string>{
-                               "launch:file:///tmp/book.txt", "didBecomeActive/active", "willResignActive/inactive",
-                               "didEnterBackground/background", "willEnterForeground/inactive",
-                               "didBecomeActive/active", "willTerminate/active"}));
+  EXPECT_EQ(delegate->log, (std::vector<std::string>{"launch:file:///tmp/book.txt", "didBecomeActive/active",
+                                                     "willResignActive/inactive", "didEnterBackground/background",
+                                                     "willEnterForeground/inactive", "didBecomeActive/active",
+                                                     "willTerminate/active"}));
 }
 
 TEST_F(HostTest, HeadlessHostRendersTheKeyWindowToPng) {

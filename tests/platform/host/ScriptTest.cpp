@@ -45,13 +45,11 @@ TEST(Script, ParsesEveryCommandWithItsNumbersAndText) {
     int line;
   };
   const std::vector<Want> want = {
-      {Kind::Tap, {10, 20.5}, "", 3},          {Kind::Drag, {1, 2, 3, 4}, "", 4},
-      {Kind::Drag, {1, 2, 3, 4, 0.5}, "", 5},  {Kind::LongPress, {5, 6}, "", 6},
-      {Kind::LongPress, {5, 6, 2}, "", 7},     {Kind::Down, {7, 8}, "", 8},
-      {Kind::Move, {9, 10}, "", 9},            {Kind::Move, {9, 10, 0.25}, "", 10},
-      {Kind::Up, {}, "", 11},                  {Kind::Type, {}, "你好 world", 12},
-      {Kind::Wait, {1.5}, "", 13},             {Kind::Background, {}, "", 14},
-      {Kind::Foreground, {}, "", 15},          {Kind::Shot, {}, "out/a b.png", 16},
+      {Kind::Tap, {10, 20.5}, "", 3},     {Kind::Drag, {1, 2, 3, 4}, "", 4},   {Kind::Drag, {1, 2, 3, 4, 0.5}, "", 5},
+      {Kind::LongPress, {5, 6}, "", 6},   {Kind::LongPress, {5, 6, 2}, "", 7}, {Kind::Down, {7, 8}, "", 8},
+      {Kind::Move, {9, 10}, "", 9},       {Kind::Move, {9, 10, 0.25}, "", 10}, {Kind::Up, {}, "", 11},
+      {Kind::Type, {}, "你好 world", 12}, {Kind::Wait, {1.5}, "", 13},         {Kind::Background, {}, "", 14},
+      {Kind::Foreground, {}, "", 15},     {Kind::Shot, {}, "out/a b.png", 16},
   };
   ASSERT_EQ(parsed.commands.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
@@ -151,14 +149,17 @@ class ScriptSession : public base::testing::TestEnvironment {
 TEST_F(ScriptSession, PlaysTouchesTextAndLifeCycleInOrder) {
   const auto mid = outputDir() / "script-mid-drag.png";
   const double before = base::Clock::now();
-  auto failed = play("tap 10 20\n"
-                     "down 100 100\n"
-                     "move 200 150 0.5\n"
-                     "shot " + mid.string() + "\n"
-                     "up\n"
-                     "wait 2\n"
-                     "background\n"
-                     "foreground\n");
+  auto failed = play(
+      "tap 10 20\n"
+      "down 100 100\n"
+      "move 200 150 0.5\n"
+      "shot " +
+      mid.string() +
+      "\n"
+      "up\n"
+      "wait 2\n"
+      "background\n"
+      "foreground\n");
   ASSERT_FALSE(failed) << failed->describe();
   EXPECT_EQ(pad->events, (std::vector<std::string>{"began 10,20", "ended 10,20", "began 100,100", "ended 200,150"}));
   EXPECT_GE(pad->moves, 10);  // an even glide, not a jump

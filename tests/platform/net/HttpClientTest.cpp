@@ -115,7 +115,8 @@ TEST_F(HttpClient_, SendsQueryAsWrittenAndEncodesFormFields) {
   EXPECT_EQ(f["query"], "");
   EXPECT_EQ(f["body"], "a=x%20y&sym=%26%3D%2B%2F%3F%25%23&han=%E4%B8%AD%E6%96%87");
   EXPECT_EQ(f["params"], json::parse(R"([["a","x y"],["sym","&=+/?%#"],["han","中文"]])"));
-  EXPECT_NE(f["headers"]["content-type"].get<std::string>().find("application/x-www-form-urlencoded"), std::string::npos);
+  EXPECT_NE(f["headers"]["content-type"].get<std::string>().find("application/x-www-form-urlencoded"),
+            std::string::npos);
 
   auto r = echoOf(*raw);
   EXPECT_EQ(r["body"], "[{\"id\": 1, \"chapter_count\": 2}]");
@@ -292,7 +293,8 @@ TEST_F(HttpClient_, UnusableUrlFailsWithCode5) {
 
 TEST_F(HttpClient_, RedirectIsFollowedOrOfferedToAHookThatMayReplaceTheRequest) {
   server.setKnobs("/go", {.redirectTo = "/files/book.txt"});
-  server.setKnobs("/get-zip", {.redirectTo = "/plain/hello.txt", .redirectContentType = "text/html; charset=gb2312",
+  server.setKnobs("/get-zip", {.redirectTo = "/plain/hello.txt",
+                               .redirectContentType = "text/html; charset=gb2312",
                                .redirectDisposition = "attachment; filename=\"x.zip\""});
   std::string book = readAll(server.catalogue() / "files/book.txt");
 

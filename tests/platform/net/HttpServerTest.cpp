@@ -94,8 +94,8 @@ TEST_F(HttpServer_, LargeFileIsStreamedWithRangesAndResumedByTheClient) {
   r->start();
   ASSERT_TRUE(waitFor(r, 30));
   EXPECT_EQ(r->status(), 206);
-  EXPECT_EQ(r->responseHeader("Content-Range"), "bytes 1000000-" + std::to_string(data.size() - 1) + "/" +
-                                                    std::to_string(data.size()));
+  EXPECT_EQ(r->responseHeader("Content-Range"),
+            "bytes 1000000-" + std::to_string(data.size() - 1) + "/" + std::to_string(data.size()));
   EXPECT_TRUE(readAll(home() / "Downloads/big.bin") == data);
   own.stop();
 }
@@ -226,8 +226,8 @@ TEST_F(Reachability_, NotifierPostsOnlyChanges) {
   auto reach = Reachability::forHost("maker.example");
   std::vector<NetworkStatus> seen;
   int posts = 0;
-  auto token = base::NotificationCenter::defaultCenter().addObserver(
-      kReachabilityChangedNotification, reach.get(), [&](const base::Notification&) { ++posts; });
+  auto token = base::NotificationCenter::defaultCenter().addObserver(kReachabilityChangedNotification, reach.get(),
+                                                                     [&](const base::Notification&) { ++posts; });
   reach->onChange([&](Reachability&, NetworkStatus s) { seen.push_back(s); });
   reach->startNotifier(1.0);
   runFor(2.5);

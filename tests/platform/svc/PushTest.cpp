@@ -29,7 +29,8 @@ TEST_F(PushStandin, AliasesAreKeptOnlyWhenUsable) {
     std::string alias;
     int result;
   };
-  for (const auto& row : std::vector<Row>{{"86FEFD28F9044D43B8F435AD6661EFEE", 0}, {"", 6002}, {std::string(41, 'a'), 6002}}) {
+  for (const auto& row :
+       std::vector<Row>{{"86FEFD28F9044D43B8F435AD6661EFEE", 0}, {"", 6002}, {std::string(41, 'a'), 6002}}) {
     SCOPED_TRACE(row.alias);
     int result = -1;
     svc::Push::setAlias(row.alias, [&](int r, const std::string&) { result = r; });
@@ -66,8 +67,9 @@ TEST_F(PushStandin, PayloadFilesMustHoldAnObject) {
 TEST_F(PushStandin, StoreProductsLoadOnlyNumericIds) {
   std::vector<std::pair<std::string, bool>> answers;
   for (const char* id : {"1088923577", "abc", ""})
-    svc::StoreProducts::loadProductWithIdentifier(
-        id, [&](bool loaded, const svc::StoreProduct& p, const std::string&) { answers.emplace_back(p.identifier, loaded); });
+    svc::StoreProducts::loadProductWithIdentifier(id, [&](bool loaded, const svc::StoreProduct& p, const std::string&) {
+      answers.emplace_back(p.identifier, loaded);
+    });
   EXPECT_TRUE(answers.empty());
   runFor(0.1);
   EXPECT_EQ(answers, (std::vector<std::pair<std::string, bool>>{{"1088923577", true}, {"abc", false}, {"", false}}));

@@ -132,7 +132,8 @@ TEST_F(Animations, FinishedIsFalseWhenRemovedOrWhenTheViewLeavesTheWindow) {
     SCOPED_TRACE(row.name);
     auto v = addView({0, 0, 10, 10});
     std::vector<bool> results;
-    ui::View::animate(1.0, [&] { v->setAlpha(0.2); }, [&](bool finished) { results.push_back(finished); });
+    ui::View::animate(
+        1.0, [&] { v->setAlpha(0.2); }, [&](bool finished) { results.push_back(finished); });
     ui().advance(0.5);
     row.interrupt(*v);
     EXPECT_TRUE(results.empty()) << "not synchronously";
@@ -147,11 +148,19 @@ TEST_F(Animations, FinishedIsFalseWhenRemovedOrWhenTheViewLeavesTheWindow) {
 TEST_F(Animations, ANewAnimationStartsFromWhatIsShown) {
   auto v = addView({0, 0, 10, 10});
   std::vector<std::string> done;
-  ui::View::animate(1.0, 0, {ui::AnimationCurve::Linear}, [&] { v->setCenter({105, 5}); },
-                    [&](bool f) { done.push_back(std::string("first ") + (f ? "finished" : "stopped")); });
+  ui::View::animate(
+      1.0, 0, {ui::AnimationCurve::Linear},
+      [&] {
+        v->setCenter({105, 5});
+      },
+      [&](bool f) { done.push_back(std::string("first ") + (f ? "finished" : "stopped")); });
   ui().advance(0.5);
-  ui::View::animate(1.0, 0, {ui::AnimationCurve::Linear}, [&] { v->setCenter({5, 5}); },
-                    [&](bool f) { done.push_back(std::string("second ") + (f ? "finished" : "stopped")); });
+  ui::View::animate(
+      1.0, 0, {ui::AnimationCurve::Linear},
+      [&] {
+        v->setCenter({5, 5});
+      },
+      [&](bool f) { done.push_back(std::string("second ") + (f ? "finished" : "stopped")); });
   EXPECT_NEAR(v->layer().presentation().position.x, 55, 1e-6);
   ui().advance(0.5);
   EXPECT_NEAR(v->layer().presentation().position.x, 30, 1e-6);
@@ -164,7 +173,8 @@ TEST_F(Animations, ANewAnimationStartsFromWhatIsShown) {
 TEST_F(Animations, DelayShowsTheStartValueUntilItBegins) {
   auto v = addView({0, 0, 10, 10});
   bool done = false;
-  ui::View::animate(0.5, 0.5, {ui::AnimationCurve::Linear}, [&] { v->setAlpha(0); }, [&](bool) { done = true; });
+  ui::View::animate(
+      0.5, 0.5, {ui::AnimationCurve::Linear}, [&] { v->setAlpha(0); }, [&](bool) { done = true; });
   ui().advance(0.4);
   EXPECT_EQ(v->layer().presentation().opacity, 1);
   ui().advance(0.35);
@@ -192,9 +202,7 @@ TEST_F(Animations, NamedAnimationsTakeTheirTimingAtCommit) {
 
 TEST_F(Animations, PerformWithoutAnimationAndDisabledAnimationsChangeAtOnce) {
   auto v = addView({0, 0, 10, 10});
-  ui::View::animate(1.0, [&] {
-    ui::View::performWithoutAnimation([&] { v->setAlpha(0.3); });
-  });
+  ui::View::animate(1.0, [&] { ui::View::performWithoutAnimation([&] { v->setAlpha(0.3); }); });
   EXPECT_EQ(v->layer().presentation().opacity, 0.3);
   ui::View::setAnimationsEnabled(false);
   ui::View::animate(1.0, [&] { v->setAlpha(0.6); });
@@ -206,8 +214,8 @@ TEST_F(Animations, KeyframeGroupKeptAfterCompletionHoldsItsEndValues) {
   auto v = addView({0, 0, 100, 100});
   ui::KeyframeAnimation fade("opacity", {1.0, 0.0}, {0, 1});
   fade.removedOnCompletion = false;
-  ui::KeyframeAnimation shrink("transform",
-                               {gfx::Transform3D::identity(), gfx::Transform3D::scale(0.1, 0.1, 1)}, {0, 1});
+  ui::KeyframeAnimation shrink("transform", {gfx::Transform3D::identity(), gfx::Transform3D::scale(0.1, 0.1, 1)},
+                               {0, 1});
   ui::AnimationGroup group;
   group.animations = {fade.clone(), shrink.clone()};
   group.duration = 0.2;
@@ -275,8 +283,8 @@ TEST_F(Animations, LayerAnimationDelegateHearsStartAndStopOnce) {
   v->layer().addAnimation(spin, "spin");
   v->layer().addAnimation(spin, "spin");
   ui().advance(0.5);
-  EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "stop finished", "start", "stop removed", "start",
-                                                        "stop finished"}));
+  EXPECT_EQ(recorder->events,
+            (std::vector<std::string>{"start", "stop finished", "start", "stop removed", "start", "stop finished"}));
 }
 
 TEST_F(Animations, TransactionAnimatesLayerChangesAndCompletesOnce) {
@@ -290,7 +298,8 @@ TEST_F(Animations, TransactionAnimatesLayerChangesAndCompletesOnce) {
   EXPECT_TRUE(v->transform().nearlyEquals(gfx::AffineTransform::rotation(M_PI)));
   ui().advance(0.09);
   // Halfway through a half turn: a quarter turn.
-  EXPECT_TRUE(v->layer().presentation().transform.affine().nearlyEquals(gfx::AffineTransform::rotation(M_PI / 2), 1e-6));
+  EXPECT_TRUE(
+      v->layer().presentation().transform.affine().nearlyEquals(gfx::AffineTransform::rotation(M_PI / 2), 1e-6));
   ui().advance(0.1);
   EXPECT_EQ(done, 1);
   // Outside a transaction or block a change does not animate.
@@ -302,7 +311,8 @@ TEST_F(Animations, DestroyedViewStillCompletesItsAnimationOnce) {
   std::vector<bool> results;
   {
     auto v = std::make_shared<ui::View>(Rect(0, 0, 10, 10));  // never in a window
-    ui::View::animate(1.0, [&] { v->setAlpha(0); }, [&](bool f) { results.push_back(f); });
+    ui::View::animate(
+        1.0, [&] { v->setAlpha(0); }, [&](bool f) { results.push_back(f); });
   }
   ui().advance(2);
   EXPECT_EQ(results, std::vector<bool>{false});

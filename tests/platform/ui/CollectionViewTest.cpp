@@ -99,7 +99,8 @@ TEST_F(CollectionTest, ShelfGridHasThreeColumnsAtEachPhoneWidth) {
     EXPECT_EQ(cv->frameForSupplementaryElement(ui::kCollectionElementKindSectionHeader, 0), Rect(0, 0, row.width, 120));
     const double top = 120 + 5;
     EXPECT_EQ(cv->frameForItemAtIndexPath({0, 0}), Rect(15, top, row.itemWidth, row.itemHeight));
-    EXPECT_EQ(cv->frameForItemAtIndexPath({0, 1}), Rect(15 + row.itemWidth + row.spacing, top, row.itemWidth, row.itemHeight));
+    EXPECT_EQ(cv->frameForItemAtIndexPath({0, 1}),
+              Rect(15 + row.itemWidth + row.spacing, top, row.itemWidth, row.itemHeight));
     EXPECT_DOUBLE_EQ(cv->frameForItemAtIndexPath({0, 2}).maxX(), row.width - 5);
     EXPECT_EQ(cv->frameForItemAtIndexPath({0, 3}), Rect(15, top + row.itemHeight, row.itemWidth, row.itemHeight));
     // Third row holds the seventh item alone, at the left.

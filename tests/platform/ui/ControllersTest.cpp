@@ -34,9 +34,7 @@ class Rec : public ViewController {
   void viewDidDisappear(bool a) override { note("didDisappear", a); }
 
  private:
-  void note(const char* what, bool animated) {
-    log_->push_back(name_ + ":" + what + (animated ? "(1)" : "(0)"));
-  }
+  void note(const char* what, bool animated) { log_->push_back(name_ + ":" + what + (animated ? "(1)" : "(0)")); }
   std::string name_;
   Log* log_;
 };

@@ -23,11 +23,14 @@ class ControlsTest : public ui::testing::UITest {
   // Records the control events a control sends, by name.
   std::vector<std::string> events;
   void record(ui::Control& c) {
-    const std::vector<std::pair<unsigned, const char*>> names{
-        {ui::ControlEventTouchDown, "down"},         {ui::ControlEventTouchUpInside, "up-inside"},
-        {ui::ControlEventTouchUpOutside, "up-outside"}, {ui::ControlEventTouchCancel, "cancel"},
-        {ui::ControlEventValueChanged, "value"},     {ui::ControlEventEditingChanged, "editing"},
-        {ui::ControlEventEditingDidBegin, "begin"},  {ui::ControlEventEditingDidEnd, "end"}};
+    const std::vector<std::pair<unsigned, const char*>> names{{ui::ControlEventTouchDown, "down"},
+                                                              {ui::ControlEventTouchUpInside, "up-inside"},
+                                                              {ui::ControlEventTouchUpOutside, "up-outside"},
+                                                              {ui::ControlEventTouchCancel, "cancel"},
+                                                              {ui::ControlEventValueChanged, "value"},
+                                                              {ui::ControlEventEditingChanged, "editing"},
+                                                              {ui::ControlEventEditingDidBegin, "begin"},
+                                                              {ui::ControlEventEditingDidEnd, "end"}};
     for (auto& [event, name] : names) {
       std::string n = name;
       c.addAction(event, [this, n](ui::Control&, const ui::Event*) { events.push_back(n); });
@@ -183,8 +186,9 @@ TEST_F(ControlsTest, LabelWrapsWordsOverItsLinesAndCutsTheLast) {
   EXPECT_NEAR(fit.height, std::ceil(lines.size() * l->font().lineHeight()), 1);
   EXPECT_LE(fit.width, 150);
   // Chinese text breaks between characters.
-  l->setText("\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD\xE4\xB8\x83\xE5\x85\xAB"
-             "\xE4\xB9\x9D\xE5\x8D\x81\xE4\xB8\x80\xE4\xBA\x8C");
+  l->setText(
+      "\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD\xE4\xB8\x83\xE5\x85\xAB"
+      "\xE4\xB9\x9D\xE5\x8D\x81\xE4\xB8\x80\xE4\xBA\x8C");
   for (auto& line : l->displayedLines()) EXPECT_LE(l->font().advance(line), 150);
 }
 

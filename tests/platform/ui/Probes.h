@@ -20,8 +20,14 @@ class RecordingView : public View {
     beganTapCounts.push_back(t.front()->tapCount());
     View::touchesBegan(t, e);
   }
-  void touchesMoved(const TouchSet& t, const Event& e) override { note("moved", t); View::touchesMoved(t, e); }
-  void touchesEnded(const TouchSet& t, const Event& e) override { note("ended", t); View::touchesEnded(t, e); }
+  void touchesMoved(const TouchSet& t, const Event& e) override {
+    note("moved", t);
+    View::touchesMoved(t, e);
+  }
+  void touchesEnded(const TouchSet& t, const Event& e) override {
+    note("ended", t);
+    View::touchesEnded(t, e);
+  }
   void touchesCancelled(const TouchSet& t, const Event& e) override {
     note("cancelled", t);
     View::touchesCancelled(t, e);
@@ -44,14 +50,24 @@ class RecordingView : public View {
 class RecordingOwner : public ViewOwner {
  public:
   explicit RecordingOwner(Journal* journal) : journal_(journal) {}
-  void touchesBegan(const TouchSet& t, const Event& e) override { journal_->push_back("owner began"); ViewOwner::touchesBegan(t, e); }
-  void touchesEnded(const TouchSet& t, const Event& e) override { journal_->push_back("owner ended"); ViewOwner::touchesEnded(t, e); }
+  void touchesBegan(const TouchSet& t, const Event& e) override {
+    journal_->push_back("owner began");
+    ViewOwner::touchesBegan(t, e);
+  }
+  void touchesEnded(const TouchSet& t, const Event& e) override {
+    journal_->push_back("owner ended");
+    ViewOwner::touchesEnded(t, e);
+  }
   void touchesCancelled(const TouchSet& t, const Event& e) override {
     journal_->push_back("owner cancelled");
     ViewOwner::touchesCancelled(t, e);
   }
-  void ownedViewWillMoveToWindow(View&, Window* w) override { journal_->push_back(w ? "owner will enter" : "owner will leave"); }
-  void ownedViewDidMoveToWindow(View& v) override { journal_->push_back(v.window() ? "owner did enter" : "owner did leave"); }
+  void ownedViewWillMoveToWindow(View&, Window* w) override {
+    journal_->push_back(w ? "owner will enter" : "owner will leave");
+  }
+  void ownedViewDidMoveToWindow(View& v) override {
+    journal_->push_back(v.window() ? "owner did enter" : "owner did leave");
+  }
 
  private:
   Journal* journal_;

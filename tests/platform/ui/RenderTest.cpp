@@ -30,7 +30,8 @@ class Rendering : public ui::testing::UITest {
 };
 
 void expectColor(const Color& actual, const Color& expected, const char* where, double eps = 2.0 / 255) {
-  EXPECT_TRUE(actual.nearlyEquals(expected, eps)) << where << ": " << actual.toHex() << " expected " << expected.toHex();
+  EXPECT_TRUE(actual.nearlyEquals(expected, eps))
+      << where << ": " << actual.toHex() << " expected " << expected.toHex();
 }
 
 // Records what the compositor hands a view's draw(): the rect, the clip and the transform in
@@ -101,13 +102,13 @@ TEST_F(Rendering, LayerRenderedIntoAnImageMatchesTheViewOnScreen) {
   gfx::ImageContext expected(card->bounds().size, false, 2);
   expected.canvas().drawImage(screen, gfx::Point(-20, -40));
   EXPECT_TRUE(ui::testing::imagesMatch(layerImage, expected.image(), "layer-render"));
-  EXPECT_FALSE(ui::testing::imagesMatch(layerImage, gfx::Image(), "layer-render-missing")) << "a missing reference fails";
+  EXPECT_FALSE(ui::testing::imagesMatch(layerImage, gfx::Image(), "layer-render-missing"))
+      << "a missing reference fails";
   EXPECT_FALSE(ui::testing::imagesMatch(ui().render(), expected.image(), "layer-render-size")) << "sizes differ";
   expectColor(layerImage.pixelColor(1, 1), Color::white(), "rounded corner");
   expectColor(at(layerImage, {30, 30}), Color::fromHex("3366cc").value(), "middle");
   expectColor(at(layerImage, {100, 30}), Color::red(), "red child");
-  expectColor(at(layerImage, {25, 60}), Color(0.1, 0.7, 0.4),
-              "half-transparent green over blue", 3.0 / 255);
+  expectColor(at(layerImage, {25, 60}), Color(0.1, 0.7, 0.4), "half-transparent green over blue", 3.0 / 255);
   expectColor(at(layerImage, {60, 0.5}), Color::fromHex("ffcc00").value(), "border over the child");
 }
 

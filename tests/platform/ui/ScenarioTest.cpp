@@ -70,15 +70,18 @@ class DragBack : public std::enable_shared_from_this<DragBack> {
         break;
       case ui::GestureState::Ended:
         if (p.x - start.x > 50) {
-          ui::View::animate(0.3, [&] { moveTo(320); }, [self = shared_from_this()](bool) {
-            ++self->pops;
-            Rect f = self->nav->frame();
-            self->nav->setFrame({0, f.y(), f.width(), f.height()});
-            self->back->removeFromSuperview();
-            self->moving = false;
-          });
+          ui::View::animate(
+              0.3, [&] { moveTo(320); },
+              [self = shared_from_this()](bool) {
+                ++self->pops;
+                Rect f = self->nav->frame();
+                self->nav->setFrame({0, f.y(), f.width(), f.height()});
+                self->back->removeFromSuperview();
+                self->moving = false;
+              });
         } else {
-          ui::View::animate(0.3, [&] { moveTo(0); }, [self = shared_from_this()](bool) { self->moving = false; });
+          ui::View::animate(
+              0.3, [&] { moveTo(0); }, [self = shared_from_this()](bool) { self->moving = false; });
         }
         break;
       default:

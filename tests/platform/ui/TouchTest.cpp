@@ -19,7 +19,7 @@ namespace {
 class Touches : public ui::testing::UITest {
  protected:
   std::shared_ptr<RecordingView> addRecorder(const Rect& frame, const std::string& name,
-                                              const std::shared_ptr<ui::View>& parent = nullptr) {
+                                             const std::shared_ptr<ui::View>& parent = nullptr) {
     auto v = std::make_shared<RecordingView>(frame, &journal, name);
     (parent ? parent : std::static_pointer_cast<ui::View>(ui().window()))->addSubview(v);
     return v;
@@ -33,12 +33,18 @@ class Touches : public ui::testing::UITest {
   }
   static std::string stateName(GestureState s) {
     switch (s) {
-      case GestureState::Possible: return "possible";
-      case GestureState::Began: return "began";
-      case GestureState::Changed: return "changed";
-      case GestureState::Ended: return "ended";
-      case GestureState::Cancelled: return "cancelled";
-      case GestureState::Failed: return "failed";
+      case GestureState::Possible:
+        return "possible";
+      case GestureState::Began:
+        return "began";
+      case GestureState::Changed:
+        return "changed";
+      case GestureState::Ended:
+        return "ended";
+      case GestureState::Cancelled:
+        return "cancelled";
+      case GestureState::Failed:
+        return "failed";
     }
     return "?";
   }
@@ -119,8 +125,8 @@ TEST_F(Touches, TouchesGoUpTheChainThroughTheOwnerController) {
   EXPECT_EQ(journal, (Journal{"owner will enter", "owner did enter"}));
   journal.clear();
   ui().tap({20, 20});
-  EXPECT_EQ(journal, (Journal{"leaf began", "owner began", "container began", "leaf ended", "owner ended",
-                              "container ended"}));
+  EXPECT_EQ(journal,
+            (Journal{"leaf began", "owner began", "container began", "leaf ended", "owner ended", "container ended"}));
   EXPECT_EQ(root->nextResponder(), owner.get());
   EXPECT_EQ(owner->nextResponder(), container.get()) << "a controller passes on to its view's superview";
   EXPECT_EQ(owner->ownedView(), root);
@@ -316,9 +322,8 @@ TEST_F(Touches, SwipeRecognizesItsDirections) {
     auto swipe = std::make_shared<ui::SwipeGestureRecognizer>();
     swipe->setDirection(row.allowed);
     unsigned seen = 0;
-    swipe->addAction([&](ui::GestureRecognizer& g) {
-      seen = static_cast<ui::SwipeGestureRecognizer&>(g).recognizedDirection();
-    });
+    swipe->addAction(
+        [&](ui::GestureRecognizer& g) { seen = static_cast<ui::SwipeGestureRecognizer&>(g).recognizedDirection(); });
     v->addGestureRecognizer(swipe);
     gfx::Point from{180, 300};
     gfx::Point to = from;
@@ -435,8 +440,8 @@ TEST_F(Touches, ControllerCanSendCancelledUpTheChainByHand) {
   container->addSubview(root);
   journal.clear();
   ui().drag({10, 100}, {100, 100}, 0.1, 1);
-  EXPECT_EQ(journal, (Journal{"owner began", "container began", "owner cancelled", "container cancelled",
-                              "owner ended", "container ended"}));
+  EXPECT_EQ(journal, (Journal{"owner began", "container began", "owner cancelled", "container cancelled", "owner ended",
+                              "container ended"}));
 }
 
 }  // namespace

@@ -125,10 +125,10 @@ TEST_F(ViewGeometry, AutoresizingSharesTheChangeAmongFlexibleParts) {
       {"flexible bottom margin", ui::AutoresizingFlexibleBottomMargin, {10, 20, 30, 40}},
       {"flexible top margin", ui::AutoresizingFlexibleTopMargin, {10, 70, 30, 40}},
       // Both margins: 10 and 60 share 100 as 1:6.
-      {"flexible both margins", ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin,
+      {"flexible both margins",
+       ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin,
        {10 + 100.0 / 7, 20, 30, 40}},
-      {"width and height",
-       ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight, {10, 20, 130, 90}},
+      {"width and height", ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight, {10, 20, 130, 90}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

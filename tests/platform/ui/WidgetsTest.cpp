@@ -70,8 +70,8 @@ TEST_F(WidgetsTest, TextFieldEditsThroughTapTypeReturnAndReportsChanges) {
   std::vector<std::string> edits;
   f->addAction(ui::ControlEventEditingChanged, [&](ui::Control&, const ui::Event*) { edits.push_back(f->text()); });
   int notified = 0;
-  auto obs = base::NotificationCenter::defaultCenter().addObserver(
-      ui::kTextFieldTextDidChangeNotification, f.get(), [&](const base::Notification&) { ++notified; });
+  auto obs = base::NotificationCenter::defaultCenter().addObserver(ui::kTextFieldTextDidChangeNotification, f.get(),
+                                                                   [&](const base::Notification&) { ++notified; });
 
   ui().tap(*f);
   ASSERT_TRUE(f->isFirstResponder());
@@ -85,8 +85,8 @@ TEST_F(WidgetsTest, TextFieldEditsThroughTapTypeReturnAndReportsChanges) {
   ui().type("\n");
   EXPECT_FALSE(f->isFirstResponder());
   EXPECT_FALSE(f->isClearButtonVisible()) << "only while editing";
-  EXPECT_EQ(fieldDelegate->calls, (std::vector<std::string>{"should-begin", "did-begin", "should-return",
-                                                             "should-end", "did-end"}));
+  EXPECT_EQ(fieldDelegate->calls,
+            (std::vector<std::string>{"should-begin", "did-begin", "should-return", "should-end", "did-end"}));
 }
 
 TEST_F(WidgetsTest, TextFieldRefusalsKeepItsState) {
@@ -122,8 +122,9 @@ TEST_F(WidgetsTest, TextFieldReportsMarkedTextWhileComposing) {
     std::string text;
   };
   std::vector<Step> seen;
-  f->addAction(ui::ControlEventEditingChanged,
-               [&](ui::Control&, const ui::Event*) { seen.push_back({f->markedTextRange(), f->text()}); });
+  f->addAction(ui::ControlEventEditingChanged, [&](ui::Control&, const ui::Event*) {
+    seen.push_back({f->markedTextRange(), f->text()});
+  });
   f->setMarkedText("x");
   f->setMarkedText("xi");
   f->setMarkedText("\xE4\xB9\xA0");  // the input method's choice replaces the letters
@@ -190,9 +191,8 @@ TEST_F(WidgetsTest, SwitchToggledByTapSendsValueChanged) {
   auto s = std::make_shared<ui::Switch>(Rect(100, 100, 0, 0));
   ui().window()->addSubview(s);
   std::vector<bool> values;
-  s->addAction(ui::ControlEventValueChanged, [&](ui::Control& c, const ui::Event*) {
-    values.push_back(static_cast<ui::Switch&>(c).isOn());
-  });
+  s->addAction(ui::ControlEventValueChanged,
+               [&](ui::Control& c, const ui::Event*) { values.push_back(static_cast<ui::Switch&>(c).isOn()); });
   ui().tap(*s);
   ui().tap(*s);
   EXPECT_EQ(values, (std::vector<bool>{true, false}));
@@ -328,9 +328,7 @@ class ScriptedFetcher : public ui::WebFetcher {
     pending[++next] = std::move(done);
     return next;
   }
-  void cancel(int id) override {
-    cancels += int(pending.erase(id));
-  }
+  void cancel(int id) override { cancels += int(pending.erase(id)); }
   void deleteCookiesForDomain(const std::string& d) override { deletedDomains.push_back(d); }
   void answer(int id, ui::WebResponse r) {
     auto done = pending[id];
@@ -359,8 +357,8 @@ TEST_F(WidgetsTest, WebViewReportsStartAndOneEndPerLoad) {
   fetcher->answer(2, {200, "http://127.0.0.1:1/b", "text/html", "<title>B</title><p>Body</p>", ""});
   web->loadUrl("http://127.0.0.1:1/c");
   fetcher->answer(3, {0, "", "", "", "timed out"});
-  EXPECT_EQ(events->calls, (std::vector<std::string>{"start", "fail cancelled", "start", "finish", "start",
-                                                     "fail timed out"}));
+  EXPECT_EQ(events->calls,
+            (std::vector<std::string>{"start", "fail cancelled", "start", "finish", "start", "fail timed out"}));
   EXPECT_EQ(web->title(), "B");
   EXPECT_EQ(web->readableText(), "Body");
   expectErrorLog("no fetcher installed to delete cookies");

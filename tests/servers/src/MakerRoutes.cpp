@@ -101,8 +101,8 @@ struct OnlineCatalogue {
     json out = json::array();
     if (auto generated = generatedBookOf(site)) {
       for (int i = 1; i <= generated->chapters; ++i)
-        out.push_back(json{{"title", generatedChapterTitle(generated->seed, i)},
-                           {"link", generatedChapterLink(*generated, i)}});
+        out.push_back(
+            json{{"title", generatedChapterTitle(generated->seed, i)}, {"link", generatedChapterLink(*generated, i)}});
       return out;
     }
     if (site.contains("chapters") && site["chapters"].is_array()) {
@@ -304,8 +304,8 @@ void installMakerRoutes(StandinServer& server) {
   });
 
   auto ok = [](const net::ServerRequest&, net::ServerResponse& res) { answerJson(res, json{{"ok", true}}); };
-  for (const char* path : {"/api/advertise_statistics", "/api/ad_show_statistics", "/api/chapter_statistics",
-                           "/api/user_report/"}) {
+  for (const char* path :
+       {"/api/advertise_statistics", "/api/ad_show_statistics", "/api/chapter_statistics", "/api/user_report/"}) {
     server.route("POST", path, ok);
   }
   server.route("GET", "/api/banner_statistics", ok);

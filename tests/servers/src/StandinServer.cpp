@@ -238,7 +238,8 @@ void StandinServer::Impl::content(const net::ServerRequest& req, net::ServerResp
   if (p == "/analytics/online_config") return serveFile(catalogue, "analytics/online_config.json");
   if (p == "/echo" || p == "/cookies/set") {
     if (p == "/cookies/set") {
-      for (const auto& [key, value] : req.params) res.headers.emplace_back("Set-Cookie", key + "=" + value + "; Path=/");
+      for (const auto& [key, value] : req.params)
+        res.headers.emplace_back("Set-Cookie", key + "=" + value + "; Path=/");
     }
     json j;
     j["method"] = req.method;
@@ -293,8 +294,13 @@ void StandinServer::Impl::control(const net::ServerRequest& req, net::ServerResp
     std::lock_guard<std::mutex> lock(mutex);
     for (const auto& t : journal) {
       const auto& e = t.entry;
-      a.push_back({{"method", e.method}, {"path", e.path}, {"rawPath", e.rawPath}, {"query", e.query},
-                   {"params", pairsJson(e.params)}, {"headers", headersJson(e.headers)}, {"body", e.body},
+      a.push_back({{"method", e.method},
+                   {"path", e.path},
+                   {"rawPath", e.rawPath},
+                   {"query", e.query},
+                   {"params", pairsJson(e.params)},
+                   {"headers", headersJson(e.headers)},
+                   {"body", e.body},
                    {"status", e.status}});
     }
     res.body = a.dump();
@@ -314,7 +320,8 @@ void StandinServer::Impl::control(const net::ServerRequest& req, net::ServerResp
     k.delay = o.value("delay", 0.0);
     k.chunkSize = o.value("chunkSize", size_t{0});
     k.chunkDelay = o.value("chunkDelay", 0.0);
-    if (o.contains("stallAfter") && o["stallAfter"].is_number_unsigned()) k.stallAfter = o["stallAfter"].get<uint64_t>();
+    if (o.contains("stallAfter") && o["stallAfter"].is_number_unsigned())
+      k.stallAfter = o["stallAfter"].get<uint64_t>();
     if (o.contains("dropAfter") && o["dropAfter"].is_number_unsigned()) k.dropAfter = o["dropAfter"].get<uint64_t>();
     k.failFirst = o.value("failFirst", 0);
     k.failStatus = o.value("failStatus", 500);
@@ -345,16 +352,19 @@ StandinServer::StandinServer(fs::path catalogue)
   impl_->server = server_.get();
   server_->setThreadCount(16);
   auto impl = impl_;
-  server_->postUpload("/upload", impl_->uploads, [impl](const net::ServerRequest& req, net::ServerResponse& res) {
-    impl->handle(req, res);
-  });
+  server_->postUpload("/upload", impl_->uploads,
+                      [impl](const net::ServerRequest& req, net::ServerResponse& res) { impl->handle(req, res); });
   server_->setFallback([impl](const net::ServerRequest& req, net::ServerResponse& res) { impl->handle(req, res); });
   // /upload answers its parts
   route("POST", "/upload", [](const net::ServerRequest& req, net::ServerResponse& res) {
     json parts = json::array();
     for (const auto& p : req.parts) {
-      parts.push_back({{"name", p.name}, {"filename", p.filename}, {"contentType", p.contentType},
-                       {"file", p.file.string()}, {"value", p.value}, {"size", p.size}});
+      parts.push_back({{"name", p.name},
+                       {"filename", p.filename},
+                       {"contentType", p.contentType},
+                       {"file", p.file.string()},
+                       {"value", p.value},
+                       {"size", p.size}});
     }
     res.contentType = "application/json";
     res.body = json{{"parts", parts}}.dump();
@@ -433,9 +443,8 @@ void StandinServer::setUploadFolder(fs::path folder) {
   // Routes keep the folder they were made with: make the upload route again.
   impl_->uploads = folder;
   auto impl = impl_;
-  server_->postUpload("/upload", folder, [impl](const net::ServerRequest& req, net::ServerResponse& res) {
-    impl->handle(req, res);
-  });
+  server_->postUpload("/upload", folder,
+                      [impl](const net::ServerRequest& req, net::ServerResponse& res) { impl->handle(req, res); });
 }
 
 const fs::path& StandinServer::uploadFolder() const { return impl_->uploads; }
@@ -472,9 +481,8 @@ int StandinServer::maxConcurrent(const std::string& pathPrefix) const {
       events.emplace_back(t.finished, -1);
     }
   }
-  std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : a.second < b.second;
-  });
+  std::sort(events.begin(), events.end(),
+            [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
   int now = 0, best = 0;
   for (const auto& e : events) {
     now += e.second;

@@ -129,53 +129,55 @@ void installYsRoutes(StandinServer& server, const std::string& prefix) {
   const std::filesystem::path catalogue = server.catalogue();
   const std::string quoted = std::regex_replace(prefix, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
 
-  server.route("GET", quoted + "/ta/listAjax\\.m", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
-    auto data = loadCatalogue(catalogue);
-    auto nid = numberParam(req, "nid");
-    auto book = data && nid ? findBook(*data, *nid) : std::nullopt;
-    if (!book) return answerJson(res, json{{"detail", "no such book"}}, 404);
-    const int64_t pageSize = std::max<int64_t>(1, numberOf(*data, "pageSize", 50));
-    const int64_t count = static_cast<int64_t>(book->chapters.size());
-    const int64_t lastPage = std::max<int64_t>(1, (count + pageSize - 1) / pageSize);
-    const int64_t page = std::max<int64_t>(1, numberParam(req, "p").value_or(1));
-    json chapters = json::array();
-    if (page <= lastPage) {
-      for (int64_t i = (page - 1) * pageSize; i < std::min(count, page * pageSize); ++i)
-        chapters.push_back(entryOf(book->chapters[static_cast<size_t>(i)]));
-    }
-    std::string esid = textOf(*data, "esid");
-    if (esid.empty()) esid = req.param("esid").value_or("");
-    answerJson(res, json{{"esid", esid}, {"currentPage", std::min(page, lastPage)}, {"chapters", chapters}});
-  });
+  server.route(
+      "GET", quoted + "/ta/listAjax\\.m", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
+        auto data = loadCatalogue(catalogue);
+        auto nid = numberParam(req, "nid");
+        auto book = data && nid ? findBook(*data, *nid) : std::nullopt;
+        if (!book) return answerJson(res, json{{"detail", "no such book"}}, 404);
+        const int64_t pageSize = std::max<int64_t>(1, numberOf(*data, "pageSize", 50));
+        const int64_t count = static_cast<int64_t>(book->chapters.size());
+        const int64_t lastPage = std::max<int64_t>(1, (count + pageSize - 1) / pageSize);
+        const int64_t page = std::max<int64_t>(1, numberParam(req, "p").value_or(1));
+        json chapters = json::array();
+        if (page <= lastPage) {
+          for (int64_t i = (page - 1) * pageSize; i < std::min(count, page * pageSize); ++i)
+            chapters.push_back(entryOf(book->chapters[static_cast<size_t>(i)]));
+        }
+        std::string esid = textOf(*data, "esid");
+        if (esid.empty()) esid = req.param("esid").value_or("");
+        answerJson(res, json{{"esid", esid}, {"currentPage", std::min(page, lastPage)}, {"chapters", chapters}});
+      });
 
-  server.route("GET", quoted + "/ta/showAjax\\.m", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
-    auto data = loadCatalogue(catalogue);
-    auto nid = numberParam(req, "nid");
-    auto sort = numberParam(req, "st");
-    auto book = data && nid ? findBook(*data, *nid) : std::nullopt;
-    if (!book || !sort) return answerJson(res, json{{"detail", "no such book"}}, 404);
-    const auto& chapters = book->chapters;
-    auto it = std::find_if(chapters.begin(), chapters.end(), [&](const Chapter& c) { return c.sort == *sort; });
-    if (it == chapters.end() || !it->content) return answerJson(res, json{{"detail", "no such chapter"}}, 404);
-    auto urlAt = [&](std::ptrdiff_t offset) -> std::string {
-      auto at = (it - chapters.begin()) + offset;
-      return at >= 0 && at < static_cast<std::ptrdiff_t>(chapters.size()) ? chapters[static_cast<size_t>(at)].url
-                                                                           : std::string();
-    };
-    const Chapter& last = chapters.back();
-    json text{{"chapterName", it->name},
-              {"content", *it->content},
-              {"cu", it->url},
-              {"sort", it->sort},
-              {"nextChapter", it + 1 != chapters.end()},
-              {"previewChapter", it != chapters.begin()},
-              {"nextChapterUrl", urlAt(1)},
-              {"nextTwoChapterUrl", urlAt(2)},
-              {"preChapterUrl", urlAt(-1)},
-              {"lastChapterName", last.name},
-              {"lastChapterSort", last.sort}};
-    answerJson(res, book->bare ? text : json{{"readings", json::array({text})}});
-  });
+  server.route(
+      "GET", quoted + "/ta/showAjax\\.m", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
+        auto data = loadCatalogue(catalogue);
+        auto nid = numberParam(req, "nid");
+        auto sort = numberParam(req, "st");
+        auto book = data && nid ? findBook(*data, *nid) : std::nullopt;
+        if (!book || !sort) return answerJson(res, json{{"detail", "no such book"}}, 404);
+        const auto& chapters = book->chapters;
+        auto it = std::find_if(chapters.begin(), chapters.end(), [&](const Chapter& c) { return c.sort == *sort; });
+        if (it == chapters.end() || !it->content) return answerJson(res, json{{"detail", "no such chapter"}}, 404);
+        auto urlAt = [&](std::ptrdiff_t offset) -> std::string {
+          auto at = (it - chapters.begin()) + offset;
+          return at >= 0 && at < static_cast<std::ptrdiff_t>(chapters.size()) ? chapters[static_cast<size_t>(at)].url
+                                                                              : std::string();
+        };
+        const Chapter& last = chapters.back();
+        json text{{"chapterName", it->name},
+                  {"content", *it->content},
+                  {"cu", it->url},
+                  {"sort", it->sort},
+                  {"nextChapter", it + 1 != chapters.end()},
+                  {"previewChapter", it != chapters.begin()},
+                  {"nextChapterUrl", urlAt(1)},
+                  {"nextTwoChapterUrl", urlAt(2)},
+                  {"preChapterUrl", urlAt(-1)},
+                  {"lastChapterName", last.name},
+                  {"lastChapterSort", last.sort}};
+        answerJson(res, book->bare ? text : json{{"readings", json::array({text})}});
+      });
 }
 
 }  // namespace standin

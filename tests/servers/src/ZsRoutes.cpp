@@ -123,47 +123,48 @@ void installZsRoutes(StandinServer& server, const std::string& prefix) {
   });
 
   const std::regex tocPattern(quoted + "/api/toc/([^/]+)");
-  server.route("GET", quoted + "/api/toc/([^/]+)", [catalogue, tocPattern](const net::ServerRequest& req,
-                                                                          net::ServerResponse& res) {
-    auto data = loadBooks(catalogue);
-    const json* source = data ? findSource(*data, firstGroup(tocPattern, req.path)) : nullptr;
-    if (!source) return answerJson(res, json{{"detail", "no such source"}}, 404);
-    answerJson(res, json{{"_id", textOf(*source, "_id")},
-                         {"link", textOf(*source, "link")},
-                         {"name", textOf(*source, "name")},
-                         {"chapters", chaptersOf(*source)}});
-  });
+  server.route("GET", quoted + "/api/toc/([^/]+)",
+               [catalogue, tocPattern](const net::ServerRequest& req, net::ServerResponse& res) {
+                 auto data = loadBooks(catalogue);
+                 const json* source = data ? findSource(*data, firstGroup(tocPattern, req.path)) : nullptr;
+                 if (!source) return answerJson(res, json{{"detail", "no such source"}}, 404);
+                 answerJson(res, json{{"_id", textOf(*source, "_id")},
+                                      {"link", textOf(*source, "link")},
+                                      {"name", textOf(*source, "name")},
+                                      {"chapters", chaptersOf(*source)}});
+               });
 
   const std::regex bookPattern(quoted + "/api/book/([^/]+)");
-  server.route("GET", quoted + "/api/book/([^/]+)", [catalogue, bookPattern](const net::ServerRequest& req,
-                                                                            net::ServerResponse& res) {
-    auto data = loadBooks(catalogue);
-    const json* book = data ? findBook(*data, firstGroup(bookPattern, req.path)) : nullptr;
-    if (!book) return answerJson(res, json{{"detail", "no such book"}}, 404);
-    json page = *book;
-    page.erase("sources");
-    answerJson(res, page);
-  });
+  server.route("GET", quoted + "/api/book/([^/]+)",
+               [catalogue, bookPattern](const net::ServerRequest& req, net::ServerResponse& res) {
+                 auto data = loadBooks(catalogue);
+                 const json* book = data ? findBook(*data, firstGroup(bookPattern, req.path)) : nullptr;
+                 if (!book) return answerJson(res, json{{"detail", "no such book"}}, 404);
+                 json page = *book;
+                 page.erase("sources");
+                 answerJson(res, page);
+               });
 
   const std::string chapterMark = prefix + "/chapter/";
-  server.route("GET", quoted + "/chapter/.+", [catalogue, chapterMark](const net::ServerRequest& req,
-                                                                       net::ServerResponse& res) {
-    // The decoded path would split an encoded "/" of the link: use the path as sent.
-    std::string raw = req.rawPath;
-    auto at = raw.find(chapterMark);
-    std::optional<std::string> link;
-    if (at != std::string::npos) link = base::urlDecode(raw.substr(at + chapterMark.size()));
-    auto data = loadBooks(catalogue);
-    if (!link || !data) return answerJson(res, json{{"ok", false}});
-    if (data->contains("chapters") && (*data)["chapters"].is_object()) {
-      auto it = (*data)["chapters"].find(*link);
-      if (it != (*data)["chapters"].end() && it->is_object())
-        return answerJson(res, json{{"ok", true},
-                                    {"chapter", {{"title", textOf(*it, "title")}, {"body", textOf(*it, "body")}}}});
-    }
-    if (auto generated = generatedChapter(*data, *link)) return answerJson(res, json{{"ok", true}, {"chapter", *generated}});
-    answerJson(res, json{{"ok", false}});
-  });
+  server.route(
+      "GET", quoted + "/chapter/.+", [catalogue, chapterMark](const net::ServerRequest& req, net::ServerResponse& res) {
+        // The decoded path would split an encoded "/" of the link: use the path as sent.
+        std::string raw = req.rawPath;
+        auto at = raw.find(chapterMark);
+        std::optional<std::string> link;
+        if (at != std::string::npos) link = base::urlDecode(raw.substr(at + chapterMark.size()));
+        auto data = loadBooks(catalogue);
+        if (!link || !data) return answerJson(res, json{{"ok", false}});
+        if (data->contains("chapters") && (*data)["chapters"].is_object()) {
+          auto it = (*data)["chapters"].find(*link);
+          if (it != (*data)["chapters"].end() && it->is_object())
+            return answerJson(
+                res, json{{"ok", true}, {"chapter", {{"title", textOf(*it, "title")}, {"body", textOf(*it, "body")}}}});
+        }
+        if (auto generated = generatedChapter(*data, *link))
+          return answerJson(res, json{{"ok", true}, {"chapter", *generated}});
+        answerJson(res, json{{"ok", false}});
+      });
 }
 
 }  // namespace standin

@@ -27,10 +27,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-    if (a == "--catalogue") catalogue = next();
-    else if (a == "--port") port = std::atoi(next().c_str());
-    else if (a == "--host") host = next();
-    else if (a == "--announce-version") announce = next();
+    if (a == "--catalogue")
+      catalogue = next();
+    else if (a == "--port")
+      port = std::atoi(next().c_str());
+    else if (a == "--host")
+      host = next();
+    else if (a == "--announce-version")
+      announce = next();
     else {
       std::fprintf(stderr,
                    "usage: pelmaro-standin [--catalogue DIR] [--port N] [--host 127.0.0.1] [--announce-version V]\n");

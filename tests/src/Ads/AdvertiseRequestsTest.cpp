@@ -86,8 +86,14 @@ TEST(VQAdvertiseApp, EdgeCasesOfItsDerivedValues) {
 }
 
 TEST(VQAdvertiseApp, WritesBackWhatItRead) {
-  auto original = ad({{"id", 7}, {"name", "n"}, {"gen_type", 50}, {"points", 3}, {"weight", 2}, {"clicked", true},
-                      {"ext_info_1", "{\"width\": 1}"}, {"ext_info_3", "x"}});
+  auto original = ad({{"id", 7},
+                      {"name", "n"},
+                      {"gen_type", 50},
+                      {"points", 3},
+                      {"weight", 2},
+                      {"clicked", true},
+                      {"ext_info_1", "{\"width\": 1}"},
+                      {"ext_info_3", "x"}});
   auto proxy = original->proxyForJson();
   ASSERT_TRUE(proxy);
   EXPECT_EQ((*proxy)["ext_info_2"], "");

@@ -208,8 +208,8 @@ TEST_F(GridScrolling, TapsSelectCellsButNotTheirGapsOrPadding) {
   model->log.clear();
   const Rect four = grid->cellRectAtIndex(4);
   auto onScreen = [&](double x, double y) { return grid->scrollView()->convertPointTo({x, y}, nullptr); };
-  ui().tap(onScreen(four.origin.x - 5, four.midY()));        // the gap left of the cell
-  ui().tap(onScreen(four.midX(), four.maxY() - 5));          // the cell's inner padding
+  ui().tap(onScreen(four.origin.x - 5, four.midY()));  // the gap left of the cell
+  ui().tap(onScreen(four.midX(), four.maxY() - 5));    // the cell's inner padding
   EXPECT_EQ(model->log, (std::vector<std::string>{"tap view", "tap view"}));
 
   // A refused touch sends no touch-down; a tap still needs the cell to select it.

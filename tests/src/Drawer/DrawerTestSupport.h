@@ -126,7 +126,8 @@ class ShelfModel : public CustomGridViewDataSource, public CustomGridViewDelegat
   void feedsViewCellNeedUpdateAtIndex(CustomGridView& view, uint64_t index) override {
     auto cell = view.cellAtIndex(index);
     if (cell && cell->isGroup()) cell->reloadData();
-    if (auto t = std::dynamic_pointer_cast<Tile>(cell)) t->label->setFrame({2, 2, t->rootView()->bounds().size.width - 4, 14});
+    if (auto t = std::dynamic_pointer_cast<Tile>(cell))
+      t->label->setFrame({2, 2, t->rootView()->bounds().size.width - 4, 14});
   }
   uint64_t numberOfCellsOfFeedsView(CustomGridView& view) override {
     if (view.viewType() == 0) return entries.size();
@@ -149,7 +150,9 @@ class ShelfModel : public CustomGridViewDataSource, public CustomGridViewDelegat
   gfx::EdgeInsets cellPaddingOfFeedsView(CustomGridView& view) override {
     return view.viewType() == 0 ? cellPadding : gfx::EdgeInsets{};
   }
-  gfx::Size spacingOfFeedsView(CustomGridView& view) override { return view.viewType() == 0 ? spacing : gfx::Size{4, 4}; }
+  gfx::Size spacingOfFeedsView(CustomGridView& view) override {
+    return view.viewType() == 0 ? spacing : gfx::Size{4, 4};
+  }
 
   // --- delegate ---
   bool feedsViewCanTouchCellAtIndex(CustomGridView&, uint64_t) override { return !refuseTouch; }

@@ -22,7 +22,9 @@ class Items : public XRGridMoveDataSource, public XRGridMoveDelegate {
     made.push_back(item);
     return item;
   }
-  void xrGridMoveViewClickedItemAtIndex(XRGridMoveView&, int64_t i) override { log.push_back("click " + std::to_string(i)); }
+  void xrGridMoveViewClickedItemAtIndex(XRGridMoveView&, int64_t i) override {
+    log.push_back("click " + std::to_string(i));
+  }
   bool xrGridMoveViewCanMoveItemAtIndex(XRGridMoveView&, int64_t) override { return true; }
   bool xrGridMoveViewCanDeleteItemAtIndex(XRGridMoveView&, int64_t) override { return canDelete; }
   void xrGridMoveViewDeleteItemAtIndex(XRGridMoveView&, int64_t i) override {
@@ -59,7 +61,9 @@ class MovableGrid : public ui::testing::UITest {
     grid->layoutIfNeeded();
     ui().advance(0.01);
   }
-  gfx::Point itemCenter(int64_t i) { return grid->itemAtIndex(i)->superview()->convertPointTo(grid->itemAtIndex(i)->center(), nullptr); }
+  gfx::Point itemCenter(int64_t i) {
+    return grid->itemAtIndex(i)->superview()->convertPointTo(grid->itemAtIndex(i)->center(), nullptr);
+  }
   // Lifts item i and brings it into the delete area.
   void dragIntoDeleteArea(int64_t i) {
     ui().touchDown(itemCenter(i));

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr const char* kVQBook = "vq_9001";  // two sites: 501 (3 chapters), 502 (2 chapters)
+constexpr const char* kVQBook = "vq_9001";                   // two sites: 501 (3 chapters), 502 (2 chapters)
 constexpr const char* kZSBook = "5a1b2c3d4e5f60718293a4b5";  // two sources
 constexpr const char* kZSFirstSource = "5a1b2c3d4e5f60718293c001";
 
@@ -62,7 +62,7 @@ class SourcePickerTest : public shelltest::StandinTest {
     base::Settings::set("zs_api_base", server.url("/zsvcbook/api"));
     base::Settings::set("zs_chapter_base", server.url("/zsvcbook/chapter/"));
     JWOnlineBookParser::setParsers([] { return VQOnlineParser::onlineParser(); },
-                                        [] { return ZSOnlineParser::onlineParser(); });
+                                   [] { return ZSOnlineParser::onlineParser(); });
     JWNetworkStatusManagement::shareManager().setNetworkStatus(2);
     addBook(kVQBook, true);
     addBook(kZSBook, false);
@@ -98,9 +98,7 @@ class SourcePickerTest : public shelltest::StandinTest {
 
   // Chooses a row as a tap does, without waiting for the requests it sends (a tap of the
   // harness waits until every transfer has ended).
-  void selectRow(int row) {
-    picker->tableViewDidSelectRowAtIndexPath(*picker->sourceTable(), ui::IndexPath{0, row});
-  }
+  void selectRow(int row) { picker->tableViewDidSelectRowAtIndexPath(*picker->sourceTable(), ui::IndexPath{0, row}); }
 
   // Taps the row showing `text`.
   void tapRow(const std::string& text) {
@@ -138,7 +136,7 @@ TEST_F(SourcePickerTest, MakerBookListsSitesAndChoosingStoresListSourceAndFirstC
   ASSERT_TRUE(runUntil([&] { return chooser->calls > 0; }, 10));
   EXPECT_EQ(chooser->calls, 1);
   EXPECT_EQ(chooser->lastView, picker.get());
-  EXPECT_FALSE(chooser->lastSource);       // a maker-server book reports no ZS source
+  EXPECT_FALSE(chooser->lastSource);        // a maker-server book reports no ZS source
   EXPECT_EQ(chooser->sourceIdSeen, "501");  // the record names the source before the report
   auto book = JWBookManager::manager().getBookFromBookId(kVQBook);
   EXPECT_EQ(book->bookSourceName(), "溪声书馆");
@@ -339,8 +337,8 @@ TEST_F(SourcePickerTest, TheCurrentSourceIsMarkedAndChoosingItDoesNothing) {
   ASSERT_EQ(cells.size(), 2u);
   for (const auto& cell : cells) {
     const bool current = cell->textLabel()->text() == "松风文库";
-    EXPECT_EQ(cell->accessoryType(), current ? ui::TableViewCellAccessoryType::Checkmark
-                                             : ui::TableViewCellAccessoryType::DisclosureIndicator)
+    EXPECT_EQ(cell->accessoryType(),
+              current ? ui::TableViewCellAccessoryType::Checkmark : ui::TableViewCellAccessoryType::DisclosureIndicator)
         << cell->textLabel()->text();
   }
   server.clearJournal();
@@ -402,7 +400,8 @@ TEST_F(SourcePickerTest, CatalogueBooksWithLongChaptersReadAfterTheirSourceIsCho
     const char* row;
     size_t chapters;
   };
-  for (const Kind& kind : {Kind{"vq_1001", true, "溪声书馆", 40}, Kind{"5a1b2c3d4e5f60718293a4c6", false, "星河书屋", 30}}) {
+  for (const Kind& kind :
+       {Kind{"vq_1001", true, "溪声书馆", 40}, Kind{"5a1b2c3d4e5f60718293a4c6", false, "星河书屋", 30}}) {
     SCOPED_TRACE(kind.bookId);
     addBook(kind.bookId, kind.vq);
     chooser->calls = 0;
@@ -440,8 +439,10 @@ TEST_F(SourcePickerTest, CatalogueBooksWithLongChaptersReadAfterTheirSourceIsCho
     EXPECT_EQ(utf8.find("内容获取失败"), std::string::npos);
 
     // The server gives the same text again: drop the stored chapter and read once more.
-    if (kind.vq) JWBookManager::manager().clearVQChaptersWithBookId(kind.bookId);
-    else JWBookManager::manager().clearChaptersWithBookId(kind.bookId);
+    if (kind.vq)
+      JWBookManager::manager().clearVQChaptersWithBookId(kind.bookId);
+    else
+      JWBookManager::manager().clearChaptersWithBookId(kind.bookId);
     auto again = readChapter(20);
     EXPECT_EQ(again->text, first->text);
     // Neighbouring chapters differ.

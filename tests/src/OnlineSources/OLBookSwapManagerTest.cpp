@@ -32,11 +32,17 @@ struct Kind {
   std::string unknown;          // a chapter it does not
 };
 
-const Kind kMaker{"maker", true, "vq_9001", "/t/parser/",
+const Kind kMaker{"maker",
+                  true,
+                  "vq_9001",
+                  "/t/parser/",
                   {"http://books.example.org/lamp/1.html", "http://books.example.org/lamp/2.html",
                    "http://books.example.org/lamp/3.html"},
                   "http://books.example.org/lamp/99.html"};
-const Kind kZS{"zs", false, "5a1b2c3d4e5f60718293a4b5", "/zsvcbook/chapter/*",
+const Kind kZS{"zs",
+               false,
+               "5a1b2c3d4e5f60718293a4b5",
+               "/zsvcbook/chapter/*",
                {"http://shu.example.com/star-inn/1.html", "http://shu.example.com/star-inn/2.html?from=list&id=2",
                 "http://shu.example.com/star-inn/3.html"},
                "http://shu.example.com/star-inn/99.html"};
@@ -56,7 +62,8 @@ class SwapQueue : public onlinetest::OnlineTest {
     window->makeKeyAndVisible();
     progressWatch = base::NotificationCenter::defaultCenter().addObserver(
         OLBookSwapManager::kProgressNotification, nullptr, [this](const base::Notification& n) {
-          progress.push_back({n.userInfo().value("curSwapIndex", int64_t{-1}), n.userInfo().value("swapLength", int64_t{-1})});
+          progress.push_back(
+              {n.userInfo().value("curSwapIndex", int64_t{-1}), n.userInfo().value("swapLength", int64_t{-1})});
         });
     finishedWatch = base::NotificationCenter::defaultCenter().addObserver(
         OLBookSwapManager::kFinishedNotification, nullptr, [this](const base::Notification&) { ++finished; });
@@ -150,7 +157,8 @@ class SwapQueue : public onlinetest::OnlineTest {
   static std::vector<int64_t> recordStates() {
     std::vector<int64_t> s;
     auto& q = OLBookSwapManager::manager();
-    for (size_t i = 0; i < q.numOfSwappingBook(); ++i) s.push_back(q.swapStatusAtIndex(static_cast<int64_t>(i))->swapStatus);
+    for (size_t i = 0; i < q.numOfSwappingBook(); ++i)
+      s.push_back(q.swapStatusAtIndex(static_cast<int64_t>(i))->swapStatus);
     return s;
   }
 
@@ -343,8 +351,12 @@ TEST_F(SwapQueueBusy, JobsWaitInOrderAndABookHasOneJob) {
   EXPECT_EQ(q.numOfSwappingBook(), 3u);
   auto file = recordFile();
   ASSERT_EQ(file.size(), 3u);
-  EXPECT_EQ(file[1], (nlohmann::json{{"bookId", "vq_b"}, {"bookSourceId", "src-vq_b"}, {"swapCurIndex", 1},
-                                     {"swapIndex", 1}, {"swapLength", 2}, {"swapStatus", 2}}));
+  EXPECT_EQ(file[1], (nlohmann::json{{"bookId", "vq_b"},
+                                     {"bookSourceId", "src-vq_b"},
+                                     {"swapCurIndex", 1},
+                                     {"swapIndex", 1},
+                                     {"swapLength", 2},
+                                     {"swapStatus", 2}}));
 }
 
 TEST_F(SwapQueueBusy, PausingAndStartingMoveJobsThroughTheQueue) {
@@ -365,7 +377,7 @@ TEST_F(SwapQueueBusy, PausingAndStartingMoveJobsThroughTheQueue) {
   EXPECT_TRUE(q.waitingBookIds().empty());
   EXPECT_EQ(recordStates(), (std::vector<int64_t>{2, 2, 2}));
   EXPECT_EQ(recordFile()[0]["bookId"], "vq_a");  // the order of adding stays
-  q.startSwapingBook("vq_b");  // idle: downloads from its stored place
+  q.startSwapingBook("vq_b");                    // idle: downloads from its stored place
   EXPECT_TRUE(q.isBookDownloading("vq_b"));
   EXPECT_EQ(q.curentDownNum(), 0);
 }
@@ -441,7 +453,8 @@ TEST(SwapJob, ReadsOnlyKeysOfTheExpectedKind) {
     int64_t cur, index, length, status;
   };
   const std::vector<Row> rows = {
-      {R"({"bookId":"b","bookSourceId":"s","swapCurIndex":4,"swapIndex":2,"swapLength":9,"swapStatus":3})", "b", 4, 2, 9, 3},
+      {R"({"bookId":"b","bookSourceId":"s","swapCurIndex":4,"swapIndex":2,"swapLength":9,"swapStatus":3})", "b", 4, 2,
+       9, 3},
       {R"({"bookId":7,"swapCurIndex":"4","swapIndex":2.0,"swapStatus":null})", "", 0, 2, 0, 0},
       {R"({"swapLength":1e300,"swapIndex":18446744073709551615})", "", 0, 0, 0, 0},
       {R"({})", "", 0, 0, 0, 0},

@@ -79,8 +79,8 @@ class SwapScreenTest : public shelltest::StandinTest {
   }
 
   static nlohmann::json job(const std::string& id, int64_t cur, int64_t index, int64_t length, int64_t status) {
-    return {{"bookId", id},       {"bookSourceId", "s"},     {"swapCurIndex", cur},
-            {"swapIndex", index}, {"swapLength", length},    {"swapStatus", status}};
+    return {{"bookId", id},       {"bookSourceId", "s"},  {"swapCurIndex", cur},
+            {"swapIndex", index}, {"swapLength", length}, {"swapStatus", status}};
   }
   static nlohmann::json defaultRecord() {
     return nlohmann::json::array({job("vq_s1", 2, 0, 0, 2), job("vq_s2", 1, 1, 2, 3), job("vq_s3", 0, 0, 0, 5)});
@@ -160,8 +160,9 @@ TEST_F(SwapScreenTest, ButtonsStartPauseAndRetryJobsThroughTheQueue) {
 
 TEST_F(SwapScreenTest, ProgressReachesOnlyTheRowOfItsBook) {
   open();
-  base::NotificationCenter::defaultCenter().post(OLBookSwapManager::kProgressNotification, nullptr,
-                                                 base::Json{{"bookId", "vq_s2"}, {"curSwapIndex", 1}, {"swapLength", 2}});
+  base::NotificationCenter::defaultCenter().post(
+      OLBookSwapManager::kProgressNotification, nullptr,
+      base::Json{{"bookId", "vq_s2"}, {"curSwapIndex", 1}, {"swapLength", 2}});
   EXPECT_EQ(rowText(1).progress, "1/2章");
   EXPECT_EQ(rowText(1).status, "等待中");  // the state text stays
   EXPECT_DOUBLE_EQ(cell(1)->progressView()->progress(), 0.5);

@@ -202,7 +202,8 @@ TEST_F(OnlineParsers, AFailedFetchAnswersTheFailureTextStoresNothingAndIsTriedAg
   std::vector<Row> rows = {
       {"maker 500", &kMaker, 0, [](auto& s) { s.setKnobs("/t/parser/", {.status = 500}); }},
       {"maker unknown link (404)", &kMaker, 3, [](auto&) {}},
-      {"maker connection dropped", &kMaker, 0, [](auto& s) { s.setKnobs("/t/parser/", {.failFirst = 9, .failStatus = 0}); }},
+      {"maker connection dropped", &kMaker, 0,
+       [](auto& s) { s.setKnobs("/t/parser/", {.failFirst = 9, .failStatus = 0}); }},
       {"zs ok false", &kZS, 3, [](auto&) {}},
       {"zs 500", &kZS, 0, [](auto& s) { s.setKnobs("/zsvcbook/chapter/*", {.status = 500}); }},
       {"zs not json", &kZS, 0,
@@ -329,7 +330,8 @@ TEST_F(OnlineParsers, PercentsDivideTheBookEvenlyByChapters) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.count);
     Entries entries;
-    for (size_t i = 0; i < row.count; ++i) entries.push_back({"第" + std::to_string(i) + "章", "http://z/" + std::to_string(i)});
+    for (size_t i = 0; i < row.count; ++i)
+      entries.push_back({"第" + std::to_string(i) + "章", "http://z/" + std::to_string(i)});
     storeList(kZS, entries);
     auto parser = std::dynamic_pointer_cast<OLOnlineParser>(JWOnlineBookParser::onlineParserFor(false));
     ASSERT_TRUE(parser);
@@ -453,8 +455,8 @@ TEST_F(OnlineParsers, MakerTextIsStoredWithTheListsNameAndTheBodyAsAnswered) {
 }
 
 TEST_F(OnlineParsers, ZSTextIsStoredWithTheServicesTitle) {
-  server.setBody("/zsvcbook/chapter/" + kZS.entries[0].second, R"({"ok": true, "chapter": {"title": "服务端标题", "body": "b"}})",
-                 "application/json");
+  server.setBody("/zsvcbook/chapter/" + kZS.entries[0].second,
+                 R"({"ok": true, "chapter": {"title": "服务端标题", "body": "b"}})", "application/json");
   auto parser = bind(kZS);
   EXPECT_EQ(readOnWorker(parser, 0)->text, u"服务端标题\nb");
 }

@@ -40,13 +40,12 @@ TEST_F(OnlineRecords, MakerBookIdIsPrefixedAndItsWrittenFormReadsBackToTheSameBo
 }
 
 TEST_F(OnlineRecords, LatestSiteIsTheFirstOfTheLatestTimesAndUnreadableTimesNeverWin) {
-  auto detail = JWBaseDataObject::withDictionary<VQOLBookDetail>(json{
-      {"booksites",
-       json::array({json{{"id", 1}, {"gmt_modified", "2015-06-01T12:30:00+08:00"}, {"last_chapter_name", "a"}},
-                    "not a site",
-                    json{{"id", 2}, {"gmt_modified", "2015-06-01T12:30:00+08:00"}},
-                    json{{"id", 3}, {"gmt_modified", "garbage"}},
-                    json{{"id", 4}, {"gmt_modified", "2015-05-01T00:00:00"}, {"chapter_count", 9}}})}});
+  auto detail = JWBaseDataObject::withDictionary<VQOLBookDetail>(
+      json{{"booksites",
+            json::array({json{{"id", 1}, {"gmt_modified", "2015-06-01T12:30:00+08:00"}, {"last_chapter_name", "a"}},
+                         "not a site", json{{"id", 2}, {"gmt_modified", "2015-06-01T12:30:00+08:00"}},
+                         json{{"id", 3}, {"gmt_modified", "garbage"}},
+                         json{{"id", 4}, {"gmt_modified", "2015-05-01T00:00:00"}, {"chapter_count", 9}}})}});
   ASSERT_EQ(detail->bookSites().size(), 4u);
   EXPECT_EQ(detail->getLatestSite()->sId(), "1");
   EXPECT_EQ(detail->getLastChapterName(), "a");
@@ -87,9 +86,9 @@ TEST_F(OnlineRecords, SiteUpdateDatesReadOnlyRealDays) {
     bool reads;
   };
   const std::vector<Row> rows = {
-      {"2015-06-01T12:30:00+08:00", true}, {"2024-02-29T00:00:00", true}, {"2023-02-31T12:00:00", false},
+      {"2015-06-01T12:30:00+08:00", true}, {"2024-02-29T00:00:00", true},  {"2023-02-31T12:00:00", false},
       {"2023-02-29T12:00:00", false},      {"2023-04-31T12:00:00", false}, {"2023-13-01T12:00:00", false},
-      {"2023-01-01T24:00:00", false},      {"2023-01-01", false},           {"", false},
+      {"2023-01-01T24:00:00", false},      {"2023-01-01", false},          {"", false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.modified);
@@ -119,7 +118,9 @@ TEST_F(OnlineRecords, ChapterListsSkipNonObjectsAndRoundTrip) {
   EXPECT_EQ(*vqBack->proxyForJson(), *vq->proxyForJson());
 
   auto zs = JWBaseDataObject::withDictionary<ZSBookToc>(
-      json{{"_id", "t"}, {"name", "n"}, {"chapters", json::array({json{{"title", "一"}, {"link", "l"}, {"unreadble", 1}}})}});
+      json{{"_id", "t"},
+           {"name", "n"},
+           {"chapters", json::array({json{{"title", "一"}, {"link", "l"}, {"unreadble", 1}}})}});
   ASSERT_EQ(zs->chapters().size(), 1u);
   EXPECT_TRUE(zs->chapters()[0]->unreadble());
   EXPECT_EQ(zs->proxyForJsonWithChapters(), (*zs->proxyForJson())["chapters"]);
@@ -144,13 +145,16 @@ TEST_F(OnlineRecords, ZSRecordsReadOnlyValuesOfTheirKind) {
   EXPECT_EQ(source->chapterCount(), 0);
   EXPECT_EQ(source->getFormatUpdated(), "2015-03-01 10:20:30Z");
 
-  auto detail = JWBaseDataObject::withDictionary<ZSBookDetail>(
-      json{{"_id", "0123456789abcdef01234567"}, {"isSerial", true}, {"updated", "2015-03-01T10:20:30.000Z"}, {"cover", "/c.jpg"}});
+  auto detail = JWBaseDataObject::withDictionary<ZSBookDetail>(json{{"_id", "0123456789abcdef01234567"},
+                                                                    {"isSerial", true},
+                                                                    {"updated", "2015-03-01T10:20:30.000Z"},
+                                                                    {"cover", "/c.jpg"}});
   EXPECT_TRUE(detail->isSerial());
   EXPECT_EQ(detail->getFormatUpdated(), "2015-03-01 10:20:30");
   EXPECT_EQ(detail->getBookCoverURL(), ZSBook::imageBase() + "/c.jpg");
   auto written = *detail->proxyForJson();
-  for (const char* key : {"_id", "title", "shortIntro", "cover", "author", "longIntro", "type", "updated", "lastChapter", "isSerial"})
+  for (const char* key :
+       {"_id", "title", "shortIntro", "cover", "author", "longIntro", "type", "updated", "lastChapter", "isSerial"})
     EXPECT_TRUE(written.contains(key)) << key;
 
   ZSBook ad;
@@ -169,9 +173,12 @@ TEST_F(OnlineRecords, ZSRecordsReadOnlyValuesOfTheirKind) {
 }
 
 TEST_F(OnlineRecords, DownloadedBookRecordNamesItsFileAndCover) {
-  auto d = JWBaseDataObject::withDictionary<VQBookDetail>(
-      json{{"id", 77}, {"name", "书"}, {"cover_url", "http://h/c123.jpg"}, {"format", "txt"}, {"filesize", 4096},
-           {"download_count", "many"}});
+  auto d = JWBaseDataObject::withDictionary<VQBookDetail>(json{{"id", 77},
+                                                               {"name", "书"},
+                                                               {"cover_url", "http://h/c123.jpg"},
+                                                               {"format", "txt"},
+                                                               {"filesize", 4096},
+                                                               {"download_count", "many"}});
   EXPECT_EQ(d->bookID(), 77);
   EXPECT_EQ(d->fileName(), "书.txt");
   EXPECT_EQ(d->largeCoverURL(), "http://h/c123_l.jpg");

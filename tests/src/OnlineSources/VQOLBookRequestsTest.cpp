@@ -42,9 +42,14 @@ TEST_F(VQOnlineRequests, GetRequestsGoUnderTheHostBaseWithTheCommonArguments) {
     EXPECT_EQ(hit.method, "GET");
     EXPECT_EQ(hit.path, row.path);
     EXPECT_EQ(hit.param("url"), row.url);
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"format", "json"}, {"devicetype", "IOS"}, {"ver", "1.0"}, {"appid", "nokaru_rd1"}, {"apptype", "xs"},
-             {"net_status", "1"}, {"sversion", base::DeviceIdentity::systemVersion()}}) {
+    for (const auto& [key, value] :
+         std::vector<std::pair<std::string, std::string>>{{"format", "json"},
+                                                          {"devicetype", "IOS"},
+                                                          {"ver", "1.0"},
+                                                          {"appid", "nokaru_rd1"},
+                                                          {"apptype", "xs"},
+                                                          {"net_status", "1"},
+                                                          {"sversion", base::DeviceIdentity::systemVersion()}}) {
       EXPECT_EQ(hit.param(key), std::optional<std::string>(value)) << key;
     }
     EXPECT_TRUE(hit.param("uuid"));
@@ -59,8 +64,8 @@ TEST_F(VQOnlineRequests, BookIdLosesEveryMakerPrefix) {
     const char* id;
     const char* cut;
   };
-  for (Row row : {Row{"vq_123", "123"}, Row{"vq_vq_123", "123"}, Row{"123", "123"}, Row{"avq_1", "1"},
-                  Row{"vq_", ""}}) {
+  for (Row row :
+       {Row{"vq_123", "123"}, Row{"vq_vq_123", "123"}, Row{"123", "123"}, Row{"avq_1", "1"}, Row{"vq_", ""}}) {
     SCOPED_TRACE(row.id);
     auto request = VQOLBookDetailRequest::create(row.id);
     EXPECT_EQ(request->bookId(), row.cut);
@@ -145,7 +150,7 @@ TEST_F(VQOnlineRequests, ChapterTextIsThePlainAnswerTitledByTheSender) {
   std::vector<Row> rows = {
       {"第一行\n第二行", "第一行\n第二行"},
       {"", ""},
-      {"\xff\xfe broken", ""},   // not UTF-8: stored empty, never missing
+      {"\xff\xfe broken", ""},       // not UTF-8: stored empty, never missing
       {"{\"a\": 1}", "{\"a\": 1}"},  // never read as JSON
   };
   for (const auto& row : rows) {

@@ -25,7 +25,8 @@ TEST_F(YSRequests, ATextRequestSendsOnlyTheServiceArgumentsWithAnEmptyEsidAndCuO
     SCOPED_TRACE(row.what);
     server.clearJournal();
     if (row.esid) YSESIDManager::shareManager().setEsid(*row.esid);
-    auto request = YSBookTextRequest::create(301, ystest::kFogNid, YSESIDManager::shareManager().esid(), 2, row.address);
+    auto request =
+        YSBookTextRequest::create(301, ystest::kFogNid, YSESIDManager::shareManager().esid(), 2, row.address);
     EXPECT_EQ(request->sort(), 2);
     ASSERT_TRUE(run(request));
     EXPECT_TRUE(last.completed);

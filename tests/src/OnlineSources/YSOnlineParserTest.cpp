@@ -74,7 +74,9 @@ class YSParser : public YSTest {
     auto asked = askedSorts();
     return std::set<int64_t>(asked.begin(), asked.end());
   }
-  bool idle() { return runUntil([] { return JWServer::server().requestCount() == 0; }, 20); }
+  bool idle() {
+    return runUntil([] { return JWServer::server().requestCount() == 0; }, 20);
+  }
   // Starts over with the long book: no parser, no stored text, no highest number remembered.
   void fresh() {
     YSOnlineParser::destroy();
@@ -193,11 +195,8 @@ TEST_F(YSParser, ReadsThatCannotHaveTheirChapterAnswerNothingAtOnceAndSendNothin
     bool onMain;
   };
   std::vector<Row> rows = {
-      {"network off", 20, false, false},
-      {"on the main thread", 20, true, true},
-      {"past the list", 100, true, false},
-      {"negative", -1, true, false},
-      {"far negative", INT64_MIN, true, false},
+      {"network off", 20, false, false}, {"on the main thread", 20, true, true},   {"past the list", 100, true, false},
+      {"negative", -1, true, false},     {"far negative", INT64_MIN, true, false},
   };
   auto parser = bindLong();
   for (const auto& row : rows) {
@@ -326,7 +325,8 @@ TEST_F(YSParser, ATextIsReadUnderItsEntrysOwnNumberWhenNumbersHaveGaps) {
   ASSERT_TRUE(parser->startParseFileWithYSBook(ysBook(kGapNid, 4, 303)));
   EXPECT_TRUE(parser->makeOnlineContents().empty());
   parser->requestChapter(1);  // the stored list comes from the service; the bound one stays
-  ASSERT_TRUE(runUntil([] { return !JWBookManager::manager().getOnlineBookChapterListWithNid(kGapNid)->chapterList().empty(); }, 10));
+  ASSERT_TRUE(runUntil(
+      [] { return !JWBookManager::manager().getOnlineBookChapterListWithNid(kGapNid)->chapterList().empty(); }, 10));
   EXPECT_TRUE(parser->makeOnlineContents().empty());
   parser->readChapterList();
   ASSERT_EQ(parser->makeOnlineContents().size(), 4u);
@@ -355,7 +355,7 @@ TEST_F(YSParser, TheFirstTextReadBoundsLaterReadsByTheLargerOfItsNewestNumberAnd
     auto parser = bindLong(100, row.chapterCount);
     EXPECT_EQ(parser->sectionNum(), row.chapterCount);
     EXPECT_EQ(parser->lastChapterSort(), 0);
-    EXPECT_TRUE(readOnWorker(parser, 79)->text);  // before any text was read: only the list bounds
+    EXPECT_TRUE(readOnWorker(parser, 79)->text);   // before any text was read: only the list bounds
     auto again = bindLong(100, row.chapterCount);  // a binding forgets the bound
     EXPECT_TRUE(readOnWorker(again, 0)->text);
     EXPECT_EQ(again->lastChapterSort(), row.bound);
@@ -425,7 +425,8 @@ TEST_F(YSParser, OneChapterRequestAndTheHighestStoredIndex) {
   // A page of the list: the bound list when it holds that page, else the next page is asked for.
   EXPECT_TRUE(parser->readChapterListWithPage(1));
   EXPECT_EQ(parser->readChapterListWithPage(2), nullptr);
-  ASSERT_TRUE(runUntil([] { return JWBookManager::manager().getOnlineBookChapterListWithNid(kLongNid)->currentPage() == 2; }, 10));
+  ASSERT_TRUE(runUntil(
+      [] { return JWBookManager::manager().getOnlineBookChapterListWithNid(kLongNid)->currentPage() == 2; }, 10));
   auto pages = server.journalFor(ystest::kListPath);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].param("p"), std::optional<std::string>("3"));  // past the end: the last page comes back

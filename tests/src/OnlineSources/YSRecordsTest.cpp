@@ -38,8 +38,10 @@ TEST(YSRecords, AChapterListKeepsItsObjectEntriesWithTheirAddressesDecoded) {
   EXPECT_EQ(written["currentPage"], 2);
   EXPECT_EQ(written["esid"], "e1");
   ASSERT_EQ(written["chapters"].size(), 3u);
-  EXPECT_EQ(written["chapters"][0],
-            (json{{"chapterName", "第一章"}, {"chapterUrl", "http://a.example.com/1.html?p=一"}, {"sort", 1}, {"status", 3}}));
+  EXPECT_EQ(
+      written["chapters"][0],
+      (json{
+          {"chapterName", "第一章"}, {"chapterUrl", "http://a.example.com/1.html?p=一"}, {"sort", 1}, {"status", 3}}));
 
   // Neither a non-object nor an object without chapters gives a missing list.
   for (const json& dict : {json(nullptr), json::array(), json::object(), json{{"chapters", "x"}}}) {
@@ -93,10 +95,18 @@ TEST(YSRecords, ABookIsCompleteOnlyWhenItsAttributeIsTheCompleteWord) {
 }
 
 TEST(YSRecords, ABookKeepsItsUnsignedNumbersAndWritesEveryKey) {
-  const json dict{{"classes", "都市"},        {"attribute", "全本"},     {"description", "简介"},
-                  {"gid", 18446744073709551615ull}, {"nid", 9223372036854775808ull}, {"novelName", "雾港来信"},
-                  {"author", "林栖"},         {"imgUrl", "http://c/1.jpg"}, {"fromWeb", "雾港书局"},
-                  {"chapterCount", 3},        {"lastChapterName", "第三章"}, {"sclasses", "悬疑"},
+  const json dict{{"classes", "都市"},
+                  {"attribute", "全本"},
+                  {"description", "简介"},
+                  {"gid", 18446744073709551615ull},
+                  {"nid", 9223372036854775808ull},
+                  {"novelName", "雾港来信"},
+                  {"author", "林栖"},
+                  {"imgUrl", "http://c/1.jpg"},
+                  {"fromWeb", "雾港书局"},
+                  {"chapterCount", 3},
+                  {"lastChapterName", "第三章"},
+                  {"sclasses", "悬疑"},
                   {"lastChapterPage", 1}};
   auto book = JWBaseDataObject::withDictionary<YSBookDetail>(dict);
   EXPECT_EQ(book->gid(), 18446744073709551615ull);
@@ -109,7 +119,8 @@ TEST(YSRecords, ABookKeepsItsUnsignedNumbersAndWritesEveryKey) {
   EXPECT_EQ(book->description(), "简介");
   EXPECT_EQ(*book->proxyForJson(), dict);
 
-  auto wrong = JWBaseDataObject::withDictionary<YSBookDetail>(json{{"nid", "7001"}, {"novelName", 3}, {"chapterCount", "9"}});
+  auto wrong =
+      JWBaseDataObject::withDictionary<YSBookDetail>(json{{"nid", "7001"}, {"novelName", 3}, {"chapterCount", "9"}});
   EXPECT_EQ(wrong->nid(), 0u);
   EXPECT_EQ(wrong->bookName(), "");
   EXPECT_EQ(wrong->chapterCount(), 0);
@@ -117,14 +128,14 @@ TEST(YSRecords, ABookKeepsItsUnsignedNumbersAndWritesEveryKey) {
 
 TEST(YSRecords, AChapterTextRoundTripsWithFlagsAsBooleansAndEmptyTextsForMissingOnes) {
   auto text = JWBaseDataObject::withDictionary<YSBookText>(json{{"chapterName", "第一章"},
-                                                                 {"content", "<p>正文</p>"},
-                                                                 {"cu", "http://a/1.html"},
-                                                                 {"sort", 1},
-                                                                 {"nextChapter", 1},
-                                                                 {"previewChapter", false},
-                                                                 {"nextChapterUrl", "http://a/2.html"},
-                                                                 {"lastChapterSort", 100},
-                                                                 {"lastChapterName", 7}});
+                                                                {"content", "<p>正文</p>"},
+                                                                {"cu", "http://a/1.html"},
+                                                                {"sort", 1},
+                                                                {"nextChapter", 1},
+                                                                {"previewChapter", false},
+                                                                {"nextChapterUrl", "http://a/2.html"},
+                                                                {"lastChapterSort", 100},
+                                                                {"lastChapterName", 7}});
   EXPECT_TRUE(text->bNextChapter());
   EXPECT_FALSE(text->bPrevChapter());
   EXPECT_EQ(text->bookText(), "<p>正文</p>");

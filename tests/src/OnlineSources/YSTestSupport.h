@@ -19,9 +19,9 @@
 namespace ystest {
 
 // The catalogue's books.
-constexpr uint64_t kFogNid = 7001;     // 3 chapters with HTML in their texts and addresses
-constexpr uint64_t kLongNid = 7100;    // 100 chapters "第{n}章"; chapter 63 has no text
-constexpr uint64_t kGapNid = 7200;     // chapters numbered 1, 2, 5, 6 without addresses
+constexpr uint64_t kFogNid = 7001;   // 3 chapters with HTML in their texts and addresses
+constexpr uint64_t kLongNid = 7100;  // 100 chapters "第{n}章"; chapter 63 has no text
+constexpr uint64_t kGapNid = 7200;   // chapters numbered 1, 2, 5, 6 without addresses
 constexpr const char* kShowPath = "/ysvc/ta/showAjax.m";
 constexpr const char* kListPath = "/ysvc/ta/listAjax.m";
 

@@ -67,8 +67,9 @@ inline std::string chapterTitle(int i) { return std::string("第") + kChineseDig
 
 // About three thousand characters of plain text of our own, different for each chapter.
 inline std::string chapterBody(int chapter) {
-  static const char* const kWords[] = {"海风", "吹过", "小镇", "的", "石桥", "，", "灯塔", "守望", "远方", "渔船",
-                                       "归来", "。", "她", "记得", "那年", "夏天", "潮水", "很高", "孩子们", "奔跑"};
+  static const char* const kWords[] = {"海风", "吹过", "小镇", "的",   "石桥",   "，",  "灯塔",
+                                       "守望", "远方", "渔船", "归来", "。",     "她",  "记得",
+                                       "那年", "夏天", "潮水", "很高", "孩子们", "奔跑"};
   std::string body;
   uint32_t seed = 2166136261u ^ static_cast<uint32_t>(chapter * 7919);
   for (int p = 0; p < 30; ++p) {
@@ -81,7 +82,9 @@ inline std::string chapterBody(int chapter) {
   return body;
 }
 
-inline std::string chapterLink(const OnlineKind& kind, int i) { return kind.linkBase + std::to_string(i + 1) + ".html"; }
+inline std::string chapterLink(const OnlineKind& kind, int i) {
+  return kind.linkBase + std::to_string(i + 1) + ".html";
+}
 
 // Writes the stand-in catalogue for both books into `folder`.
 inline void writeCatalogue(const std::filesystem::path& folder) {
@@ -95,24 +98,24 @@ inline void writeCatalogue(const std::filesystem::path& folder) {
     zsTexts[chapterLink(kZSBook, i)] = {{"title", chapterTitle(i)}, {"body", chapterBody(i)}};
   }
   json maker = {{"books", json::array({{{"_id", 9101},
-                                         {"title", "潮声"},
-                                         {"author", "海边人"},
-                                         {"shortIntro", "小镇的故事"},
-                                         {"booksites", json::array({{{"id", 701},
-                                                                      {"domain", "潮声书馆"},
-                                                                      {"link", kMakerBook.linkBase},
-                                                                      {"gmt_modified", "2015-06-01T12:30:00+08:00"},
-                                                                      {"chapters", makerChapters}}})}}})},
+                                        {"title", "潮声"},
+                                        {"author", "海边人"},
+                                        {"shortIntro", "小镇的故事"},
+                                        {"booksites", json::array({{{"id", 701},
+                                                                    {"domain", "潮声书馆"},
+                                                                    {"link", kMakerBook.linkBase},
+                                                                    {"gmt_modified", "2015-06-01T12:30:00+08:00"},
+                                                                    {"chapters", makerChapters}}})}}})},
                 {"chapters", makerTexts}};
   json zs = {{"books", json::array({{{"_id", kZSBook.bookId},
-                                      {"title", "潮声"},
-                                      {"author", "海边人"},
-                                      {"sources", json::array({{{"_id", kZSBook.sourceId},
-                                                                 {"host", "shu.example.com"},
-                                                                 {"link", kZSBook.linkBase},
-                                                                 {"name", "潮声书屋"},
-                                                                 {"source", "shuwu"},
-                                                                 {"chapters", zsChapters}}})}}})},
+                                     {"title", "潮声"},
+                                     {"author", "海边人"},
+                                     {"sources", json::array({{{"_id", kZSBook.sourceId},
+                                                               {"host", "shu.example.com"},
+                                                               {"link", kZSBook.linkBase},
+                                                               {"name", "潮声书屋"},
+                                                               {"source", "shuwu"},
+                                                               {"chapters", zsChapters}}})}}})},
              {"chapters", zsTexts}};
   base::writeFile(folder / "maker" / "online_books.json", maker.dump());
   base::writeFile(folder / "zs" / "books.json", zs.dump());
@@ -139,7 +142,7 @@ class ReaderTest : public ui::testing::UITest {
     JWNetworkStatusManagement::shareManager().setNetworkStatus(2);
     XRBook::setImageLookup([](const std::string& name) { return JWImageCacheManager::manager().imageWithName(name); });
     JWOnlineBookParser::setParsers([] { return VQOnlineParser::onlineParser(); },
-                                        [] { return ZSOnlineParser::onlineParser(); });
+                                   [] { return ZSOnlineParser::onlineParser(); });
   }
   void TearDown() override {
     if (reader) {
@@ -157,7 +160,8 @@ class ReaderTest : public ui::testing::UITest {
   // The library record of an online book with its source chosen and its chapter list stored.
   static std::shared_ptr<XRBook> addOnlineBook(const OnlineKind& kind) {
     auto& library = JWBookManager::manager();
-    auto folder = kind.vq ? library.createVQBookPathWithBookid(kind.bookId) : library.createZSBookPathWithBookid(kind.bookId);
+    auto folder =
+        kind.vq ? library.createVQBookPathWithBookid(kind.bookId) : library.createZSBookPathWithBookid(kind.bookId);
     auto book = std::make_shared<XRBook>();
     book->setBookId(kind.bookId);
     book->setBookName(std::string("潮声 ") + kind.name);
@@ -196,7 +200,8 @@ class ReaderTest : public ui::testing::UITest {
   int chapterHits(const OnlineKind& kind, int i) const {
     int hits = 0;
     for (const auto& entry : server->journal()) {
-      if (entry.path.find("/t/parser") != std::string::npos || entry.path.find("/zsvcbook/chapter/") != std::string::npos) {
+      if (entry.path.find("/t/parser") != std::string::npos ||
+          entry.path.find("/zsvcbook/chapter/") != std::string::npos) {
         const std::string link = chapterLink(kind, i);
         if (entry.path.find(link) != std::string::npos || entry.param("url").value_or("") == link) {
           ++hits;

@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 
 std::u16string u16(const std::string& s) { return base::utf8ToUtf16(s); }
 
-bool contains(const std::u16string& text, const std::string& part) { return text.find(u16(part)) != std::u16string::npos; }
+bool contains(const std::u16string& text, const std::string& part) {
+  return text.find(u16(part)) != std::u16string::npos;
+}
 
 // The last words of a chapter: ten characters before its closing full stop.
 std::string lastWords(int chapter) {
@@ -110,8 +112,8 @@ TEST_F(ReadingScreen, TapsTurnAcrossChapterEndsFetchingAnUncachedChapterOnce) {
     auto book = addOnlineBook(kind);
     ASSERT_TRUE(open(*book));
     int posted = 0;
-    auto watch = base::NotificationCenter::defaultCenter().addObserver(
-        "readNextSectionNotification", nullptr, [&](const base::Notification&) { ++posted; });
+    auto watch = base::NotificationCenter::defaultCenter().addObserver("readNextSectionNotification", nullptr,
+                                                                       [&](const base::Notification&) { ++posted; });
     EXPECT_EQ(section(), 0);
     EXPECT_EQ(chapterHits(kind, 2), 0);
     std::vector<std::u16string> pages{pageText()};
@@ -406,8 +408,8 @@ TEST_F(LocalBooks, TapZonesAreFractionsOfTheScreen) {
   };
   const double w = 375, h = 667;
   const Case cases[] = {
-      {0.5 * w, 0.1 * h, XRTapZonePrev}, {0.5 * w, 0.9 * h, XRTapZoneNext}, {0.5 * w, 0.5 * h, XRTapZoneMenu},
-      {0.8 * w, 0.1 * h, XRTapZoneNext}, {0.1 * w, 0.9 * h, XRTapZonePrev}, {w / 4, 0.9 * h, XRTapZoneMenu},
+      {0.5 * w, 0.1 * h, XRTapZonePrev},   {0.5 * w, 0.9 * h, XRTapZoneNext}, {0.5 * w, 0.5 * h, XRTapZoneMenu},
+      {0.8 * w, 0.1 * h, XRTapZoneNext},   {0.1 * w, 0.9 * h, XRTapZonePrev}, {w / 4, 0.9 * h, XRTapZoneMenu},
       {3 * w / 4, 0.1 * h, XRTapZoneMenu},
   };
   auto book = addLocal("text/sunzi-bingfa-simplified-utf-8.txt", "sunzi.txt");

@@ -119,8 +119,10 @@ TEST_F(ShelfOpeningTest, HalfASourceStillAsksForOne) {
   for (bool keepId : {true, false}) {
     auto book = JWBookManager::manager().getBookFromBookId("vq_9002");
     auto index = JWBookManager::manager().indexOfBook(*book);
-    if (keepId) book->setBookSource("");
-    else book->setBookSourceId("");
+    if (keepId)
+      book->setBookSource("");
+    else
+      book->setBookSourceId("");
     JWBookManager::manager().updateBookInfoAtIndex(*book, index);
     shelf->prepareForReading(book, index);
     EXPECT_TRUE(shelf->bookSourceView());

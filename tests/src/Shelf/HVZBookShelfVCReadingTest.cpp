@@ -27,7 +27,8 @@ class ShelfOpening : public ReaderTest {
   }
   // The reading screen the shelf's navigation controller presents, if any.
   static std::shared_ptr<XRReadingViewController> presentedReader(const HVZBookShelfVC& shelf) {
-    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(shelf.navController()->presentedViewController());
+    auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(shelf.navController()->presentedViewController());
     if (!presented || presented->viewControllers().empty()) return nullptr;
     return std::dynamic_pointer_cast<XRReadingViewController>(presented->viewControllers().front());
   }

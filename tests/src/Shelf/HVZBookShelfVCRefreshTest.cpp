@@ -16,8 +16,8 @@
 
 namespace {
 
-using shelftest::onlineBook;
 using nlohmann::json;
+using shelftest::onlineBook;
 
 class ShelfRefresh : public shelftest::ShelfTest {
  protected:
@@ -42,8 +42,8 @@ class ShelfRefresh : public shelftest::ShelfTest {
     VQOLBookToc toc;
     toc.setBookSiteId(siteId);
     for (int i = 0; i < chapters; ++i) {
-      auto c = JWBaseDataObject::withDictionary<VQOLBookChapter>(
-          json{{"title", "第" + std::to_string(i + 1) + "章"}, {"link", "http://books.example.org/" + std::to_string(i)}});
+      auto c = JWBaseDataObject::withDictionary<VQOLBookChapter>(json{
+          {"title", "第" + std::to_string(i + 1) + "章"}, {"link", "http://books.example.org/" + std::to_string(i)}});
       toc.chapters().push_back(c);
     }
     JWBookManager::manager().saveVQOnlineBookChapterList(toc, bookId);
@@ -53,7 +53,11 @@ class ShelfRefresh : public shelftest::ShelfTest {
         {{"id", 1}, {"name", "网页甲"}, {"gen_type", 20}, {"link", "https://ads.example.org/a"}, {"cover", "/c1.png"}},
         {{"id", 2}, {"name", "网页乙"}, {"gen_type", 40}, {"link", "javascript:alert(1)"}, {"cover", "/c2.png"}},
         {{"id", 3}, {"name", "游戏"}, {"gen_type", 30}, {"link", "https://ads.example.org/g"}},
-        {{"id", 4}, {"name", "动态"}, {"gen_type", 80}, {"app_id", "4"}, {"link", "https://ads.example.org/d"},
+        {{"id", 4},
+         {"name", "动态"},
+         {"gen_type", 80},
+         {"app_id", "4"},
+         {"link", "https://ads.example.org/d"},
          {"ext_info_1", dynamicImages}},
     });
     return json{{"count", results.size()}, {"results", results}}.dump();
@@ -78,8 +82,8 @@ TEST_F(ShelfRefresh, ForegroundReturnChecksUpdatesAndFilesTheHouseAds) {
   runUntilIdle();
   server.clearJournal();
   int finished = 0;
-  auto watch = base::NotificationCenter::defaultCenter().addObserver(
-      "checkOnlineBookUpdatedFinished", nullptr, [&](const base::Notification&) { ++finished; });
+  auto watch = base::NotificationCenter::defaultCenter().addObserver("checkOnlineBookUpdatedFinished", nullptr,
+                                                                     [&](const base::Notification&) { ++finished; });
   foreground();
 
   ASSERT_EQ(server.hits("/t/check_site_update/"), 1);
@@ -151,8 +155,8 @@ TEST_F(ShelfRefresh, AnAnswerWithoutAChapterListNeverWipesTheStoredOne) {
   ui::testing::Harness harness({375, 667}, 2);
   auto shelf = showShelf(harness);
   int finished = 0;
-  auto watch = base::NotificationCenter::defaultCenter().addObserver(
-      "checkOnlineBookUpdatedFinished", nullptr, [&](const base::Notification&) { ++finished; });
+  auto watch = base::NotificationCenter::defaultCenter().addObserver("checkOnlineBookUpdatedFinished", nullptr,
+                                                                     [&](const base::Notification&) { ++finished; });
   shelf->checkOnlineBookUpdated();
   runUntilIdle();
   EXPECT_EQ(finished, 1);

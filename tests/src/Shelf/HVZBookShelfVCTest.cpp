@@ -74,7 +74,7 @@ TEST_F(ShelfTab, AddTileAsksForTheStoreOutsideDeleteMode) {
   harness.tap(*add->addImgView());
   EXPECT_EQ(asked, 1);
   harness.longPress(harness.window()->convertPointFrom(cellAt(*shelf, 0)->bookCover()->center(),
-                                                           cellAt(*shelf, 0)->contentView().get()));
+                                                       cellAt(*shelf, 0)->contentView().get()));
   ASSERT_TRUE(shelf->isDeleteMode());
   harness.tap(*add->addImgView());
   EXPECT_EQ(asked, 1);  // only leaves delete mode

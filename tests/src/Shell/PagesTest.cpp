@@ -156,8 +156,9 @@ TEST_F(PagesTest, LatestVersionRowOffersOnlyANewerVersion) {
     EXPECT_EQ(alert != nullptr, row.alert);
     if (alert) {
       EXPECT_EQ(alert->title(), "Pelmaro");
-      EXPECT_EQ(alert->message(), base::Bundle::localizedString(
-                                      "Vaquel Reader cannot get the update URL, please update in APP Store by your self"));
+      EXPECT_EQ(alert->message(),
+                base::Bundle::localizedString(
+                    "Vaquel Reader cannot get the update URL, please update in APP Store by your self"));
       alert->dismissWithClickedButtonIndex(0, false);
     }
     EXPECT_FALSE(latest->isSelected()) << "the tap deselects the row";

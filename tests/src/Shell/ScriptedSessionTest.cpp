@@ -33,10 +33,12 @@ TEST_F(ScriptedSession, TapsTheStoreTabAndTakesAPicture) {
   ASSERT_EQ(root->selectedIndex(), 0);
 
   const auto picture = outputDir() / "script-store-tab.png";
-  const auto parsed = host::parseScript("# the middle tab of the bar at the bottom\n"
-                                        "tap 187 642\n"
-                                        "wait 1\n"
-                                        "shot " + picture.string() + "\n");
+  const auto parsed = host::parseScript(
+      "# the middle tab of the bar at the bottom\n"
+      "tap 187 642\n"
+      "wait 1\n"
+      "shot " +
+      picture.string() + "\n");
   ASSERT_FALSE(parsed.error) << parsed.error->describe();
   auto failed = host::runScript(*host, parsed.commands);
   ASSERT_FALSE(failed) << failed->describe();

@@ -111,8 +111,9 @@ TEST_F(ShellTest, LaunchTableDecidesTutorialStarterLibraryAndFirstLaunchResets) 
     if (row.haveAddBook) {
       // The user's own library, which no launch may replace.
       base::createDirectories(home() / "Library/Application Support/ReadCore");
-      ASSERT_TRUE(base::writeFile(home() / "Library/Application Support/ReadCore/bookrecord.json",
-                                  R"([{"bookName": "我的书", "bookId": "vq_77", "onlineBook": true, "vq_onlineBook": true}])"));
+      ASSERT_TRUE(
+          base::writeFile(home() / "Library/Application Support/ReadCore/bookrecord.json",
+                          R"([{"bookName": "我的书", "bookId": "vq_77", "onlineBook": true, "vq_onlineBook": true}])"));
     }
 
     auto app = launch();
@@ -164,7 +165,8 @@ TEST_F(ShellTest, ALaunchByPushOpensTheBookOverTheRootAndAnnouncesTheHandedOverF
   options.url = "file:///tmp/Book.EPUB";
   std::vector<base::Json> announced;
   auto watch = base::NotificationCenter::defaultCenter().addObserver(
-      AppDelegate::kOutFileURLNotification, nullptr, [&](const base::Notification& n) { announced.push_back(n.userInfo()); });
+      AppDelegate::kOutFileURLNotification, nullptr,
+      [&](const base::Notification& n) { announced.push_back(n.userInfo()); });
   auto app = launch(options);
   EXPECT_EQ(app->pushState(), AppDelegate::kPushLaunch);
   runFor(0.5);
@@ -365,7 +367,8 @@ TEST_F(ShellTest, BatteryLevelFollowsTheDeviceAndUnknownIsZero) {
 
 // ------------------------------------------------------------------------------- push
 
-const base::Json kBookPush = {{"aps", {{"alert", "《长夜灯火》更新了"}}}, {"params", {{"pushtype", 0}, {"bookid", 1002}}}};
+const base::Json kBookPush = {{"aps", {{"alert", "《长夜灯火》更新了"}}},
+                              {"params", {{"pushtype", 0}, {"bookid", 1002}}}};
 
 TEST_F(ShellTest, PushWhileActiveAsksAndGotoOpensTheBookPage) {
   markLaunchedBefore();
@@ -405,8 +408,8 @@ TEST_F(ShellTest, PushFromTheBackgroundOpensTheBookPageWithoutAsking) {
   EXPECT_FALSE(ui::AlertView::front());
   application.enterForeground();
   runFor(0.5);
-  auto presented =
-      std::dynamic_pointer_cast<ui::NavigationController>(rootOf(*app)->navigationController()->presentedViewController());
+  auto presented = std::dynamic_pointer_cast<ui::NavigationController>(
+      rootOf(*app)->navigationController()->presentedViewController());
   ASSERT_TRUE(presented);
   EXPECT_TRUE(std::dynamic_pointer_cast<XRBookDetailViewController>(presented->viewControllers().front()));
   EXPECT_EQ(svc::Push::handledNotificationCount(), 1u);
@@ -516,8 +519,8 @@ TEST_F(ShellTest, EveryLoadOfTheParametersChecksForANewerVersion) {
 }
 
 TEST_F(ShellTest, AnEqualOrNewerRunningVersionIsNeverAskedToUpdate) {
-  server.setJson("/p/nokaru_rd1", R"([{"key": "latest_version", "value": ")" +
-                                      ToolUtility::appVersionNumberDisplayString() + R"("}])");
+  server.setJson("/p/nokaru_rd1",
+                 R"([{"key": "latest_version", "value": ")" + ToolUtility::appVersionNumberDisplayString() + R"("}])");
   markLaunchedBefore();
   launch();
   runUntilIdle();
@@ -657,7 +660,9 @@ TEST_F(ShellTest, LeavingTheTutorialInstallsTheTabRootWithTheShelfOverlay) {
   // Over the navigation bar and the tab bar: on the navigation controller's view, last.
   EXPECT_EQ(overlay->superview(), root->navigationController()->view());
   const auto& layers = overlay->superview()->subviews();
-  auto indexOf = [&](const std::shared_ptr<ui::View>& v) { return std::find(layers.begin(), layers.end(), v) - layers.begin(); };
+  auto indexOf = [&](const std::shared_ptr<ui::View>& v) {
+    return std::find(layers.begin(), layers.end(), v) - layers.begin();
+  };
   auto nav = root->navigationController();
   EXPECT_GT(indexOf(overlay), indexOf(nav->navigationBar()));
   auto content = root->view();

@@ -46,8 +46,14 @@ class SplashTest : public shelltest::StandinTest {
   }
 
   static json splashAd(const std::string& link, const std::string& jump) {
-    return json{{"id", 501}, {"name", "Splash"}, {"cover", ""}, {"link", link}, {"app_id", "splash_501"},
-                {"gen_type", 50}, {"ext_info_1", R"({"width": 200, "height": 300})"}, {"ext_info_3", jump}};
+    return json{{"id", 501},
+                {"name", "Splash"},
+                {"cover", ""},
+                {"link", link},
+                {"app_id", "splash_501"},
+                {"gen_type", 50},
+                {"ext_info_1", R"({"width": 200, "height": 300})"},
+                {"ext_info_3", jump}};
   }
   void setNetwork(bool up) {
     networkUp = up;
@@ -58,9 +64,10 @@ class SplashTest : public shelltest::StandinTest {
   void setAdFree(bool adFree) {
     base::UserDefaults::standard().setBool("vq_bOnAppStore", true);
     const double now = 1700000000;
-    server.setJson("/api/adremove_time/100001",
-                   json{{"status", 0}, {"cur_time", now}, {"start_time", now - 10}, {"end_time", adFree ? now + 10 : now - 5}}
-                       .dump());
+    server.setJson(
+        "/api/adremove_time/100001",
+        json{{"status", 0}, {"cur_time", now}, {"start_time", now - 10}, {"end_time", adFree ? now + 10 : now - 5}}
+            .dump());
   }
   void markLaunchedBefore() {
     base::UserDefaults::standard().setString("curVersion", ToolUtility::appVersionNumberDisplayString());
@@ -228,8 +235,8 @@ TEST_F(AdFreeStateTest, PeriodVerdictFollowsStatusAndServerTimesWithBothEndsIncl
     XRAdShowManage::destroy();
     server.setJson("/api/adremove_time/100001", row.answer.dump());
     int posted = 0;
-    auto watch = base::NotificationCenter::defaultCenter().addObserver(XRAdShowManage::kUpdateFinishedNotification,
-                                                                         nullptr, [&](const base::Notification&) { ++posted; });
+    auto watch = base::NotificationCenter::defaultCenter().addObserver(
+        XRAdShowManage::kUpdateFinishedNotification, nullptr, [&](const base::Notification&) { ++posted; });
     auto& manager = XRAdShowManage::shareManage();
     manager.getAdRemoveInfo();
     runFor(1.0);
@@ -248,8 +255,8 @@ TEST_F(AdFreeStateTest, PeriodVerdictFollowsStatusAndServerTimesWithBothEndsIncl
 TEST_F(AdFreeStateTest, CodeRefusalsAreBoundedAndAFailedPeriodStillPosts) {
   server.setJson("/api/invite_code/", R"({"status": 3})");
   int posted = 0;
-  auto watch = base::NotificationCenter::defaultCenter().addObserver(XRAdShowManage::kUpdateFinishedNotification,
-                                                                       nullptr, [&](const base::Notification&) { ++posted; });
+  auto watch = base::NotificationCenter::defaultCenter().addObserver(
+      XRAdShowManage::kUpdateFinishedNotification, nullptr, [&](const base::Notification&) { ++posted; });
   XRAdShowManage::shareManage().getAdRemoveInfo();
   runFor(3.0);
   EXPECT_EQ(server.hits("/api/invite_code/"), 1 + XRAdShowManage::kMaxInviteRetries);
@@ -322,9 +329,13 @@ namespace {
 class ScreenAdViewTest : public SplashTest {
  protected:
   std::shared_ptr<VQAdvertiseApp> ad(int64_t type, const std::string& id) {
-    return JWBaseDataObject::withDictionary<VQAdvertiseApp>(
-        json{{"id", 1}, {"name", id}, {"cover", server.url("/images/cover.png")}, {"link", "http://127.0.0.1/x"},
-             {"app_id", id}, {"gen_type", type}, {"ext_info_1", R"({"width": 200, "height": 300})"}});
+    return JWBaseDataObject::withDictionary<VQAdvertiseApp>(json{{"id", 1},
+                                                                 {"name", id},
+                                                                 {"cover", server.url("/images/cover.png")},
+                                                                 {"link", "http://127.0.0.1/x"},
+                                                                 {"app_id", id},
+                                                                 {"gen_type", type},
+                                                                 {"ext_info_1", R"({"width": 200, "height": 300})"}});
   }
   std::shared_ptr<VQScreenAdView> show(std::vector<std::shared_ptr<VQAdvertiseApp>> apps) {
     auto view = VQScreenAdView::create({});

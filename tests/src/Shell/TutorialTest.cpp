@@ -105,8 +105,8 @@ TEST_F(TutorialTest, CurrentPageIsTheOneNearestTheCentreWithinThePages) {
     int64_t page;
   };
   // 375 points a page; the page changes half-way; bounces at either end stay on the end page.
-  const std::vector<Row> rows = {{0, 0},    {187, 0},  {187.5, 1}, {375, 1},  {562, 1},
-                                 {563, 2},  {1500, 4}, {1700, 4},  {2400, 4}, {-250, 0}};
+  const std::vector<Row> rows = {{0, 0},   {187, 0},  {187.5, 1}, {375, 1},  {562, 1},
+                                 {563, 2}, {1500, 4}, {1700, 4},  {2400, 4}, {-250, 0}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.offset);
     pager->scrollView()->setContentOffset({row.offset, 0});

@@ -18,7 +18,7 @@ TEST_F(DrawingTest, ShapesFillAndStrokeWithTheCanvasColours) {
     UIViewRKQuartz::drawLineFrom(c, {0, 39.5}, {40, 39.5});
     EXPECT_EQ(c.lineWidth(), 2);  // the hairline does not leak into later drawing
   });
-  EXPECT_TRUE(image.pixelColor(10, 10).nearlyEquals(gfx::Color::red()));      // inside: filled
+  EXPECT_TRUE(image.pixelColor(10, 10).nearlyEquals(gfx::Color::red()));       // inside: filled
   EXPECT_TRUE(image.pixelColor(5, 10).nearlyEquals(gfx::Color::blue(), 0.3));  // edge: stroked
   EXPECT_TRUE(image.pixelColor(30, 30).nearlyEquals(gfx::Color::red()));
   EXPECT_TRUE(image.pixelColor(20, 25).isClear());

@@ -98,9 +98,8 @@ class XRImageLoadManager_ : public ImageCache_ {
     ImageCache_::SetUp();
     png_ = *solid(gfx::Color(0, 0, 1, 1)).pngData();
     observation_ = base::NotificationCenter::defaultCenter().addObserver(
-        "imgLoadManagerFinishedNoti", nullptr, [this](const base::Notification& n) {
-          finished.push_back(n.userInfo().value("task_id", std::string("?")));
-        });
+        "imgLoadManagerFinishedNoti", nullptr,
+        [this](const base::Notification& n) { finished.push_back(n.userInfo().value("task_id", std::string("?"))); });
   }
   std::string image(const std::string& path) {
     server.setBody(path, png_, "image/png");
@@ -109,7 +108,9 @@ class XRImageLoadManager_ : public ImageCache_ {
   static bool cached(const std::string& url) {
     return !JWImageCacheManager::manager().imageWithName(JWImageCacheManager::imageNameForURL(url)).isEmpty();
   }
-  bool waitFinished(size_t n) { return runUntil([&] { return finished.size() >= n; }, 15); }
+  bool waitFinished(size_t n) {
+    return runUntil([&] { return finished.size() >= n; }, 15);
+  }
 
   std::vector<std::string> finished;
   std::string png_;

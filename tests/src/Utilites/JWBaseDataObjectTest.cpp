@@ -62,14 +62,10 @@ TEST_F(RecordsTest, IntegerReaderTakesEveryNumberAndNeverConvertsOutOfRange) {
     int64_t read;
   };
   const std::vector<Row> rows = {
-      {"small", 7, 7},
-      {"negative", -1, -1},
-      {"fraction", 2.9, 2},
-      {"negative fraction", -2.9, -2},
-      {"boolean", true, 1},
-      {"beyond int64", uint64_t{18000000000000000000u}, 0},
-      {"huge float", 1e300, 0},
-      {"huge negative float", -1e300, 0},
+      {"small", 7, 7},          {"negative", -1, -1},
+      {"fraction", 2.9, 2},     {"negative fraction", -2.9, -2},
+      {"boolean", true, 1},     {"beyond int64", uint64_t{18000000000000000000u}, 0},
+      {"huge float", 1e300, 0}, {"huge negative float", -1e300, 0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -38,14 +38,17 @@ TEST_F(UtilitiesTest, FilterStringBlank) {
   struct Row {
     std::string in, out;
   };
-  for (auto row : std::vector<Row>{{"  x  ", "x"},
-                                   {"\tx ", "\tx"},
-                                   {"   ", ""},
-                                   {"\xE3\x80\x80\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0\xE3\x80\x80\n",
-                                    "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0"},
-                                   {"a\r", "a\r"},
-                                   {"\xC2\xA0" "ab" "\x7F", "ab"},
-                                   {"y", "y"}}) {
+  for (auto row : std::vector<Row>{
+           {"  x  ", "x"},
+           {"\tx ", "\tx"},
+           {"   ", ""},
+           {"\xE3\x80\x80\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0\xE3\x80\x80\n", "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0"},
+           {"a\r", "a\r"},
+           {"\xC2\xA0"
+            "ab"
+            "\x7F",
+            "ab"},
+           {"y", "y"}}) {
     SCOPED_TRACE(row.in);
     EXPECT_EQ(ToolUtility::filterStringBlank(row.in), row.out);
   }
@@ -143,7 +146,8 @@ TEST_F(UtilitiesTest, NetworkStatusPostsOnlyWhenCrossingNone) {
   auto& nc = base::NotificationCenter::defaultCenter();
   std::vector<std::string> posts;
   auto a = nc.addObserver("networkConnectNoti", nullptr, [&](const base::Notification& n) { posts.push_back(n.name); });
-  auto b = nc.addObserver("networkDisconnectNoti", nullptr, [&](const base::Notification& n) { posts.push_back(n.name); });
+  auto b =
+      nc.addObserver("networkDisconnectNoti", nullptr, [&](const base::Notification& n) { posts.push_back(n.name); });
   auto& status = JWNetworkStatusManagement::shareManager();
   EXPECT_EQ(status.networkStatus(), 0u);
   for (uint32_t s : {2u, 1u, 0u, 0u, 2u}) status.setNetworkStatus(s);

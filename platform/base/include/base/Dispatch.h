@@ -28,6 +28,7 @@ class DispatchGroup {
   // Waits without time-out for every block of the group. On main only when the blocks
   // never need main (the reading core's layout group).
   void wait();
+
  private:
   struct State;
   std::shared_ptr<State> state_;

@@ -29,6 +29,7 @@ class Observation {
   ~Observation();
   void reset();
   explicit operator bool() const { return id_ != 0; }
+
  private:
   friend class NotificationCenter;
   explicit Observation(uint64_t id) : id_(id) {}
@@ -50,6 +51,7 @@ class NotificationCenter {
   void removeAll();
 
   struct Impl;
+
  private:
   NotificationCenter();
   std::unique_ptr<Impl> impl_;

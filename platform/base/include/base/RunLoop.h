@@ -46,6 +46,7 @@ class RunLoop {
   void clear();
 
   struct Impl;
+
  private:
   RunLoop();
   std::unique_ptr<Impl> impl_;
@@ -65,6 +66,7 @@ class Timer : public std::enable_shared_from_this<Timer> {
   ~Timer();
 
   struct Private;
+
  private:
   Timer(double interval, bool repeats, std::function<void(Timer&)> fire);
   double interval_;

@@ -10,7 +10,7 @@ class Sandbox {
  public:
   static std::filesystem::path home();
   static std::filesystem::path documents();
-  static std::filesystem::path inbox();               // Documents/Inbox
+  static std::filesystem::path inbox();  // Documents/Inbox
   static std::filesystem::path applicationSupport();
   static std::filesystem::path caches();
   static std::filesystem::path preferences();

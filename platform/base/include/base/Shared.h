@@ -36,6 +36,7 @@ class SharedSlot {
     }
   }
   std::recursive_mutex& mutex() { return mutex_; }
+
  private:
   std::recursive_mutex mutex_;
   std::shared_ptr<T> value_;

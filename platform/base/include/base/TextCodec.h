@@ -19,7 +19,7 @@ enum class TextEncoding {
   Gb18030,
   Gbk,
   Iso2022Cn,
-  EucCn,      // GB 2312 in EUC form
+  EucCn,  // GB 2312 in EUC form
   HzGb2312,
 };
 
@@ -40,15 +40,12 @@ struct CodecError {
 // Bytes in `encoding` to text. nullopt on the first invalid, unmappable or truncated sequence.
 // UTF-8 refuses overlong forms, surrogates and values above U+10FFFF; plain ASCII is valid.
 // A byte-order mark is kept as U+FEFF (callers that detect it skip it themselves).
-std::optional<std::u16string> decodeToUtf16(std::string_view bytes, TextEncoding encoding,
-                                            CodecError* error = nullptr);
-std::optional<std::string> decodeToUtf8(std::string_view bytes, TextEncoding encoding,
-                                        CodecError* error = nullptr);
+std::optional<std::u16string> decodeToUtf16(std::string_view bytes, TextEncoding encoding, CodecError* error = nullptr);
+std::optional<std::string> decodeToUtf8(std::string_view bytes, TextEncoding encoding, CodecError* error = nullptr);
 
 // Text to bytes in `encoding`. nullopt when a character has no mapping there (GBK has no
 // U+20000, for example) or the input is not valid UTF-8 / UTF-16 (lone surrogates).
-std::optional<std::string> encodeFromUtf8(std::string_view utf8, TextEncoding encoding,
-                                          CodecError* error = nullptr);
+std::optional<std::string> encodeFromUtf8(std::string_view utf8, TextEncoding encoding, CodecError* error = nullptr);
 std::optional<std::string> encodeFromUtf16(std::u16string_view text, TextEncoding encoding,
                                            CodecError* error = nullptr);
 

@@ -40,6 +40,7 @@ class UserDefaults {
 
   struct Impl;
   ~UserDefaults();
+
  private:
   UserDefaults();
   std::unique_ptr<Impl> impl_;

@@ -13,8 +13,7 @@ std::optional<std::filesystem::path> resolveEntryPath(const std::filesystem::pat
   if (name.empty()) return std::nullopt;
   if (name.front() == '/') return std::nullopt;
   if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) return std::nullopt;
-  if (name.size() >= 2 && name[1] == ':' &&
-      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+  if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
     return std::nullopt;
   std::filesystem::path relative;
   std::size_t start = 0;

@@ -323,9 +323,8 @@ bool RarArchive::extractAll(const std::filesystem::path& destination, ExistingFi
     if (decision == archive::Extraction::FileDecision::Fail) break;
     if (decision == archive::Extraction::FileDecision::Skip) continue;
     std::string error;
-    const bool ok = readCurrentData([&](std::string_view data) {
-      return extraction.countBytes(data.size()) && file.write(data, &error);
-    });
+    const bool ok = readCurrentData(
+        [&](std::string_view data) { return extraction.countBytes(data.size()) && file.write(data, &error); });
     if (!ok) {
       if (!error.empty()) extraction.fail(error);
       file.discard();

@@ -118,7 +118,8 @@ bool extractZip(const std::filesystem::path& archivePath, const std::filesystem:
     }
     rc = unzGoToNextFile(zip.get());
   }
-  if (!extraction.failed() && rc != UNZ_END_OF_LIST_OF_FILE) extraction.fail("damaged archive (" + std::to_string(rc) + ")");
+  if (!extraction.failed() && rc != UNZ_END_OF_LIST_OF_FILE)
+    extraction.fail("damaged archive (" + std::to_string(rc) + ")");
   return extraction.commit();
 }
 

@@ -16,14 +16,22 @@ constexpr TextEncoding kGbOrder[] = {TextEncoding::Gb18030, TextEncoding::Gbk, T
 // ICU's names for our encodings.
 const char* icuName(TextEncoding encoding) {
   switch (encoding) {
-    case TextEncoding::Utf8: return "UTF-8";
-    case TextEncoding::Utf16LE: return "UTF-16LE";
-    case TextEncoding::Utf16BE: return "UTF-16BE";
-    case TextEncoding::Gb18030: return "GB18030";
-    case TextEncoding::Gbk: return "GBK";
-    case TextEncoding::Iso2022Cn: return "ISO-2022-CN";
-    case TextEncoding::EucCn: return "EUC-CN";
-    case TextEncoding::HzGb2312: return "HZ";
+    case TextEncoding::Utf8:
+      return "UTF-8";
+    case TextEncoding::Utf16LE:
+      return "UTF-16LE";
+    case TextEncoding::Utf16BE:
+      return "UTF-16BE";
+    case TextEncoding::Gb18030:
+      return "GB18030";
+    case TextEncoding::Gbk:
+      return "GBK";
+    case TextEncoding::Iso2022Cn:
+      return "ISO-2022-CN";
+    case TextEncoding::EucCn:
+      return "EUC-CN";
+    case TextEncoding::HzGb2312:
+      return "HZ";
   }
   return "UTF-8";
 }
@@ -259,8 +267,8 @@ std::optional<std::u16string> icuDecode(std::string_view bytes, TextEncoding enc
     UErrorCode status = U_ZERO_ERROR;
     UChar* target = reinterpret_cast<UChar*>(out.data()) + written;
     UChar* const targetStart = target;
-    ucnv_toUnicode(cnv, &target, reinterpret_cast<UChar*>(out.data()) + out.size(), &source, sourceLimit,
-                   nullptr, true, &status);
+    ucnv_toUnicode(cnv, &target, reinterpret_cast<UChar*>(out.data()) + out.size(), &source, sourceLimit, nullptr, true,
+                   &status);
     written += static_cast<std::size_t>(target - targetStart);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       out.resize(out.size() * 2);

@@ -32,7 +32,8 @@ std::filesystem::path executableDir() {
 std::filesystem::path findResources() {
   if (const char* r = std::getenv("PELMARO_RESOURCES"); r && *r) return r;
   auto exe = executableDir();
-  for (auto candidate : {exe / "Resources", exe.parent_path() / "Resources", exe.parent_path().parent_path() / "Resources"}) {
+  for (auto candidate :
+       {exe / "Resources", exe.parent_path() / "Resources", exe.parent_path().parent_path() / "Resources"}) {
     if (isDirectory(candidate) && fileExists(candidate / "Info.json")) return candidate;
   }
 #ifdef PELMARO_SOURCE_RESOURCES

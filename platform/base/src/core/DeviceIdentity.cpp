@@ -45,8 +45,8 @@ std::string DeviceIdentity::makeUuid() {
   for (int i = 0; i < 32; ++i) {
     if (i == 8 || i == 12 || i == 16 || i == 20) out += '-';
     int v = static_cast<int>(rng() & 0xF);
-    if (i == 12) v = 4;                  // version 4
-    if (i == 16) v = 8 | (v & 0x3);      // variant 10xx
+    if (i == 12) v = 4;              // version 4
+    if (i == 16) v = 8 | (v & 0x3);  // variant 10xx
     out += hex[v];
   }
   return out;

@@ -173,7 +173,8 @@ int sweepStaleTemporaries(const fs::path& folder) {
     std::error_code ec;
     if (fs::remove(p, ec)) ++removed;
   }
-  if (removed > 0) logInfo("removed " + std::to_string(removed) + " temporaries of interrupted writes below " + folder.string());
+  if (removed > 0)
+    logInfo("removed " + std::to_string(removed) + " temporaries of interrupted writes below " + folder.string());
   return removed;
 }
 
@@ -187,7 +188,8 @@ int sweepLeftoversOfDeadProcesses(const fs::path& folder, std::string_view marke
   }
   for (const auto& p : stale)
     if (removeTree(p, folder)) ++removed;
-  if (removed > 0) logInfo("removed " + std::to_string(removed) + " leftovers of interrupted work in " + folder.string());
+  if (removed > 0)
+    logInfo("removed " + std::to_string(removed) + " leftovers of interrupted work in " + folder.string());
   return removed;
 }
 

@@ -144,8 +144,8 @@ std::optional<Json> readWithDepthLimit(std::string_view text, bool strict, bool 
 std::optional<Json> parseJsonStrict(std::string_view text) { return readWithDepthLimit(text, true, false); }
 
 std::optional<Json> parseJsonLenient(std::string_view text) {
-  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-      static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
+  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+      static_cast<unsigned char>(text[2]) == 0xBF) {
     text.remove_prefix(3);
   }
   std::string repaired = repairText(text);
@@ -165,8 +165,6 @@ Json readJsonObjectFile(const std::filesystem::path& path) {
 
 std::string writeJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-std::string writeJsonPretty(const Json& value) {
-  return value.dump(2, ' ', false, Json::error_handler_t::replace);
-}
+std::string writeJsonPretty(const Json& value) { return value.dump(2, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace base

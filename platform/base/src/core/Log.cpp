@@ -18,8 +18,8 @@ void emit(LogLevel level, std::string_view line) {
   LogSink sink;
   {
     std::lock_guard<std::mutex> lock(logMutex());
-    std::fprintf(stderr, "pelmaro%s: %.*s\n", level == LogLevel::Error ? " error" : "",
-                 static_cast<int>(line.size()), line.data());
+    std::fprintf(stderr, "pelmaro%s: %.*s\n", level == LogLevel::Error ? " error" : "", static_cast<int>(line.size()),
+                 line.data());
     sink = sinkSlot();
   }
   if (sink) sink(level, line);

@@ -41,8 +41,8 @@ Observation NotificationCenter::addObserver(const std::string& name, const void*
                                             std::function<void(const Notification&)> handler) {
   std::lock_guard<std::recursive_mutex> lock(impl_->m);
   uint64_t id = ++impl_->nextId;
-  impl_->entries[id] = Impl::Entry{name, object,
-                                   std::make_shared<std::function<void(const Notification&)>>(std::move(handler))};
+  impl_->entries[id] =
+      Impl::Entry{name, object, std::make_shared<std::function<void(const Notification&)>>(std::move(handler))};
   return Observation(id);
 }
 

@@ -20,8 +20,8 @@ struct Scheduled {
   double due = 0;
   uint64_t seq = 0;
   const void* target = nullptr;
-  Task task;                      // a delayed perform
-  std::shared_ptr<Timer> timer;   // or a timer (kept alive while scheduled)
+  Task task;                     // a delayed perform
+  std::shared_ptr<Timer> timer;  // or a timer (kept alive while scheduled)
 };
 
 std::mutex& activityMutex() {
@@ -58,9 +58,7 @@ struct RunLoop::Impl {
   uint64_t seq = 0;
   bool quit = false;
 
-  static bool later(const Scheduled& a, const Scheduled& b) {
-    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-  }
+  static bool later(const Scheduled& a, const Scheduled& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
 
   void schedule(Scheduled s) {
     {
@@ -75,8 +73,7 @@ struct RunLoop::Impl {
   void removeIf(const std::function<bool(const Scheduled&)>& pred) {
     std::vector<Scheduled> dropped;  // destroyed outside the lock
     std::lock_guard<std::mutex> lock(m);
-    auto it = std::stable_partition(scheduled.begin(), scheduled.end(),
-                                    [&](const Scheduled& s) { return !pred(s); });
+    auto it = std::stable_partition(scheduled.begin(), scheduled.end(), [&](const Scheduled& s) { return !pred(s); });
     std::move(it, scheduled.end(), std::back_inserter(dropped));
     scheduled.erase(it, scheduled.end());
     std::make_heap(scheduled.begin(), scheduled.end(), later);

@@ -140,8 +140,7 @@ int daysInMonth(int year, int month) {
 
 double nowSince1970() { return Clock::wallNow(); }
 
-DateFormatter::DateFormatter(std::string pattern)
-    : DateFormatter(std::move(pattern), localeDayPeriodSymbols()) {}
+DateFormatter::DateFormatter(std::string pattern) : DateFormatter(std::move(pattern), localeDayPeriodSymbols()) {}
 
 DateFormatter::DateFormatter(std::string pattern, DayPeriodSymbols symbols)
     : pattern_(std::move(pattern)), symbols_(std::move(symbols)) {}
@@ -162,13 +161,27 @@ std::string DateFormatter::format(double secondsSince1970) const {
           appendNumber(out, tm.tm_year + 1900, token.width);
         }
         break;
-      case 'M': appendNumber(out, tm.tm_mon + 1, token.width); break;
-      case 'd': appendNumber(out, tm.tm_mday, token.width); break;
-      case 'H': appendNumber(out, tm.tm_hour, token.width); break;
-      case 'h': appendNumber(out, tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, token.width); break;
-      case 'm': appendNumber(out, tm.tm_min, token.width); break;
-      case 's': appendNumber(out, tm.tm_sec, token.width); break;
-      case 'a': out += tm.tm_hour < 12 ? symbols_.am : symbols_.pm; break;
+      case 'M':
+        appendNumber(out, tm.tm_mon + 1, token.width);
+        break;
+      case 'd':
+        appendNumber(out, tm.tm_mday, token.width);
+        break;
+      case 'H':
+        appendNumber(out, tm.tm_hour, token.width);
+        break;
+      case 'h':
+        appendNumber(out, tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, token.width);
+        break;
+      case 'm':
+        appendNumber(out, tm.tm_min, token.width);
+        break;
+      case 's':
+        appendNumber(out, tm.tm_sec, token.width);
+        break;
+      case 'a':
+        out += tm.tm_hour < 12 ? symbols_.am : symbols_.pm;
+        break;
     }
   }
   return out;
@@ -219,13 +232,27 @@ std::optional<double> DateFormatter::parse(std::string_view text) const {
         }
         if (digits == 0) return std::nullopt;
         switch (token.letter) {
-          case 'y': year = token.width == 2 && digits <= 2 ? 2000 + value : value; break;
-          case 'M': month = value; break;
-          case 'd': day = value; break;
-          case 'H': hour = value; break;
-          case 'h': hour12 = value; break;
-          case 'm': minute = value; break;
-          case 's': second = value; break;
+          case 'y':
+            year = token.width == 2 && digits <= 2 ? 2000 + value : value;
+            break;
+          case 'M':
+            month = value;
+            break;
+          case 'd':
+            day = value;
+            break;
+          case 'H':
+            hour = value;
+            break;
+          case 'h':
+            hour12 = value;
+            break;
+          case 'm':
+            minute = value;
+            break;
+          case 's':
+            second = value;
+            break;
         }
         break;
       }
@@ -238,8 +265,7 @@ std::optional<double> DateFormatter::parse(std::string_view text) const {
   } else if (period == 1 && hour < 12) {
     hour += 12;
   }
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 ||
-      second > 59)
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
     return std::nullopt;
   std::tm tm{};
   tm.tm_year = year - 1900;

@@ -175,10 +175,10 @@ bool isSkipped(const char* name) {
 }
 
 bool isBlock(const char* name) {
-  static const char* const kBlocks[] = {"p",   "div", "br",  "li",      "ul",         "ol",     "h1",     "h2",
-                                        "h3",  "h4",  "h5",  "h6",      "tr",         "table",  "section", "article",
-                                        "pre", "hr",  "dd",  "dt",      "blockquote", "header", "footer", "nav",
-                                        "aside", "form", "title", "body", "dl",         "figure", "main",   "address"};
+  static const char* const kBlocks[] = {"p",     "div",  "br",    "li",   "ul",         "ol",     "h1",      "h2",
+                                        "h3",    "h4",   "h5",    "h6",   "tr",         "table",  "section", "article",
+                                        "pre",   "hr",   "dd",    "dt",   "blockquote", "header", "footer",  "nav",
+                                        "aside", "form", "title", "body", "dl",         "figure", "main",    "address"};
   for (const char* block : kBlocks) {
     if (!std::strcmp(name, block)) return true;
   }
@@ -249,9 +249,9 @@ HtmlText htmlToText(std::string_view html, const std::string& encoding) {
   initLibxml();
   HtmlText result;
   if (html.empty()) return result;
-  htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr,
-                                  encoding.empty() ? nullptr : encoding.c_str(),
-                                  HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+  htmlDocPtr doc =
+      htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, encoding.empty() ? nullptr : encoding.c_str(),
+                     HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
   if (!doc) return result;
   xmlNodePtr root = xmlDocGetRootElement(doc);
   if (xmlNodePtr title = findElement(root, "title")) {

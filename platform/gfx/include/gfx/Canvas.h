@@ -36,8 +36,8 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
   // A canvas over a caller's buffer of 0xAARRGGBB premultiplied pixels (pixelWidth x
   // pixelHeight, `strideBytes` per row, kept alive by the caller) at `scale` pixels per point.
-  static std::unique_ptr<Canvas> forPixels(uint32_t* pixels, int pixelWidth, int pixelHeight,
-                                           int strideBytes, double scale);
+  static std::unique_ptr<Canvas> forPixels(uint32_t* pixels, int pixelWidth, int pixelHeight, int strideBytes,
+                                           double scale);
 
   // Device pixels per point, and the canvas size in points.
   double deviceScale() const;

@@ -82,8 +82,7 @@ class Font {
   Size sizeOf(std::string_view text) const;
   // Size of the text broken to `width` (word wrap by default); height = lines x line height
   // (+ spacing). The width is that of the widest line, never more than `width`.
-  Size sizeWithinWidth(std::string_view text, double width,
-                       LineBreakMode mode = LineBreakMode::WordWrap) const;
+  Size sizeWithinWidth(std::string_view text, double width, LineBreakMode mode = LineBreakMode::WordWrap) const;
   // General form: `maxSize` limits width and height (<= 0: unlimited); lines that do not fit the
   // height (or style.maxLines) are dropped, the last kept one truncated per the style.
   Size measure(std::string_view text, Size maxSize, const TextStyle& style = {}) const;

@@ -14,10 +14,10 @@
 namespace gfx {
 
 struct RegisteredFont {
-  int id = 0;                             // for unregister()
-  std::filesystem::path file;             // the registered file (a copy for bytes)
-  std::vector<std::string> fullNames;     // of every face in the file ("Smiley Sans Oblique")
-  std::vector<std::string> familyNames;   // of every face, without repeats ("Smiley Sans")
+  int id = 0;                            // for unregister()
+  std::filesystem::path file;            // the registered file (a copy for bytes)
+  std::vector<std::string> fullNames;    // of every face in the file ("Smiley Sans Oblique")
+  std::vector<std::string> familyNames;  // of every face, without repeats ("Smiley Sans")
   std::vector<std::string> postScriptNames;
 };
 

@@ -34,8 +34,7 @@ class Image {
   // log line on failure.
   static Image fromData(std::string_view bytes, double scale = 1);
   // Copies pixels (0xAARRGGBB, premultiplied) of a pixelWidth x pixelHeight buffer.
-  static Image fromPixels(const uint32_t* pixels, int pixelWidth, int pixelHeight, int strideBytes,
-                          double scale = 1);
+  static Image fromPixels(const uint32_t* pixels, int pixelWidth, int pixelHeight, int strideBytes, double scale = 1);
   // An image of `size` points at `scale` filled with `color` (not opaque unless the colour is).
   static Image withColor(const Color& color, Size size = {1, 1}, double scale = 1);
 

@@ -8,12 +8,12 @@ namespace net {
 struct Cookie {
   std::string name;
   std::string value;
-  std::string domain;   // lower case, no leading dot
+  std::string domain;  // lower case, no leading dot
   std::string path = "/";
-  double expires = 0;   // wall seconds since 1970 (base::Clock::wallNow); 0: session cookie
+  double expires = 0;  // wall seconds since 1970 (base::Clock::wallNow); 0: session cookie
   bool secure = false;
   bool httpOnly = false;
-  bool hostOnly = true; // sent to `domain` only, not to its subdomains
+  bool hostOnly = true;  // sent to `domain` only, not to its subdomains
 };
 
 class CookieStore {

@@ -24,12 +24,12 @@ namespace net {
 // 400 or above is a failure with code 0 and its body kept).
 enum ErrorCode : int {
   kErrorNone = 0,
-  kErrorConnectionFailed = 1,   // refused, reset, host not found, connection dropped
-  kErrorTimedOut = 2,           // nothing moved for the request's time-out
-  kErrorTransport = 3,          // any other failure of the transport
-  kErrorCancelled = 4,          // never delivered, only readable afterwards
-  kErrorBadUrl = 5,             // no request could be made of the URL
-  kErrorFile = 6,               // the download file could not be written or moved
+  kErrorConnectionFailed = 1,  // refused, reset, host not found, connection dropped
+  kErrorTimedOut = 2,          // nothing moved for the request's time-out
+  kErrorTransport = 3,         // any other failure of the transport
+  kErrorCancelled = 4,         // never delivered, only readable afterwards
+  kErrorBadUrl = 5,            // no request could be made of the URL
+  kErrorFile = 6,              // the download file could not be written or moved
   kErrorTooManyRedirects = 7,
   kErrorBodyTooLarge = 8,       // the answer's body passed the request's body limit
   kErrorInflationTooLarge = 9,  // a compressed answer grew past the request's inflation limit
@@ -192,9 +192,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const std::string& responseBody() const;  // empty for a download delivered to a file
   int errorCode() const;
   const std::string& errorMessage() const;
-  const std::string& finalUrl() const;       // the URL of the last answer
-  uint64_t bytesReceived() const;            // includes a resumed file's earlier bytes
-  uint64_t bytesExpected() const;            // 0 when unknown
+  const std::string& finalUrl() const;  // the URL of the last answer
+  uint64_t bytesReceived() const;       // includes a resumed file's earlier bytes
+  uint64_t bytesExpected() const;       // 0 when unknown
   int timeoutRetriesUsed() const;
   // A resume asked for the bytes after the end of a file that was already whole (416);
   // the download is then delivered as finished with status 206 and an empty body.

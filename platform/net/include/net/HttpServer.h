@@ -16,19 +16,19 @@ namespace net {
 
 struct ServerRequest {
   std::string method;
-  std::string path;      // percent-decoded
-  std::string rawPath;   // as sent, without the query
-  std::string query;     // as sent, without "?"
+  std::string path;                                         // percent-decoded
+  std::string rawPath;                                      // as sent, without the query
+  std::string query;                                        // as sent, without "?"
   std::vector<std::pair<std::string, std::string>> params;  // query and form fields, decoded
   Headers headers;
-  std::string body;      // empty for streamed uploads
+  std::string body;                  // empty for streamed uploads
   std::vector<std::string> matches;  // the route pattern's groups (0: whole path)
   std::string remoteAddress;
 
   // One part of a multipart upload. File parts are on disk at `file`; plain fields in `value`.
   struct Part {
     std::string name;
-    std::string filename;    // as the client sent it (never used as a path)
+    std::string filename;  // as the client sent it (never used as a path)
     std::string contentType;
     std::filesystem::path file;
     std::string value;
@@ -64,12 +64,11 @@ struct ServerResponse {
   // The data as the answer, honouring a single "Range: bytes=a-b" of `request` unless
   // `ignoreRange`: 206 with "Content-Range", or 416 with "bytes */N" past the end. Always
   // sends "Accept-Ranges: bytes" when ranges are honoured.
-  void setRangedContent(const ServerRequest& request, std::string data, std::string type,
-                        bool ignoreRange = false);
+  void setRangedContent(const ServerRequest& request, std::string data, std::string type, bool ignoreRange = false);
   // A file's bytes the same way (large files are streamed, not loaded); 404 when it cannot
   // be read.
-  void setFile(const ServerRequest& request, const std::filesystem::path& file,
-               std::string type = {}, bool ignoreRange = false);
+  void setFile(const ServerRequest& request, const std::filesystem::path& file, std::string type = {},
+               bool ignoreRange = false);
 };
 
 using ServerHandler = std::function<void(const ServerRequest&, ServerResponse&)>;
@@ -94,8 +93,7 @@ class HttpServer {
   void post(const std::string& pattern, ServerHandler handler) { route("POST", pattern, std::move(handler)); }
   // Multipart POSTs to `pattern` are streamed part by part into new files under `folder`
   // (names made by the server); the handler sees ServerRequest::parts.
-  void postUpload(const std::string& pattern, const std::filesystem::path& folder,
-                  ServerHandler handler);
+  void postUpload(const std::string& pattern, const std::filesystem::path& folder, ServerHandler handler);
   // Answers every request no route matched (default: 404).
   void setFallback(ServerHandler handler);
   // Sees every request with its answer, after the handler (journals).
@@ -117,6 +115,7 @@ class HttpServer {
   bool isStopping() const;
 
   struct Impl;
+
  private:
   std::unique_ptr<Impl> impl_;
 };

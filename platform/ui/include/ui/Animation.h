@@ -59,7 +59,10 @@ class Animation {
   // seconds (clamped to it) into `state`. `base` is the state without this animation.
   virtual void applyAt(LayerState& state, double time, double duration) const = 0;
   // Internal: fills missing start and end values from the layer when added.
-  virtual void resolve(const LayerState& presentation, const LayerState& model) { (void)presentation; (void)model; }
+  virtual void resolve(const LayerState& presentation, const LayerState& model) {
+    (void)presentation;
+    (void)model;
+  }
 };
 
 // A property from one value to another. A missing `from` starts at the value shown when

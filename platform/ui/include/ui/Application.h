@@ -55,9 +55,9 @@ class ApplicationDelegate {
   // Remote notifications: the device token (bytes as lower-case hex text), a failure, a
   // payload delivered while running (state tells whether the user opened it).
   virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(Application& /*app*/,
-                                                                          const std::string& /*token*/) {}
+                                                                           const std::string& /*token*/) {}
   virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(Application& /*app*/,
-                                                                          const std::string& /*error*/) {}
+                                                                           const std::string& /*error*/) {}
   virtual void applicationDidReceiveRemoteNotification(Application& /*app*/, const base::Json& /*payload*/) {}
   // A URL handed over by another application ("file://..." for files).
   virtual bool applicationOpenURLSourceApplicationAnnotation(Application& /*app*/, const std::string& /*url*/,

@@ -38,8 +38,8 @@ class NavigationController : public ViewController {
   virtual std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
   // The popped controllers, bottom first.
   virtual std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
-  virtual std::vector<std::shared_ptr<ViewController>> popToViewController(const std::shared_ptr<ViewController>& controller,
-                                                                         bool animated);
+  virtual std::vector<std::shared_ptr<ViewController>> popToViewController(
+      const std::shared_ptr<ViewController>& controller, bool animated);
   virtual void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated);
   // True while an animated push or pop runs.
   bool isTransitioning() const { return transitioning_ != nullptr; }

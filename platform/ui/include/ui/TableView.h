@@ -170,8 +170,7 @@ class TableView : public ScrollView {
   bool allowsSelection() const { return allowsSelection_; }
   void setAllowsSelection(bool on) { allowsSelection_ = on; }
   std::optional<IndexPath> indexPathForSelectedRow() const;
-  void selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated,
-                            TableViewScrollPosition position);
+  void selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated, TableViewScrollPosition position);
   void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
 
   // --- editing ---

@@ -65,8 +65,6 @@ class Event {
 };
 
 // Any one touch of the set (the first), or null when empty.
-inline std::shared_ptr<Touch> anyTouch(const TouchSet& touches) {
-  return touches.empty() ? nullptr : touches.front();
-}
+inline std::shared_ptr<Touch> anyTouch(const TouchSet& touches) { return touches.empty() ? nullptr : touches.front(); }
 
 }  // namespace ui

@@ -39,29 +39,29 @@
 namespace standin {
 
 struct Knobs {
-  std::optional<int> status;   // answer this status with `errorBody` (404, 500, 304, ...)
+  std::optional<int> status;  // answer this status with `errorBody` (404, 500, 304, ...)
   std::string errorBody = R"({"detail": "stand-in error"})";
-  double delay = 0;            // seconds before the answer's headers
-  size_t chunkSize = 0;        // slow body: pieces of this size...
-  double chunkDelay = 0;       // ...with this pause between them
+  double delay = 0;                    // seconds before the answer's headers
+  size_t chunkSize = 0;                // slow body: pieces of this size...
+  double chunkDelay = 0;               // ...with this pause between them
   std::optional<uint64_t> stallAfter;  // send this many body bytes, then nothing
   std::optional<uint64_t> dropAfter;   // send this many body bytes, then close
-  int failFirst = 0;           // the first N requests get `failStatus` (0: connection dropped)
+  int failFirst = 0;                   // the first N requests get `failStatus` (0: connection dropped)
   int failStatus = 500;
-  std::string redirectTo;      // answer a redirect to this Location
+  std::string redirectTo;  // answer a redirect to this Location
   int redirectStatus = 302;
-  std::string redirectContentType;   // e.g. "text/html; charset=gb2312"
-  std::string redirectDisposition;   // Content-Disposition of the redirect
-  bool ignoreRange = false;    // whole body with 200, no Content-Range
-  bool advertiseRanges = false;  // with ignoreRange: still send "Accept-Ranges: bytes"
-  bool scramble = false;       // pass successful bodies through the scrambler
-  std::string etag;            // send "ETag" (below 400); 304 when If-None-Match matches
+  std::string redirectContentType;  // e.g. "text/html; charset=gb2312"
+  std::string redirectDisposition;  // Content-Disposition of the redirect
+  bool ignoreRange = false;         // whole body with 200, no Content-Range
+  bool advertiseRanges = false;     // with ignoreRange: still send "Accept-Ranges: bytes"
+  bool scramble = false;            // pass successful bodies through the scrambler
+  std::string etag;                 // send "ETag" (below 400); 304 when If-None-Match matches
   bool noCompression = false;
 };
 
 struct JournalEntry {
   std::string method;
-  std::string path;      // decoded
+  std::string path;  // decoded
   std::string rawPath;
   std::string query;
   std::vector<std::pair<std::string, std::string>> params;  // query + form, decoded
@@ -83,7 +83,7 @@ class StandinServer {
   int start(int port = 0, const std::string& host = "127.0.0.1");
   void stop();
   int port() const;
-  std::string baseUrl() const;                 // "http://127.0.0.1:PORT"
+  std::string baseUrl() const;                     // "http://127.0.0.1:PORT"
   std::string url(const std::string& path) const;  // baseUrl() + path
 
   // Knobs for an exact decoded path, or for every path starting with a prefix given as "prefix*".
@@ -119,6 +119,7 @@ class StandinServer {
   net::HttpServer& server() { return *server_; }
 
   struct Impl;
+
  private:
   std::filesystem::path catalogue_;
   std::unique_ptr<net::HttpServer> server_;

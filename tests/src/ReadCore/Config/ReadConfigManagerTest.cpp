@@ -94,7 +94,8 @@ TEST_F(ReaderSettings, AnUnreadableFileIsSetAsideAndNotOverwritten) {
   EXPECT_FALSE(fs::exists(ReadConfigManager::configFilePath()));
   bool kept = false;
   for (const auto& e : fs::directory_iterator(fs::path(ReadConfigManager::configFilePath()).parent_path()))
-    if (e.path().filename().string().rfind("quillonconfig.json.broken", 0) == 0) kept = *base::readFile(e.path()) == "[1]";
+    if (e.path().filename().string().rfind("quillonconfig.json.broken", 0) == 0)
+      kept = *base::readFile(e.path()) == "[1]";
   EXPECT_TRUE(kept);
 }
 

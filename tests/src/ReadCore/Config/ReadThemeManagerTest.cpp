@@ -118,7 +118,8 @@ TEST_F(Themes, AnUnreadableFileIsSetAsideAndTheBuiltInsComeBack) {
   EXPECT_EQ(themes().numberOfThemes(), 8);
   bool kept = false;
   for (const auto& e : fs::directory_iterator(fs::path(ReadThemeManager::themeFilePath()).parent_path()))
-    if (e.path().filename().string().rfind("theme.json.broken", 0) == 0) kept = *base::readFile(e.path()) == "{\"broken\"";
+    if (e.path().filename().string().rfind("theme.json.broken", 0) == 0)
+      kept = *base::readFile(e.path()) == "{\"broken\"";
   EXPECT_TRUE(kept);
 }
 

@@ -62,7 +62,8 @@ class CustomTextViewTest : public base::testing::TestEnvironment {
 
 TEST_F(CustomTextViewTest, TitleIsCentredAndAWrappedTitleStartsAtTheMargin) {
   const double X = ReadConfigManager::sharManager().getFrameInsetX();
-  auto reader = openText("第1章 一二三四五六七八九十一二三四五六七八九十\n正文一段。\n正文二段。\n正文三段。\n正文四段。\n第2章 短\n");
+  auto reader = openText(
+      "第1章 一二三四五六七八九十一二三四五六七八九十\n正文一段。\n正文二段。\n正文三段。\n正文四段。\n第2章 短\n");
   auto view = viewFor(reader);
   view->render();
   ASSERT_GE(view->drawn.size(), 3u);

@@ -14,13 +14,15 @@ bool isLayoutSuite() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   if (!info) return false;
   const std::string suite = info->test_suite_name();
-  return suite.rfind("TextLayout", 0) == 0 || suite.rfind("TextReader", 0) == 0 || suite.rfind("CustomTextView", 0) == 0;
+  return suite.rfind("TextLayout", 0) == 0 || suite.rfind("TextReader", 0) == 0 ||
+         suite.rfind("CustomTextView", 0) == 0;
 }
 
 const bool kRegistered = [] {
   base::testing::addSetUpHook([] {
     if (!isLayoutSuite()) return;
-    gfx::FontRegistry::useIsolatedFontSet({std::string(PELMARO_SOURCE_DIR) + "/tests/fixtures/fonts/SmileySans-Oblique.ttf"});
+    gfx::FontRegistry::useIsolatedFontSet(
+        {std::string(PELMARO_SOURCE_DIR) + "/tests/fixtures/fonts/SmileySans-Oblique.ttf"});
   });
   return true;
 }();

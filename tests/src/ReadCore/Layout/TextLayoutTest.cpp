@@ -63,9 +63,9 @@ TEST_F(TextLayoutTest, TitlePatternMatchesChapterLinesOnly) {
       {u"第12节", true},
       {u"正文 第 3 卷 开始", true},
       {u"第１２３回：夜雨", true},
-      {u"一二三四五六七八九十一二三四五六七八九十第1章", true},           // 20 characters before 第
-      {u"一二三四五六七八九十一二三四五六七八九十一第1章", false},         // 21 characters before 第
-      {u"第一个到的人是他", false},                                         // no 章节卷集回篇 after the number
+      {u"一二三四五六七八九十一二三四五六七八九十第1章", true},     // 20 characters before 第
+      {u"一二三四五六七八九十一二三四五六七八九十一第1章", false},  // 21 characters before 第
+      {u"第一个到的人是他", false},                                 // no 章节卷集回篇 after the number
       {u"他是第一个到的人", false},
       {u"第12话", false},
   };
@@ -126,11 +126,15 @@ TEST_F(TextLayoutTest, LineEndRules) {
     int adjustSign;  // sign of the first line's adjustOffset
   };
   const std::vector<Row> rows = {
-      {"an opening quote at the end moves down with the next character", u"一二三四五六七\u201C八九", u"一二三四五六七", u"\u201C八", 1},
-      {"an opening quote that does not fit opens the next line", u"一二三四五六七八\u201C九", u"一二三四五六七八", u"\u201C九", 0},
+      {"an opening quote at the end moves down with the next character", u"一二三四五六七\u201C八九", u"一二三四五六七",
+       u"\u201C八", 1},
+      {"an opening quote that does not fit opens the next line", u"一二三四五六七八\u201C九", u"一二三四五六七八",
+       u"\u201C九", 0},
       {"a closing quote that does not fit hangs", u"一二三四五六七八\u201D九", u"一二三四五六七八\u201D", u"九", -1},
-      {"a full stop after a closing quote hangs", u"一二三四五六七\u201D\u3002九", u"一二三四五六七\u201D\u3002", u"九", -1},
-      {"a full stop after another character takes it down", u"一二三四五六七八\u3002九", u"一二三四五六七", u"八\u3002", 1},
+      {"a full stop after a closing quote hangs", u"一二三四五六七\u201D\u3002九", u"一二三四五六七\u201D\u3002", u"九",
+       -1},
+      {"a full stop after another character takes it down", u"一二三四五六七八\u3002九", u"一二三四五六七", u"八\u3002",
+       1},
       {"a comma never opens a line", u"一二三四五六七八\uFF0C九", u"一二三四五六七", u"八\uFF0C", 1},
       {"a plain character starts the next line", u"一二三四五六七八九十", u"一二三四五六七八", u"九十", 0},
   };
@@ -306,10 +310,10 @@ TEST_F(TextLayoutTest, WindowPassesMatchSectionsLaidOutAlone) {
     const std::u16string* text;
   };
   const std::vector<Step> steps = {
-      {Set, &longText},  {Append, &longText},  {Append, &shortText}, {Append, &longText}, {Append, &longText},
-      {Insert, &otherText}, {Insert, &longText}, {Append, &shortText}, {Set, &otherText}, {Append, &otherText},
-      {Append, &longText}, {Append, &shortText}, {Insert, &longText}, {Insert, &shortText},
-      {Insert, &shortText}, {Insert, &otherText}, {Insert, &longText},  {Append, &shortText},
+      {Set, &longText},     {Append, &longText},  {Append, &shortText}, {Append, &longText},  {Append, &longText},
+      {Insert, &otherText}, {Insert, &longText},  {Append, &shortText}, {Set, &otherText},    {Append, &otherText},
+      {Append, &longText},  {Append, &shortText}, {Insert, &longText},  {Insert, &shortText}, {Insert, &shortText},
+      {Insert, &otherText}, {Insert, &longText},  {Append, &shortText},
   };
   for (JWBookKind kind : {JWBookKind::Text, JWBookKind::Epub}) {
     TextLayout window(200);
@@ -365,7 +369,8 @@ TEST_F(TextLayoutTest, WindowPassesMatchSectionsLaidOutAlone) {
         EXPECT_EQ(got[i]->lineType, expected[i].lineType);
         EXPECT_EQ(got[i]->adjustOffset, expected[i].adjustOffset);
       }
-      const uint64_t lineNums[3] = {window.firstSectionLineNum(), window.secondSectionLineNum(), window.thirdSectionLineNum()};
+      const uint64_t lineNums[3] = {window.firstSectionLineNum(), window.secondSectionLineNum(),
+                                    window.thirdSectionLineNum()};
       for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(lineNums[k], k < counts.size() ? counts[k] : 0u);
     }
   }

@@ -93,7 +93,8 @@ TEST_F(TextReaderTest, PlainTextWindowGrowsWhenSixtyOrFewerLinesFollowTheNextPag
   auto reader = open(writeNovel(3, 900));
   int grewAt60OrFewer = 0;
   for (int turn = 0; turn < 200; ++turn) {
-    const int64_t remaining = static_cast<int64_t>(reader->textLayout().lines().size()) - reader->nextPageFirstLineIndex();
+    const int64_t remaining =
+        static_cast<int64_t>(reader->textLayout().lines().size()) - reader->nextPageFirstLineIndex();
     const auto before = reader->textLayout().textSb();
     ASSERT_EQ(reader->chackNeedToLoadString(true), remaining <= 60) << remaining;
     if (!reader->getNextPageFirstLineIndex()) break;
@@ -118,7 +119,8 @@ TEST_F(TextReaderTest, ForwardThenBackReturnsToTheSameLine) {
       const auto here = pageText(*reader);
       if (!reader->getNextPageFirstLineIndex()) break;
       const auto there = pageText(*reader);
-      ASSERT_TRUE(reader->getPrePageFirstLineIndex()) << "turn " << turn << " first " << reader->firstLineIndex() << " prev " << reader->prevPageFirstLineIndex();
+      ASSERT_TRUE(reader->getPrePageFirstLineIndex())
+          << "turn " << turn << " first " << reader->firstLineIndex() << " prev " << reader->prevPageFirstLineIndex();
       ASSERT_EQ(pageText(*reader), here) << "turn " << turn;
       ASSERT_TRUE(reader->getNextPageFirstLineIndex());
       ASSERT_EQ(pageText(*reader), there);
@@ -426,7 +428,8 @@ TEST_F(TextReaderTest, BookContentsAreTheReadersContentsWithoutALayout) {
 
   // A book without chapter titles has no entries; one that cannot be opened has no contents.
   ASSERT_TRUE(base::writeFile(home() / "Documents" / "plain.txt", "no titles here\n"));
-  const auto plain = TextReader::bookContents((home() / "Documents" / "plain.txt").string(), std::make_shared<XRBook>());
+  const auto plain =
+      TextReader::bookContents((home() / "Documents" / "plain.txt").string(), std::make_shared<XRBook>());
   ASSERT_TRUE(plain.has_value());
   EXPECT_TRUE(plain->empty());
   expectErrorLog("cannot open for reading");

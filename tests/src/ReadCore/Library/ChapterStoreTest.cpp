@@ -90,7 +90,8 @@ TEST_F(ChapterStore, AStoredTextThatDoesNotParseCountsAsMissing) {
 TEST_F(ChapterStore, ChapterListsAreStoredPerBookAndASaveDropsTheStoredContents) {
   lib().addBook(vqBook(1, "在线"));
   auto book = lib().bookAtIndex(0);
-  ReadBehaveManager::shareManager().saveBookTitleFilePathIsOnline({std::make_shared<JWBookTitle>()}, book->bookPath(), true);
+  ReadBehaveManager::shareManager().saveBookTitleFilePathIsOnline({std::make_shared<JWBookTitle>()}, book->bookPath(),
+                                                                  true);
   ASSERT_TRUE(ReadBehaveManager::shareManager().getTitleArray(book->bookPath(), true));
 
   VQOLBookToc toc;

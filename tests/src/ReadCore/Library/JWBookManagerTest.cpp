@@ -29,10 +29,11 @@ TEST_F(Library, FirstStartWritesAnEmptyLibraryAndBooksSurviveARestart) {
   lib().addLatestReadBook(*lib().bookAtIndex(0));
   auto file = libraryFile();
   ASSERT_EQ(file.size(), 1u);
-  for (const char* key : {"bookName", "bookPath", "bookThumb", "progress", "onlineBook", "vq_onlineBook", "nid", "gid",
-                          "chapterCount", "lastChapterPage", "bFull", "bookId", "bookSource", "bookSourceId",
-                          "bookSourceName", "bUpdated", "extType", "adType", "createdDate", "flag", "book_author",
-                          "latestChapter", "updateTime"})
+  for (const char* key :
+       {"bookName",    "bookPath",     "bookThumb",      "progress",        "onlineBook", "vq_onlineBook",
+        "nid",         "gid",          "chapterCount",   "lastChapterPage", "bFull",      "bookId",
+        "bookSource",  "bookSourceId", "bookSourceName", "bUpdated",        "extType",    "adType",
+        "createdDate", "flag",         "book_author",    "latestChapter",   "updateTime"})
     EXPECT_TRUE(file[0].contains(key)) << key;
 
   restart();
@@ -300,14 +301,18 @@ TEST_F(Library, ChosenSourcesAreRecordedOncePerSource) {
   const std::string zsId = "0123456789abcdef01234567";
   lib().addBook(zsBook(zsId, "追书"));
   lib().addBook(vqBook(9, "在线"));
-  auto source = JWBaseDataObject::withDictionary<ZSBookSource>(json{{"_id", "s1"}, {"link", "http://s"}, {"name", "站"}});
+  auto source =
+      JWBaseDataObject::withDictionary<ZSBookSource>(json{{"_id", "s1"}, {"link", "http://s"}, {"name", "站"}});
   lib().updateBookSource(*source, zsId);
   auto zs = lib().getBookFromBookId(zsId);
   EXPECT_TRUE(zs->haveSourceSelected());
   EXPECT_EQ(lib().getBookFromBookSourceId("s1")->bookId(), zsId);
 
-  auto site = JWBaseDataObject::withDictionary<VQOLBookSite>(json{
-      {"id", 4}, {"link", "http://v"}, {"domain", "域"}, {"last_chapter_name", "末章"}, {"gmt_modified", "2015-06-01T12:30:00"}});
+  auto site = JWBaseDataObject::withDictionary<VQOLBookSite>(json{{"id", 4},
+                                                                  {"link", "http://v"},
+                                                                  {"domain", "域"},
+                                                                  {"last_chapter_name", "末章"},
+                                                                  {"gmt_modified", "2015-06-01T12:30:00"}});
   lib().updateVQBookSource(*site, "vq_9");
   auto vq = lib().getBookFromBookId("vq_9");
   EXPECT_EQ(vq->bookSourceName(), "域");

@@ -71,9 +71,12 @@ TEST_F(GroupedShelf, StoredGroupsLoadNormalisedWithoutDynamicTiles) {
   auto tile = localBook("dyn", "http://ad");
   tile->setExtType(0);
   tile->setAdType(80);
-  json groupAB = {{"b_group", true}, {"b_selected", false}, {"group_name", "武侠"},
-                  {"group_books", {*JWColumnItem(localBook("A", "Documents/A.txt").get()).proxyForJson(),
-                                   *JWColumnItem(localBook("B", "Documents/B.txt").get()).proxyForJson()}}};
+  json groupAB = {{"b_group", true},
+                  {"b_selected", false},
+                  {"group_name", "武侠"},
+                  {"group_books",
+                   {*JWColumnItem(localBook("A", "Documents/A.txt").get()).proxyForJson(),
+                    *JWColumnItem(localBook("B", "Documents/B.txt").get()).proxyForJson()}}};
   json emptyGroup = {{"b_group", true}, {"group_name", "空"}, {"group_books", json::array()}};
   json tileEntry = *JWColumnItem(tile.get()).proxyForJson();
   json single = *JWColumnItem(localBook("C", "Documents/C.txt").get()).proxyForJson();
@@ -100,8 +103,8 @@ TEST_F(GroupedShelf, AnUnreadableGroupedFileIsSetAsideAndTheLibraryMigratedAgain
 }
 
 TEST_F(GroupedShelf, EntriesMoveIntoAndOutOfGroups) {
-  writeLibrary({localBook("A", "Documents/A.txt"), localBook("B", "Documents/B.txt"),
-                localBook("C", "Documents/C.txt"), localBook("D", "Documents/D.txt")});
+  writeLibrary({localBook("A", "Documents/A.txt"), localBook("B", "Documents/B.txt"), localBook("C", "Documents/C.txt"),
+                localBook("D", "Documents/D.txt")});
   grid().moveColumnItemFromIndexToGroupIndexInnerIndex(1, 0, 1);
   EXPECT_EQ(shelf(), (Names{"[A,B]", "C", "D"}));
   EXPECT_EQ(grid().itemAtIndex(0)->groupName(), "未命名分组");
@@ -202,14 +205,15 @@ TEST_F(GroupedShelf, TheRecentListKeepsFourAndFollowsTheShelf) {
   };
   auto recent = [] {
     Names out;
-    for (int64_t i = 0; i < grid().latestReadBookCount(); ++i) out.push_back(grid().latestReadBookAtIndex(i)->bookName());
+    for (int64_t i = 0; i < grid().latestReadBookCount(); ++i)
+      out.push_back(grid().latestReadBookAtIndex(i)->bookName());
     return out;
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    ASSERT_TRUE(base::writeFile(JWBookManager::latestReadFilePath(),
-                                base::writeJson(json{*A->proxyForJson(), *B->proxyForJson(), *C->proxyForJson(),
-                                                     *D->proxyForJson()})));
+    ASSERT_TRUE(base::writeFile(
+        JWBookManager::latestReadFilePath(),
+        base::writeJson(json{*A->proxyForJson(), *B->proxyForJson(), *C->proxyForJson(), *D->proxyForJson()})));
     restart();
     grid().insertLatestReadBook(row.book.get(), row.index);
     EXPECT_EQ(recent(), row.expected);

@@ -47,8 +47,8 @@ class LibraryTest : public base::testing::TestEnvironment {
   }
 
   static std::shared_ptr<VQOLBook> vqBook(int64_t id, const std::string& title) {
-    return JWBaseDataObject::withDictionary<VQOLBook>(
-        nlohmann::json{{"_id", id}, {"title", title}, {"cover", "c.jpg"}, {"author", "作者"}, {"publishStatus", "完结"}});
+    return JWBaseDataObject::withDictionary<VQOLBook>(nlohmann::json{
+        {"_id", id}, {"title", title}, {"cover", "c.jpg"}, {"author", "作者"}, {"publishStatus", "完结"}});
   }
   static std::shared_ptr<ZSBookDetail> zsBook(const std::string& id, const std::string& title) {
     return JWBaseDataObject::withDictionary<ZSBookDetail>(

@@ -16,9 +16,7 @@ namespace fs = std::filesystem;
 class ReadingRecords : public base::testing::TestEnvironment {
  protected:
   std::string bookPath() const { return home().string() + "/Documents/novel.txt"; }
-  std::string onlinePath() const {
-    return ToolUtility::libraryDirectory() + "/ReadCore/VQOnlineReadData/vq_42";
-  }
+  std::string onlinePath() const { return ToolUtility::libraryDirectory() + "/ReadCore/VQOnlineReadData/vq_42"; }
   std::string localFile(const char* suffix) const {
     return ToolUtility::libraryDirectory() + "/ReadCore/novel.txt" + suffix;
   }
@@ -31,9 +29,7 @@ class ReadingRecords : public base::testing::TestEnvironment {
     return m;
   }
   static ReadBehaveManager& store() { return ReadBehaveManager::shareManager(); }
-  static nlohmann::json readJson(const std::string& file) {
-    return *base::parseJsonStrict(*base::readFile(file));
-  }
+  static nlohmann::json readJson(const std::string& file) { return *base::parseJsonStrict(*base::readFile(file)); }
 };
 
 TEST_F(ReadingRecords, RecordNamesComeFromThePathMarkers) {
@@ -130,11 +126,9 @@ TEST_F(ReadingRecords, BookmarkRangeQuestion) {
     int64_t index;
   };
   const std::vector<Row> rows = {
-      {30, 36, true, 2},   // 30 is the smallest at or after 30
-      {31, 34, false, -1}, // 35 is not below 34
-      {0, 11, true, 0},
-      {36, 50, false, -1},
-      {50, 50, false, -1}, // last page at 50: only a bookmark at 0 counts
+      {30, 36, true, 2},                                              // 30 is the smallest at or after 30
+      {31, 34, false, -1},                                            // 35 is not below 34
+      {0, 11, true, 0},    {36, 50, false, -1}, {50, 50, false, -1},  // last page at 50: only a bookmark at 0 counts
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.from << "-" << row.to);

@@ -80,20 +80,23 @@ TEST_F(BookRecord, EmptyDictionaryWritesEveryKeyWithItsDefault) {
   auto book = JWBaseDataObject::withDictionary<XRBook>(json::object());
   auto d = *book->proxyForJson();
   const json expected = {
-      {"bookName", ""},       {"bookPath", ""},     {"bookThumb", ""},     {"progress", 0.0},
-      {"onlineBook", false},  {"vq_onlineBook", false}, {"nid", 0u},     {"gid", 0u},
-      {"chapterCount", 0},    {"lastChapterPage", 0},   {"bFull", false}, {"bookId", ""},
-      {"bookSource", ""},     {"bookSourceId", ""}, {"bookSourceName", ""}, {"bUpdated", false},
-      {"extType", 2},         {"adType", -1},       {"createdDate", ""},  {"flag", 0},
-      {"book_author", ""},    {"latestChapter", ""}, {"updateTime", ""}};
+      {"bookName", ""},         {"bookPath", ""},      {"bookThumb", ""},  {"progress", 0.0},    {"onlineBook", false},
+      {"vq_onlineBook", false}, {"nid", 0u},           {"gid", 0u},        {"chapterCount", 0},  {"lastChapterPage", 0},
+      {"bFull", false},         {"bookId", ""},        {"bookSource", ""}, {"bookSourceId", ""}, {"bookSourceName", ""},
+      {"bUpdated", false},      {"extType", 2},        {"adType", -1},     {"createdDate", ""},  {"flag", 0},
+      {"book_author", ""},      {"latestChapter", ""}, {"updateTime", ""}};
   EXPECT_EQ(d, expected);
   EXPECT_EQ(d.size(), 23u);
 }
 
 TEST_F(BookRecord, ReadsKeysOnlyFromValuesOfTheirKind) {
-  auto book = JWBaseDataObject::withDictionary<XRBook>(
-      json{{"extType", "0"}, {"onlineBook", 1}, {"progress", 33.3333333}, {"nid", 18446744073709551615u},
-           {"bookName", 3}, {"latestChapter", "第九章"}, {"updateTime", "2026-12-01"}});
+  auto book = JWBaseDataObject::withDictionary<XRBook>(json{{"extType", "0"},
+                                                            {"onlineBook", 1},
+                                                            {"progress", 33.3333333},
+                                                            {"nid", 18446744073709551615u},
+                                                            {"bookName", 3},
+                                                            {"latestChapter", "第九章"},
+                                                            {"updateTime", "2026-12-01"}});
   EXPECT_EQ(book->extType(), 2);
   EXPECT_TRUE(book->isOnlineBook());
   EXPECT_EQ(book->progress(), static_cast<double>(33.3333333f));
@@ -168,9 +171,14 @@ TEST_F(BookRecord, FullPathIsUnderTheHomeFolder) {
 class FontResource : public base::testing::TestEnvironment {};
 
 TEST_F(FontResource, ReadsEachKeyOnlyFromItsKindAndWritesAllTen) {
-  auto r = JWBaseDataObject::withDictionary<VQResource>(
-      json{{"id", 7}, {"res_type", "1"}, {"res_name", "圆体"}, {"ext_info", "Smiley Sans"}, {"size", 2100000},
-           {"ext", 5}, {"bLocal", true}, {"resourcePath", "ReadCore/TTFFont/a.ttf"}});
+  auto r = JWBaseDataObject::withDictionary<VQResource>(json{{"id", 7},
+                                                             {"res_type", "1"},
+                                                             {"res_name", "圆体"},
+                                                             {"ext_info", "Smiley Sans"},
+                                                             {"size", 2100000},
+                                                             {"ext", 5},
+                                                             {"bLocal", true},
+                                                             {"resourcePath", "ReadCore/TTFFont/a.ttf"}});
   EXPECT_EQ(r->resID(), 7);
   EXPECT_EQ(r->resType(), 0);
   EXPECT_EQ(r->resName(), "圆体");
@@ -179,8 +187,8 @@ TEST_F(FontResource, ReadsEachKeyOnlyFromItsKindAndWritesAllTen) {
   EXPECT_TRUE(r->bLocal());
 
   auto d = *VQResource().proxyForJson();
-  for (auto key : {"id", "res_type", "res_name", "preview_url", "res_url", "ext_info", "size", "ext", "resourcePath",
-                   "bLocal"})
+  for (auto key :
+       {"id", "res_type", "res_name", "preview_url", "res_url", "ext_info", "size", "ext", "resourcePath", "bLocal"})
     EXPECT_TRUE(d.contains(key)) << key;
   EXPECT_EQ(d.size(), 10u);
 }

@@ -50,10 +50,10 @@ TEST_F(StarterLibrary, AnInstalledLibraryGetsThePathsOnceAndKeepsTheirRecordsApa
   ASSERT_TRUE(records.is_array());
   for (auto& r : records) r["bookPath"] = "";
   records.push_back(json{{"bookName", "本地"}, {"bookPath", "Documents/本地.txt"}, {"extType", 2}});
-  records.push_back(json{{"bookName", "推广"}, {"bookPath", "http://ads/x"}, {"extType", 0}, {"adType", 20},
-                         {"onlineBook", true}});
-  records.push_back(json{{"bookName", "坏"}, {"bookPath", ""}, {"onlineBook", true}, {"vq_onlineBook", true},
-                         {"bookId", "vq_../x"}});
+  records.push_back(
+      json{{"bookName", "推广"}, {"bookPath", "http://ads/x"}, {"extType", 0}, {"adType", 20}, {"onlineBook", true}});
+  records.push_back(
+      json{{"bookName", "坏"}, {"bookPath", ""}, {"onlineBook", true}, {"vq_onlineBook", true}, {"bookId", "vq_../x"}});
   base::createDirectories(support() + "/ReadCore");
   ASSERT_TRUE(base::writeFileAtomically(JWBookManager::libraryFilePath(), records.dump()));
   restart();

@@ -47,8 +47,8 @@ struct NavPoint {
 };
 
 inline std::string navPointXml(const NavPoint& p) {
-  std::string out = "<navPoint id=\"" + p.id + "\" playOrder=\"" + std::to_string(p.playOrder) +
-                    "\"><navLabel><text>" + p.text + "</text></navLabel><content src=\"" + p.src + "\"/>";
+  std::string out = "<navPoint id=\"" + p.id + "\" playOrder=\"" + std::to_string(p.playOrder) + "\"><navLabel><text>" +
+                    p.text + "</text></navLabel><content src=\"" + p.src + "\"/>";
   for (const NavPoint& c : p.children) out += navPointXml(c);
   return out + "</navPoint>";
 }
@@ -69,13 +69,14 @@ inline std::string opf(const std::string& items, const std::string& spineAttribu
 <metadata xmlns:dc="http://purl.org/dc/elements/1.1/">
   <dc:title>测试之书</dc:title><dc:creator>某作者</dc:creator>
 </metadata>
-<manifest>)" + items +
-         "</manifest>\n<spine" + spineAttributes + ">" + itemrefs + "</spine>" +
+<manifest>)" +
+         items + "</manifest>\n<spine" + spineAttributes + ">" + itemrefs + "</spine>" +
          (guide.empty() ? "" : "<guide>" + guide + "</guide>") + "\n</package>";
 }
 
 inline std::string chapter(const std::string& body) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title>"
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html "
+         "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title>"
          "</head><body>" +
          body + "</body></html>";
 }
@@ -88,14 +89,13 @@ inline std::vector<Entry> threeChapterBook(const std::string& ncxId = "ncx", con
   return {
       {"mimetype", "application/epub+zip", true},
       {"META-INF/container.xml", container()},
-      {"OEBPS/content.opf",
-       opf("<item id=\"" + ncxId +
-               "\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>"
-               "<item id=\"c1\" href=\"Text/c1.xhtml\" media-type=\"application/xhtml+xml\"/>"
-               "<item id=\"c2\" href=\"Text/c2.xhtml\" media-type=\"application/xhtml+xml\"/>"
-               "<item id=\"c3\" href=\"Text/c3.xhtml\" media-type=\"application/xhtml+xml\"/>",
-           spineToc.empty() ? "" : " toc=\"" + spineToc + "\"",
-           "<itemref idref=\"c1\"/><itemref idref=\"c2\"/><itemref idref=\"c3\"/>")},
+      {"OEBPS/content.opf", opf("<item id=\"" + ncxId +
+                                    "\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>"
+                                    "<item id=\"c1\" href=\"Text/c1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                                    "<item id=\"c2\" href=\"Text/c2.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                                    "<item id=\"c3\" href=\"Text/c3.xhtml\" media-type=\"application/xhtml+xml\"/>",
+                                spineToc.empty() ? "" : " toc=\"" + spineToc + "\"",
+                                "<itemref idref=\"c1\"/><itemref idref=\"c2\"/><itemref idref=\"c3\"/>")},
       {"OEBPS/toc.ncx", ncx(points)},
       {"OEBPS/Text/c1.xhtml", chapter("<p>一之文</p>")},
       {"OEBPS/Text/c2.xhtml", chapter("<p>二之文</p>")},

@@ -26,10 +26,14 @@ TEST_F(BookParserTest, KindComesFromTheOnlineFlagThenThePathEnding) {
     JWBookKind kind;
   };
   const std::vector<Row> rows = {
-      {"Documents/a.txt", false, JWBookKind::Text},   {"Documents/a.TXT", false, JWBookKind::Text},
-      {"Documents/a.epub", false, JWBookKind::Epub},  {"Documents/a.EPUB", false, JWBookKind::Epub},
-      {"Documents/a.umd", false, JWBookKind::Umd},    {"Documents/a.pdf", false, JWBookKind::Text},
-      {"Documents/noending", false, JWBookKind::Text}, {"ZSOnlineReadData/x.txt", true, JWBookKind::Online},
+      {"Documents/a.txt", false, JWBookKind::Text},
+      {"Documents/a.TXT", false, JWBookKind::Text},
+      {"Documents/a.epub", false, JWBookKind::Epub},
+      {"Documents/a.EPUB", false, JWBookKind::Epub},
+      {"Documents/a.umd", false, JWBookKind::Umd},
+      {"Documents/a.pdf", false, JWBookKind::Text},
+      {"Documents/noending", false, JWBookKind::Text},
+      {"ZSOnlineReadData/x.txt", true, JWBookKind::Online},
       {"a.epub", true, JWBookKind::Online},
   };
   for (const Row& row : rows) {

@@ -145,7 +145,8 @@ TEST_F(EpubParserTest, NavigationFileIsFoundByIdSpineOrMediaType) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    const std::string path = writeBook(std::string(row.label) + ".epub", epubtest::threeChapterBook(row.ncxId, row.spineToc));
+    const std::string path =
+        writeBook(std::string(row.label) + ".epub", epubtest::threeChapterBook(row.ncxId, row.spineToc));
     auto p = JWEpubParser::epubParser();
     ASSERT_TRUE(p->startParseFile(path));
     EXPECT_EQ(p->sectionNum(), row.chapters);
@@ -176,9 +177,13 @@ TEST_F(EpubParserTest, ChaptersFollowPlayOrder) {
 
 TEST_F(EpubParserTest, NestedPointsAndFragmentsAndBodies) {
   auto entries = epubtest::threeChapterBook();
-  entries[3].data = epubtest::ncx({{"part", 1, "第一卷", "Text/c1.xhtml",
-                                    {{"n1", 2, "　 第一节", "Text/c1.xhtml#p3", {}}, {"n2", 3, "第二节", "Text/c2.xhtml", {}}}},
-                                   {"tail", 4, "尾声", "Text/c3.xhtml", {}}});
+  entries[3].data =
+      epubtest::ncx({{"part",
+                      1,
+                      "第一卷",
+                      "Text/c1.xhtml",
+                      {{"n1", 2, "　 第一节", "Text/c1.xhtml#p3", {}}, {"n2", 3, "第二节", "Text/c2.xhtml", {}}}},
+                     {"tail", 4, "尾声", "Text/c3.xhtml", {}}});
   entries[4].data = epubtest::chapter("<p>第一段<br/>换行</p><p id=\"p3\">第三段</p>");
   const std::string path = writeBook("nested.epub", entries);
   auto p = JWEpubParser::epubParser();
@@ -198,16 +203,20 @@ TEST_F(EpubParserTest, ChaptersSharingFilesReadTheirOwnFileInAnyOrder) {
   // back and forth across more files than are ever held at once gives each point its file's text.
   std::vector<NavPoint> points;
   std::string items;
-  std::vector<Entry> entries = {{"mimetype", "application/epub+zip", true}, {"META-INF/container.xml", epubtest::container()}};
+  std::vector<Entry> entries = {{"mimetype", "application/epub+zip", true},
+                                {"META-INF/container.xml", epubtest::container()}};
   std::vector<std::string> expected;
   auto bodyOf = [](int f) { return f == 6 ? std::string() : "<p>文件" + std::to_string(f) + "</p>"; };
   auto textOf = [](int f) { return f == 6 ? std::string("\n\n") : "\n\n文件" + std::to_string(f) + "\n\n"; };
-  const std::vector<std::pair<int, std::string>> order = {{0, "#a"}, {0, "#b"}, {1, ""}, {2, ""}, {3, ""},
+  const std::vector<std::pair<int, std::string>> order = {{0, "#a"}, {0, "#b"}, {1, ""}, {2, ""},   {3, ""},
                                                           {4, ""},   {5, ""},   {6, ""}, {0, "#c"}, {3, ""}};
   for (std::size_t i = 0; i < order.size(); ++i) {
     const auto& [f, fragment] = order[i];
-    points.push_back({"p" + std::to_string(i), static_cast<int>(i + 1), "节" + std::to_string(i),
-                      "Text/f" + std::to_string(f) + ".xhtml" + fragment, {}});
+    points.push_back({"p" + std::to_string(i),
+                      static_cast<int>(i + 1),
+                      "节" + std::to_string(i),
+                      "Text/f" + std::to_string(f) + ".xhtml" + fragment,
+                      {}});
     expected.push_back(textOf(f));
   }
   for (int f = 0; f < 7; ++f) {
@@ -413,7 +422,8 @@ TEST_F(EpubParserTest, Epub3BookWithoutNcxReadsItsSpineNamedByItsNavigationDocum
                      "<item id=\"c2\" href=\"Text/c2.xhtml\" media-type=\"application/xhtml+xml\"/>"
                      "<item id=\"c3\" href=\"Text/c3.xhtml\" media-type=\"application/xhtml+xml\"/>"
                      "<item id=\"pic\" href=\"p.png\" media-type=\"image/png\"/>",
-                     "", "<itemref idref=\"c1\"/><itemref idref=\"c2\"/><itemref idref=\"pic\"/><itemref idref=\"c3\"/>")},
+                     "",
+                     "<itemref idref=\"c1\"/><itemref idref=\"c2\"/><itemref idref=\"pic\"/><itemref idref=\"c3\"/>")},
       {"OEBPS/nav.xhtml", nav},
       {"OEBPS/Text/c1.xhtml", epubtest::chapter("<p>一之文</p>")},
       {"OEBPS/Text/c2.xhtml", epubtest::chapter("<p>二之文</p>")},

@@ -81,8 +81,21 @@ TEST_F(TxtParserTest, DetectsTheEncodingFromMarksNulsAndTheFirstNonAsciiBytes) {
     std::optional<base::TextEncoding> sevenBit;
   };
   const std::vector<Row> rows = {
-      {"UTF-8 mark", "\xEF\xBB\xBF" "abc", true, Kind::kEncodeUtf8Bom, 3, {}},
-      {"UTF-16 LE mark", std::string("\xFF\xFE" "a\0", 4), true, Kind::kEncodeUtf16LE, 2, {}},
+      {"UTF-8 mark",
+       "\xEF\xBB\xBF"
+       "abc",
+       true,
+       Kind::kEncodeUtf8Bom,
+       3,
+       {}},
+      {"UTF-16 LE mark",
+       std::string("\xFF\xFE"
+                   "a\0",
+                   4),
+       true,
+       Kind::kEncodeUtf16LE,
+       2,
+       {}},
       {"UTF-16 BE mark", std::string("\xFE\xFF\0a", 4), true, Kind::kEncodeUtf16BE, 2, {}},
       {"UTF-16 LE without mark", std::string("a\0b\0\x2c\x7b", 6), true, Kind::kEncodeUtf16LE, 0, {}},
       {"UTF-16 BE without mark", std::string("\0a\0b\x7b\x2c", 6), true, Kind::kEncodeUtf16BE, 0, {}},
@@ -95,8 +108,12 @@ TEST_F(TxtParserTest, DetectsTheEncodingFromMarksNulsAndTheFirstNonAsciiBytes) {
       {"GBK", gbk, true, Kind::kEncodeGB, 0, {}},
       {"GBK after an ASCII preface", "Preface: 2024\n" + gbk, true, Kind::kEncodeGB, 0, {}},
       {"UTF-8 cut at the sample's end", utf8Chinese.substr(0, utf8Chinese.size() - 1), false, Kind::kEncodeUtf8, 0, {}},
-      {"the same bytes as a whole file (its cut character is dropped)", utf8Chinese.substr(0, utf8Chinese.size() - 1),
-       true, Kind::kEncodeUtf8, 0, {}},
+      {"the same bytes as a whole file (its cut character is dropped)",
+       utf8Chinese.substr(0, utf8Chinese.size() - 1),
+       true,
+       Kind::kEncodeUtf8,
+       0,
+       {}},
       {"HZ", "~{J<<F5ZR;~}\n", true, Kind::kEncodeGB, 0, base::TextEncoding::HzGb2312},
       {"ASCII with a tilde and a brace", "if (x) ~{ y; }\n", true, Kind::kEncodeUtf8, 0, {}},
       {"ISO-2022-CN", "\x1B$)A\x0E\x35\x5A\x0F\n", true, Kind::kEncodeGB, 0, base::TextEncoding::Iso2022Cn},
@@ -145,7 +162,8 @@ TEST_F(TxtParserTest, BlocksEndBetweenCharactersInEveryEncodingForwardAndBackwar
       {"UTF-8", encode(text, base::TextEncoding::Utf8), base::TextEncoding::Utf8},
       {"UTF-16 LE", "\xFF\xFE" + encode(text, base::TextEncoding::Utf16LE), base::TextEncoding::Utf16LE},
       {"UTF-16 BE", "\xFE\xFF" + encode(text, base::TextEncoding::Utf16BE), base::TextEncoding::Utf16BE},
-      {"GB 18030", "GB18030 preface\n" + encode(u"第" + text, base::TextEncoding::Gb18030), base::TextEncoding::Gb18030},
+      {"GB 18030", "GB18030 preface\n" + encode(u"第" + text, base::TextEncoding::Gb18030),
+       base::TextEncoding::Gb18030},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -355,11 +373,13 @@ TEST_F(TxtParserTest, DamagedTextKeepsItsEncodingAndReadsAroundTheDamage) {
   const std::vector<Row> rows = {
       // One stray byte early on and one further on: UTF-8 still, each byte read as U+FFFD.
       // (A line is 34 bytes, 12 characters; the second stray is a character cut short.)
-      {"stray bytes", utf8.substr(0, 102) + "\xFF" + utf8.substr(102, 80580 - 102) + "\xE4\xB8" + utf8.substr(80580) +
-                          encode(tail, base::TextEncoding::Utf8),
+      {"stray bytes",
+       utf8.substr(0, 102) + "\xFF" + utf8.substr(102, 80580 - 102) + "\xE4\xB8" + utf8.substr(80580) +
+           encode(tail, base::TextEncoding::Utf8),
        Kind::kEncodeUtf8, std::u16string(chinese).insert(28440, u"\uFFFD").insert(36, u"\uFFFD") + tail},
       // A file cut inside its last character.
-      {"UTF-8 cut", utf8 + encode(tail, base::TextEncoding::Utf8).substr(0, encode(tail, base::TextEncoding::Utf8).size() - 1),
+      {"UTF-8 cut",
+       utf8 + encode(tail, base::TextEncoding::Utf8).substr(0, encode(tail, base::TextEncoding::Utf8).size() - 1),
        Kind::kEncodeUtf8, chinese + tail.substr(0, tail.size() - 1)},
       {"GB 18030 cut", gb.substr(0, gb.size() - 1), Kind::kEncodeGB, chinese + tail.substr(0, tail.size() - 1)},
       {"UTF-16 cut", "\xFF\xFE" + encode(chinese + u"😀", base::TextEncoding::Utf16LE).substr(0, chinese.size() * 2 + 2),
@@ -553,8 +573,8 @@ std::string titlesAcrossEveryBoundary(base::TextEncoding e, std::size_t boundari
   std::string bytes;
   for (std::size_t k = 1; k <= boundaries; ++k) {
     const uint64_t target = k * JWTxtParser::kBlockSize + k - 24;
-    const std::string title = encode(u"第" + base::utf8ToUtf16(std::to_string(k)) + u"章 风起云涌", e) +
-                              (k % 2 ? "\n" : "\r\n");
+    const std::string title =
+        encode(u"第" + base::utf8ToUtf16(std::to_string(k)) + u"章 风起云涌", e) + (k % 2 ? "\n" : "\r\n");
     if (bytes.size() + 1 < target) bytes += std::string(target - bytes.size() - 1, 'x') + "\n";
     bytes += title;
   }
@@ -569,8 +589,8 @@ std::u16string mixedBook(uint32_t seed, std::size_t units) {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
   };
-  const std::vector<std::u16string> han = {u"天", u"地", u"玄", u"黄", u"宇", u"宙", u"洪", u"荒", u"，", u"。",
-                                           u"a", u"\U00020000", u"😀", u"é", u"€"};
+  const std::vector<std::u16string> han = {u"天", u"地", u"玄", u"黄",         u"宇", u"宙", u"洪", u"荒",
+                                           u"，", u"。", u"a",  u"\U00020000", u"😀",  u"é",  u"€"};
   std::u16string out;
   int chapter = 0;
   while (out.size() < units) {
@@ -623,7 +643,8 @@ TEST_F(TxtParserTest, ContentsScanFindsWhatTheBlockByBlockReadingFinds) {
   rows.push_back({"mixed UTF-16 LE", "\xFF\xFE" + encode(mixed, base::TextEncoding::Utf16LE)});
   rows.push_back({"mixed UTF-16 BE", "\xFE\xFF" + encode(mixed, base::TextEncoding::Utf16BE)});
   std::u16string gbkMixed = mixedBook(11, 120000);
-  std::erase_if(gbkMixed, [](char16_t c) { return (c >= 0xD800 && c <= 0xDFFF) || c == u'é' || c == u'€'; });  // not in GB 2312
+  std::erase_if(gbkMixed,
+                [](char16_t c) { return (c >= 0xD800 && c <= 0xDFFF) || c == u'é' || c == u'€'; });  // not in GB 2312
   rows.push_back({"mixed HZ", encode(gbkMixed, base::TextEncoding::HzGb2312)});
   rows.push_back({"one long line", std::string(100000, 'y') + "\n第一章 开端\n"});
   rows.push_back({"no line break at all", "第一章 开端" + std::string(20000, 'z')});
@@ -649,7 +670,8 @@ TEST_F(TxtParserTest, ContentsOfBooksWithoutLineBreaksComeInOnePass) {
     std::optional<uint64_t> titleAt;  // byte position of the one title found
   };
   std::string macLines;
-  while (macLines.size() < big) macLines += "第" + std::to_string(macLines.size()) + "章 名\r" + std::string(200, 'm') + "\r";
+  while (macLines.size() < big)
+    macLines += "第" + std::to_string(macLines.size()) + "章 名\r" + std::string(200, 'm') + "\r";
   std::string chinese;
   while (chinese.size() < big) chinese += "风起云涌天下大乱";
   const std::vector<Row> rows = {

@@ -34,8 +34,8 @@ class FakeOnlineParser : public JWOnlineBookParser {
     book_ = book;
     chapters_.clear();
     for (int i = 0; i < chapterCount_; ++i) {
-      chapters_.push_back(std::make_shared<FakeChapter>("第" + std::to_string(i + 1) + "章",
-                                                        "http://127.0.0.1/c" + std::to_string(i)));
+      chapters_.push_back(
+          std::make_shared<FakeChapter>("第" + std::to_string(i + 1) + "章", "http://127.0.0.1/c" + std::to_string(i)));
     }
     return true;
   }
@@ -45,7 +45,8 @@ class FakeOnlineParser : public JWOnlineBookParser {
     const std::string name = chapters_[static_cast<std::size_t>(n)]->chapterTitle();
     if (title) *title = base::utf8ToUtf16(name);
     std::string text = name;
-    for (int p = 0; p < paragraphs_; ++p) text += paragraphs_ == 1 ? "\n正文" : "\n　　正文第" + std::to_string(p + 1) + "段，说了一些话。";
+    for (int p = 0; p < paragraphs_; ++p)
+      text += paragraphs_ == 1 ? "\n正文" : "\n　　正文第" + std::to_string(p + 1) + "段，说了一些话。";
     return base::utf8ToUtf16(text);
   }
   double getPercent(int64_t n) override { return static_cast<double>(n) * 100.0 / static_cast<double>(sectionNum()); }

@@ -35,12 +35,12 @@ class XROnlineParmManager_ : public NetworkTest {
 
 TEST_F(XROnlineParmManager_, LoadsTheFullFileAndAnswersEveryGetter) {
   int posted = 0;
-  auto obs = base::NotificationCenter::defaultCenter().addObserver(
-      "onlineConfigFinishedNoti", nullptr, [&](const base::Notification& n) {
-        ++posted;
-        EXPECT_EQ(n.object, nullptr);
-        EXPECT_TRUE(n.userInfo().is_null());
-      });
+  auto obs = base::NotificationCenter::defaultCenter().addObserver("onlineConfigFinishedNoti", nullptr,
+                                                                   [&](const base::Notification& n) {
+                                                                     ++posted;
+                                                                     EXPECT_EQ(n.object, nullptr);
+                                                                     EXPECT_TRUE(n.userInfo().is_null());
+                                                                   });
   auto& m = loaded();
   EXPECT_EQ(posted, 1);
   auto hits = server.journalFor("/params/full/nokaru_rd1");
@@ -118,10 +118,10 @@ TEST_F(XROnlineParmManager_, MogoKeysNeverReachAModuloByZero) {
     std::string value;
     std::optional<std::string> picked;
   };
-  std::vector<Row> rows = {{"[       ]", std::nullopt},       {"not json at all", std::nullopt},
-                           {"{\"a\": 1, \"b\": 2}", std::nullopt}, {"1234567890", std::nullopt},
-                           {"[\"x\"]", std::nullopt},           {"[\"only-key\"]", "only-key"},
-                           {"[  17, 17  ]", "17"}};
+  std::vector<Row> rows = {
+      {"[       ]", std::nullopt},  {"not json at all", std::nullopt}, {"{\"a\": 1, \"b\": 2}", std::nullopt},
+      {"1234567890", std::nullopt}, {"[\"x\"]", std::nullopt},         {"[\"only-key\"]", "only-key"},
+      {"[  17, 17  ]", "17"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.value);
     XROnlineParmManager::destroy();
@@ -175,13 +175,13 @@ TEST_F(XROnlineParmManager_, ScrambledFileLoads) {
 
 TEST_F(XROnlineParmManager_, ObserversSeeValuesBeforeTheTargetAndTheFlag) {
   bool sawValue = false, sawType = true, sawFlag = true;
-  auto obs = base::NotificationCenter::defaultCenter().addObserver(
-      "onlineConfigFinishedNoti", nullptr, [&](const base::Notification&) {
-        auto& m = XROnlineParmManager::shareManager();
-        sawValue = m.getAdName().has_value();
-        sawType = m.getURLType() != nullptr;
-        sawFlag = m.bLoadConfig();
-      });
+  auto obs = base::NotificationCenter::defaultCenter().addObserver("onlineConfigFinishedNoti", nullptr,
+                                                                   [&](const base::Notification&) {
+                                                                     auto& m = XROnlineParmManager::shareManager();
+                                                                     sawValue = m.getAdName().has_value();
+                                                                     sawType = m.getURLType() != nullptr;
+                                                                     sawFlag = m.bLoadConfig();
+                                                                   });
   auto& m = loaded();
   EXPECT_TRUE(sawValue);
   EXPECT_FALSE(sawType);

@@ -76,7 +76,8 @@ TEST_F(VQBaseRequest_, NetworkStatusAndIdentifierAreTakenAtCreation) {
     EXPECT_EQ(r->postArguments().at("net_status"), row.expected);
   }
   base::UserDefaults::standard().setString("AdvertiseIdentifier", "x");
-  EXPECT_EQ(VQBaseRequest::create("http://x")->getArguments().at("uuid"), base::DeviceIdentity::advertisingIdentifier());
+  EXPECT_EQ(VQBaseRequest::create("http://x")->getArguments().at("uuid"),
+            base::DeviceIdentity::advertisingIdentifier());
   base::UserDefaults::standard().setString("AdvertiseIdentifier", "xy");
   EXPECT_EQ(VQBaseRequest::create("http://x")->getArguments().at("uuid"), "xy");
 }

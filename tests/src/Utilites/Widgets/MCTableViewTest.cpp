@@ -24,7 +24,8 @@ class ListScreen : public ui::TableViewDataSource, public ui::TableViewDelegate,
   MCTableView* table = nullptr;
 
   int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return rows; }
-  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& t, const ui::IndexPath& ip) override {
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& t,
+                                                                    const ui::IndexPath& ip) override {
     auto cell = t.dequeueReusableCellWithIdentifier("row");
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
     cell->textLabel()->setText("Row " + std::to_string(ip.row));
