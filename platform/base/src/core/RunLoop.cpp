@@ -243,6 +243,23 @@ void RunLoop::runUntilIdle(double realTimeout) {
   }
 }
 
+// Moves the virtual clock to `end` timer by timer, settling the loop (as `settle` does) after
+// each firing.
+template <class Loop, class Settle>
+void advanceVirtualTo(Loop& loop, double end, const Settle& settle) {
+  settle();
+  for (;;) {
+    double next = loop.nextDue();
+    if (next < 0 || next > end) break;
+    if (next > Clock::now()) Clock::advanceVirtual(next - Clock::now());
+    loop.fireDue();
+    settle();
+  }
+  if (end > Clock::now()) Clock::advanceVirtual(end - Clock::now());
+  loop.fireDue();
+  settle();
+}
+
 void RunLoop::runFor(double seconds) {
   if (!Clock::isVirtual()) {
     const double end = realNow() + seconds;
@@ -250,18 +267,7 @@ void RunLoop::runFor(double seconds) {
     runOnce(0);
     return;
   }
-  const double end = Clock::now() + seconds;
-  runUntilIdle();
-  for (;;) {
-    double next = impl_->nextDue();
-    if (next < 0 || next > end) break;
-    if (next > Clock::now()) Clock::advanceVirtual(next - Clock::now());
-    impl_->fireDue();
-    runUntilIdle();
-  }
-  if (end > Clock::now()) Clock::advanceVirtual(end - Clock::now());
-  impl_->fireDue();
-  runUntilIdle();
+  advanceVirtualTo(*impl_, Clock::now() + seconds, [this] { runUntilIdle(); });
 }
 
 void RunLoop::runForPaced(double seconds) {
@@ -291,17 +297,7 @@ void RunLoop::runForPaced(double seconds) {
       if (impl_->ready.empty()) impl_->cv.wait_for(lock, std::chrono::milliseconds(2));
     }
   };
-  settle();
-  for (;;) {
-    double next = impl_->nextDue();
-    if (next < 0 || next > end) break;
-    if (next > Clock::now()) Clock::advanceVirtual(next - Clock::now());
-    impl_->fireDue();
-    settle();
-  }
-  if (end > Clock::now()) Clock::advanceVirtual(end - Clock::now());
-  impl_->fireDue();
-  settle();
+  advanceVirtualTo(*impl_, end, settle);
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeout) {
