@@ -23,12 +23,14 @@ function(pelmaro_test)
     message(FATAL_ERROR "test binary ${T_NAME}: no sources under ${T_SOURCES_DIR}")
   endif()
   add_executable(${T_NAME} ${_srcs})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} pelmaro_testing GTest::gtest GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} pelmaro_testing GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
     PELMARO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PELMARO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional>)
+  # The JSON header is read by most test files through the records: build it once per binary too.
+  target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp> <string> <vector> <memory>
+                            <functional>)
   # Test binaries are rebuilt whole on every clean run and read by no debugger as a rule: no
   # debug information (about a third of their compile time).
   target_compile_options(${T_NAME} PRIVATE -g0)
