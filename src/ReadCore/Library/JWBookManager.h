@@ -228,6 +228,10 @@ class JWBookManager {
 
   // Adds a house-ad tile at the front when its kind allows one more (0, 20, 30, 40, 80).
   void addAdvertiseApp(const VQAdvertiseApp& app);
+  // Whether a house ad gets a tile on a shelf holding `shelf`: a known kind (0, 20, 30, 40, 80),
+  // not this reader itself, no tile of its kind yet (of its kind and link for 20 and 40, which
+  // also show only once ever).
+  static bool wantsAdvertiseTile(const VQAdvertiseApp& app, const std::vector<BookPtr>& shelf);
   void removeAdverseAppByType(int64_t adType);
   // Deletes the tiles of the records' kind whose app is not among the records.
   void filterAdverseApp(const std::vector<std::shared_ptr<VQAdvertiseApp>>& apps);

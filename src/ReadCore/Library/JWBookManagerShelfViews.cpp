@@ -129,32 +129,33 @@ void JWBookManager::updateBookInfoAtIndexWithFlag(const XRBook& book, int64_t in
 
 // ==================================================================== house-ad tiles
 
-void JWBookManager::addAdvertiseApp(const VQAdvertiseApp& app) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+bool JWBookManager::wantsAdvertiseTile(const VQAdvertiseApp& app, const std::vector<BookPtr>& all) {
   const int64_t kind = app.adType();
-  auto all = *getBookArrayWithFlag(0);
   auto anyOfKind = [&] {
     return std::any_of(all.begin(), all.end(), [&](const BookPtr& b) { return b->adType() == kind; });
   };
-  auto& defaults = base::UserDefaults::standard();
   switch (kind) {
     case 0:
-      if (app.appId() == kOwnAppId || anyOfKind()) return;
-      break;
+      return app.appId() != kOwnAppId && !anyOfKind();
     case 20:
     case 40:
       if (std::any_of(all.begin(), all.end(),
                       [&](const BookPtr& b) { return b->adType() == kind && b->bookPath() == app.appURL(); }))
-        return;
-      if (defaults.boolForKey(app.appURL())) return;
-      break;
+        return false;
+      return !base::UserDefaults::standard().boolForKey(app.appURL());
     case 30:
     case 80:
-      if (anyOfKind()) return;
-      break;
+      return !anyOfKind();
     default:
-      return;
+      return false;
   }
+}
+
+void JWBookManager::addAdvertiseApp(const VQAdvertiseApp& app) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const int64_t kind = app.adType();
+  if (!wantsAdvertiseTile(app, *getBookArrayWithFlag(0))) return;
+  auto& defaults = base::UserDefaults::standard();
 
   auto tile = std::make_shared<XRBook>();
   tile->setExtType(0);

@@ -34,8 +34,6 @@ bool endsWithRar(const std::string& path) {
   return tail == ".rar";
 }
 
-constexpr const char* kOwnAppId = "nokaru_rd1";
-
 // A list file read as an array of its dictionary elements. nullopt when the file exists but
 // does not hold a JSON array (read error, damage, another kind of value).
 std::optional<std::vector<nlohmann::json>> readArrayFile(const std::string& file) {
@@ -620,29 +618,8 @@ bool JWGridBookManager::isBook(const XRBook& a, const XRBook& b) {
 
 void JWGridBookManager::addAdvertiseApp(const VQAdvertiseApp& app) {
   const int64_t kind = app.adType();
-  auto all = allBooks();
-  auto anyOfKind = [&] {
-    return std::any_of(all.begin(), all.end(), [&](const BookPtr& b) { return b->adType() == kind; });
-  };
+  if (!JWBookManager::wantsAdvertiseTile(app, allBooks())) return;
   auto& defaults = base::UserDefaults::standard();
-  switch (kind) {
-    case 0:
-      if (app.appId() == kOwnAppId || anyOfKind()) return;
-      break;
-    case 20:
-    case 40:
-      if (std::any_of(all.begin(), all.end(),
-                      [&](const BookPtr& b) { return b->adType() == kind && b->bookPath() == app.appURL(); }))
-        return;
-      if (defaults.boolForKey(app.appURL())) return;
-      break;
-    case 30:
-    case 80:
-      if (anyOfKind()) return;
-      break;
-    default:
-      return;
-  }
   XRBook tile;
   tile.setExtType(0);
   tile.setIsOnlineBook(true);
