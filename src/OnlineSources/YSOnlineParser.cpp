@@ -165,20 +165,9 @@ double YSOnlineParser::getPercent(int64_t n) {
   return static_cast<double>(n) * 100.0 / static_cast<double>(count);
 }
 
-double YSOnlineParser::getSubPercent() {
-  const int64_t count = sectionNum();
-  if (count <= 0) return 0;
-  return static_cast<float>(100.0 / static_cast<double>(count));
-}
+double YSOnlineParser::getSubPercent() { return subPercentOf(sectionNum()); }
 
-int64_t YSOnlineParser::getSectionNumAtPercent(double percent) {
-  const double sub = getSubPercent();
-  if (sub <= 0 || !std::isfinite(percent)) return 0;
-  const double at = std::trunc(percent / sub);
-  if (at >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-  if (at <= static_cast<double>(INT32_MIN)) return INT32_MIN;
-  return static_cast<int64_t>(static_cast<int32_t>(at));
-}
+int64_t YSOnlineParser::getSectionNumAtPercent(double percent) { return sectionAtPercent(percent, getSubPercent()); }
 
 std::string YSOnlineParser::getTitle() {
   std::lock_guard<std::mutex> guard(mutex_);

@@ -1,5 +1,8 @@
 #include "ReadCore/Parsers/JWOnlineBookParser.h"
 
+#include <climits>
+#include <cmath>
+
 #include <mutex>
 
 namespace {
@@ -75,4 +78,17 @@ void JWOnlineBookParser::resetRegistrations() {
   r.zs = nullptr;
   r.ysDestroy = nullptr;
   r.ys = nullptr;
+}
+
+double JWOnlineBookParser::subPercentOf(int64_t count) {
+  if (count <= 0) return 0;
+  return static_cast<float>(100.0 / static_cast<double>(count));
+}
+
+int64_t JWOnlineBookParser::sectionAtPercent(double percent, double sub) {
+  if (sub <= 0 || !std::isfinite(percent)) return 0;
+  const double at = std::trunc(percent / sub);
+  if (at >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  if (at <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+  return static_cast<int64_t>(static_cast<int32_t>(at));
 }

@@ -64,4 +64,11 @@ class JWOnlineBookParser : public JWSectionBookParser {
   static void destroyYSParser();
   // Forgets every registration.
   static void resetRegistrations();
+
+ protected:
+  // 100 / count, computed in single precision; 0 for a book without sections.
+  static double subPercentOf(int64_t count);
+  // The section a percent falls in, for sections of `sub` percent each: 0 when there are none or
+  // the percent is not a number, held within the 32-bit range.
+  static int64_t sectionAtPercent(double percent, double sub);
 };
