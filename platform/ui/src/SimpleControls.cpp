@@ -113,7 +113,20 @@ gfx::Size Slider::thumbSize() const {
 
 gfx::Rect Slider::trackRect() const {
   const gfx::Rect b = bounds();
-  return {b.x(), b.midY() - kTrackHeight / 2, b.width(), kTrackHeight};
+  double h = kTrackHeight;
+  if (!minTrackImage_.isEmpty()) h = minTrackImage_.size().height;
+  if (!maxTrackImage_.isEmpty()) h = std::max(h, maxTrackImage_.size().height);
+  return {b.x(), b.midY() - h / 2, b.width(), h};
+}
+
+void Slider::setMinimumTrackImage(const gfx::Image& image) {
+  minTrackImage_ = image;
+  setNeedsDisplay();
+}
+
+void Slider::setMaximumTrackImage(const gfx::Image& image) {
+  maxTrackImage_ = image;
+  setNeedsDisplay();
 }
 
 gfx::Rect Slider::thumbRect() const {
@@ -158,10 +171,20 @@ void Slider::endTrackingWithTouch(Touch*, const Event& event) {
 void Slider::draw(gfx::Canvas& canvas, const gfx::Rect&) {
   const gfx::Rect track = trackRect();
   const gfx::Rect thumb = thumbRect();
-  canvas.setFillColor(minTrack_);
-  canvas.fillRoundedRect({track.x(), track.y(), thumb.midX() - track.x(), track.height()}, 1);
-  canvas.setFillColor(maxTrack_);
-  canvas.fillRoundedRect({thumb.midX(), track.y(), track.maxX() - thumb.midX(), track.height()}, 1);
+  const gfx::Rect left{track.x(), track.y(), thumb.midX() - track.x(), track.height()};
+  const gfx::Rect right{thumb.midX(), track.y(), track.maxX() - thumb.midX(), track.height()};
+  if (!minTrackImage_.isEmpty()) {
+    canvas.drawImage(minTrackImage_, left);
+  } else {
+    canvas.setFillColor(minTrack_);
+    canvas.fillRoundedRect(left, 1);
+  }
+  if (!maxTrackImage_.isEmpty()) {
+    canvas.drawImage(maxTrackImage_, right);
+  } else {
+    canvas.setFillColor(maxTrack_);
+    canvas.fillRoundedRect(right, 1);
+  }
   const gfx::Image img = currentThumbImage();
   if (!img.isEmpty()) {
     canvas.drawImage(img, thumb);

@@ -30,6 +30,12 @@ class Slider : public Control {
   void setMinimumTrackTintColor(const gfx::Color& c);
   gfx::Color maximumTrackTintColor() const { return maxTrack_; }
   void setMaximumTrackTintColor(const gfx::Color& c);
+  // Pictures of the track left and right of the thumb, stretched along it (in place of the
+  // tint colours; the track then takes the picture's height).
+  const gfx::Image& minimumTrackImage() const { return minTrackImage_; }
+  void setMinimumTrackImage(const gfx::Image& image);
+  const gfx::Image& maximumTrackImage() const { return maxTrackImage_; }
+  void setMaximumTrackImage(const gfx::Image& image);
   void setThumbImage(const gfx::Image& image, unsigned state = ControlStateNormal);
   gfx::Image thumbImageForState(unsigned state) const;
   gfx::Image currentThumbImage() const { return thumbImageForState(state()); }
@@ -54,6 +60,7 @@ class Slider : public Control {
   gfx::Color minTrack_ = gfx::Color(0, 0.48, 1);
   gfx::Color maxTrack_ = gfx::Color::fromRGBA8(183, 183, 183);
   std::map<unsigned, gfx::Image> thumbs_;
+  gfx::Image minTrackImage_, maxTrackImage_;
 };
 
 }  // namespace ui
