@@ -62,8 +62,9 @@ void JWPercentView::updateUI() {
   percentSlider_->setThumbImage(readerpanel::nightImage("process_thumb_n"));
   percentSlider_->setThumbImage(readerpanel::nightImage("process_thumb_p"), ui::ControlStateHighlighted);
   // The track pictures are the same by day and by night.
-  percentSlider_->setMinimumTrackImage(readerpanel::image("process_left"));
-  percentSlider_->setMaximumTrackImage(readerpanel::nightImage("process_right"));
+  const gfx::EdgeInsets roundEnds(0, 2, 0, 2);
+  percentSlider_->setMinimumTrackImage(readerpanel::image("process_left").resizable(roundEnds));
+  percentSlider_->setMaximumTrackImage(readerpanel::nightImage("process_right").resizable(roundEnds));
   percentLabel_->setTextColor(readerpanel::hexColor(ReadConfigManager::sharManager().getFontColor()));
   percentBGView_->setImage(readerpanel::nightImage("percent_tip"));
 }

@@ -32,7 +32,8 @@ std::shared_ptr<ui::Button> TitleTapView::makeTab(int tag, const std::string& ke
   button->setBackgroundColor(gfx::Color::clear());
   button->setTag(tag);
   button->setTitle(base::Bundle::localizedString(key));
-  button->setTitleEdgeInsets(gfx::EdgeInsets(5, 5, 5, 5));
+  // 5 points at each side; the 24-point caption keeps the tab's whole height.
+  button->setTitleEdgeInsets(gfx::EdgeInsets(0, 5, 0, 5));
   auto label = button->titleLabel();
   label->setTextAlignment(gfx::TextAlignment::Center);
   label->setBackgroundColor(gfx::Color::clear());

@@ -7,6 +7,8 @@
 
 #include <ui/TapGestureRecognizer.h>
 
+#include "ReadCore/Config/ReadConfigManager.h"
+
 namespace {
 
 using sidepaneltest::SidePanelTest;
@@ -289,6 +291,16 @@ TEST_F(SidePanelTest, RendersOfTheOpenPanel) {
     harness->advance(0.5);
     panel->layoutIfNeeded();
     EXPECT_FALSE(harness->screenshot("side-panel-contents-empty-" + w).empty());
+
+    ReadConfigManager::sharManager().openNeightMode();
+    panel->setNeedsLayout();
+    panel->tapView()->setNeedsLayout();
+    reader->chapters = 200;
+    panel->reloadData();
+    panel->showNoTitleButton(false);
+    harness->advance(0.1);
+    EXPECT_FALSE(harness->screenshot("side-panel-contents-night-" + w).empty());
+    ReadConfigManager::sharManager().shutNeightMode();
 
     // Menu open: the panel waits just off the screen, nothing of it shows.
     panel->doAnimationToFull(false);

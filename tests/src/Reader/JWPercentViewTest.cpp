@@ -25,6 +25,7 @@ class PercentSlider : public ui::testing::UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
+    ui().window()->setBackgroundColor(gfx::Color::fromRGBA8(0xf6, 0xf0, 0xe0));  // a page behind
     // Where the reader puts it: above the 57-point tool bar.
     view = JWPercentView::create({0, 667 - 119.5, 375, 65}, 12.5);
     jumps = std::make_shared<Jumps>();
