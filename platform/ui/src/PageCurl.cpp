@@ -1,0 +1,273 @@
+#include "PageCurl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ui::curl {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Table entries per pixel of projected depth on the cylinder.
+constexpr int kSubsteps = 4;
+// How much of the way to white the back of the page is (paper seen from behind).
+constexpr unsigned kBackLighten = 112;  // of 256
+// Shadow the turned-over part casts on the flat page next to its edge: darkest (of 256) and
+// its reach in pixels per pixel of cylinder radius, plus a fixed part.
+constexpr unsigned kFlapShadow = 70;
+constexpr double kFlapShadowReach = 0.22;
+constexpr double kFlapShadowFixed = 6;
+// Shadow of the lifted page on the page below, next to the cylinder.
+constexpr unsigned kUnderShadow = 150;
+constexpr double kUnderShadowReach = 0.55;
+constexpr double kUnderShadowFixed = 10;
+
+// Opaque pixel times f / 256 per colour channel.
+inline uint32_t shade(uint32_t p, unsigned f) {
+  const uint32_t rb = (((p & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+  const uint32_t g = (((p & 0x0000FF00u) * f) >> 8) & 0x0000FF00u;
+  return 0xFF000000u | rb | g;
+}
+
+// Opaque pixel moved l / 256 of the way to white.
+inline uint32_t lighten(uint32_t p, unsigned l) {
+  const uint32_t inv = ~p;
+  const uint32_t rb = (((inv & 0x00FF00FFu) * l) >> 8) & 0x00FF00FFu;
+  const uint32_t g = (((inv & 0x0000FF00u) * l) >> 8) & 0x0000FF00u;
+  return (p + rb + g) | 0xFF000000u;
+}
+
+// a * t / 256 + b * (256 - t) / 256 per channel (opaque pixels).
+inline uint32_t mix(uint32_t a, uint32_t b, unsigned t) {
+  const unsigned u = 256 - t;
+  const uint32_t rb = ((((a & 0x00FF00FFu) * t) + ((b & 0x00FF00FFu) * u)) >> 8) & 0x00FF00FFu;
+  const uint32_t g = ((((a & 0x0000FF00u) * t) + ((b & 0x0000FF00u) * u)) >> 8) & 0x0000FF00u;
+  return 0xFF000000u | rb | g;
+}
+
+// 256 minus a shadow of `strength` that fades out quadratically over `reach` from distance 0.
+inline unsigned shadowFactor(double distance, double reach, unsigned strength) {
+  if (distance >= reach) return 256;
+  const double f = 1 - std::max(0.0, distance) / reach;
+  return 256 - static_cast<unsigned>(strength * f * f);
+}
+
+// The x range [lo, hi) of a row where a + b x lies within [min, max].
+void clipLinear(double a, double b, double min, double max, double& lo, double& hi) {
+  if (std::abs(b) < 1e-12) {
+    if (a < min || a > max) hi = lo;
+    return;
+  }
+  double x1 = (min - a) / b, x2 = (max - a) / b;
+  if (x1 > x2) std::swap(x1, x2);
+  lo = std::max(lo, x1);
+  hi = std::min(hi, x2);
+}
+
+// Whole pixels [from, to) of a row from the fractional range [lo, hi), within [0, width).
+void pixelRange(double lo, double hi, int width, int& from, int& to) {
+  if (!(hi > lo)) {
+    from = to = 0;
+    return;
+  }
+  from = static_cast<int>(std::clamp(std::floor(lo), 0.0, double(width)));
+  to = static_cast<int>(std::clamp(std::ceil(hi), 0.0, double(width)));
+  if (to < from) to = from;
+}
+
+}  // namespace
+
+gfx::Point Fold::project(gfx::Point p) const {
+  if (!curled) return p;
+  const double d = (p.x - origin.x) * normal.x + (p.y - origin.y) * normal.y;
+  double q = d;
+  if (d > 0) q = d < kPi * radius ? radius * std::sin(d / radius) : kPi * radius - d;
+  return {p.x + (q - d) * normal.x, p.y + (q - d) * normal.y};
+}
+
+Fold foldBringing(gfx::Point grab, gfx::Point finger, double radius) {
+  Fold f;
+  f.radius = radius;
+  const double vx = grab.x - finger.x, vy = grab.y - finger.y;
+  const double len = std::hypot(vx, vy);
+  if (len < 1e-6 || radius <= 0) return f;
+  f.curled = true;
+  f.normal = {vx / len, vy / len};
+  // The grab point moves back by d - p(d) = len: past half a turn that is 2d - pi r; on the
+  // cylinder d - r sin(d / r), which grows with d, solved by halving.
+  double d;
+  if (len >= kPi * radius) {
+    d = (len + kPi * radius) / 2;
+  } else {
+    double lo = 0, hi = kPi * radius;
+    for (int i = 0; i < 48; ++i) {
+      const double mid = (lo + hi) / 2;
+      (mid - radius * std::sin(mid / radius) < len ? lo : hi) = mid;
+    }
+    d = (lo + hi) / 2;
+  }
+  f.origin = {grab.x - d * f.normal.x, grab.y - d * f.normal.y};
+  return f;
+}
+
+void Renderer::setPages(const gfx::Image& front, const gfx::Image& back, const gfx::Image& under) {
+  width_ = front.pixelWidth();
+  height_ = front.pixelHeight();
+  const size_t n = static_cast<size_t>(width_) * height_;
+  blank_.assign(static_cast<size_t>(width_), 0xFFFFFFFFu);
+  auto fits = [&](const gfx::Image& i) {
+    return !i.isEmpty() && i.pixelWidth() == width_ && i.pixelHeight() == height_;
+  };
+  front_ = front;
+  under_ = fits(under) ? under : gfx::Image();
+  backLit_.resize(n);
+  const bool ownBack = fits(back);
+  for (int y = 0; y < height_; ++y) {
+    uint32_t* out = backLit_.data() + static_cast<size_t>(y) * width_;
+    if (ownBack) {
+      // Seen from behind, the back's left edge lies on the page's right edge.
+      const uint32_t* row = back.pixels() + static_cast<size_t>(y) * (back.strideBytes() / 4);
+      for (int x = 0; x < width_; ++x) out[x] = lighten(row[width_ - 1 - x] | 0xFF000000u, kBackLighten);
+    } else if (!front.isEmpty()) {
+      const uint32_t* row = front.pixels() + static_cast<size_t>(y) * (front.strideBytes() / 4);
+      for (int x = 0; x < width_; ++x) out[x] = lighten(row[x] | 0xFF000000u, kBackLighten);
+    } else {
+      std::fill(out, out + width_, 0xFFFFFFFFu);
+    }
+  }
+}
+
+void Renderer::buildTables(double r) {
+  if (r == tableRadius_) return;
+  tableRadius_ = r;
+  const int n = std::max(1, static_cast<int>(std::ceil(r * kSubsteps)));
+  shiftFront_.resize(n);
+  shiftBack_.resize(n);
+  shadeFront_.resize(n);
+  shadeBack_.resize(n);
+  for (int i = 0; i < n; ++i) {
+    const double q = std::min((i + 0.5) / kSubsteps, r * 0.999999);
+    const double a = std::asin(q / r);  // the angle of the front half; the back half has pi - a
+    shiftFront_[i] = static_cast<float>(r * a - q);
+    shiftBack_[i] = static_cast<float>(r * (kPi - a) - q);
+    const double s = std::sin(a);  // 0 where the page lies flat, 1 at the top of the cylinder
+    // The front half turns away from the light towards the top; the back half is lit where it
+    // faces up, darker where it turns down at the top, with a soft sheen in between.
+    const double front = 1 - 0.42 * s * s * s;
+    const double back = 1 - 0.30 * std::pow(s, 6) + 0.05 * std::exp(-std::pow((s - 0.55) / 0.22, 2));
+    shadeFront_[i] = static_cast<uint16_t>(std::clamp(front * 256, 0.0, 256.0));
+    shadeBack_[i] = static_cast<uint16_t>(std::clamp(back * 256, 0.0, 256.0));
+  }
+}
+
+void Renderer::render(const Fold& fold, uint32_t* out, int strideBytes) {
+  const int w = width_, h = height_;
+  if (w <= 0 || h <= 0) return;
+  const int outStride = strideBytes / 4;
+  const uint32_t* front = front_.isEmpty() ? nullptr : front_.pixels();
+  const int frontStride = front ? front_.strideBytes() / 4 : 0;
+  const uint32_t* under = under_.isEmpty() ? nullptr : under_.pixels();
+  const int underStride = under ? under_.strideBytes() / 4 : 0;
+  auto frontRow = [&](int y) { return front ? front + static_cast<size_t>(y) * frontStride : blank_.data(); };
+  auto underRow = [&](int y) { return under ? under + static_cast<size_t>(y) * underStride : blank_.data(); };
+  const uint32_t* back = backLit_.data();
+
+  if (!fold.curled || fold.radius <= 0 || fold.normal.x <= 0.05) {
+    for (int y = 0; y < h; ++y)
+      std::memcpy(out + static_cast<size_t>(y) * outStride, frontRow(y), static_cast<size_t>(w) * 4);
+    return;
+  }
+  const double r = fold.radius;
+  buildTables(r);
+  const int tableMax = static_cast<int>(shiftFront_.size()) - 1;
+  const double nx = fold.normal.x, ny = fold.normal.y;
+  const double axis = fold.origin.x * nx + fold.origin.y * ny;
+  const double flapReach = kFlapShadowFixed + kFlapShadowReach * r;
+  const double underReach = kUnderShadowFixed + kUnderShadowReach * r;
+  const double W = w, H = h;
+  // Inside distance of a page point (negative outside, the larger overshoot).
+  auto inside = [W, H](double px, double py) { return std::min(std::min(px, W - px), std::min(py, H - py)); };
+  auto at = [](const uint32_t* img, int stride, int w, int h, double px, double py) {
+    const int ix = std::clamp(static_cast<int>(px), 0, w - 1);
+    const int iy = std::clamp(static_cast<int>(py), 0, h - 1);
+    return img[static_cast<size_t>(iy) * stride + ix];
+  };
+
+  for (int y = 0; y < h; ++y) {
+    uint32_t* o = out + static_cast<size_t>(y) * outStride;
+    const uint32_t* t = frontRow(y);
+    const uint32_t* u = underRow(y);
+    const double py = y + 0.5;
+    // Depth past the axis of the pixel centre x + 0.5: d(x) = d0 + nx x.
+    const double d0 = 0.5 * nx + py * ny - axis;
+    // Flat part [0, x0), cylinder [x0, x1), page below [x1, w).
+    const int x0 = static_cast<int>(std::clamp(std::floor(-d0 / nx) + 1, 0.0, W));
+    const int x1 = std::max(x0, static_cast<int>(std::clamp(std::ceil((r - d0) / nx), 0.0, W)));
+
+    // --- flat part: the page itself, and over it the turned-over back with its shadow ---
+    // The back shown at depth d <= 0 is the page point at depth pi r - d: P = x + (pi r - 2 d) n.
+    const double kx = kPi * r - 2 * d0;
+    const double ax = 0.5 + kx * nx, bx = 1 - 2 * nx * nx;
+    const double ay = py + kx * ny, by = -2 * nx * ny;
+    double lo = 0, hi = x0;
+    clipLinear(ax, bx, -flapReach, W + flapReach, lo, hi);
+    clipLinear(ay, by, -flapReach, H + flapReach, lo, hi);
+    int from, to;
+    pixelRange(lo, hi, x0, from, to);
+    if (from > 0) std::memcpy(o, t, static_cast<size_t>(from) * 4);
+    for (int x = from; x < to; ++x) {
+      const double qx = ax + bx * x, qy = ay + by * x;
+      const double e = inside(qx, qy);
+      if (e >= 0.5) {
+        o[x] = at(back, w, w, h, qx, qy);
+        continue;
+      }
+      uint32_t below = t[x];
+      const unsigned s = shadowFactor(-e, flapReach, kFlapShadow);
+      if (s < 256) below = shade(below, s);
+      if (e > -0.5)
+        o[x] = mix(at(back, w, w, h, qx, qy), below, static_cast<unsigned>((e + 0.5) * 256));
+      else
+        o[x] = below;
+    }
+    if (to < x0) std::memcpy(o + to, t + to, static_cast<size_t>(x0 - to) * 4);
+
+    // --- the cylinder: its back half over its front half over the page below ---
+    for (int x = x0; x < x1; ++x) {
+      const double d = d0 + nx * x;
+      const int i = std::clamp(static_cast<int>(d * kSubsteps), 0, tableMax);
+      const double px = x + 0.5;
+      const double kb = shiftBack_[i];
+      double qx = px + kb * nx, qy = py + kb * ny;
+      if (inside(qx, qy) >= 0) {
+        o[x] = shade(at(back, w, w, h, qx, qy), shadeBack_[i]);
+        continue;
+      }
+      const double kf = shiftFront_[i];
+      qx = px + kf * nx;
+      qy = py + kf * ny;
+      const double e = inside(qx, qy);
+      if (e >= 0) {
+        o[x] = front ? shade(at(front, frontStride, w, h, qx, qy), shadeFront_[i]) : 0xFFFFFFFFu;
+        continue;
+      }
+      o[x] = shade(u[x], shadowFactor(-e, underReach, kUnderShadow));
+    }
+
+    // --- the page below, darkened next to the cylinder where the page above is lifted ---
+    // The top of the cylinder over a pixel at depth d is the page point at depth pi r / 2.
+    const int bandEnd = static_cast<int>(std::clamp(std::ceil((r + underReach - d0) / nx) + 1, double(x1), W));
+    for (int x = x1; x < bandEnd; ++x) {
+      const double d = d0 + nx * x;
+      const double k = kPi * r / 2 - d;
+      const double e = inside(x + 0.5 + k * nx, py + k * ny);
+      const double dist = e >= 0 ? d - r : std::hypot(d - r, e);
+      const unsigned s = shadowFactor(dist, underReach, kUnderShadow);
+      o[x] = s < 256 ? shade(u[x], s) : u[x];
+    }
+    if (bandEnd < w) std::memcpy(o + bandEnd, u + bandEnd, static_cast<size_t>(w - bandEnd) * 4);
+  }
+}
+
+}  // namespace ui::curl
