@@ -4,6 +4,7 @@
 // canvas and the time taken is a frame:
 //   flat_ms      a frame of the page lying still (the baseline, same canvas)
 //   curl_ms      a frame with the page bent at the finger: p50, p99, max, and p99 / flat p50
+//   curl_cpu_ms  the same frames' processor time (without the waits of a busy machine)
 //   start_ms     the turn's start (pictures of the pages taken at the first move): p50, max
 // Real time is measured; the run loop's clock is virtual.
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,14 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// This thread's processor time in milliseconds (what the frame cost, without waiting for a turn
+// on a busy machine).
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -108,7 +118,7 @@ int main(int argc, char** argv) {
   loop.runFor(0.1);
 
   gfx::ImageContext target(window->bounds().size, true, ui::Screen::main().scale());
-  std::vector<double> flat, frames, starts;
+  std::vector<double> flat, frames, frameCpu, starts;
   for (int i = 0; i < 60; ++i) {
     auto t0 = Clock::now();
     window->render(target.canvas());
@@ -133,7 +143,9 @@ int main(int argc, char** argv) {
       }
       if (!curl->isTurning()) continue;
       t0 = Clock::now();
+      const double c0 = cpuMs();
       window->render(target.canvas());
+      frameCpu.push_back(cpuMs() - c0);
       frames.push_back(msSince(t0));
     }
     window->handleTouch(1, ui::TouchPhase::Ended, to, base::Clock::now());
@@ -146,6 +158,8 @@ int main(int argc, char** argv) {
   std::printf("flat_ms      p50 %.2f  p99 %.2f\n", flat50, percentile(flat, 0.99));
   std::printf("curl_ms      p50 %.2f  p99 %.2f  max %.2f  (p99 = %.2fx flat p50)\n", percentile(frames, 0.5), p99,
               percentile(frames, 1.0), flat50 > 0 ? p99 / flat50 : 0.0);
+  std::printf("curl_cpu_ms  p50 %.2f  p99 %.2f  (processor time of the same frames)\n", percentile(frameCpu, 0.5),
+              percentile(frameCpu, 0.99));
   std::printf("start_ms     p50 %.2f  max %.2f\n", percentile(starts, 0.5), percentile(starts, 1.0));
   return 0;
 }

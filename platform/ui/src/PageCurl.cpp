@@ -111,30 +111,50 @@ Fold foldBringing(gfx::Point grab, gfx::Point finger, double radius) {
   return f;
 }
 
-void Renderer::setPages(const gfx::Image& front, const gfx::Image& back, const gfx::Image& under) {
-  width_ = front.pixelWidth();
-  height_ = front.pixelHeight();
-  const size_t n = static_cast<size_t>(width_) * height_;
-  blank_.assign(static_cast<size_t>(width_), 0xFFFFFFFFu);
-  auto fits = [&](const gfx::Image& i) {
-    return !i.isEmpty() && i.pixelWidth() == width_ && i.pixelHeight() == height_;
-  };
-  front_ = front;
-  under_ = fits(under) ? under : gfx::Image();
-  backLit_.resize(n);
-  const bool ownBack = fits(back);
+void Renderer::setSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == width_ && height == height_ && !front_.empty()) return;
+  width_ = width;
+  height_ = height;
+  const size_t n = static_cast<size_t>(width) * height;
+  for (auto* b : {&front_, &back_, &under_}) {
+    b->assign(n, 0xFFFFFFFFu);
+    b->shrink_to_fit();
+  }
+}
+
+uint32_t* Renderer::pixels(Picture picture) {
+  switch (picture) {
+    case Picture::Front:
+      return front_.data();
+    case Picture::Back:
+      return back_.data();
+    case Picture::Under:
+      break;
+  }
+  return under_.data();
+}
+
+void Renderer::prepare(bool hasBack) {
+  const int w = width_;
   for (int y = 0; y < height_; ++y) {
-    uint32_t* out = backLit_.data() + static_cast<size_t>(y) * width_;
-    if (ownBack) {
+    uint32_t* out = back_.data() + static_cast<size_t>(y) * w;
+    if (hasBack) {
       // Seen from behind, the back's left edge lies on the page's right edge.
-      const uint32_t* row = back.pixels() + static_cast<size_t>(y) * (back.strideBytes() / 4);
-      for (int x = 0; x < width_; ++x) out[x] = lighten(row[width_ - 1 - x] | 0xFF000000u, kBackLighten);
-    } else if (!front.isEmpty()) {
-      const uint32_t* row = front.pixels() + static_cast<size_t>(y) * (front.strideBytes() / 4);
-      for (int x = 0; x < width_; ++x) out[x] = lighten(row[x] | 0xFF000000u, kBackLighten);
+      std::reverse(out, out + w);
     } else {
-      std::fill(out, out + width_, 0xFFFFFFFFu);
+      std::memcpy(out, front_.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
     }
+    for (int x = 0; x < w; ++x) out[x] = lighten(out[x] | 0xFF000000u, kBackLighten);
+  }
+}
+
+void Renderer::release() {
+  width_ = height_ = 0;
+  for (auto* b : {&front_, &back_, &under_}) {
+    b->clear();
+    b->shrink_to_fit();
   }
 }
 
@@ -159,19 +179,21 @@ void Renderer::buildTables(double r) {
     shadeFront_[i] = static_cast<uint16_t>(std::clamp(front * 256, 0.0, 256.0));
     shadeBack_[i] = static_cast<uint16_t>(std::clamp(back * 256, 0.0, 256.0));
   }
+  const double underReach = kUnderShadowFixed + kUnderShadowReach * r;
+  underShade_.resize(static_cast<size_t>(std::ceil(underReach * kSubsteps)));
+  for (size_t i = 0; i < underShade_.size(); ++i)
+    underShade_[i] = static_cast<uint16_t>(shadowFactor((i + 0.5) / kSubsteps, underReach, kUnderShadow));
 }
 
 void Renderer::render(const Fold& fold, uint32_t* out, int strideBytes) {
   const int w = width_, h = height_;
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0 || front_.empty()) return;
   const int outStride = strideBytes / 4;
-  const uint32_t* front = front_.isEmpty() ? nullptr : front_.pixels();
-  const int frontStride = front ? front_.strideBytes() / 4 : 0;
-  const uint32_t* under = under_.isEmpty() ? nullptr : under_.pixels();
-  const int underStride = under ? under_.strideBytes() / 4 : 0;
-  auto frontRow = [&](int y) { return front ? front + static_cast<size_t>(y) * frontStride : blank_.data(); };
-  auto underRow = [&](int y) { return under ? under + static_cast<size_t>(y) * underStride : blank_.data(); };
-  const uint32_t* back = backLit_.data();
+  const uint32_t* front = front_.data();
+  const int frontStride = w;
+  auto frontRow = [&](int y) { return front_.data() + static_cast<size_t>(y) * w; };
+  auto underRow = [&](int y) { return under_.data() + static_cast<size_t>(y) * w; };
+  const uint32_t* back = back_.data();
 
   if (!fold.curled || fold.radius <= 0 || fold.normal.x <= 0.05) {
     for (int y = 0; y < h; ++y)
@@ -216,55 +238,90 @@ void Renderer::render(const Fold& fold, uint32_t* out, int strideBytes) {
     int from, to;
     pixelRange(lo, hi, x0, from, to);
     if (from > 0) std::memcpy(o, t, static_cast<size_t>(from) * 4);
-    for (int x = from; x < to; ++x) {
-      const double qx = ax + bx * x, qy = ay + by * x;
-      const double e = inside(qx, qy);
-      if (e >= 0.5) {
-        o[x] = at(back, w, w, h, qx, qy);
-        continue;
+    // Near the back's edges: its shadow on the page and its smoothed outline, pixel by pixel.
+    auto edge = [&](int a, int b) {
+      for (int x = a; x < b; ++x) {
+        const double qx = ax + bx * x, qy = ay + by * x;
+        const double e = inside(qx, qy);
+        if (e >= 0.5) {
+          o[x] = at(back, w, w, h, qx, qy);
+          continue;
+        }
+        uint32_t below = t[x];
+        const unsigned s = shadowFactor(-e, flapReach, kFlapShadow);
+        if (s < 256) below = shade(below, s);
+        if (e > -0.5)
+          o[x] = mix(at(back, w, w, h, qx, qy), below, static_cast<unsigned>((e + 0.5) * 256));
+        else
+          o[x] = below;
       }
-      uint32_t below = t[x];
-      const unsigned s = shadowFactor(-e, flapReach, kFlapShadow);
-      if (s < 256) below = shade(below, s);
-      if (e > -0.5)
-        o[x] = mix(at(back, w, w, h, qx, qy), below, static_cast<unsigned>((e + 0.5) * 256));
-      else
-        o[x] = below;
+    };
+    // Well inside the back: a straight walk through its pixels in fixed point.
+    double inLo = from, inHi = to;
+    clipLinear(ax, bx, 0.5, W - 0.5, inLo, inHi);
+    clipLinear(ay, by, 0.5, H - 0.5, inLo, inHi);
+    const int a = std::clamp(static_cast<int>(std::ceil(inLo)), from, to);
+    const int b = std::clamp(static_cast<int>(std::floor(inHi)), a, to);
+    edge(from, a);
+    if (b > a) {
+      constexpr double kOne = 65536;
+      int64_t fx = static_cast<int64_t>((ax + bx * a) * kOne), fy = static_cast<int64_t>((ay + by * a) * kOne);
+      const int64_t dx = static_cast<int64_t>(bx * kOne), dy = static_cast<int64_t>(by * kOne);
+      for (int x = a; x < b; ++x) {
+        o[x] = back[static_cast<size_t>(fy >> 16) * w + static_cast<size_t>(fx >> 16)];
+        fx += dx;
+        fy += dy;
+      }
     }
+    edge(b, to);
     if (to < x0) std::memcpy(o + to, t + to, static_cast<size_t>(x0 - to) * 4);
 
     // --- the cylinder: its back half over its front half over the page below ---
     for (int x = x0; x < x1; ++x) {
       const double d = d0 + nx * x;
-      const int i = std::clamp(static_cast<int>(d * kSubsteps), 0, tableMax);
+      const int i = std::min(static_cast<int>(d * kSubsteps), tableMax);
       const double px = x + 0.5;
       const double kb = shiftBack_[i];
-      double qx = px + kb * nx, qy = py + kb * ny;
-      if (inside(qx, qy) >= 0) {
-        o[x] = shade(at(back, w, w, h, qx, qy), shadeBack_[i]);
+      int ix = static_cast<int>(std::floor(px + kb * nx)), iy = static_cast<int>(std::floor(py + kb * ny));
+      if (static_cast<unsigned>(ix) < static_cast<unsigned>(w) &&
+          static_cast<unsigned>(iy) < static_cast<unsigned>(h)) {
+        o[x] = shade(back[static_cast<size_t>(iy) * w + ix], shadeBack_[i]);
         continue;
       }
       const double kf = shiftFront_[i];
-      qx = px + kf * nx;
-      qy = py + kf * ny;
-      const double e = inside(qx, qy);
-      if (e >= 0) {
-        o[x] = front ? shade(at(front, frontStride, w, h, qx, qy), shadeFront_[i]) : 0xFFFFFFFFu;
+      const double qx = px + kf * nx, qy = py + kf * ny;
+      ix = static_cast<int>(std::floor(qx));
+      iy = static_cast<int>(std::floor(qy));
+      if (static_cast<unsigned>(ix) < static_cast<unsigned>(w) &&
+          static_cast<unsigned>(iy) < static_cast<unsigned>(h)) {
+        o[x] = shade(front[static_cast<size_t>(iy) * frontStride + ix], shadeFront_[i]);
         continue;
       }
-      o[x] = shade(u[x], shadowFactor(-e, underReach, kUnderShadow));
+      o[x] = shade(u[x], shadowFactor(-inside(qx, qy), underReach, kUnderShadow));
     }
 
     // --- the page below, darkened next to the cylinder where the page above is lifted ---
-    // The top of the cylinder over a pixel at depth d is the page point at depth pi r / 2.
+    // The top of the cylinder over a pixel at depth d is the page point at depth pi r / 2;
+    // where that point is on the page the shadow depends on the depth alone.
     const int bandEnd = static_cast<int>(std::clamp(std::ceil((r + underReach - d0) / nx) + 1, double(x1), W));
-    for (int x = x1; x < bandEnd; ++x) {
-      const double d = d0 + nx * x;
-      const double k = kPi * r / 2 - d;
-      const double e = inside(x + 0.5 + k * nx, py + k * ny);
-      const double dist = e >= 0 ? d - r : std::hypot(d - r, e);
-      const unsigned s = shadowFactor(dist, underReach, kUnderShadow);
-      o[x] = s < 256 ? shade(u[x], s) : u[x];
+    auto crestInside = [&](int x) {
+      const double k = kPi * r / 2 - (d0 + nx * x);
+      return inside(x + 0.5 + k * nx, py + k * ny);
+    };
+    if (bandEnd > x1 && crestInside(x1) >= 0 && crestInside(bandEnd - 1) >= 0) {
+      const int n = static_cast<int>(underShade_.size());
+      for (int x = x1; x < bandEnd; ++x) {
+        const int i = static_cast<int>((d0 + nx * x - r) * kSubsteps);
+        o[x] = i < n ? shade(u[x], underShade_[std::max(i, 0)]) : u[x];
+      }
+    } else {
+      for (int x = x1; x < bandEnd; ++x) {
+        const double d = d0 + nx * x;
+        const double e = crestInside(x);
+        const double dist = e >= 0 ? d - r : std::hypot(d - r, e);
+        const unsigned s = shadowFactor(dist, underReach, kUnderShadow);
+        o[x] = s < 256 ? shade(u[x], s) : u[x];
+      }
     }
     if (bandEnd < w) std::memcpy(o + bandEnd, u + bandEnd, static_cast<size_t>(w - bandEnd) * 4);
   }

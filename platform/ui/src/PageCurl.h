@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "gfx/Geometry.h"
-#include "gfx/Image.h"
 
 namespace ui::curl {
 
@@ -34,34 +33,41 @@ struct Fold {
 // (the axis is perpendicular to the line from finger to grab). Flat when they meet.
 Fold foldBringing(gfx::Point grab, gfx::Point finger, double radius);
 
-// Draws folds of one set of pages. The pictures are taken when a turn starts: the turning
-// page (`front`), what its back shows (`back`, as the back looks when seen face on; empty:
-// the front itself seen through the paper) and the page below (`under`). All three must
-// have the front's pixel size (others are drawn as white). Not thread-safe.
+// Draws folds of one set of pages. The pictures are drawn into the renderer's own buffers
+// when a turn starts: the turning page (Front), what its back shows (Back, as the back looks
+// when seen face on) and the page below (Under). The buffers are kept from turn to turn:
+// fresh memory is slow to fault in, and a turn must start quickly. Not thread-safe.
 class Renderer {
  public:
-  void setPages(const gfx::Image& front, const gfx::Image& back, const gfx::Image& under);
+  enum class Picture { Front, Back, Under };
+  // Room for pages of width x height pixels (white); reallocated only for a new size.
+  void setSize(int width, int height);
   int pixelWidth() const { return width_; }
   int pixelHeight() const { return height_; }
+  // One picture's opaque 0xAARRGGBB pixels, pixelWidth() * 4 bytes per row.
+  uint32_t* pixels(Picture picture);
+  // Once the pictures are drawn: makes the back what the turned-over page shows (mirrored,
+  // since it is seen from behind, and lightened like the back of paper); without a back
+  // picture (`hasBack` false) the front seen through the paper.
+  void prepare(bool hasBack);
   // Draws the pages with `fold` (in pixels) into `out` (pixelWidth x pixelHeight opaque
   // 0xAARRGGBB pixels, `strideBytes` per row).
   void render(const Fold& fold, uint32_t* out, int strideBytes);
+  // Gives the buffers back.
+  void release();
 
  private:
   void buildTables(double radius);
 
   int width_ = 0;
   int height_ = 0;
-  gfx::Image front_, under_;
-  // The back as the folded-over page shows it, indexed by page pixel: mirrored from the
-  // back's own picture and lightened like paper seen from behind.
-  std::vector<uint32_t> backLit_;
-  std::vector<uint32_t> blank_;  // white, for a missing picture
+  std::vector<uint32_t> front_, back_, under_;
 
   // Tables over the cylinder's projected depth (kSubsteps per pixel).
   double tableRadius_ = -1;
   std::vector<float> shiftFront_, shiftBack_;
   std::vector<uint16_t> shadeFront_, shadeBack_;
+  std::vector<uint16_t> underShade_;  // over the depth past the cylinder's top
 };
 
 }  // namespace ui::curl

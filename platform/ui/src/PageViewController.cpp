@@ -9,7 +9,6 @@
 #include "base/Log.h"
 #include "base/RunLoop.h"
 #include "gfx/Canvas.h"
-#include "gfx/ImageContext.h"
 #include "ui/Compositor.h"
 #include "ui/PanGestureRecognizer.h"
 #include "ui/Screen.h"
@@ -84,34 +83,45 @@ class PageRootView : public View {
   }
 };
 
+// What draws the folded pages, kept from turn to turn with its buffers.
+struct CurlCanvas {
+  curl::Renderer renderer;
+  std::vector<uint32_t> pixels;  // the folded pages, redrawn every frame
+};
+
 // Covers the pages while one turns and draws them folded.
 class CurlView : public View {
  public:
-  using View::View;
-  curl::Renderer renderer;
+  CurlView(const gfx::Rect& frame, std::shared_ptr<CurlCanvas> canvas) : View(frame), canvas_(std::move(canvas)) {}
   curl::Fold fold;  // in points
-  std::vector<uint32_t> pixels;
 
   bool drawsContent() const override { return true; }
   void draw(gfx::Canvas& canvas, const gfx::Rect&) override {
-    const int w = renderer.pixelWidth(), h = renderer.pixelHeight();
+    auto& r = canvas_->renderer;
+    const int w = r.pixelWidth(), h = r.pixelHeight();
     if (w <= 0 || h <= 0) return;
-    pixels.resize(static_cast<size_t>(w) * h);
+    canvas_->pixels.resize(static_cast<size_t>(w) * h);
     const double scale = w / std::max(1.0, bounds().width());
-    renderer.render(fold.scaled(scale), pixels.data(), w * 4);
-    canvas.drawPixels(pixels.data(), w, h, w * 4, bounds(), true);
+    r.render(fold.scaled(scale), canvas_->pixels.data(), w * 4);
+    canvas.drawPixels(canvas_->pixels.data(), w, h, w * 4, bounds(), true);
   }
+
+ private:
+  std::shared_ptr<CurlCanvas> canvas_;
 };
 
-// A picture of a page controller's view as it is now, on white paper, at the screen scale.
-gfx::Image snapshot(ViewController& controller, const gfx::Rect& bounds) {
+// Draws a page controller's view as it is now, on white paper, into one of the renderer's
+// pictures.
+void drawPage(ViewController& controller, const gfx::Rect& bounds, curl::Renderer& renderer,
+              curl::Renderer::Picture picture) {
   auto v = controller.view();
-  if (!v || bounds.size.isEmpty()) return {};
+  if (!v) return;
   if (v->bounds().size != bounds.size) v->setFrame(bounds);
-  return gfx::ImageContext::render(bounds.size, true, Screen::main().scale(), [&](gfx::Canvas& c) {
-    c.fill(gfx::Color::white());
-    renderViewContents(*v, c, RenderValues::Presentation);
-  });
+  const int w = renderer.pixelWidth(), h = renderer.pixelHeight();
+  auto canvas = gfx::Canvas::forPixels(renderer.pixels(picture), w, h, w * 4, Screen::main().scale());
+  if (!canvas) return;
+  canvas->fill(gfx::Color::white());
+  renderViewContents(*v, *canvas, RenderValues::Presentation);
 }
 
 }  // namespace
@@ -148,6 +158,7 @@ struct PageViewController::Impl {
   std::shared_ptr<EdgeTapRecognizer> tap;
   std::unique_ptr<Turn> turn;
   std::shared_ptr<base::Timer> timer;
+  std::shared_ptr<CurlCanvas> curlCanvas = std::make_shared<CurlCanvas>();
   bool ignoringPan = false;  // this drag started nothing
 
   static void handlePan(PageViewController& self, PanGestureRecognizer& pan);
@@ -212,6 +223,14 @@ std::vector<std::shared_ptr<GestureRecognizer>> PageViewController::gestureRecog
 }
 
 bool PageViewController::isTurning() const { return impl_->turn != nullptr; }
+
+void PageViewController::didReceiveMemoryWarning() {
+  ViewController::didReceiveMemoryWarning();
+  if (impl_->turn) return;
+  impl_->curlCanvas->renderer.release();
+  impl_->curlCanvas->pixels.clear();
+  impl_->curlCanvas->pixels.shrink_to_fit();
+}
 
 void PageViewController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
                                             PageViewNavigationDirection direction, bool animated,
@@ -312,9 +331,15 @@ bool PageViewController::Impl::setUpTurn(PageViewController& self, PageViewNavig
   nextView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
   auto prevView = t->previous->view();
   // Pictures first, while the views show as they are.
-  const gfx::Image shownPicture = snapshot(*t->previous, bounds);
-  const gfx::Image nextPicture = snapshot(*next, bounds);
-  const gfx::Image backPicture = back ? snapshot(*back, bounds) : gfx::Image();
+  using Picture = curl::Renderer::Picture;
+  auto& renderer = impl.curlCanvas->renderer;
+  const double scale = Screen::main().scale();
+  renderer.setSize(static_cast<int>(std::ceil(bounds.width() * scale)),
+                   static_cast<int>(std::ceil(bounds.height() * scale)));
+  drawPage(*t->previous, bounds, renderer, forward ? Picture::Front : Picture::Under);
+  drawPage(*next, bounds, renderer, forward ? Picture::Under : Picture::Front);
+  if (back) drawPage(*back, bounds, renderer, Picture::Back);
+  renderer.prepare(back != nullptr);
 
   t->appearance = root->window() != nullptr;
   if (t->appearance) {
@@ -325,12 +350,8 @@ bool PageViewController::Impl::setUpTurn(PageViewController& self, PageViewNavig
   nextView->setHidden(true);
   prevView->setHidden(true);
 
-  t->curl = std::make_shared<CurlView>(bounds);
+  t->curl = std::make_shared<CurlView>(bounds, impl.curlCanvas);
   t->curl->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
-  if (forward)
-    t->curl->renderer.setPages(shownPicture, backPicture, nextPicture);
-  else
-    t->curl->renderer.setPages(nextPicture, backPicture, shownPicture);
   root->addSubview(t->curl);
   t->point = forward ? t->grab : t->gone;
   impl.turn = std::move(t);

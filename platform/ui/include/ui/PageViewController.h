@@ -113,6 +113,8 @@ class PageViewController : public ViewController {
   bool isTurning() const;
 
   void loadView() override;
+  // Gives back the memory kept for drawing turns (unless one runs).
+  void didReceiveMemoryWarning() override;
 
   struct Turn;
   struct Impl;
