@@ -404,14 +404,18 @@ TEST_F(PageCurlTest, HalfWayCurlScreenshot) {
   pages->setViewControllers({book->pages[0]}, PageViewNavigationDirection::Forward, false);
   ui().advance(0.1);
   ui().touchDown({365, 560});
-  for (int i = 1; i <= 12; ++i) {
+  for (int i = 1; i <= 20; ++i) {
     ui().advance(0.03);
     ui().touchMove({365 - 15.0 * i, 560 - 5.0 * i});
+    if (i == 4) {
+      EXPECT_FALSE(ui().screenshot("page-curl-lifting").empty());
+    }
+    if (i == 12) {
+      EXPECT_FALSE(ui().screenshot("page-curl-halfway").empty());
+    }
   }
-  auto path = ui().screenshot("page-curl-halfway");
-  EXPECT_FALSE(path.empty());
-  // The text shows through the back of the fold, lighter than on the page.
-  ui().touchUp({185, 500});
+  EXPECT_FALSE(ui().screenshot("page-curl-late").empty());
+  ui().touchUp({65, 460});
   ui().advance(1.0);
   EXPECT_EQ(shown(), "Chapter 2");
 }
@@ -453,6 +457,30 @@ TEST_F(PageCurlTest, SetViewControllersSwapsOrCurlsAndCutsARunningTurnShort) {
   EXPECT_FALSE(turns->calls[0].finished);
   EXPECT_FALSE(turns->calls[0].completed);
   EXPECT_EQ(pages->childViewControllers().size(), 1u);
+}
+
+TEST_F(PageCurlTest, LeavingTheWindowCutsARunningTurnShort) {
+  ui().touchDown({370, 330});
+  for (int i = 1; i <= 5; ++i) {
+    ui().advance(0.03);
+    ui().touchMove({370 - 30.0 * i, 330});
+  }
+  ASSERT_TRUE(pages->isTurning());
+  pages->view()->removeFromSuperview();
+  EXPECT_FALSE(pages->isTurning());
+  ASSERT_EQ(turns->calls.size(), 1u);
+  EXPECT_FALSE(turns->calls[0].finished);
+  EXPECT_FALSE(turns->calls[0].completed);
+  ui().touchUp({200, 330});
+  ui().advance(1.0);
+  EXPECT_EQ(shown(), "p1");
+  EXPECT_EQ(turns->calls.size(), 1u);
+  // Back in the window the page lies flat and turns again.
+  root->view()->addSubview(pages->view());
+  EXPECT_TRUE(near(at(ui().render(), 360, 330), kPaper));
+  ui().tap({360, 330});
+  ui().advance(1.0);
+  EXPECT_EQ(shown(), "p2");
 }
 
 }  // namespace
