@@ -28,6 +28,8 @@ constexpr double kFlickVelocity = 250;
 // The fold leans at most this much (radians) from upright.
 constexpr double kMaxTilt = 0.5;
 
+constexpr double kPi = 3.14159265358979323846;
+
 // The cylinder's radius for a page of `width` points.
 double curlRadius(double width) { return std::clamp(width * 0.11, 16.0, 64.0); }
 
@@ -417,9 +419,13 @@ void PageViewController::Impl::handlePan(PageViewController& self, PanGestureRec
         // The grabbed edge follows the finger.
         p = turn.grab + t;
       } else {
-        // The page comes back from the left: a drag across the page brings it all the way.
-        const double k = (turn.grab.x - turn.gone.x) / std::max(1.0, turn.page.width);
-        p = {turn.gone.x + std::max(0.0, t.x) * k, turn.grab.y + t.y};
+        // The page comes back from the left with the top of its roll under the finger (for a
+        // drag that began further in: a quarter of the page in, then with the finger). With
+        // the roll's top at c the axis is at c - r, and the grabbed point at 2c - w + (pi - 2) r.
+        const double w = turn.page.width;
+        const double startX = root->convertPointFrom(impl.pan->start(), nullptr).x;
+        const double rollTop = std::min(startX, w / 4) + t.x;
+        p = {std::max(turn.gone.x, 2 * rollTop - w + (kPi - 2) * turn.radius), turn.grab.y + t.y};
       }
       moveTo(self, p);
       return;

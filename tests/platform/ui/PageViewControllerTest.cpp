@@ -418,6 +418,15 @@ TEST_F(PageCurlTest, HalfWayCurlScreenshot) {
   ui().touchUp({65, 460});
   ui().advance(1.0);
   EXPECT_EQ(shown(), "Chapter 2");
+  // Back again: the first page comes in from the left over the second.
+  ui().touchDown({20, 300});
+  for (int i = 1; i <= 8; ++i) {
+    ui().advance(0.03);
+    ui().touchMove({20 + 15.0 * i, 300});
+  }
+  EXPECT_FALSE(ui().screenshot("page-curl-turning-back").empty());
+  ui().touchUp({140, 300});
+  ui().advance(1.0);
 }
 
 TEST_F(PageCurlTest, SetViewControllersSwapsOrCurlsAndCutsARunningTurnShort) {
