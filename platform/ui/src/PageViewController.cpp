@@ -33,11 +33,22 @@ constexpr double kPi = 3.14159265358979323846;
 // The cylinder's radius for a page of `width` points.
 double curlRadius(double width) { return std::clamp(width * 0.11, 16.0, 64.0); }
 
+// Fails unless its controller can turn (a data source and a page): a page view controller
+// used as a plain container leaves the touches to the views around it.
+struct TurnGate {
+  std::function<bool()> mayTurn;
+  bool refuses() const { return mayTurn && !mayTurn(); }
+};
+
 // Fails unless it starts within the outer strip of either side of its view.
-class EdgeTapRecognizer : public TapGestureRecognizer {
+class EdgeTapRecognizer : public TapGestureRecognizer, public TurnGate {
  public:
   void touchesBegan(const TouchSet& touches, const Event& event) override {
     auto v = view();
+    if (state() == GestureState::Possible && refuses()) {
+      setState(GestureState::Failed);
+      return;
+    }
     if (v && state() == GestureState::Possible) {
       const double x = touches.front()->locationInView(v.get()).x;
       const double w = v->bounds().width();
@@ -52,9 +63,13 @@ class EdgeTapRecognizer : public TapGestureRecognizer {
 };
 
 // Fails when the finger first moves more up or down than sideways.
-class SidewaysPanRecognizer : public PanGestureRecognizer {
+class SidewaysPanRecognizer : public PanGestureRecognizer, public TurnGate {
  public:
   void touchesBegan(const TouchSet& touches, const Event& event) override {
+    if (state() == GestureState::Possible && refuses()) {
+      setState(GestureState::Failed);
+      return;
+    }
     if (state() == GestureState::Possible) start_ = touches.front()->locationInWindow();
     PanGestureRecognizer::touchesBegan(touches, event);
   }
@@ -208,6 +223,12 @@ void PageViewController::loadView() {
   impl_->tap->addAction([weak](GestureRecognizer& r) {
     if (auto self = weak.lock()) Impl::handleTap(*self, static_cast<TapGestureRecognizer&>(r));
   });
+  auto mayTurn = [weak] {
+    auto self = weak.lock();
+    return self && self->dataSource() && !self->shown_.empty();
+  };
+  impl_->pan->mayTurn = mayTurn;
+  impl_->tap->mayTurn = mayTurn;
   root->addGestureRecognizer(impl_->pan);
   root->addGestureRecognizer(impl_->tap);
   setView(root);

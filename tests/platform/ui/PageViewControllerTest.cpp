@@ -143,7 +143,10 @@ class Turns : public PageViewControllerDelegate {
       PageViewController&, bool finished, const std::vector<std::shared_ptr<ViewController>>& previous,
       bool completed) override {
     Finish f{finished, {}, completed};
-    for (auto& p : previous) f.previous.push_back(static_cast<Page&>(*p).name);
+    for (auto& p : previous) {
+      auto* page = dynamic_cast<Page*>(p.get());
+      f.previous.push_back(page ? page->name : "?");
+    }
     calls.push_back(f);
   }
 };
@@ -490,6 +493,41 @@ TEST_F(PageCurlTest, LeavingTheWindowCutsARunningTurnShort) {
   ui().tap({360, 330});
   ui().advance(1.0);
   EXPECT_EQ(shown(), "p2");
+}
+
+// Two fixed pages, single-sided.
+class TwoPages : public PageViewControllerDataSource {
+ public:
+  std::shared_ptr<ViewController> first, second;
+  std::shared_ptr<ViewController> pageViewControllerViewControllerBeforeViewController(PageViewController&,
+                                                                                       ViewController& vc) override {
+    return &vc == second.get() ? first : nullptr;
+  }
+  std::shared_ptr<ViewController> pageViewControllerViewControllerAfterViewController(PageViewController&,
+                                                                                      ViewController& vc) override {
+    return &vc == first.get() ? second : nullptr;
+  }
+};
+
+TEST_F(PageCurlTest, APageViewControllerWithoutADataSourceLeavesTheTouchesToTheOneAroundIt) {
+  // The shown page is itself a page view controller used as a plain container.
+  auto inner = PageViewController::create();
+  inner->setViewControllers({book->pages[0]}, PageViewNavigationDirection::Forward, false);
+  auto two = std::make_shared<TwoPages>();
+  two->first = inner;
+  two->second = book->pages[1];
+  pages->setDataSource(two);
+  pages->setDoubleSided(false);
+  pages->setViewControllers({inner}, PageViewNavigationDirection::Forward, false);
+  ui().advance(0.1);
+  ui().drag({370, 330}, {20, 330}, 0.3, 10);
+  ui().advance(1.0);
+  EXPECT_EQ(pages->viewControllers().at(0), book->pages[1]);
+  ASSERT_EQ(turns->calls.size(), 1u);
+  EXPECT_TRUE(turns->calls[0].completed);
+  ui().tap({15, 330});
+  ui().advance(1.0);
+  EXPECT_EQ(pages->viewControllers().at(0), inner);
 }
 
 }  // namespace
