@@ -38,6 +38,9 @@ inline uint32_t lighten(uint32_t p, unsigned l) {
   return (p + rb + g) | 0xFF000000u;
 }
 
+// The whole pixel holding coordinate v (v > -1024), without a call to floor().
+inline int pixelOf(double v) { return static_cast<int>(v + 1024.0) - 1024; }
+
 // a * t / 256 + b * (256 - t) / 256 per channel (opaque pixels).
 inline uint32_t mix(uint32_t a, uint32_t b, unsigned t) {
   const unsigned u = 256 - t;
@@ -115,6 +118,7 @@ void Renderer::setSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_ && !front_.empty()) return;
+  lastSpans_.clear();
   width_ = width;
   height_ = height;
   const size_t n = static_cast<size_t>(width) * height;
@@ -137,6 +141,7 @@ uint32_t* Renderer::pixels(Picture picture) {
 }
 
 void Renderer::prepare(bool hasBack) {
+  lastSpans_.clear();  // new pictures: the next frame is written whole
   const int w = width_;
   for (int y = 0; y < height_; ++y) {
     uint32_t* out = back_.data() + static_cast<size_t>(y) * w;
@@ -152,6 +157,7 @@ void Renderer::prepare(bool hasBack) {
 
 void Renderer::release() {
   width_ = height_ = 0;
+  lastSpans_.clear();
   for (auto* b : {&front_, &back_, &under_}) {
     b->clear();
     b->shrink_to_fit();
@@ -195,9 +201,24 @@ void Renderer::render(const Fold& fold, uint32_t* out, int strideBytes) {
   auto underRow = [&](int y) { return under_.data() + static_cast<size_t>(y) * w; };
   const uint32_t* back = back_.data();
 
+  // A row keeps last frame's plain copies of the page (left of its span) and of the page
+  // below (right of it); only what changed is written again.
+  if (out != lastOut_ || outStride != lastStride_ || lastSpans_.size() != static_cast<size_t>(h)) {
+    lastOut_ = out;
+    lastStride_ = outStride;
+    lastSpans_.assign(static_cast<size_t>(h), {0, w});
+  }
+  // Writes row y: the page on [0, lo), what `special` draws, the page below on [hi, w).
+  auto finishRow = [&](int y, int lo, int hi) {
+    uint32_t* o = out + static_cast<size_t>(y) * outStride;
+    auto& last = lastSpans_[y];
+    if (last.first < lo)
+      std::memcpy(o + last.first, frontRow(y) + last.first, static_cast<size_t>(lo - last.first) * 4);
+    if (hi < last.second) std::memcpy(o + hi, underRow(y) + hi, static_cast<size_t>(last.second - hi) * 4);
+    last = {lo, hi};
+  };
   if (!fold.curled || fold.radius <= 0 || fold.normal.x <= 0.05) {
-    for (int y = 0; y < h; ++y)
-      std::memcpy(out + static_cast<size_t>(y) * outStride, frontRow(y), static_cast<size_t>(w) * 4);
+    for (int y = 0; y < h; ++y) finishRow(y, w, w);
     return;
   }
   const double r = fold.radius;
@@ -237,7 +258,7 @@ void Renderer::render(const Fold& fold, uint32_t* out, int strideBytes) {
     clipLinear(ay, by, -flapReach, H + flapReach, lo, hi);
     int from, to;
     pixelRange(lo, hi, x0, from, to);
-    if (from > 0) std::memcpy(o, t, static_cast<size_t>(from) * 4);
+    const int spanLo = from < to ? from : x0;
     // Near the back's edges: its shadow on the page and its smoothed outline, pixel by pixel.
     auto edge = [&](int a, int b) {
       for (int x = a; x < b; ++x) {
@@ -274,7 +295,7 @@ void Renderer::render(const Fold& fold, uint32_t* out, int strideBytes) {
       }
     }
     edge(b, to);
-    if (to < x0) std::memcpy(o + to, t + to, static_cast<size_t>(x0 - to) * 4);
+    if (from < to && to < x0) std::memcpy(o + to, t + to, static_cast<size_t>(x0 - to) * 4);
 
     // --- the cylinder: its back half over its front half over the page below ---
     for (int x = x0; x < x1; ++x) {
@@ -282,7 +303,7 @@ void Renderer::render(const Fold& fold, uint32_t* out, int strideBytes) {
       const int i = std::min(static_cast<int>(d * kSubsteps), tableMax);
       const double px = x + 0.5;
       const double kb = shiftBack_[i];
-      int ix = static_cast<int>(std::floor(px + kb * nx)), iy = static_cast<int>(std::floor(py + kb * ny));
+      int ix = pixelOf(px + kb * nx), iy = pixelOf(py + kb * ny);
       if (static_cast<unsigned>(ix) < static_cast<unsigned>(w) &&
           static_cast<unsigned>(iy) < static_cast<unsigned>(h)) {
         o[x] = shade(back[static_cast<size_t>(iy) * w + ix], shadeBack_[i]);
@@ -290,8 +311,8 @@ void Renderer::render(const Fold& fold, uint32_t* out, int strideBytes) {
       }
       const double kf = shiftFront_[i];
       const double qx = px + kf * nx, qy = py + kf * ny;
-      ix = static_cast<int>(std::floor(qx));
-      iy = static_cast<int>(std::floor(qy));
+      ix = pixelOf(qx);
+      iy = pixelOf(qy);
       if (static_cast<unsigned>(ix) < static_cast<unsigned>(w) &&
           static_cast<unsigned>(iy) < static_cast<unsigned>(h)) {
         o[x] = shade(front[static_cast<size_t>(iy) * frontStride + ix], shadeFront_[i]);
@@ -323,7 +344,7 @@ void Renderer::render(const Fold& fold, uint32_t* out, int strideBytes) {
         o[x] = s < 256 ? shade(u[x], s) : u[x];
       }
     }
-    if (bandEnd < w) std::memcpy(o + bandEnd, u + bandEnd, static_cast<size_t>(w - bandEnd) * 4);
+    finishRow(y, spanLo, bandEnd);
   }
 }
 

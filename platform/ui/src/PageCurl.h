@@ -10,6 +10,7 @@
 // page points that land on it: the turned-over back, then the back half of the cylinder,
 // then its front half, then the flat page, then the page below.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "gfx/Geometry.h"
@@ -62,6 +63,10 @@ class Renderer {
   int width_ = 0;
   int height_ = 0;
   std::vector<uint32_t> front_, back_, under_;
+  // Per row of the last output, the span [first, second) that was not a plain copy.
+  const uint32_t* lastOut_ = nullptr;
+  int lastStride_ = 0;
+  std::vector<std::pair<int, int>> lastSpans_;
 
   // Tables over the cylinder's projected depth (kSubsteps per pixel).
   double tableRadius_ = -1;

@@ -392,6 +392,30 @@ TEST_F(PageCurlTest, TheFoldShowsTheBackSeenFromBehindSoAMirroredPictureShowsThe
   ui().advance(1.0);
 }
 
+TEST_F(PageCurlTest, TheCurlAtAFingerPositionLooksTheSameWhicheverWayTheFingerCame) {
+  book->pages[0] = std::make_shared<Page>("p1", gfx::Color::white(), kBlue, "Some words on the page to fold.");
+  pages->setViewControllers({book->pages[0]}, PageViewNavigationDirection::Forward, false);
+  ui().advance(0.1);
+  // Far over to the left and down, then back: every frame on the way is drawn.
+  ui().touchDown({370, 330});
+  for (gfx::Point p : {gfx::Point{300, 360}, {150, 420}, {40, 330}, {120, 250}, {260, 200}, {340, 330}, {200, 300}}) {
+    ui().advance(0.03);
+    ui().touchMove(p);
+    ui().render();
+  }
+  const gfx::Image winding = ui().render();
+  ui().touchCancel();
+  ui().advance(1.0);
+  ASSERT_FALSE(pages->isTurning());
+  // Straight there.
+  ui().touchDown({370, 330});
+  ui().advance(0.03);
+  ui().touchMove({200, 300});
+  EXPECT_TRUE(ui::testing::imagesMatch(ui().render(), winding, "page-curl-same-position"));
+  ui().touchCancel();
+  ui().advance(1.0);
+}
+
 TEST_F(PageCurlTest, HalfWayCurlScreenshot) {
   const std::string text =
       "Rain had followed them all the way from the river, and by the time the lamps were lit the "
