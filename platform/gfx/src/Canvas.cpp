@@ -208,6 +208,12 @@ struct Canvas::Impl {
         std::memcpy(out + static_cast<size_t>(y) * stride, img.row(sy + y) + sx, static_cast<size_t>(sw) * 4);
       cairo_surface_mark_dirty(src);
     }
+    paintSurface(src, sw, sh, dst, crisp);
+    if (part) cairo_surface_destroy(src);
+  }
+
+  // Paints the whole of `src` (sw x sh pixels) into the user rect `dst`.
+  void paintSurface(cairo_surface_t* src, int sw, int sh, const Rect& dst, bool crisp) {
     cairo_t* c = cr();
     cairo_save(c);
     cairo_pattern_t* pat = cairo_pattern_create_for_surface(src);
@@ -227,7 +233,6 @@ struct Canvas::Impl {
     cairo_paint_with_alpha(c, st().alpha);
     cairo_restore(c);
     cairo_pattern_destroy(pat);
-    if (part) cairo_surface_destroy(src);
   }
 
   void showBlock(TextBlock& block, double x, double y, const Rect* clip) {
@@ -572,6 +577,23 @@ void Canvas::drawImage(const Image& image, const Rect& rectIn) {
       }
       impl_->paintImagePart(st, sx, sy, sw, sh, dst, axisAligned);
     }
+}
+
+void Canvas::drawPixels(const uint32_t* pixels, int w, int h, int strideBytes, const Rect& rectIn, bool opaque) {
+  const Rect rect = rectIn.standardized();
+  if (!pixels || w <= 0 || h <= 0 || rect.isEmpty()) return;
+  // Cairo only reads the buffer here, so the cast does not let it write.
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels)), opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+      w, h, strideBytes);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    base::logError("Canvas: bad pixel buffer");
+    cairo_surface_destroy(s);
+    return;
+  }
+  impl_->paintSurface(s, w, h, rect, false);
+  cairo_surface_finish(s);
+  cairo_surface_destroy(s);
 }
 
 void Canvas::drawTiledImage(const Image& image, const Rect& rect) {

@@ -339,6 +339,22 @@ TEST_F(CanvasTest, DrawsIntoACallersPixelBuffer) {
   EXPECT_EQ(pixels[19], 0u);
 }
 
+TEST_F(CanvasTest, DrawsACallersPixelsScaledAndOpaqueWhenAsked) {
+  // Two columns, red and half-transparent blue; drawn 1:1 at scale 2, then stretched.
+  const uint32_t red = 0xFFFF0000u, halfBlue = 0x800000FFu;
+  std::vector<uint32_t> pixels = {red, halfBlue, red, halfBlue};
+  ImageContext ctx({4, 2}, false, 2);
+  ctx.canvas().fill(Color::white());
+  ctx.canvas().drawPixels(pixels.data(), 2, 2, 2 * 4, Rect(0, 0, 1, 1));
+  ctx.canvas().drawPixels(pixels.data(), 2, 2, 2 * 4, Rect(2, 0, 2, 2), true);
+  const Image img = ctx.image();
+  EXPECT_TRUE(near(at(img, 0.25, 0.25), Color(1, 0, 0)));
+  EXPECT_TRUE(near(at(img, 0.75, 0.25), Color(0.5, 0.5, 1), 0.03));  // over white
+  EXPECT_TRUE(near(at(img, 1.5, 1.5), Color::white()));              // outside the rect
+  EXPECT_TRUE(near(at(img, 2.25, 1), Color(1, 0, 0)));
+  EXPECT_TRUE(near(at(img, 3.9, 1), Color(0, 0, 1), 0.03));  // alpha ignored: the stored colour covers
+}
+
 TEST_F(CanvasTest, WorkerThreadDrawsShapesItselfAndTextThroughMain) {
   Image result;
   std::atomic<bool> done{false};

@@ -114,6 +114,12 @@ class Canvas {
   void drawImage(const Image& image, Point at);
   // Fills the current clip with the image tiled from the user-space origin.
   void drawTiledImage(const Image& image, const Rect& rect);
+  // A caller's buffer of 0xAARRGGBB premultiplied pixels (pixelWidth x pixelHeight,
+  // `strideBytes` per row) scaled into `rect` without copying it first; the buffer need only
+  // live for the call. `opaque`: the alpha bytes are ignored (every pixel covers). For
+  // pictures redrawn every frame.
+  void drawPixels(const uint32_t* pixels, int pixelWidth, int pixelHeight, int strideBytes, const Rect& rect,
+                  bool opaque = false);
 
   // --- text (run on the main thread) ---
   // One line per "\n"-paragraph, no wrapping; the top-left of the first line box at `at`
