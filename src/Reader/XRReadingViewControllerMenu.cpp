@@ -224,7 +224,9 @@ void XRReadingViewController::dismissPopView() {
 void XRReadingViewController::popupViewWillDismiss() { setToolBarUserInteraction(false); }
 
 void XRReadingViewController::popupViewDismissed() {
-  popupView_.reset();
+  // A pop-up replaced by a newer one reports its end after the newer one is shown: only a
+  // closing pop-up leaves the field.
+  if (popupView_ && popupView_->isDismissing()) popupView_.reset();
   setToolBarUserInteraction(true);
 }
 
