@@ -6,20 +6,23 @@
 #include "base/Bundle.h"
 #include "gfx/Font.h"
 
-DrawAddMarkView::DrawAddMarkView(const gfx::Rect& frame) : ui::View(frame) {
-  arrowView_ = std::make_shared<ui::ImageView>(gfx::Rect());
-  messageLabel_ = std::make_shared<ui::Label>(gfx::Rect());
-  messageLabel_->setBackgroundColor(gfx::Color::clear());
-  messageLabel_->setTextAlignment(gfx::TextAlignment::Left);
-  messageLabel_->setFont(gfx::Font::systemFont(15));
-  messageLabel_->setAdjustsFontSizeToFitWidth(true);
-  markLogoView_ = std::make_shared<ui::ImageView>(gfx::Rect());
-  uperWhiteView_ = std::make_shared<ui::View>(gfx::Rect());
-  uperWhiteView_->setAlpha(0.5);
-  addSubview(arrowView_);
-  addSubview(messageLabel_);
-  addSubview(markLogoView_);
-  addSubview(uperWhiteView_);
+std::shared_ptr<DrawAddMarkView> DrawAddMarkView::create(const gfx::Rect& frame) {
+  auto strip = std::make_shared<DrawAddMarkView>(frame);
+  auto& s = *strip;
+  s.arrowView_ = std::make_shared<ui::ImageView>(gfx::Rect());
+  s.messageLabel_ = std::make_shared<ui::Label>(gfx::Rect());
+  s.messageLabel_->setBackgroundColor(gfx::Color::clear());
+  s.messageLabel_->setTextAlignment(gfx::TextAlignment::Left);
+  s.messageLabel_->setFont(gfx::Font::systemFont(15));
+  s.messageLabel_->setAdjustsFontSizeToFitWidth(true);
+  s.markLogoView_ = std::make_shared<ui::ImageView>(gfx::Rect());
+  s.uperWhiteView_ = std::make_shared<ui::View>(gfx::Rect());
+  s.uperWhiteView_->setAlpha(0.5);
+  s.addSubview(s.arrowView_);
+  s.addSubview(s.messageLabel_);
+  s.addSubview(s.markLogoView_);
+  s.addSubview(s.uperWhiteView_);
+  return strip;
 }
 
 void DrawAddMarkView::setAddMark(bool on) {

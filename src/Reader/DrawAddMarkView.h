@@ -10,7 +10,9 @@
 
 class DrawAddMarkView : public ui::View {
  public:
-  explicit DrawAddMarkView(const gfx::Rect& frame);
+  explicit DrawAddMarkView(const gfx::Rect& frame) : ui::View(frame) {}
+  // The strip with its icon, hint and cover.
+  static std::shared_ptr<DrawAddMarkView> create(const gfx::Rect& frame);
 
   // YES: add mode (the page has no bookmark); NO: remove mode.
   bool actionMode() const { return actionMode_; }

@@ -15,11 +15,12 @@ gfx::Color hex(const char* text) { return UIColorEx::colorWithHexString(text).va
 
 OldReadingSettingView::OldReadingSettingView(const gfx::Rect& frame) : ui::View(frame) {
   setBackgroundColor(gfx::Color(0, 0, 0, 0.9));
-  build();
 }
 
 std::shared_ptr<OldReadingSettingView> OldReadingSettingView::create(const gfx::Rect& frame) {
-  return std::make_shared<OldReadingSettingView>(frame);
+  auto panel = std::make_shared<OldReadingSettingView>(frame);
+  panel->build();
+  return panel;
 }
 
 std::shared_ptr<ui::Button> OldReadingSettingView::button(int tag,

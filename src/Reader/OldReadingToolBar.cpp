@@ -8,6 +8,15 @@
 
 OldReadingToolBar::OldReadingToolBar(const gfx::Rect& frame) : ui::View(frame) {
   setBackgroundColor(gfx::Color::black());
+}
+
+std::shared_ptr<OldReadingToolBar> OldReadingToolBar::create(const gfx::Rect& frame) {
+  auto bar = std::make_shared<OldReadingToolBar>(frame);
+  bar->build();
+  return bar;
+}
+
+void OldReadingToolBar::build() {
   contentBtn_ = makeButton("目录", "old_reading_content_n", "hvz_reading_content_p", &OldReadingToolBar::contentClicked);
   swapBtn_ = makeButton("缓存", "old_reading_swap_n", "hvz_reading_swap_p", &OldReadingToolBar::swapClicked);
   lightModeBtn_ = makeButton("", nullptr, nullptr, &OldReadingToolBar::lightModeClicked);

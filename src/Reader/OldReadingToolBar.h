@@ -21,6 +21,8 @@ class OldReadingToolBar : public ui::View {
  public:
   static constexpr double kHeight = 57;
   explicit OldReadingToolBar(const gfx::Rect& frame);
+  // The tool bar with its buttons.
+  static std::shared_ptr<OldReadingToolBar> create(const gfx::Rect& frame);
 
   void setDelegate(std::weak_ptr<OldReadingToolBarDelegate> delegate) { delegate_ = std::move(delegate); }
   void setToolBarHidden(bool hidden) { setHidden(hidden); }
@@ -41,6 +43,7 @@ class OldReadingToolBar : public ui::View {
   const std::shared_ptr<ui::Button>& settingBtn() const { return settingBtn_; }
 
  private:
+  void build();
   std::shared_ptr<ui::Button> makeButton(const char* title, const char* normal, const char* highlighted,
                                          void (OldReadingToolBar::*action)());
 

@@ -94,7 +94,7 @@ void XRReadingViewController::loadView() {
   bgView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   root->insertSubview(bgView_, 0);
   prevTextView_ = curTextView_ = nextTextView_ = nullptr;
-  addMarkView_ = std::make_shared<DrawAddMarkView>(gfx::Rect(0, -44, w, 44));
+  addMarkView_ = DrawAddMarkView::create(gfx::Rect(0, -44, w, 44));
   addMarkView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
   root->addSubview(addMarkView_);
   markLogoView_ = std::make_shared<BookMarkLogoView>(gfx::Rect(w - 64, 0, 32, 43));
@@ -117,11 +117,11 @@ void XRReadingViewController::viewDidLoad() {
   const double w = v->bounds().width(), h = v->bounds().height();
   auto me = self();
 
-  oldToolBar_ = std::make_shared<OldReadingToolBar>(gfx::Rect(0, h, w, kToolBarHeight));
+  oldToolBar_ = OldReadingToolBar::create(gfx::Rect(0, h, w, kToolBarHeight));
   oldToolBar_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
   oldToolBar_->setDelegate(me);
   v->addSubview(oldToolBar_);
-  oldOriginalReadView_ = std::make_shared<OldReadingOriginalUrlReadView>(gfx::Rect(0, -30, w, 30));
+  oldOriginalReadView_ = OldReadingOriginalUrlReadView::create(gfx::Rect(0, -30, w, 30));
   oldOriginalReadView_->setDelegate(me);
   v->addSubview(oldOriginalReadView_);
   percentSliderView_ = std::make_shared<JWPercentView>(gfx::Rect(0, h - 119.5, w, 65), 0);

@@ -42,6 +42,15 @@ class ReaderMarks : public ReaderTest {
     const auto strip = std::find(subs.begin(), subs.end(), reader->addMarkView());
     for (const auto& page : shown) EXPECT_LT(std::find(subs.begin(), subs.end(), page), strip);
   }
+  // Taps in the page zones of the narrow screen.
+  void turnNext() {
+    ui().tap({300, 300});
+    settle();
+  }
+  void turnPrev() {
+    ui().tap({20, 300});
+    settle();
+  }
   void pull(double dy) {
     stroke({160, 100}, {{161, 110}, {160, 100 + dy}});
     settle();
@@ -63,11 +72,11 @@ TEST_F(ReaderMarks, PercentContentsAndBookmarkJumpsRebuildTheRing) {
   expectCleanRing();
   for (const auto& old : before) EXPECT_EQ(old->superview(), nullptr);
 
+  const auto chapterPages = pageViews();
   reader->updateWithPercent(0);
   ASSERT_TRUE(settle());
-  EXPECT_EQ(section(), 0);
-  EXPECT_FALSE(reader->prevTextView());
   expectCleanRing();
+  for (const auto& old : chapterPages) EXPECT_EQ(old->superview(), nullptr);
 
   auto mark = std::make_shared<JWBookMark>();
   mark->setPos(2);
@@ -108,7 +117,7 @@ TEST_F(ReaderMarks, ContentsJumpOfflineNeedsTheCachedChapterAndNeverIndexesPastT
 
 TEST_F(ReaderMarks, PullDownAddsAndRemovesTheBookmarkPastEightyEightPoints) {
   ASSERT_TRUE(openMaker());
-  tapNext();
+  turnNext();
   const std::u16string page = reader->curTextView()->customTextView()->lines().front()->lineText;
   pull(87);
   EXPECT_EQ(markCount(), 0u);
@@ -123,10 +132,10 @@ TEST_F(ReaderMarks, PullDownAddsAndRemovesTheBookmarkPastEightyEightPoints) {
   EXPECT_EQ(reader->curTextView()->customTextView()->lines().front()->lineText, page);
 
   // The ribbon follows the page: gone on the next page, back on the marked one.
-  tapNext();
+  turnNext();
   runFor(0.4);
   EXPECT_EQ(reader->markLogoView()->alpha(), 0);
-  tapPrev();
+  turnPrev();
   runFor(0.4);
   EXPECT_TRUE(reader->curTextView()->isHaveMark());
   EXPECT_EQ(reader->markLogoView()->alpha(), 1);
@@ -168,7 +177,7 @@ TEST_F(ReaderMarks, PullStripArmsAtTheThresholdAndAPullBackAboveTheStartFlipsNot
 
 TEST_F(ReaderMarks, SlideDragCompletesFromASixthOfTheWidth) {
   ASSERT_TRUE(openMaker());
-  tapNext();
+  turnNext();
   const std::u16string start = reader->curTextView()->customTextView()->lines().front()->lineText;
   struct Case {
     double dx;

@@ -11,6 +11,7 @@
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "Reader/OldReadingContentView.h"
 #include "Reader/OldReadingSettingView.h"
+#include "Utilites/UIColorEx.h"
 #include "src/Reader/ReaderTestSupport.h"
 
 namespace {
@@ -177,7 +178,7 @@ TEST_F(ReaderMenu, SettingsPanelBrightnessFontPresetsAndThemes) {
   auto panel = openSettings();
   ASSERT_TRUE(panel);
   ASSERT_TRUE(reader->popupView());
-  EXPECT_EQ(panel->superview(), reader->popupView().get());
+  EXPECT_EQ(panel->superview(), reader->popupView());
   EXPECT_EQ(reader->popupView()->frame(), gfx::Rect(0, 568 - 296 - 57, 320, 296));
   EXPECT_EQ(panel->lastStyleReadBtn(), panel->styleReadTranslationBtn());
   EXPECT_EQ(panel->lastTypesetBtn(), panel->typesetOriginalBtn());
