@@ -63,6 +63,8 @@ void OldReadingContentView::build() {
   navBar_ = std::make_shared<ui::NavigationBar>(gfx::Rect());
   navBar_->setBarTintColor(gfx::Color::black());
   navBar_->setTranslucent(true);
+  // The black bar style: a white title.
+  navBar_->setTitleTextAttributes({std::nullopt, gfx::Color::white()});
   navBar_->setBackgroundImage(UIImageEx::imageNamed("hzv_nav_back").stretchable(1, 1));
   addSubview(navBar_);
   table_ = std::make_shared<ui::TableView>(gfx::Rect(), ui::TableViewStyle::Plain);
