@@ -119,8 +119,8 @@ int OldReadingContentView::tableViewNumberOfRowsInSection(ui::TableView&, int) {
 
 std::shared_ptr<ui::TableViewCell> OldReadingContentView::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  auto cell = std::static_pointer_cast<OldReadingContentCell>(tableView.dequeueReusableCellWithIdentifier(
-      kCellIdentifier, indexPath));
+  auto cell = std::static_pointer_cast<OldReadingContentCell>(
+      tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
   const int64_t row = indexPath.row;
   cell->reset();
   if (row < static_cast<int64_t>(content_.size())) cell->requestLayoutWithTitle(content_[static_cast<size_t>(row)]);
@@ -131,8 +131,7 @@ std::shared_ptr<ui::TableViewCell> OldReadingContentView::tableViewCellForRowAtI
   return cell;
 }
 
-void OldReadingContentView::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
-                                                             const ui::IndexPath& indexPath) {
+void OldReadingContentView::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, true);
   if (content_.empty()) return;
   if (indexPath.row < 0 || indexPath.row >= static_cast<int>(content_.size())) return;

@@ -95,27 +95,43 @@ void OldReadingSettingView::build() {
   styleBackgroundBlueBtn_->setBackgroundColor(hex("e9e9e9"));
   styleBackgroundGreenBtn_ = button(1504, &OldReadingSettingView::styleBackgroundBtnClick);
   styleBackgroundGreenBtn_->setBackgroundColor(hex("a1c49b"));
-  for (const auto& b : {styleBackgroundWhiteBtn_, styleBackgroundYellowBtn_, styleBackgroundBlueBtn_,
-                        styleBackgroundGreenBtn_}) {
+  for (const auto& b :
+       {styleBackgroundWhiteBtn_, styleBackgroundYellowBtn_, styleBackgroundBlueBtn_, styleBackgroundGreenBtn_}) {
     b->setBackgroundImage(UIImageEx::imageNamed("set_round_selete"), ui::ControlStateSelected);
   }
 
   // The current settings.
   switch (config.getLayoutStyle()) {
-    case 2: choose(lastTypesetBtn_, typesetTogetherBtn_); break;
-    case 3: choose(lastTypesetBtn_, typesetModerateBtn_); break;
-    case 4: choose(lastTypesetBtn_, typesetLooselyBtn_); break;
-    default: choose(lastTypesetBtn_, typesetOriginalBtn_); break;
+    case 2:
+      choose(lastTypesetBtn_, typesetTogetherBtn_);
+      break;
+    case 3:
+      choose(lastTypesetBtn_, typesetModerateBtn_);
+      break;
+    case 4:
+      choose(lastTypesetBtn_, typesetLooselyBtn_);
+      break;
+    default:
+      choose(lastTypesetBtn_, typesetOriginalBtn_);
+      break;
   }
-  choose(lastStyleReadBtn_,
-         config.getTurnPageAnimation() == 1 ? styleReadTranslationBtn_ : styleReadSimulatedBtn_);
+  choose(lastStyleReadBtn_, config.getTurnPageAnimation() == 1 ? styleReadTranslationBtn_ : styleReadSimulatedBtn_);
   if (!config.isNeightMode()) {
     switch (ReadThemeManager::shareManager().getCurrentThemIndex()) {
-      case 1: choose(lastStyleBackgroundBtn_, styleBackgroundBlueBtn_); break;
-      case 2: choose(lastStyleBackgroundBtn_, styleBackgroundGreenBtn_); break;
-      case 3: choose(lastStyleBackgroundBtn_, styleBackgroundWhiteBtn_); break;
-      case 4: choose(lastStyleBackgroundBtn_, styleBackgroundYellowBtn_); break;
-      default: break;
+      case 1:
+        choose(lastStyleBackgroundBtn_, styleBackgroundBlueBtn_);
+        break;
+      case 2:
+        choose(lastStyleBackgroundBtn_, styleBackgroundGreenBtn_);
+        break;
+      case 3:
+        choose(lastStyleBackgroundBtn_, styleBackgroundWhiteBtn_);
+        break;
+      case 4:
+        choose(lastStyleBackgroundBtn_, styleBackgroundYellowBtn_);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -140,8 +156,8 @@ void OldReadingSettingView::layoutSubviews() {
   styleReadSimulatedBtn_->setFrame(gfx::Rect(l, 182, 111, 30));
   styleReadTranslationBtn_->setFrame(gfx::Rect(l + 164, 182, 111, 30));
   x = 15;
-  for (const auto& b : {styleBackgroundWhiteBtn_, styleBackgroundYellowBtn_, styleBackgroundBlueBtn_,
-                        styleBackgroundGreenBtn_}) {
+  for (const auto& b :
+       {styleBackgroundWhiteBtn_, styleBackgroundYellowBtn_, styleBackgroundBlueBtn_, styleBackgroundGreenBtn_}) {
     b->setFrame(gfx::Rect(x, 243.5, 40, 40));
     b->layer().setCornerRadius(20);
     b->setClipsToBounds(true);
@@ -184,11 +200,20 @@ void OldReadingSettingView::typesetBtnClick(ui::Control& sender) {
   if (auto b = byTag(sender.tag())) choose(lastTypesetBtn_, b);
   int64_t style = 3;
   switch (sender.tag()) {
-    case 1301: style = 2; break;
-    case 1302: style = 3; break;
-    case 1303: style = 4; break;
-    case 1304: style = 1; break;
-    default: break;
+    case 1301:
+      style = 2;
+      break;
+    case 1302:
+      style = 3;
+      break;
+    case 1303:
+      style = 4;
+      break;
+    case 1304:
+      style = 1;
+      break;
+    default:
+      break;
   }
   tell([&](auto& d) { d.oldReadingSettingViewLayoutStyleSelected(*this, style); });
 }
@@ -203,11 +228,20 @@ void OldReadingSettingView::styleBackgroundBtnClick(ui::Control& sender) {
   if (auto b = byTag(sender.tag())) choose(lastStyleBackgroundBtn_, b);
   int64_t item = 0;
   switch (sender.tag()) {
-    case 1501: item = 2; break;
-    case 1502: item = 3; break;
-    case 1503: item = 0; break;
-    case 1504: item = 1; break;
-    default: break;
+    case 1501:
+      item = 2;
+      break;
+    case 1502:
+      item = 3;
+      break;
+    case 1503:
+      item = 0;
+      break;
+    case 1504:
+      item = 1;
+      break;
+    default:
+      break;
   }
   tell([&](auto& d) { d.oldReadingSettingViewItemClickedAtIndex(*this, item); });
 }

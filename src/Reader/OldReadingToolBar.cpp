@@ -17,10 +17,12 @@ std::shared_ptr<OldReadingToolBar> OldReadingToolBar::create(const gfx::Rect& fr
 }
 
 void OldReadingToolBar::build() {
-  contentBtn_ = makeButton("目录", "old_reading_content_n", "hvz_reading_content_p", &OldReadingToolBar::contentClicked);
+  contentBtn_ =
+      makeButton("目录", "old_reading_content_n", "hvz_reading_content_p", &OldReadingToolBar::contentClicked);
   swapBtn_ = makeButton("缓存", "old_reading_swap_n", "hvz_reading_swap_p", &OldReadingToolBar::swapClicked);
   lightModeBtn_ = makeButton("", nullptr, nullptr, &OldReadingToolBar::lightModeClicked);
-  settingBtn_ = makeButton("设置", "old_reading_setting_n", "hvz_reading_setting_p", &OldReadingToolBar::settingClicked);
+  settingBtn_ =
+      makeButton("设置", "old_reading_setting_n", "hvz_reading_setting_p", &OldReadingToolBar::settingClicked);
   setNeightModeIcon();
 }
 
@@ -35,7 +37,8 @@ std::shared_ptr<ui::Button> OldReadingToolBar::makeButton(const char* title, con
   button->setTitleColor(UIColorEx::colorWithHexString("b6b6b6").value_or(gfx::Color::gray()), ui::ControlStateNormal);
   button->setTitleColor(UIColorManage::getThemeColor(), ui::ControlStateHighlighted);
   button->setTitleFont(gfx::Font::systemFont(12));
-  button->addAction(ui::ControlEventTouchUpInside, [this, action](ui::Control&, const ui::Event*) { (this->*action)(); });
+  button->addAction(ui::ControlEventTouchUpInside,
+                    [this, action](ui::Control&, const ui::Event*) { (this->*action)(); });
   addSubview(button);
   return button;
 }
@@ -76,7 +79,15 @@ void tell(const std::weak_ptr<OldReadingToolBarDelegate>& delegate, F call) {
 
 }  // namespace
 
-void OldReadingToolBar::contentClicked() { tell(delegate_, [](auto& d) { d.oldReadingContentClicked(); }); }
-void OldReadingToolBar::swapClicked() { tell(delegate_, [](auto& d) { d.oldReadingSwapClicked(); }); }
-void OldReadingToolBar::lightModeClicked() { tell(delegate_, [](auto& d) { d.oldReadingLightModeClicked(); }); }
-void OldReadingToolBar::settingClicked() { tell(delegate_, [](auto& d) { d.oldReadingSettingClicked(); }); }
+void OldReadingToolBar::contentClicked() {
+  tell(delegate_, [](auto& d) { d.oldReadingContentClicked(); });
+}
+void OldReadingToolBar::swapClicked() {
+  tell(delegate_, [](auto& d) { d.oldReadingSwapClicked(); });
+}
+void OldReadingToolBar::lightModeClicked() {
+  tell(delegate_, [](auto& d) { d.oldReadingLightModeClicked(); });
+}
+void OldReadingToolBar::settingClicked() {
+  tell(delegate_, [](auto& d) { d.oldReadingSettingClicked(); });
+}

@@ -137,7 +137,7 @@ void XRReadingViewController::setEpubOriCover() {
 
 void XRReadingViewController::viewDidAppear(bool) {
   ui::StatusBar::shared().setStyle(ReadConfigManager::sharManager().isNeightMode() ? ui::StatusBarStyle::LightContent
-                                                                                  : ui::StatusBarStyle::Default);
+                                                                                   : ui::StatusBarStyle::Default);
   configNavigationBar();
   ui::StatusBar::shared().setHidden(true, ui::StatusBarAnimation::Fade);
 }

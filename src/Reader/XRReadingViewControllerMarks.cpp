@@ -69,9 +69,9 @@ void XRReadingViewController::markBtnClicked() {
 
 void XRReadingViewController::setMarkBtnImg() {
   if (!markBtn_) return;
-  markBtn_->setBackgroundImage(
-      UIImageEx::imageNamed(ImgManager::getImageNameWithName(curPageHaveBookMark() ? "bookmark_btn_s" : "bookmark_btn_n")),
-      ui::ControlStateNormal);
+  markBtn_->setBackgroundImage(UIImageEx::imageNamed(ImgManager::getImageNameWithName(
+                                   curPageHaveBookMark() ? "bookmark_btn_s" : "bookmark_btn_n")),
+                               ui::ControlStateNormal);
   markBtn_->setBackgroundImage(UIImageEx::imageNamed(ImgManager::getImageNameWithName("bookmark_btn_p")),
                                ui::ControlStateHighlighted);
 }

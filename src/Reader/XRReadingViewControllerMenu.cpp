@@ -232,9 +232,9 @@ void XRReadingViewController::popupViewDismissed() {
 
 void XRReadingViewController::oldReadingSettingClicked() {
   const gfx::Rect screen = ui::Screen::main().bounds();
-  auto panel = OldReadingSettingView::create(
-      gfx::Rect(0, screen.height() - OldReadingSettingView::kHeight - kToolBarHeight, screen.width(),
-                OldReadingSettingView::kHeight));
+  auto panel =
+      OldReadingSettingView::create(gfx::Rect(0, screen.height() - OldReadingSettingView::kHeight - kToolBarHeight,
+                                              screen.width(), OldReadingSettingView::kHeight));
   panel->setDelegate(self());
   auto nav = navigationController();
   popContentView(panel, nav ? nav->view() : view());
