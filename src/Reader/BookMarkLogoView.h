@@ -1,10 +1,14 @@
 #pragma once
-// The bookmark ribbon at the top right of a marked page.
+// The bookmark ribbon at the top right of a marked page: the image "bookmark", shown by its
+// alpha.
 #include <memory>
 
-#include "ui/View.h"
+#include "Utilites/UIImageEx.h"
+#include "ui/ImageView.h"
 
-class BookMarkLogoView : public ui::View {
+class BookMarkLogoView : public ui::ImageView {
  public:
-  explicit BookMarkLogoView(const gfx::Rect& frame) : ui::View(frame) {}
+  explicit BookMarkLogoView(const gfx::Rect& frame) : ui::ImageView(frame) {
+    setImage(UIImageEx::imageNamed("bookmark"));
+  }
 };

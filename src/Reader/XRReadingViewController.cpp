@@ -94,7 +94,7 @@ void XRReadingViewController::loadView() {
   bgView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   root->insertSubview(bgView_, 0);
   prevTextView_ = curTextView_ = nextTextView_ = nullptr;
-  addMarkView_ = std::make_shared<DrawAddMarkView>(gfx::Rect(0, -44, w, 44));
+  addMarkView_ = DrawAddMarkView::create(gfx::Rect(0, -44, w, 44));
   addMarkView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
   root->addSubview(addMarkView_);
   markLogoView_ = std::make_shared<BookMarkLogoView>(gfx::Rect(w - 64, 0, 32, 43));
@@ -117,11 +117,11 @@ void XRReadingViewController::viewDidLoad() {
   const double w = v->bounds().width(), h = v->bounds().height();
   auto me = self();
 
-  oldToolBar_ = std::make_shared<OldReadingToolBar>(gfx::Rect(0, h, w, kToolBarHeight));
+  oldToolBar_ = OldReadingToolBar::create(gfx::Rect(0, h, w, kToolBarHeight));
   oldToolBar_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
   oldToolBar_->setDelegate(me);
   v->addSubview(oldToolBar_);
-  oldOriginalReadView_ = std::make_shared<OldReadingOriginalUrlReadView>(gfx::Rect(0, -30, w, 30));
+  oldOriginalReadView_ = OldReadingOriginalUrlReadView::create(gfx::Rect(0, -30, w, 30));
   oldOriginalReadView_->setDelegate(me);
   v->addSubview(oldOriginalReadView_);
   percentSliderView_ = std::make_shared<JWPercentView>(gfx::Rect(0, h - 119.5, w, 65), 0);
@@ -130,6 +130,7 @@ void XRReadingViewController::viewDidLoad() {
   if (book_->bookType() == 0) v->addSubview(percentSliderView_);
   markBtn_ = ui::Button::create(ui::ButtonType::Custom);
   markBtn_->setFrame(gfx::Rect());
+  markBtn_->addTarget(me, &XRReadingViewController::markBtnUp, ui::ControlEventTouchUpInside);
   v->addSubview(markBtn_);
 
   blView_ = std::make_shared<ReaderBrightView>(ui::Screen::main().bounds());
@@ -140,6 +141,7 @@ void XRReadingViewController::viewDidLoad() {
 
   rightArrowButton_ = ui::Button::create(ui::ButtonType::Custom);
   rightArrowButton_->setFrame(gfx::Rect());
+  rightArrowButton_->addTarget(me, &XRReadingViewController::rightArrowUp, ui::ControlEventTouchUpInside);
   updateArrwoView();
   v->addSubview(rightArrowButton_);
 
@@ -371,7 +373,9 @@ void XRReadingViewController::notePosition() {
 // ---- The ring.
 
 int64_t XRReadingViewController::turnMode() const {
-  return static_cast<int64_t>(ReadConfigManager::sharManager().getTurnPageAnimation());
+  // The slide ring stands in for the curl and scroll modes until their views exist.
+  (void)ReadConfigManager::sharManager().getTurnPageAnimation();
+  return XRTurnPageSlide;
 }
 
 std::shared_ptr<XRReadingView> XRReadingViewController::makePage(int64_t pageType, const gfx::Rect& frame,
@@ -392,10 +396,14 @@ void XRReadingViewController::addPage(const std::shared_ptr<XRReadingView>& page
 }
 
 void XRReadingViewController::changePageAnimation(int64_t mode) {
-  // The slide mode's pages serve every mode until the curl and scroll containers exist.
-  (void)mode;
+  if (mode < XRTurnPageScroll || mode > XRTurnPageCurl) return;
+  // The curl and scroll views are not there yet: those modes keep the slide ring and leave the
+  // stored mode alone.
+  if (mode == XRTurnPageSlide) ReadConfigManager::sharManager().setTurnPageAnimation(XRTurnPageAnimation(mode));
   updateView();
 }
+
+void XRReadingViewController::rebuildForMode() { changePageAnimation(turnMode()); }
 
 void XRReadingViewController::updateView() {
   auto v = view();
@@ -428,22 +436,33 @@ void XRReadingViewController::updateView() {
   updateViewMarkLogo();
 }
 
+std::optional<int64_t> XRReadingViewController::markOnPage(double from, double to) {
+  int64_t index = 0;
+  if (!ReadBehaveManager::shareManager().existMarkOfFile(filePath_, from, to, &index, book_->isOnlineBook())) {
+    return std::nullopt;
+  }
+  return index;
+}
+
 void XRReadingViewController::updateViewMarkLogo() {
+  auto flag = [this](XRReadingView& page, double to) {
+    const auto index = markOnPage(page.percent(), to);
+    page.setIsHaveMark(index.has_value());
+    if (index) page.setMarkIndex(*index);
+  };
+  if (prevTextView_ && curTextView_) flag(*prevTextView_, curTextView_->percent());
   if (!curTextView_) {
     showBookMarkLogoView(false);
     return;
   }
-  const double to = nextTextView_ ? nextTextView_->percent() : curTextView_->percent();
-  int64_t index = 0;
-  const bool found = ReadBehaveManager::shareManager().existMarkOfFile(filePath_, curTextView_->percent(), to, &index,
-                                                                       book_->isOnlineBook());
-  curTextView_->setIsHaveMark(found);
-  if (found) curTextView_->setMarkIndex(index);
-  showBookMarkLogoView(found);
+  flag(*curTextView_, nextTextView_ ? nextTextView_->percent() : curTextView_->percent());
+  showBookMarkLogoView(curTextView_->isHaveMark());
 }
 
 void XRReadingViewController::showBookMarkLogoView(bool show) {
-  if (markLogoView_) markLogoView_->setAlpha(show ? 1 : 0);
+  if (!markLogoView_) return;
+  auto ribbon = markLogoView_;
+  ui::View::animate(0.3, [ribbon, show] { ribbon->setAlpha(show ? 1 : 0); });
 }
 
 void XRReadingViewController::makeTitles() {
@@ -505,11 +524,15 @@ void XRReadingViewController::updateWithPercent(double percent) {
 void XRReadingViewController::updateWithTitile(const std::shared_ptr<JWBookTitle>& title) {
   if (!textReader_ || !title || working_) return;
   bBreakLining_ = true;
-  if (book_->isOnlineBook() && JWNetworkStatusManagement::shareManager().networkStatus() == 0 &&
-      !isOnlineChapterCached(static_cast<int64_t>(title->pos()))) {
-    showToast(kChapterNotCachedToast);
-    bBreakLining_ = false;
-    return;
+  if (book_->isOnlineBook()) {
+    // An entry past the stored chapter list (the list of another source) counts as not cached.
+    const bool inList = title->pos() < static_cast<uint64_t>(std::max<int64_t>(0, onlineChapterCount()));
+    const bool offline = JWNetworkStatusManagement::shareManager().networkStatus() == 0;
+    if (!inList || (offline && !isOnlineChapterCached(static_cast<int64_t>(title->pos())))) {
+      if (offline) showToast(kChapterNotCachedToast);
+      bBreakLining_ = false;
+      return;
+    }
   }
   startAnimation();
   working_ = true;
@@ -548,7 +571,7 @@ void XRReadingViewController::updateWithMark(const std::shared_ptr<JWBookMark>& 
   });
 }
 
-void XRReadingViewController::showToast(const std::string& message) {
+void XRReadingViewController::showToast(const std::string& message, double seconds) {
   JWAnimationView::stopAnimation();
-  JWAnimationView::animationWithMessage(message, *view(), false, true, kToastSeconds);
+  JWAnimationView::animationWithMessage(message, *view(), false, true, seconds);
 }

@@ -21,7 +21,10 @@
 #include "Reader/JWBookMarkView.h"
 #include "Reader/JWMainBackView.h"
 #include "Reader/JWPercentView.h"
+#include "Reader/JWPopupView.h"
+#include "Reader/OldReadingContentView.h"
 #include "Reader/OldReadingOriginalUrlReadView.h"
+#include "Reader/OldReadingSettingView.h"
 #include "Reader/OldReadingToolBar.h"
 #include "Reader/ReaderBrightView.h"
 #include "Reader/XRReadingView.h"
@@ -49,7 +52,10 @@ class XRReadingViewController : public ui::ViewController,
                                 public JWBookMarkViewDelegate,
                                 public JWPercentViewDelegate,
                                 public OldReadingToolBarDelegate,
-                                public OldReadingOriginalUrlReadViewDelegate {
+                                public OldReadingOriginalUrlReadViewDelegate,
+                                public OldReadingContentViewDelegate,
+                                public OldReadingSettingViewDelegate,
+                                public JWPopupViewDelegate {
  public:
   static constexpr const char* kExitReadingNotification = "exitReadingNotification";
   static constexpr const char* kReadNextSectionNotification = "readNextSectionNotification";
@@ -61,6 +67,13 @@ class XRReadingViewController : public ui::ViewController,
   static constexpr double kClockInterval = 20.0;
   static constexpr double kToastSeconds = 1.0;
   static constexpr double kToolBarHeight = 57;
+  static constexpr double kOriginalUrlBarHeight = 30;
+  // How far a pull down the page must reach to add or remove its bookmark.
+  static constexpr double kPullThreshold = 88;
+  // A pull this far or farther (or not down at all) moves nothing.
+  static constexpr double kPullLimit = 420;
+  static constexpr double kMenuSeconds = 0.3;
+  static constexpr const char* kNoCachedChapterLeftToast = "本地缓存章节已阅读完了";
 
   // initWithBook: the controller for a copy of the record.
   static std::shared_ptr<XRReadingViewController> create(const XRBook& book);
@@ -89,8 +102,31 @@ class XRReadingViewController : public ui::ViewController,
   void changePageAnimation(int64_t mode);
   void updateView();
   void makeTitles();
+
+  // ---- Bookmarks.
   void updateViewMarkLogo();
   void showBookMarkLogoView(bool show);
+  void makeBookMark();
+  void makeMarkButtonClicked() { makeBookMark(); }
+  void addBookMark();
+  void removeBookMarkAtIndex(int64_t index);
+  void markBtnClickUp();
+  void markBtnClicked();
+  void setMarkBtnImg();
+  void rightArrowClicked();
+  void markBtnUp(ui::Control&) {
+    markBtnClickUp();
+    markBtnClicked();
+  }
+  void rightArrowUp(ui::Control&) { rightArrowClicked(); }
+  void manageBookMark();
+  bool curPageHaveBookMark() const { return curTextView_ && curTextView_->isHaveMark(); }
+  bool curBookHaveBookMark();
+
+  // ---- Slide mode: pages follow the finger; a pull down the page adds or removes its bookmark.
+  void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
 
   // ---- Turning.
   void turnNextTextPage(bool instant);
@@ -118,8 +154,49 @@ class XRReadingViewController : public ui::ViewController,
   void removeOpenTitleSwipe();
   void openTitleView();
   void updateArrwoView();
-  // Shows or hides the menu (tool bar and side panel parking place).
+
+  // ---- Menu, tool bar and navigation bar.
+  // Shows or hides the menu: status bar, navigation bar, web-address bar, tool bar, slider and
+  // the side panel's parking place.
   void menuTap();
+  void configNavigationBar() { setNavigation(); }
+  void setNavigation();
+  void refreshNavigationBar() { navigtionDoAnimation(); }
+  void navigtionDoAnimation();
+  void navRightItemClick() {}
+  void setToolBarFrame(const gfx::Rect& frame);
+  void setToolBarUserInteraction(bool on);
+  void setToolBarHidden(bool hidden);
+  void setToolBarAdjustTheme();
+  // Puts the current chapter's address into the web-address bar.
+  void refreshOrignalUrl();
+  double curReadPercent() const;
+  void oldReadingContentClicked() override;
+  void oldReadingSwapClicked() override {}
+  void oldReadingLightModeClicked() override;
+  void oldReadingSettingClicked() override;
+
+  // ---- Full-screen contents.
+  void oldReadingContentViewTitleClicked(OldReadingContentView& view, const std::shared_ptr<JWBookTitle>& title,
+                                         int64_t index) override;
+  void oldReadingContentViewDissmissClicked(OldReadingContentView& view) override;
+  bool oldReadingContentViewIsChapterSwapedAtIndex(OldReadingContentView& view, int64_t index) override;
+  // Records a move to another chapter (the time spent in the one left).
+  void recordChapterChange(int64_t chapter);
+
+  // ---- Settings panel and relayout.
+  void popContentView(const std::shared_ptr<ui::View>& content, const std::shared_ptr<ui::View>& host);
+  void dismissPopView();
+  void popupViewWillDismiss() override;
+  void popupViewDismissed() override;
+  void oldReadingSettingViewBrightValue(OldReadingSettingView& view, double value) override;
+  void oldReadingSettingViewFontIncreased(OldReadingSettingView& view, bool increased) override;
+  void oldReadingSettingViewLayoutStyleSelected(OldReadingSettingView& view, int64_t style) override;
+  void oldReadingSettingViewPageAnimationSelected(OldReadingSettingView& view, int64_t mode) override;
+  void oldReadingSettingViewItemClickedAtIndex(OldReadingSettingView& view, int64_t item) override;
+  // Lays the book out again on the page's first character, then rebuilds the pages; a layout
+  // style (1 to 4) is stored first on the worker.
+  void relayout(std::optional<int64_t> layoutStyle);
 
   // ---- Leaving and the life cycle.
   void doBack();
@@ -163,6 +240,12 @@ class XRReadingViewController : public ui::ViewController,
   const std::shared_ptr<JWMainBackView>& bgView() const { return bgView_; }
   const std::shared_ptr<ReaderBrightView>& blView() const { return blView_; }
   const std::shared_ptr<OldReadingToolBar>& oldToolBar() const { return oldToolBar_; }
+  const std::shared_ptr<OldReadingOriginalUrlReadView>& oldOriginalReadView() const { return oldOriginalReadView_; }
+  const std::shared_ptr<DrawAddMarkView>& addMarkView() const { return addMarkView_; }
+  const std::shared_ptr<BookMarkLogoView>& markLogoView() const { return markLogoView_; }
+  const std::shared_ptr<ui::Button>& markBtn() const { return markBtn_; }
+  const std::shared_ptr<JWPopupView>& popupView() const { return popupView_; }
+  const std::shared_ptr<XRReadingView>& turnPageAnimationView() const { return turnPageAnimationView_; }
   const std::shared_ptr<ui::ImageView>& screenShootView() const { return screenShootView_; }
   const std::shared_ptr<base::Timer>& timer() const { return timer_; }
   bool isManueMode() const { return isManueMode_; }
@@ -186,12 +269,33 @@ class XRReadingViewController : public ui::ViewController,
   static void moveReaderToMark(TextReader& reader, const XRBook& book, const std::shared_ptr<JWBookMark>& mark,
                                int64_t chapterCount);
   int64_t turnMode() const;
-  void showToast(const std::string& message);
-  void buildNextPage(bool afterWorker);
-  void endNextPage();
-  void buildPrevPage(bool afterWorker);
-  void endPrevPage();
+  void showToast(const std::string& message, double seconds = kToastSeconds);
+  // Turning, the same for both directions: the slot of the page that comes in and of the one on
+  // the far side of the ring.
+  std::shared_ptr<XRReadingView>& incomingPage(bool forward);
+  std::shared_ptr<XRReadingView>& farPage(bool forward);
+  void turnTextPage(bool forward, bool instant);
+  void shiftRing(bool forward);
+  void prepareNeighbour(bool forward);
+  bool neighbourNeedsWorker(bool forward) const;
+  static bool moveReaderToNeighbour(TextReader& reader, bool forward);
+  void buildNeighbourPage(bool forward);
+  void endNeighbourPage(bool forward);
   void setCurPageMark(double to);
+  // Whether the page from `from` to `to` carries a bookmark; its index when it does.
+  std::optional<int64_t> markOnPage(double from, double to);
+  bool slideTouchesApply() const;
+  void pullMoved(double dy);
+  void pullEnded(double dy);
+  void dragEnded(double dx);
+  void finishTouch();
+  // The rebuild that follows a jump or a relayout, by turn mode.
+  void rebuildForMode();
+  // A save that arrived while a relayout moved the reader runs when the pages are rebuilt.
+  void runPendingSave();
+  // Saves the page on screen (or the one noted before a worker moved the reader) as the
+  // position, and the progress into the library record.
+  void saveReadingPosition();
   // The online book's stored chapter count and whether chapter n's text is cached.
   int64_t onlineChapterCount() const;
   bool isOnlineChapterCached(int64_t n) const;
@@ -232,6 +336,7 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<ui::Button> markBtn_;
   std::shared_ptr<OldReadingToolBar> oldToolBar_;
   std::shared_ptr<OldReadingOriginalUrlReadView> oldOriginalReadView_;
+  std::shared_ptr<JWPopupView> popupView_;
 
   int64_t curTableType_ = 1;
   int64_t curSettingMode_ = 4;
@@ -246,6 +351,8 @@ class XRReadingViewController : public ui::ViewController,
   bool screenAdWaited_ = false;
 
   bool working_ = false;
+  bool relayouting_ = false;
+  bool pendingSave_ = false;
   bool keepSavedPosition_ = false;
   std::shared_ptr<JWBookMark> notedMark_;
   float notedPercent_ = 0;

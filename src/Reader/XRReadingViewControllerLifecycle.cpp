@@ -23,6 +23,7 @@
 #include "gfx/Image.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
@@ -66,28 +67,41 @@ void XRReadingViewController::exitReading() {
 void XRReadingViewController::gotoBackgroundNotification() {
   // Before the opening has built the reader there is no position to save.
   if (textReader_) {
-    if (!keepSavedPosition_) {
-      auto mark = working_ && haveNoted_ ? notedMark_ : textReader_->saveBookMark();
-      const float percent = working_ && haveNoted_ ? notedPercent_ : textReader_->getPercent();
-      const bool online = book_->isOnlineBook();
-      ReadBehaveManager::shareManager().saveReadEnv(mark, filePath_, online);
-      auto& library = JWBookManager::manager();
-      const int64_t index = library.indexOfBook(*book_);
-      if (auto record = index >= 0 ? library.bookAtIndex(index) : nullptr) {
-        auto copy = std::make_shared<XRBook>();
-        if (auto dict = record->proxyForJson()) copy->initWithDictionary(*dict);
-        copy->setBookName(record->bookName());
-        copy->setBookPath(record->bookPath());
-        copy->setBookThumb(record->bookThumb());
-        copy->setProgress(percent);
-        library.updateBookInfoAtIndex(*copy, index);
-      }
-      book_->setProgress(percent);
-    }
+    // A relayout moves the reader to another line of the same character: the save waits for
+    // the pages it hands over.
+    if (relayouting_)
+      pendingSave_ = true;
+    else if (!keepSavedPosition_)
+      saveReadingPosition();
     JWBookManager::manager().addLatestReadBook(*book_);
   }
   if (isViewLoaded()) unloadAllTextView();
   puseDate_ = base::Clock::wallNow();
+}
+
+void XRReadingViewController::runPendingSave() {
+  if (!pendingSave_) return;
+  pendingSave_ = false;
+  if (textReader_ && !keepSavedPosition_) saveReadingPosition();
+}
+
+void XRReadingViewController::saveReadingPosition() {
+  auto mark = working_ && haveNoted_ ? notedMark_ : textReader_->saveBookMark();
+  const float percent = working_ && haveNoted_ ? notedPercent_ : textReader_->getPercent();
+  const bool online = book_->isOnlineBook();
+  ReadBehaveManager::shareManager().saveReadEnv(mark, filePath_, online);
+  auto& library = JWBookManager::manager();
+  const int64_t index = library.indexOfBook(*book_);
+  if (auto record = index >= 0 ? library.bookAtIndex(index) : nullptr) {
+    auto copy = std::make_shared<XRBook>();
+    if (auto dict = record->proxyForJson()) copy->initWithDictionary(*dict);
+    copy->setBookName(record->bookName());
+    copy->setBookPath(record->bookPath());
+    copy->setBookThumb(record->bookThumb());
+    copy->setProgress(percent);
+    library.updateBookInfoAtIndex(*copy, index);
+  }
+  book_->setProgress(percent);
 }
 
 void XRReadingViewController::gotoForgegroundNotification() {
@@ -121,7 +135,12 @@ void XRReadingViewController::setEpubOriCover() {
   library.updateBookInfoAtIndex(*first, 0);
 }
 
-void XRReadingViewController::viewDidAppear(bool) {}
+void XRReadingViewController::viewDidAppear(bool) {
+  ui::StatusBar::shared().setStyle(ReadConfigManager::sharManager().isNeightMode() ? ui::StatusBarStyle::LightContent
+                                                                                   : ui::StatusBarStyle::Default);
+  configNavigationBar();
+  ui::StatusBar::shared().setHidden(true, ui::StatusBarAnimation::Fade);
+}
 
 // ---- Network and downloads.
 

@@ -15,6 +15,19 @@
 #include "ui/NavigationController.h"
 
 // ---- Turning.
+//
+// A forward and a backward turn mirror each other: the page that comes in is the next (or
+// previous) one, the current page leaves towards the left (or right) edge, the page on the far
+// side of the ring leaves its superview, and the reader then prepares the new neighbour in
+// the turn's direction.
+
+std::shared_ptr<XRReadingView>& XRReadingViewController::incomingPage(bool forward) {
+  return forward ? nextTextView_ : prevTextView_;
+}
+
+std::shared_ptr<XRReadingView>& XRReadingViewController::farPage(bool forward) {
+  return forward ? prevTextView_ : nextTextView_;
+}
 
 void XRReadingViewController::turnNextTextPage(bool instant) {
   JWAnimationView::stopAnimation();
@@ -25,42 +38,7 @@ void XRReadingViewController::turnNextTextPage(bool instant) {
     showToast(lastPage ? kLastPageToast : kNoCacheToast);
     return;
   }
-  userMoved();
-  auto v = view();
-  const double w = v->bounds().width(), h = v->bounds().height();
-  auto me = self();
-  if (instant) {
-    nextTextView_->setFrame(gfx::Rect(0, 0, w, h));
-    v->insertSubviewBelow(nextTextView_, curTextView_.get());
-    ui::View::animate(
-        0.0003, [me] { me->curTextView_->setAlpha(0); },
-        [me, w, h](bool) {
-          auto view = me->view();
-          if (me->prevTextView_) me->prevTextView_->removeFromSuperview();
-          me->curTextView_->setAlpha(1);
-          me->curTextView_->setFrame(gfx::Rect(-w, 0, w, h));
-          me->prevTextView_ = me->curTextView_;
-          me->curTextView_ = me->nextTextView_;
-          me->nextTextView_ = nullptr;
-          view->insertSubviewBelow(me->prevTextView_, me->curTextView_.get());
-          me->updateNextNextTextView();
-        });
-  } else {
-    ui::View::animate(
-        0.3,
-        [me, w, h] {
-          me->nextTextView_->setFrame(gfx::Rect(0, 0, w, h));
-          me->curTextView_->setFrame(gfx::Rect(-w, 0, w, h));
-        },
-        [me](bool) {
-          if (me->prevTextView_) me->prevTextView_->removeFromSuperview();
-          me->prevTextView_ = me->curTextView_;
-          me->curTextView_ = me->nextTextView_;
-          me->nextTextView_ = nullptr;
-          me->updateNextNextTextView();
-        });
-  }
-  showBookMarkLogoView(false);
+  turnTextPage(true, instant);
 }
 
 void XRReadingViewController::turnPrevTextPage(bool instant) {
@@ -70,58 +48,82 @@ void XRReadingViewController::turnPrevTextPage(bool instant) {
     if (textReader_->isHead()) showToast(kFirstPageToast);
     return;
   }
+  turnTextPage(false, instant);
+}
+
+void XRReadingViewController::turnTextPage(bool forward, bool instant) {
   userMoved();
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
+  // Where the current page goes: off the left edge going forward, off the right going back.
+  const gfx::Rect away(forward ? -w : w, 0, w, h);
   auto me = self();
   if (instant) {
-    prevTextView_->setFrame(gfx::Rect(0, 0, w, h));
-    v->insertSubviewBelow(prevTextView_, curTextView_.get());
+    incomingPage(forward)->setFrame(gfx::Rect(0, 0, w, h));
+    v->insertSubviewBelow(incomingPage(forward), curTextView_.get());
     ui::View::animate(
         0.0003, [me] { me->curTextView_->setAlpha(0); },
-        [me, w, h](bool) {
-          auto view = me->view();
-          if (me->nextTextView_) me->nextTextView_->removeFromSuperview();
+        [me, forward, away](bool) {
           me->curTextView_->setAlpha(1);
-          me->curTextView_->setFrame(gfx::Rect(w, 0, w, h));
-          me->nextTextView_ = me->curTextView_;
-          me->curTextView_ = me->prevTextView_;
-          me->prevTextView_ = nullptr;
-          view->insertSubviewBelow(me->nextTextView_, me->curTextView_.get());
-          me->updatePrevPrevTextView();
+          me->curTextView_->setFrame(away);
+          me->shiftRing(forward);
+          me->view()->insertSubviewBelow(me->farPage(forward), me->curTextView_.get());
+          me->prepareNeighbour(forward);
         });
   } else {
     ui::View::animate(
         0.3,
-        [me, w, h] {
-          me->prevTextView_->setFrame(gfx::Rect(0, 0, w, h));
-          me->curTextView_->setFrame(gfx::Rect(w, 0, w, h));
+        [me, forward, away, w, h] {
+          me->incomingPage(forward)->setFrame(gfx::Rect(0, 0, w, h));
+          me->curTextView_->setFrame(away);
         },
-        [me](bool) {
-          if (me->nextTextView_) me->nextTextView_->removeFromSuperview();
-          me->nextTextView_ = me->curTextView_;
-          me->curTextView_ = me->prevTextView_;
-          me->prevTextView_ = nullptr;
-          me->updatePrevPrevTextView();
+        [me, forward](bool) {
+          me->shiftRing(forward);
+          me->prepareNeighbour(forward);
         });
   }
   showBookMarkLogoView(false);
 }
 
-void XRReadingViewController::updateNextNextTextView() {
-  if (!textReader_) return;
-  bool worker = false;
-  if (book_->isOnlineBook()) {
+void XRReadingViewController::shiftRing(bool forward) {
+  auto& far = farPage(forward);
+  auto& incoming = incomingPage(forward);
+  if (far) far->removeFromSuperview();
+  far = curTextView_;
+  curTextView_ = incoming;
+  incoming = nullptr;
+}
+
+void XRReadingViewController::updateNextNextTextView() { prepareNeighbour(true); }
+
+void XRReadingViewController::updatePrevPrevTextView() { prepareNeighbour(false); }
+
+bool XRReadingViewController::neighbourNeedsWorker(bool forward) const {
+  if (!book_->isOnlineBook()) return false;
+  if (forward) {
     const int64_t n = textReader_->getVisiableSectionNum() + 1;
     const bool exists = n >= 0 && n < onlineChapterCount();
-    const bool cached = exists && isOnlineChapterCached(n);
-    worker = textReader_->chackNeedToLoadString(true) && exists && !cached;
+    return textReader_->chackNeedToLoadString(true) && exists && !isOnlineChapterCached(n);
   }
-  if (!worker) {
-    if (textReader_->getNextPageFirstLineIndex())
-      buildNextPage(false);
+  // The chapter that growing the window backward inserts: the one before the window's first.
+  const int64_t first = textReader_->getVisiableSectionNum() - textReader_->textLayout().getSwapSectionNum() + 1;
+  const int64_t inserted = first - 1;
+  if (inserted < 0) return false;
+  const bool cached = inserted < onlineChapterCount() && isOnlineChapterCached(inserted);
+  return textReader_->chackNeedToLoadString(false) && !cached;
+}
+
+bool XRReadingViewController::moveReaderToNeighbour(TextReader& reader, bool forward) {
+  return forward ? reader.getNextPageFirstLineIndex() : reader.getPrePageFirstLineIndex();
+}
+
+void XRReadingViewController::prepareNeighbour(bool forward) {
+  if (!textReader_) return;
+  if (!neighbourNeedsWorker(forward)) {
+    if (moveReaderToNeighbour(*textReader_, forward))
+      buildNeighbourPage(forward);
     else
-      endNextPage();
+      endNeighbourPage(forward);
     notePosition();
     return;
   }
@@ -129,16 +131,16 @@ void XRReadingViewController::updateNextNextTextView() {
   startAnimation();
   working_ = true;
   auto me = self();
-  base::async(base::Queue::Default, [me]() mutable {
-    const bool moved = me->textReader_->getNextPageFirstLineIndex();
-    base::async(base::Queue::Main, [me, moved] {
+  base::async(base::Queue::Default, [me, forward]() mutable {
+    const bool moved = moveReaderToNeighbour(*me->textReader_, forward);
+    base::async(base::Queue::Main, [me, forward, moved] {
       me->working_ = false;
       me->stopAnimation();
       if (moved) {
-        me->buildNextPage(true);
-        base::NotificationCenter::defaultCenter().post(kReadNextSectionNotification);
+        me->buildNeighbourPage(forward);
+        if (forward) base::NotificationCenter::defaultCenter().post(kReadNextSectionNotification);
       } else {
-        me->endNextPage();
+        me->endNeighbourPage(forward);
       }
       me->notePosition();
     });
@@ -146,19 +148,22 @@ void XRReadingViewController::updateNextNextTextView() {
   });
 }
 
-void XRReadingViewController::buildNextPage(bool afterWorker) {
-  (void)afterWorker;
+void XRReadingViewController::buildNeighbourPage(bool forward) {
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
-  auto page = makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), curTimeString());
+  auto page = forward ? makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), curTimeString())
+                      : makePage(XRPageTypePrev, gfx::Rect(-w, 0, w, h), curTimeString());
   v->insertSubviewBelow(page, addMarkView_.get());
-  nextTextView_ = page;
-  setCurPageMark(page->percent());
+  incomingPage(forward) = page;
+  if (forward)
+    setCurPageMark(page->percent());
+  else
+    setCurPageMark(nextTextView_ ? nextTextView_->percent() : (curTextView_ ? curTextView_->percent() : 0));
 }
 
-void XRReadingViewController::endNextPage() {
+void XRReadingViewController::endNeighbourPage(bool forward) {
   if (curTextView_) setCurPageMark(curTextView_->percent());
-  nextTextView_ = nullptr;
+  incomingPage(forward) = nullptr;
 }
 
 void XRReadingViewController::setCurPageMark(double to) {
@@ -174,60 +179,6 @@ void XRReadingViewController::setCurPageMark(double to) {
     curTextView_->setIsHaveMark(false);
   }
   showBookMarkLogoView(curTextView_->isHaveMark());
-}
-
-void XRReadingViewController::updatePrevPrevTextView() {
-  if (!textReader_) return;
-  bool worker = false;
-  if (book_->isOnlineBook()) {
-    // The chapter that growing the window backward inserts: the one before the window's first.
-    const int64_t first = textReader_->getVisiableSectionNum() - textReader_->textLayout().getSwapSectionNum() + 1;
-    const int64_t inserted = first - 1;
-    if (inserted >= 0) {
-      const bool cached = inserted < onlineChapterCount() && isOnlineChapterCached(inserted);
-      worker = textReader_->chackNeedToLoadString(false) && !cached;
-    }
-  }
-  if (!worker) {
-    if (textReader_->getPrePageFirstLineIndex())
-      buildPrevPage(false);
-    else
-      endPrevPage();
-    notePosition();
-    return;
-  }
-  notePosition();
-  startAnimation();
-  working_ = true;
-  auto me = self();
-  base::async(base::Queue::Default, [me]() mutable {
-    const bool moved = me->textReader_->getPrePageFirstLineIndex();
-    base::async(base::Queue::Main, [me, moved] {
-      me->working_ = false;
-      me->stopAnimation();
-      if (moved)
-        me->buildPrevPage(true);
-      else
-        me->endPrevPage();
-      me->notePosition();
-    });
-    releaseOnMain(me);
-  });
-}
-
-void XRReadingViewController::buildPrevPage(bool afterWorker) {
-  (void)afterWorker;
-  auto v = view();
-  const double w = v->bounds().width(), h = v->bounds().height();
-  auto page = makePage(XRPageTypePrev, gfx::Rect(-w, 0, w, h), curTimeString());
-  v->insertSubviewBelow(page, addMarkView_.get());
-  prevTextView_ = page;
-  setCurPageMark(nextTextView_ ? nextTextView_->percent() : (curTextView_ ? curTextView_->percent() : 0));
-}
-
-void XRReadingViewController::endPrevPage() {
-  if (curTextView_) setCurPageMark(curTextView_->percent());
-  prevTextView_ = nullptr;
 }
 
 void XRReadingViewController::stopBSAnimation() { JWAnimationView::stopAnimation(); }
@@ -341,19 +292,4 @@ void XRReadingViewController::updateArrwoView() {
   rightArrowButton_->setBackgroundImage(UIImageEx::imageNamed(ImgManager::getImageNameWithName("arrow_right_n")),
                                         ui::ControlStateNormal);
   rightArrowButton_->setBackgroundImage(UIImageEx::imageNamed("arrow_right_p"), ui::ControlStateHighlighted);
-}
-
-void XRReadingViewController::menuTap() {
-  auto v = view();
-  const double w = v->bounds().width(), h = v->bounds().height();
-  isManueMode_ = !isManueMode_;
-  if (markView_) markView_->setBookMarkViewMode(isManueMode_ ? JWBookMarkViewShrunk : JWBookMarkViewHidden);
-  auto me = self();
-  const bool shown = isManueMode_;
-  ui::View::animate(0.3, [me, shown, w, h] {
-    me->oldToolBar_->setFrame(shown ? gfx::Rect(0, h - kToolBarHeight, w, kToolBarHeight)
-                                    : gfx::Rect(0, h, w, kToolBarHeight));
-    me->oldOriginalReadView_->setFrame(shown ? gfx::Rect(0, 20, w, 30) : gfx::Rect(0, -30, w, 30));
-    if (me->book_->bookType() == 0) me->percentSliderView_->setAlpha(shown ? 1 : 0);
-  });
 }

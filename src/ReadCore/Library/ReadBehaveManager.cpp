@@ -230,23 +230,19 @@ bool ReadBehaveManager::existMarkOfFile(const std::string& path, double fromPerc
   DictArray* list = markListLocked({online, *name});
   if (!list || list->empty()) return false;
 
+  // The bookmark with the smallest percent at or after the page's start (and below 100); of
+  // equal ones the first in the list. A page with a page after it ends where that one starts;
+  // the book's last page (from = to) runs to the end.
   int64_t found = -1;
-  if (fromPercent != toPercent) {
-    double best = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < list->size(); ++i) {
-      double p = percentOf((*list)[i]);
-      if (p >= fromPercent && p < 100 && p < best) {
-        best = p;
-        found = static_cast<int64_t>(i);
-      }
-    }
-    if (found >= 0 && !(best < toPercent)) found = -1;
-  } else {
-    for (size_t i = 0; i < list->size() && found < 0; ++i) {
-      double p = percentOf((*list)[i]);
-      if (fromPercent > 90 ? p >= toPercent : p == 0) found = static_cast<int64_t>(i);
+  double best = std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i < list->size(); ++i) {
+    double p = percentOf((*list)[i]);
+    if (p >= fromPercent && p < 100 && p < best) {
+      best = p;
+      found = static_cast<int64_t>(i);
     }
   }
+  if (found >= 0 && fromPercent != toPercent && !(best < toPercent)) found = -1;
   if (found < 0) return false;
   if (bookMarkIndex) *bookMarkIndex = found;
   return true;

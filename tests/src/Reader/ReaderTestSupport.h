@@ -20,6 +20,7 @@
 #include <standin/StandinServer.h>
 #include <standin/ZsRoutes.h>
 #include <ui/NavigationController.h>
+#include <ui/Screen.h>
 #include <ui/Window.h>
 #include <ui/testing/Harness.h>
 
@@ -249,6 +250,30 @@ class ReaderTest : public ui::testing::UITest {
     if (!reader->curTextView()) return text;
     for (const auto& line : reader->curTextView()->customTextView()->lines()) text += line->lineText;
     return text;
+  }
+
+  // Makes the screen (and the window) w by h points; call before presenting.
+  void useScreen(double w, double h) {
+    ui::Screen::main().configure({w, h}, 2);
+    ui().window()->setFrame(gfx::Rect(0, 0, w, h));
+  }
+  // One finger: down at `from`, through each point of `path` (0.02 s apart), up at the last.
+  void stroke(gfx::Point from, const std::vector<gfx::Point>& path) {
+    ui().touchDown(from);
+    for (const auto& p : path) {
+      ui().advance(0.02);
+      ui().touchMove(p);
+    }
+    ui().advance(0.02);
+    ui().touchUp(path.empty() ? from : path.back());
+  }
+  // The page views in the controller's view, bottom to top.
+  std::vector<std::shared_ptr<XRReadingView>> pageViews() const {
+    std::vector<std::shared_ptr<XRReadingView>> pages;
+    for (const auto& sub : reader->view()->subviews()) {
+      if (auto page = std::dynamic_pointer_cast<XRReadingView>(sub)) pages.push_back(page);
+    }
+    return pages;
   }
 
   std::filesystem::path catalogue_;

@@ -128,7 +128,8 @@ TEST_F(ReadingRecords, BookmarkRangeQuestion) {
   const std::vector<Row> rows = {
       {30, 36, true, 2},                                              // 30 is the smallest at or after 30
       {31, 34, false, -1},                                            // 35 is not below 34
-      {0, 11, true, 0},    {36, 50, false, -1}, {50, 50, false, -1},  // last page at 50: only a bookmark at 0 counts
+      {0, 11, true, 0},    {36, 50, false, -1}, {50, 50, false, -1},  // nothing on the last page from 50 on
+      {33, 33, true, 1},                                              // last page from 33: 35 is on it
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.from << "-" << row.to);
@@ -149,8 +150,15 @@ TEST_F(ReadingRecords, LastPageRulesAndTheHundredPercentMark) {
   const std::string third = home().string() + "/Documents/third.txt";
   store().saveBookMark(mark("end", 100), third, false);
   EXPECT_FALSE(store().existMarkOfFile(third, 99, 100.5, nullptr, false));
+  // A bookmark at the book's start does not mark a last page that starts later, at or below 90
+  // percent either; one on that page does.
   store().saveBookMark(mark("start", 0), third, false);
+  EXPECT_FALSE(store().existMarkOfFile(third, 50, 50, &index, false));
+  store().saveBookMark(mark("on the page", 60), third, false);
   EXPECT_TRUE(store().existMarkOfFile(third, 50, 50, &index, false));
+  EXPECT_EQ(index, 2);
+  // The first page of a one-page book starts at 0: its bookmark at 0 marks it.
+  EXPECT_TRUE(store().existMarkOfFile(third, 0, 0, &index, false));
   EXPECT_EQ(index, 1);
 }
 

@@ -1,0 +1,300 @@
+// Bookmarks of the reading screen and the slide mode's touch handling: pages that follow the
+// finger, and the pull down the page that adds or removes the page's bookmark.
+#include <cmath>
+
+#include "ReadCore/Config/ReadConfigManager.h"
+#include "ReadCore/Layout/TextReader.h"
+#include "ReadCore/Library/JWBookMark.h"
+#include "ReadCore/Library/ReadBehaveManager.h"
+#include "ReadCore/Library/XRBook.h"
+#include "Reader/XRReadingAppLink.h"
+#include "Reader/XRReadingViewController.h"
+#include "Utilites/UIImageEx.h"
+#include "base/RunLoop.h"
+#include "ui/Touch.h"
+
+// ---- Bookmarks.
+
+void XRReadingViewController::addBookMark() {
+  if (!textReader_) return;
+  auto mark = textReader_->saveBookMark();
+  auto& records = ReadBehaveManager::shareManager();
+  records.saveBookMark(mark, filePath_, book_->isOnlineBook());
+  // The new bookmark is the last of the list: a removal right after removes this one.
+  const auto marks = records.getMarkArray(filePath_, book_->isOnlineBook());
+  if (curTextView_ && marks) curTextView_->setMarkIndex(static_cast<int64_t>(marks->size()) - 1);
+}
+
+void XRReadingViewController::removeBookMarkAtIndex(int64_t index) {
+  const bool online = textReader_ && textReader_->book() ? textReader_->book()->isOnlineBook() : book_->isOnlineBook();
+  ReadBehaveManager::shareManager().deleteMarkMarkIndexIsOnline(filePath_, index, online);
+}
+
+void XRReadingViewController::makeBookMark() {
+  if (!curTextView_) return;
+  curTextView_->setIsHaveMark(!curTextView_->isHaveMark());
+  if (curTextView_->isHaveMark()) {
+    addBookMark();
+    showBookMarkLogoView(true);
+  } else {
+    removeBookMarkAtIndex(curTextView_->markIndex());
+    showBookMarkLogoView(false);
+  }
+}
+
+void XRReadingViewController::markBtnClickUp() {
+  const bool marked = curPageHaveBookMark();
+  markBtn_->setBackgroundImage(
+      UIImageEx::imageNamed(ImgManager::getImageNameWithName(marked ? "bookmark_btn_n" : "bookmark_btn_s")),
+      ui::ControlStateNormal);
+  markBtn_->setBackgroundImage(UIImageEx::imageNamed("bookmark_btn_p"), ui::ControlStateHighlighted);
+}
+
+void XRReadingViewController::markBtnClicked() {
+  if (!curTextView_) return;
+  const bool marked = curTextView_->isHaveMark();
+  auto me = self();
+  auto page = curTextView_;
+  auto ribbon = markLogoView_;
+  ui::View::animate(
+      0.3, [ribbon, marked] { ribbon->setAlpha(marked ? 0 : 1); },
+      [me, page](bool) {
+        page->setIsHaveMark(!page->isHaveMark());
+        if (page->isHaveMark())
+          me->addBookMark();
+        else
+          me->removeBookMarkAtIndex(page->markIndex());
+      });
+}
+
+void XRReadingViewController::setMarkBtnImg() {
+  if (!markBtn_) return;
+  markBtn_->setBackgroundImage(UIImageEx::imageNamed(ImgManager::getImageNameWithName(
+                                   curPageHaveBookMark() ? "bookmark_btn_s" : "bookmark_btn_n")),
+                               ui::ControlStateNormal);
+  markBtn_->setBackgroundImage(UIImageEx::imageNamed(ImgManager::getImageNameWithName("bookmark_btn_p")),
+                               ui::ControlStateHighlighted);
+}
+
+void XRReadingViewController::rightArrowClicked() {
+  if (markView_) markView_->doAnimationToFull(true);
+  auto arrow = rightArrowButton_;
+  ui::View::animate(0.3, [arrow] { arrow->setFrame(gfx::Rect()); });
+}
+
+void XRReadingViewController::manageBookMark() {
+  if (!curBookHaveBookMark()) {
+    showToast("这本书还没有书签");
+    return;
+  }
+  dismissPopView();
+}
+
+bool XRReadingViewController::curBookHaveBookMark() {
+  return ReadBehaveManager::shareManager().getMarkArray(filePath_, book_->isOnlineBook()).has_value();
+}
+
+// ---- Slide mode.
+
+bool XRReadingViewController::slideTouchesApply() const {
+  const bool full = markView_ && markView_->bookMarkViewMode() == JWBookMarkViewFull;
+  return !full && turnMode() == XRTurnPageSlide;
+}
+
+void XRReadingViewController::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) {
+  ui::ViewController::touchesBegan(touches, event);
+  if (!slideTouchesApply() || touches.empty()) return;
+  readerapp::setBAnimation(true);
+  touchDownPoint_ = touches.front()->locationInView(view().get());
+  if (interactionLock_) return;
+  interactionLock_ = true;
+  touchMoveDirection_ = 0;
+}
+
+void XRReadingViewController::touchesMoved(const ui::TouchSet& touches, const ui::Event& event) {
+  ui::ViewController::touchesMoved(touches, event);
+  if (!slideTouchesApply() || touches.empty()) return;
+  const gfx::Point d0 = touchDownPoint_;
+  if (d0.x == 0 && d0.y == 0) return;
+  const gfx::Point p = touches.front()->locationInView(view().get());
+  const double dx = p.x - d0.x;
+  haveMove_ = true;
+  if (touchMoveDirection_ == 0) {
+    if (isMoveDownWithFromPoint(d0, p))
+      touchMoveDirection_ = 3;
+    else if (dx < -2)
+      touchMoveDirection_ = 1;
+    else if (dx > 2)
+      touchMoveDirection_ = 2;
+    else {
+      haveMove_ = false;
+      return;
+    }
+  }
+  if (touchMoveDirection_ == 3) {
+    pullMoved(p.y - d0.y);
+    return;
+  }
+  if (!textReader_ || !curTextView_ || isManueMode_) return;
+  const bool forward = touchMoveDirection_ == 1;
+  if (forward ? !(dx < -2) : !(dx > 2)) return;
+  if (forward) {
+    bool noMoreChapter = false;
+    if (textReader_->isRealTail(&noMoreChapter) || !nextTextView_) {
+      const bool waiting = book_->isOnlineBook() && !noMoreChapter;
+      showToast(waiting ? kNoCachedChapterLeftToast : kLastPageToast);
+      interactionLock_ = false;
+      haveMove_ = false;
+      touchesCancelled(touches, event);
+      return;
+    }
+  } else if (textReader_->isHead() || !prevTextView_) {
+    showToast(kFirstPageToast);
+    touchesCancelled(touches, event);
+    return;
+  }
+  if (!turnPageAnimationView_) turnPageAnimationView_ = incomingPage(forward);
+  const double w = curTextView_->frame().width();
+  gfx::Rect cur = curTextView_->frame();
+  cur.origin.x = dx;
+  curTextView_->setFrame(cur);
+  gfx::Rect dragged = turnPageAnimationView_->frame();
+  dragged.origin.x = forward ? dx + w : dx - w;
+  dragged.origin.y = cur.origin.y;
+  dragged.size = cur.size;
+  turnPageAnimationView_->setFrame(dragged);
+}
+
+void XRReadingViewController::pullMoved(double dy) {
+  if (dy >= kPullLimit || dy <= 0 || !curTextView_) return;
+  const double w = view()->bounds().width();
+  gfx::Rect cur = curTextView_->frame();
+  cur.origin.y = dy / 2;
+  curTextView_->setFrame(cur);
+  const double n = std::abs(std::trunc(dy));
+  const bool marked = curTextView_->isHaveMark();
+  auto strip = addMarkView_;
+  auto me = self();
+  if (n < kPullThreshold) {
+    strip->setFrame(gfx::Rect(0, dy / 2 - 44, w, 44));
+    ui::View::animate(0.3, 0, ui::AnimationOptions{ui::AnimationCurve::EaseOut}, [me, strip, marked] {
+      me->showBookMarkLogoView(marked);
+      strip->setActionMode(!marked);
+      if (marked)
+        strip->setDeleteMark(false);
+      else
+        strip->setAddMark(false);
+    });
+  } else {
+    strip->setFrame(gfx::Rect(0, 0, w, 44));
+    ui::View::animate(0.3, 0, ui::AnimationOptions{ui::AnimationCurve::EaseIn}, [me, strip, marked] {
+      me->showBookMarkLogoView(!marked);
+      strip->setActionMode(!marked);
+      if (marked)
+        strip->setDeleteMark(true);
+      else
+        strip->setAddMark(true);
+    });
+  }
+}
+
+void XRReadingViewController::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) {
+  ui::ViewController::touchesEnded(touches, event);
+  if (!slideTouchesApply()) {
+    readerapp::setBAnimation(false);
+    return;
+  }
+  auto me = self();
+  auto unlockLater = [me] {
+    std::weak_ptr<XRReadingViewController> weak = me;
+    base::RunLoop::main().performAfter(me.get(), 0.05, [weak] {
+      if (auto c = weak.lock()) c->enableInteraction();
+    });
+  };
+  if (!haveMove_) {
+    unlockLater();
+    return;
+  }
+  const gfx::Point d0 = touchDownPoint_;
+  if (d0.x == 0 && d0.y == 0) {
+    haveMove_ = false;
+    if (isManueMode_) menuTap();
+    unlockLater();
+    return;
+  }
+  const gfx::Point p = touches.empty() ? d0 : touches.front()->locationInView(view().get());
+  if (touchMoveDirection_ == 3)
+    pullEnded(p.y - d0.y);
+  else if (touchMoveDirection_ == 1 || touchMoveDirection_ == 2)
+    dragEnded(p.x - d0.x);
+  finishTouch();
+  unlockLater();
+}
+
+void XRReadingViewController::dragEnded(double dx) {
+  if (!turnPageAnimationView_ || isManueMode_ || !curTextView_) return;
+  const bool forward = touchMoveDirection_ == 1;
+  auto v = view();
+  const double w = v->bounds().width(), h = v->bounds().height();
+  // Dragged back past its start: the pages return; far enough (a sixth of the width): the turn
+  // completes; otherwise they slide back.
+  const bool back = forward ? dx >= -2 : dx <= 2;
+  const bool completes = !back && std::abs(std::trunc(dx)) >= w / 6;
+  const double seconds = (back && !forward) ? 0.3 : 0.2;
+  auto me = self();
+  auto dragged = turnPageAnimationView_;
+  auto cur = curTextView_;
+  const double side = forward ? w : -w;
+  ui::View::animate(
+      seconds,
+      [=] {
+        if (completes) {
+          cur->setFrame(gfx::Rect(-side, 0, w, h));
+          dragged->setFrame(gfx::Rect(0, 0, w, h));
+        } else {
+          cur->setFrame(gfx::Rect(0, 0, w, h));
+          dragged->setFrame(gfx::Rect(side, 0, w, h));
+        }
+      },
+      [me, completes, forward](bool) {
+        me->turnPageAnimationView_ = nullptr;
+        if (!completes) return;
+        me->userMoved();
+        me->shiftRing(forward);
+        me->prepareNeighbour(forward);
+      });
+}
+
+void XRReadingViewController::pullEnded(double dy) {
+  if (!curTextView_) return;
+  auto v = view();
+  const double w = v->bounds().width(), h = v->bounds().height();
+  const bool flips = dy >= kPullThreshold;
+  const bool markedAfter = curTextView_->isHaveMark() != flips;
+  auto me = self();
+  auto cur = curTextView_;
+  auto strip = addMarkView_;
+  auto ribbon = markLogoView_;
+  ui::View::animate(
+      0.3,
+      [=] {
+        cur->setFrame(gfx::Rect(0, 0, w, h));
+        strip->setFrame(gfx::Rect(0, -44, w, 44));
+        ribbon->setAlpha(markedAfter ? 1 : 0);
+      },
+      [me, cur, flips](bool) {
+        if (!flips) return;
+        cur->setIsHaveMark(!cur->isHaveMark());
+        if (cur->isHaveMark())
+          me->addBookMark();
+        else
+          me->removeBookMarkAtIndex(cur->markIndex());
+      });
+}
+
+void XRReadingViewController::finishTouch() {
+  touchDownPoint_ = gfx::Point{0, 0};
+  touchMoveDirection_ = 0;
+  haveMove_ = false;
+  if (isManueMode_) menuTap();
+}

@@ -1,0 +1,311 @@
+// The reading menu (status bar, navigation bar, web-address bar, tool bar), the full-screen
+// contents, day and night, the settings panel in its pop-up and the relayout after a change.
+#include "ReadCore/Config/ReadConfigManager.h"
+#include "ReadCore/Config/ReadThemeManager.h"
+#include "ReadCore/Layout/TextReader.h"
+#include "ReadCore/Library/JWBookTitle.h"
+#include "ReadCore/Library/XRBook.h"
+#include "Reader/XRReadingViewController.h"
+#include "Utilites/JWNetworkStatusManagement.h"
+#include "Utilites/ToolUtility.h"
+#include "Utilites/UIColorEx.h"
+#include "Utilites/Widgets/JWAnimationView.h"
+#include "base/Clock.h"
+#include "base/Dispatch.h"
+#include "gfx/Font.h"
+#include "svc/Analytics.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/Screen.h"
+#include "ui/StatusBar.h"
+
+// ---- Menu.
+
+void XRReadingViewController::menuTap() {
+  auto v = view();
+  const double w = v->bounds().width(), h = v->bounds().height();
+  isManueMode_ = !isManueMode_;
+  // The status bar decides the direction: hidden now means the menu opens.
+  auto& statusBar = ui::StatusBar::shared();
+  const bool opening = statusBar.isHidden();
+  statusBar.setHidden(!opening, ui::StatusBarAnimation::Fade);
+  refreshNavigationBar();
+  auto me = self();
+  if (opening) {
+    ui::View::animate(
+        kMenuSeconds,
+        [me, w, h] {
+          me->percentSliderView_->setAlpha(1);
+          if (me->textReader_) me->percentSliderView_->setPercent(me->textReader_->getPercent());
+          if (me->markView_) {
+            me->markView_->setFrame(gfx::Rect(-w, 20, w, h - 20));
+            me->markView_->setBookMarkViewMode(JWBookMarkViewShrunk);
+          }
+          me->setToolBarFrame(gfx::Rect(0, h - kToolBarHeight, w, kToolBarHeight));
+          me->markLogoView_->setFrame(gfx::Rect(w - 64, 0, 32, 43));
+          me->rightArrowButton_->setFrame(gfx::Rect());
+          me->markBtn_->setFrame(gfx::Rect());
+          me->setMarkBtnImg();
+        },
+        [me](bool) {
+          me->addOpenTitleSwipe();
+          svc::Analytics::event("setting");
+        });
+  } else {
+    ui::View::animate(
+        kMenuSeconds,
+        [me, w, h] {
+          me->percentSliderView_->setAlpha(0);
+          if (me->markView_) {
+            me->markView_->setFrame(gfx::Rect(-37 - w, 20, w, h - 20));
+            me->markView_->setBookMarkViewMode(JWBookMarkViewHidden);
+          }
+          me->setToolBarFrame(gfx::Rect(0, h, w, kToolBarHeight));
+          me->markLogoView_->setFrame(gfx::Rect(w - 64, 0, 32, 43));
+          me->rightArrowButton_->setFrame(gfx::Rect());
+          me->markBtn_->setFrame(gfx::Rect());
+        },
+        [me](bool) { me->removeOpenTitleSwipe(); });
+  }
+}
+
+void XRReadingViewController::setNavigation() {
+  auto nav = navigationController();
+  if (!nav) return;
+  nav->navigationBar()->setBarTintColor(gfx::Color::black());
+  ui::StatusBar::shared().setStyle(ui::StatusBarStyle::LightContent);
+  std::weak_ptr<XRReadingViewController> weak = self();
+  ToolUtility::setLeftBackNavItem(*this, [weak] {
+    if (auto c = weak.lock()) c->doBack();
+  });
+  auto button = ui::Button::create(ui::ButtonType::Custom);
+  button->setFrame(gfx::Rect(0, 0, 32, 16));
+  button->setTitle("换源");
+  button->setTitleFont(gfx::Font::systemFont(15));
+  button->setTitleColor(UIColorEx::colorWithHexString("c4c4bf").value_or(gfx::Color::lightGray()),
+                        ui::ControlStateNormal);
+  button->addAction(ui::ControlEventTouchUpInside, [weak](ui::Control&, const ui::Event*) {
+    if (auto c = weak.lock()) c->navRightItemClick();
+  });
+  navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(button));
+}
+
+void XRReadingViewController::navigtionDoAnimation() {
+  refreshOrignalUrl();
+  auto nav = navigationController();
+  if (!nav) return;
+  const double w = view()->bounds().width();
+  auto bar = oldOriginalReadView_;
+  if (nav->isNavigationBarHidden()) {
+    ui::View::animate(0.35, [nav, bar, w] {
+      nav->setNavigationBarHidden(false, false);
+      bar->setFrame(gfx::Rect(0, 64, w, kOriginalUrlBarHeight));
+    });
+  } else {
+    nav->setNavigationBarHidden(true, true);
+    ui::View::animate(0.2, [bar, w] { bar->setFrame(gfx::Rect(0, -kOriginalUrlBarHeight, w, kOriginalUrlBarHeight)); });
+  }
+}
+
+void XRReadingViewController::setToolBarFrame(const gfx::Rect& frame) { oldToolBar_->setFrame(frame); }
+void XRReadingViewController::setToolBarUserInteraction(bool on) { oldToolBar_->setToolBarUserInteraction(on); }
+void XRReadingViewController::setToolBarHidden(bool hidden) { oldToolBar_->setToolBarHidden(hidden); }
+void XRReadingViewController::setToolBarAdjustTheme() { oldToolBar_->requestAdjustTheme(); }
+
+double XRReadingViewController::curReadPercent() const { return textReader_ ? textReader_->getPercent() : 0; }
+
+void XRReadingViewController::refreshOrignalUrl() {
+  if (!oldOriginalReadView_) return;
+  oldOriginalReadView_->configOriginalUrlLabel(
+      textReader_ ? textReader_->getCurChapterSourceURLWithPercent(curReadPercent()) : std::nullopt);
+}
+
+// ---- Tool bar.
+
+void XRReadingViewController::oldReadingLightModeClicked() {
+  auto& config = ReadConfigManager::sharManager();
+  if (config.isNeightMode())
+    config.shutNeightMode();
+  else
+    config.openNeightMode();
+  updateView();
+  bgView_->setNeedsLayout();
+  setToolBarAdjustTheme();
+  addMarkView_->setNeedsLayout();
+  if (markView_) markView_->setNeedsLayout();
+  if (percentSliderView_) percentSliderView_->setNeedsLayout();
+}
+
+void XRReadingViewController::oldReadingContentClicked() {
+  refreshNavigationBar();
+  auto v = view();
+  const double w = v->bounds().width(), h = v->bounds().height();
+  auto contents = OldReadingContentView::create(gfx::Rect(0, h, w, h));
+  contents->setDelegate(self());
+  // The chapter on screen, limited to the last entry (an empty list gives no row).
+  const uint64_t last = static_cast<uint64_t>(titleArray_.size()) - 1;
+  uint64_t current = textReader_ ? static_cast<uint64_t>(textReader_->getSectionNum(textReader_->getPercent())) : 0;
+  if (current > last) current = last;
+  const int64_t index = static_cast<int64_t>(current);
+  contents->setCurIndex(titleArray_.empty() ? -1 : index);
+  contents->requestLayoutWithContent(titleArray_, book_->bookId(), book_->bookName());
+  v->addSubview(contents);
+  auto me = self();
+  ui::View::animate(
+      kMenuSeconds, [contents, w, h] { contents->setFrame(gfx::Rect(0, 0, w, h)); },
+      [me, contents, index](bool) {
+        if (!me->titleArray_.empty()) contents->setCenterIndex(index);
+        me->view()->removeGestureRecognizer(me->tap_.get());
+        svc::Analytics::event("title");
+      });
+}
+
+// ---- Full-screen contents.
+
+void XRReadingViewController::oldReadingContentViewTitleClicked(OldReadingContentView& view,
+                                                                const std::shared_ptr<JWBookTitle>& title,
+                                                                int64_t index) {
+  showBookMarkLogoView(false);
+  interactionLock_ = false;
+  haveMove_ = false;
+  if (book_->isOnlineBook() && JWNetworkStatusManagement::shareManager().networkStatus() == 0 &&
+      !oldReadingContentViewIsChapterSwapedAtIndex(view, index)) {
+    showToast(kChapterNotCachedToast, 2.0);
+    return;
+  }
+  updateWithTitile(title);
+  recordChapterChange(index);
+}
+
+void XRReadingViewController::oldReadingContentViewDissmissClicked(OldReadingContentView& view) {
+  auto v = this->view();
+  const double w = v->bounds().width(), h = v->bounds().height();
+  auto contents = std::static_pointer_cast<OldReadingContentView>(view.shared());
+  auto me = self();
+  ui::View::animate(
+      kMenuSeconds, [contents, w, h] { contents->setFrame(gfx::Rect(0, h, w, h)); },
+      [me, contents](bool) {
+        contents->removeFromSuperview();
+        me->view()->addGestureRecognizer(me->tap_);
+      });
+  refreshNavigationBar();
+}
+
+bool XRReadingViewController::oldReadingContentViewIsChapterSwapedAtIndex(OldReadingContentView&, int64_t index) {
+  if (!textReader_ || index < 0) return false;
+  if (!book_->isOnlineBook()) return false;
+  return index < onlineChapterCount() && textReader_->isChapterSwapAtIndex(index, book_->bookId());
+}
+
+void XRReadingViewController::recordChapterChange(int64_t chapter) {
+  const double now = base::Clock::wallNow();
+  outDate_ = now;
+  enterDate_ = now;
+  lastReadingChapterIndex_ = chapter;
+}
+
+// ---- Pop-up and settings panel.
+
+void XRReadingViewController::popContentView(const std::shared_ptr<ui::View>& content,
+                                             const std::shared_ptr<ui::View>& host) {
+  dismissPopView();
+  popupView_ = JWPopupView::initWithContentView(content);
+  popupView_->setDelegate(self());
+  popupView_->presentModalInView(host);
+}
+
+void XRReadingViewController::dismissPopView() {
+  if (!popupView_) return;
+  popupView_->dismissModal();
+  popupView_.reset();
+}
+
+void XRReadingViewController::popupViewWillDismiss() { setToolBarUserInteraction(false); }
+
+void XRReadingViewController::popupViewDismissed() {
+  // A pop-up replaced by a newer one reports its end after the newer one is shown: only a
+  // closing pop-up leaves the field.
+  if (popupView_ && popupView_->isDismissing()) popupView_.reset();
+  setToolBarUserInteraction(true);
+}
+
+void XRReadingViewController::oldReadingSettingClicked() {
+  const gfx::Rect screen = ui::Screen::main().bounds();
+  auto panel =
+      OldReadingSettingView::create(gfx::Rect(0, screen.height() - OldReadingSettingView::kHeight - kToolBarHeight,
+                                              screen.width(), OldReadingSettingView::kHeight));
+  panel->setDelegate(self());
+  auto nav = navigationController();
+  popContentView(panel, nav ? nav->view() : view());
+}
+
+void XRReadingViewController::oldReadingSettingViewBrightValue(OldReadingSettingView&, double value) {
+  const int64_t v = static_cast<int64_t>(value);
+  blView_->setCurBlightPercent(v);
+  ReadConfigManager::sharManager().setBrightPercent(static_cast<int>(v));
+}
+
+void XRReadingViewController::oldReadingSettingViewFontIncreased(OldReadingSettingView& view, bool increased) {
+  auto& config = ReadConfigManager::sharManager();
+  if (increased) {
+    config.increaseFontSize();
+    view.setIncreaseBtnEnable(config.canIncreaseFontSize());
+  } else {
+    config.decreaseFontSize();
+    view.setDecreaseBtnEnable(config.canDecreaseFontSize());
+  }
+  relayout(std::nullopt);
+}
+
+void XRReadingViewController::oldReadingSettingViewLayoutStyleSelected(OldReadingSettingView&, int64_t style) {
+  relayout(style);
+}
+
+void XRReadingViewController::oldReadingSettingViewPageAnimationSelected(OldReadingSettingView&, int64_t mode) {
+  changePageAnimation(mode);
+}
+
+void XRReadingViewController::oldReadingSettingViewItemClickedAtIndex(OldReadingSettingView&, int64_t item) {
+  auto& themes = ReadThemeManager::shareManager();
+  auto theme = themes.getThemeAtIndex(item + 1);
+  themes.setCurThemeIndex(item + 1);
+  if (!theme) return;
+  auto& config = ReadConfigManager::sharManager();
+  if (config.isNeightMode()) {
+    config.shutNeightMode();
+    if (popupView_) popupView_->requestReLayout();
+  }
+  config.setCurTheme(*theme);
+  rebuildForMode();
+  bgView_->setNeedsLayout();
+  oldToolBar_->requestAdjustTheme();
+  if (percentSliderView_) percentSliderView_->setNeedsLayout();
+  updateArrwoView();
+}
+
+void XRReadingViewController::relayout(std::optional<int64_t> layoutStyle) {
+  if (!textReader_ || working_) return;
+  startAnimation();
+  working_ = true;
+  relayouting_ = true;
+  auto me = self();
+  const gfx::Rect frame = getLayoutRect();
+  base::async(base::Queue::Default, [me, frame, layoutStyle]() mutable {
+    if (layoutStyle) ReadConfigManager::sharManager().setLayoutStyle(static_cast<int>(*layoutStyle));
+    me->textReader_->resetPageInfo(frame);
+    base::sync(base::Queue::Main, [me, layoutStyle] {
+      me->working_ = false;
+      me->relayouting_ = false;
+      me->stopAnimation();
+      // A layout preset rebuilds the views of the turn mode; a font step only the pages.
+      if (layoutStyle)
+        me->rebuildForMode();
+      else
+        me->updateView();
+      me->notePosition();
+      me->runPendingSave();
+    });
+    releaseOnMain(me);
+  });
+}
