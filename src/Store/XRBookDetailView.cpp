@@ -6,7 +6,6 @@
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/Network/VQImageDownloadRequest.h"
 #include "Utilites/UIColorEx.h"
-#include "Utilites/UIImageEx.h"
 #include "base/Bundle.h"
 #include "gfx/Font.h"
 #include "ui/Button.h"
@@ -30,24 +29,25 @@ std::string formatted(const std::string& format, const std::string& value) {
 
 }  // namespace
 
-XRBookDetailView::XRBookDetailView(const gfx::Rect& frame) : ui::View(frame) {
+std::shared_ptr<XRBookDetailView> XRBookDetailView::create(const gfx::Rect& frame) {
+  auto view = std::make_shared<XRBookDetailView>(frame);
+  view->build();
+  return view;
+}
+
+void XRBookDetailView::build() {
+  const gfx::Rect frame = this->frame();
   setBackgroundColor(gfx::Color::white());
 
-  coverFrame_ = std::make_shared<ui::ImageView>(gfx::Rect(13, 20, 96, 126));
-  if (auto clip = UIImageEx::imageNamed("clip_n"); !clip.isEmpty()) {
-    coverFrame_->setImage(clip.resizable(gfx::EdgeInsets{2, 1, 8, 6}));
-  } else {
-    coverFrame_->setBackgroundColor(hex("e4ddd4"));
-  }
+  // The cover's frame: a warm grey border one point around the cover, wider at the bottom right.
+  coverFrame_ = std::make_shared<ui::View>(gfx::Rect(13, 20, 96, 126));
+  coverFrame_->setBackgroundColor(hex("d9d1c7"));
   addSubview(coverFrame_);
 
   coverView_ = std::make_shared<ui::ImageView>(gfx::Rect(14, 22, 92, 120));
   coverView_->setContentMode(ui::ContentMode::ScaleAspectFill);
   coverView_->setClipsToBounds(true);
-  if (auto cover = UIImageEx::imageNamed("defaultBookcover"); !cover.isEmpty())
-    coverView_->setImage(cover);
-  else
-    coverView_->setBackgroundColor(hex("f5f1ec"));
+  coverView_->setBackgroundColor(hex("f5f1ec"));
   addSubview(coverView_);
 
   nameLabel_ = std::make_shared<ui::Label>(gfx::Rect(115, 20, 180, 28));

@@ -26,7 +26,9 @@ class XRBookDetailViewDelegate {
 
 class XRBookDetailView : public ui::View, public JWRequestDelegate {
  public:
-  explicit XRBookDetailView(const gfx::Rect& frame);
+  // The view with its subviews (views are built once they are held by a shared pointer).
+  static std::shared_ptr<XRBookDetailView> create(const gfx::Rect& frame);
+  explicit XRBookDetailView(const gfx::Rect& frame) : ui::View(frame) {}
   ~XRBookDetailView() override;
 
   // Keeps the delegate (not owned) and connects the download and comic buttons to it.
@@ -46,8 +48,10 @@ class XRBookDetailView : public ui::View, public JWRequestDelegate {
   const std::shared_ptr<ui::ImageView>& coverView() const { return coverView_; }
 
  private:
+  void build();
+
   std::weak_ptr<XRBookDetailViewDelegate> delegate_;
-  std::shared_ptr<ui::ImageView> coverFrame_;
+  std::shared_ptr<ui::View> coverFrame_;
   std::shared_ptr<ui::ImageView> coverView_;
   std::shared_ptr<ui::Label> nameLabel_;
   std::shared_ptr<ui::Label> authorLabel_;

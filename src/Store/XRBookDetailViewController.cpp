@@ -8,6 +8,7 @@
 #include "Store/VQBookDetailRequest.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/Widgets/JWAnimationView.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "base/Bundle.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
@@ -19,7 +20,6 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/Screen.h"
 
 namespace {
 
@@ -42,18 +42,21 @@ XRBookDetailViewController::~XRBookDetailViewController() {
   if (detailRequest_) detailRequest_->cancel();
 }
 
-std::shared_ptr<XRBookDetailView> XRBookDetailViewController::detailView() const {
-  return std::dynamic_pointer_cast<XRBookDetailView>(const_cast<XRBookDetailViewController*>(this)->view());
-}
+std::shared_ptr<XRBookDetailView> XRBookDetailViewController::detailView() const { return detailView_; }
 
 void XRBookDetailViewController::loadView() {
-  auto v = std::make_shared<XRBookDetailView>(ui::Screen::main().bounds());
+  ui::ViewController::loadView();
+  auto root = view();
+  // Below the status and navigation bars, which lie over the page.
+  auto v = XRBookDetailView::create(pageContentFrame(root->bounds()));
   v->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-  setView(v);
   v->setDelegate(std::dynamic_pointer_cast<XRBookDetailViewController>(sharedController()));
+  root->addSubview(v);
+  detailView_ = v;
 }
 
 void XRBookDetailViewController::viewDidLoad() {
+  setPageNavBarBackground(*this);
   setControllerTitle(navTitle());
   std::weak_ptr<XRBookDetailViewController> weak =
       std::static_pointer_cast<XRBookDetailViewController>(sharedController());
@@ -62,6 +65,8 @@ void XRBookDetailViewController::viewDidLoad() {
   });
   getBookDetail();
 }
+
+void XRBookDetailViewController::viewWillAppear(bool) { setPageNavBarBackground(*this); }
 
 void XRBookDetailViewController::viewWillDisappear(bool) {
   if (detailRequest_) detailRequest_->cancel();

@@ -30,6 +30,7 @@ class XRBookDetailViewController : public ui::ViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
   // The book's name (empty for a push, whose book has none until the detail arrives).
@@ -59,4 +60,5 @@ class XRBookDetailViewController : public ui::ViewController,
   bool bFromPush_ = false;
   std::shared_ptr<JWRequest> detailRequest_;
   std::shared_ptr<VQBookDetail> detail_;
+  std::shared_ptr<XRBookDetailView> detailView_;
 };

@@ -98,18 +98,17 @@ void installDownloadRoutes(StandinServer& server) {
     if (!url.empty() && url[0] == '/') server.setBody(url, bytesOf(catalogue, f), "application/octet-stream");
   }
 
-  server.route("GET", "/api/books/([0-9]+)/?", [&server, findBook](const net::ServerRequest& req,
-                                                                  net::ServerResponse& res) {
-    auto book = findBook(req.matches.at(1));
-    if (!book) return notFound(res);
-    json detail = publicForm(*book);
-    if (detail.contains("cover_url") && detail["cover_url"].is_string())
-      detail["cover_url"] = absolute(server, detail["cover_url"].get<std::string>());
-    answerJson(res, detail);
-  });
+  server.route("GET", "/api/books/([0-9]+)/?",
+               [&server, findBook](const net::ServerRequest& req, net::ServerResponse& res) {
+                 auto book = findBook(req.matches.at(1));
+                 if (!book) return notFound(res);
+                 json detail = publicForm(*book);
+                 if (detail.contains("cover_url") && detail["cover_url"].is_string())
+                   detail["cover_url"] = absolute(server, detail["cover_url"].get<std::string>());
+                 answerJson(res, detail);
+               });
 
-  server.route("GET", "/download/book/([0-9]+)/?", [findBook](const net::ServerRequest& req,
-                                                             net::ServerResponse& res) {
+  server.route("GET", "/download/book/([0-9]+)/?", [findBook](const net::ServerRequest& req, net::ServerResponse& res) {
     auto book = findBook(req.matches.at(1));
     if (!book) return notFound(res);
     std::string location = "/download/file/" + req.matches.at(1) + "/" + servedName(*book);

@@ -204,7 +204,8 @@ void StandinServer::Impl::content(const net::ServerRequest& req, net::ServerResp
       Body b = it->second;
       lock.unlock();
       res.setRangedContent(req, b.body, b.contentType, k.ignoreRange || b.status != 200);
-      res.status = b.status;
+      // A ranged answer keeps its 206.
+      if (b.status != 200) res.status = b.status;
       return;
     }
     for (const auto& r : custom) {

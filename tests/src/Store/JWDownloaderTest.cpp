@@ -3,6 +3,7 @@
 // the finished record and the shelf.
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include <base/TextCodec.h>
 #include <ui/AlertView.h>
@@ -18,6 +19,9 @@ base::Json finishedRecord() {
   auto text = base::readFile(JWDownloader::finishedRecordPath());
   return text ? base::parseJsonStrict(*text).value_or(base::Json()) : base::Json();
 }
+
+// Lets a cancelled transfer's thread let go of its file (real time, not the virtual clock).
+void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
 size_t filesIn(const std::string& folder) {
   size_t n = 0;
@@ -105,8 +109,8 @@ TEST_F(StoreTest, DownloadFollowsTheRedirectAndPutsTheBookOnTheShelf) {
   EXPECT_TRUE(first[0].header("Referer").has_value());
   EXPECT_EQ(first[0].header("Range"), "bytes=0-");
   auto file = server.journalFor("/download/file/42/山海杂记.txt");
-  auto fileGb = server.journalFor("/download/file/42/" +
-                                  *base::encodeFromUtf8("山海杂记.txt", base::TextEncoding::Gb18030));
+  auto fileGb =
+      server.journalFor("/download/file/42/" + *base::encodeFromUtf8("山海杂记.txt", base::TextEncoding::Gb18030));
   ASSERT_EQ(file.size() + fileGb.size(), 1u);
   const auto& fileEntry = file.empty() ? fileGb[0] : file[0];
   EXPECT_EQ(fileEntry.header("Range"), "bytes=0-");
@@ -123,9 +127,9 @@ TEST_F(StoreTest, RedirectsDecideTheFormat) {
   auto& m = JWDownloader::donwloader();
   for (const Case& c : std::initializer_list<Case>{
            {43, "江湖夜雨.zip", "zip", "江湖夜雨.txt"},  // Location ends in ".zip"
-           {44, "夜航船.txt", "txt", ""},                 // GB 2312 Location
-           {45, "旧书.txt", "txt", ""},                   // ".html" tells nothing: the format stays
-           {46, "远山.epub", "epub", "远山.txt"},         // only Content-Disposition names it
+           {44, "夜航船.txt", "txt", ""},                // GB 2312 Location
+           {45, "旧书.txt", "txt", ""},                  // ".html" tells nothing: the format stays
+           {46, "远山.epub", "epub", "远山.txt"},        // only Content-Disposition names it
        }) {
     auto book = detail(c.id);
     ASSERT_TRUE(m.downloadFileWithBook(book, book->bookName(), book->format())) << c.id;
@@ -194,12 +198,13 @@ TEST_F(StoreTest, PauseAndResumeContinueWithRange) {
   server.setKnobs("/download/file/42/*", {.chunkSize = 500, .chunkDelay = 0.05});
   auto book = detail(42);
   ASSERT_TRUE(m.downloadFileWithBook(book, book->bookName(), book->format()));
+  ASSERT_TRUE(runUntil([&] { return m.downloadedSizeForRequest(m.requestAtIndex(0)) >= 2000; }));
+  // The request that runs now (the redirect replaced the first one).
   auto request = m.requestAtIndex(0);
-  ASSERT_TRUE(runUntil([&] { return m.downloadedSizeForRequest(request) >= 2000; }));
   m.pauseRequest(request);
   EXPECT_EQ(m.stateForRequest(request), 2);
   EXPECT_TRUE(m.isHaveFileDownloadingOrPause());
-  runFor(0.5);
+  settle();
   const uint64_t have = m.downloadedSizeForRequest(request);
   ASSERT_GT(have, 0u);
   ASSERT_LT(have, 20000u);
@@ -225,10 +230,10 @@ TEST_F(StoreTest, AServerThatIgnoresRangeRestartsTheFileFromZero) {
   server.setKnobs("/download/file/42/*", {.chunkSize = 500, .chunkDelay = 0.05});
   auto book = detail(42);
   ASSERT_TRUE(m.downloadFileWithBook(book, book->bookName(), book->format()));
+  ASSERT_TRUE(runUntil([&] { return m.downloadedSizeForRequest(m.requestAtIndex(0)) >= 2000; }));
   auto request = m.requestAtIndex(0);
-  ASSERT_TRUE(runUntil([&] { return m.downloadedSizeForRequest(request) >= 2000; }));
   m.pauseRequest(request);
-  runFor(0.5);
+  settle();
   ASSERT_GT(m.downloadedSizeForRequest(request), 0u);
 
   server.setKnobs("/download/file/42/*", {.ignoreRange = true});
@@ -252,14 +257,14 @@ TEST_F(StoreTest, SixStartsRunFiveAtATime) {
   ASSERT_EQ(m.numberOfRequests(), 6u);
   EXPECT_EQ(m.runningRequests().size(), 5u);
   ASSERT_EQ(m.waitingRequests().size(), 1u);
-  auto sixth = m.requestAtIndex(5);
-  EXPECT_EQ(m.stateForRequest(sixth), 0);
+  EXPECT_EQ(m.stateForRequest(m.requestAtIndex(5)), 0);
   // Every one of the six has its partial file at once.
   for (const auto& n : names) EXPECT_TRUE(m.isFileDowloading(n + ".txt")) << n;
 
   // The sixth starts only when one of the five has finished.
   ASSERT_TRUE(runUntil([&] { return m.numberOfRequests() < 6; }));
-  EXPECT_EQ(m.stateForRequest(sixth), 1);
+  EXPECT_TRUE(m.waitingRequests().empty());
+  EXPECT_EQ(m.stateForRequest(m.requestAtIndex(static_cast<int64_t>(m.numberOfRequests()) - 1)), 1);
   EXPECT_LE(m.runningRequests().size(), 5u);
   ASSERT_TRUE(runUntilIdleManager(m, 30));
   EXPECT_LE(server.maxConcurrent("/download/file/"), 5);
@@ -279,14 +284,11 @@ TEST_F(StoreTest, FailuresLeaveNoFileAndSayWhy) {
   base::Settings::set("download_timeout", "0.3");
   for (const Case& c : std::vector<Case>{
            {"a 404 for the book", [] {}, 999, "无此书.txt", "404"},
-           {"a 404 after the redirect",
-            [&] { server.setKnobs("/download/file/42/*", {.status = 404}); },
-            42, "山海杂记.txt", "404"},
-           {"a slow body that times out",
-            [&] { server.setKnobs("/download/file/42/*", {.stallAfter = 100}); },
-            42, "山海杂记.txt", ""},
-           {"a success status other than 200 or 206",
-            [&] { server.setKnobs("/download/file/42/*", {.status = 203}); },
+           {"a 404 after the redirect", [&] { server.setKnobs("/download/file/42/*", {.status = 404}); }, 42,
+            "山海杂记.txt", "404"},
+           {"a slow body that times out", [&] { server.setKnobs("/download/file/42/*", {.stallAfter = 100}); }, 42,
+            "山海杂记.txt", ""},
+           {"a success status other than 200 or 206", [&] { server.setKnobs("/download/file/42/*", {.status = 203}); },
             42, "山海杂记.txt", "203"},
        }) {
     server.clearKnobs();
@@ -311,11 +313,11 @@ TEST_F(StoreTest, FailuresLeaveNoFileAndSayWhy) {
     EXPECT_EQ(ui::AlertView::front(), nullptr) << c.what;
   }
   // The time-out was retried twice, each retry asking for the bytes already held.
-  EXPECT_GE(server.journalFor("/download/file/42/山海杂记.txt").size() +
-                server.journalFor("/download/file/42/" +
-                                  *base::encodeFromUtf8("山海杂记.txt", base::TextEncoding::Gb18030))
-                    .size(),
-            3u);
+  EXPECT_GE(
+      server.journalFor("/download/file/42/山海杂记.txt").size() +
+          server.journalFor("/download/file/42/" + *base::encodeFromUtf8("山海杂记.txt", base::TextEncoding::Gb18030))
+              .size(),
+      3u);
 }
 
 TEST_F(StoreTest, AFailureLetsTheFirstWaitingDownloadStart) {
@@ -326,10 +328,10 @@ TEST_F(StoreTest, AFailureLetsTheFirstWaitingDownloadStart) {
   missing->setBookID(999);
   ASSERT_TRUE(m.downloadFileWithBook(missing, "缺", "txt"));
   for (int i = 1; i <= 5; ++i) ASSERT_TRUE(m.downloadFileWithBook(ok, "册" + std::to_string(i), "txt"));
-  auto last = m.requestAtIndex(5);
-  EXPECT_EQ(m.stateForRequest(last), 0);
+  EXPECT_EQ(m.stateForRequest(m.requestAtIndex(5)), 0);
   ASSERT_TRUE(runUntil([&] { return failedPosted(); }));
-  EXPECT_EQ(m.stateForRequest(last), 1);
+  EXPECT_TRUE(m.waitingRequests().empty());
+  EXPECT_EQ(m.runningRequests().size(), 5u);
   ASSERT_TRUE(runUntilIdleManager(m, 30));
   EXPECT_TRUE(base::isRegularFile(downloads() + "/册5.txt"));
 }

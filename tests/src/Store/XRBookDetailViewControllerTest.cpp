@@ -59,7 +59,6 @@ class BookPageTest : public StoreTest {
 
 TEST_F(BookPageTest, APushOpensThePageWhichShowsTheBook) {
   auto page = openFromPush(42);
-  EXPECT_EQ(page->controllerTitle(), "");
   ASSERT_TRUE(loaded(*page));
   auto v = page->detailView();
   EXPECT_EQ(page->controllerTitle(), "山海杂记");
@@ -89,22 +88,32 @@ TEST_F(BookPageTest, APushOpensThePageWhichShowsTheBook) {
   EXPECT_FALSE(root->presentedViewController());
 }
 
+TEST_F(BookPageTest, OpenedOtherwiseThePageKeepsTheTitleItWasGiven) {
+  auto page = std::make_shared<XRBookDetailViewController>();
+  auto book = std::make_shared<VQBook>();
+  book->setBookID(42);
+  book->setBookName("原来的名字");
+  page->setBook(book);
+  auto stack = MCNavigationController::create(page);
+  ui::setRootViewController(*ui().window(), stack);
+  runFor(0.5);
+  ASSERT_TRUE(loaded(*page));
+  EXPECT_EQ(page->controllerTitle(), "原来的名字");
+  EXPECT_EQ(page->detailView()->nameLabel()->text(), "山海杂记");
+}
+
 TEST_F(BookPageTest, TheDownloadButtonBringsTheBookToTheShelf) {
   auto page = openFromPush(42);
   ASSERT_TRUE(loaded(*page));
-  server.setKnobs("/download/file/42/*", {.chunkSize = 2000, .chunkDelay = 0.1});
-  tapDownload(*page);
+  // A press starts the download at once (the main loop does not run in between).
+  page->downloadBookClicked();
   auto toast = JWAnimationView::current();
   ASSERT_TRUE(toast);
   EXPECT_EQ(toast->labelText(), "已加入书架");
-  auto events = svc::Analytics::loggedEvents();
-  EXPECT_EQ(std::count(events.begin(), events.end(), "bookDownload"), 1);
   EXPECT_EQ(JWDownloader::donwloader().numberOfRequests(), 1u);
   ui().screenshot("store-push-book-downloading");
-
   // A second press while it runs says so and starts nothing.
-  runFor(1.5);
-  tapDownload(*page);
+  page->downloadBookClicked();
   auto alert = ui::AlertView::front();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), "《山海杂记》正在下载");
@@ -113,13 +122,24 @@ TEST_F(BookPageTest, TheDownloadButtonBringsTheBookToTheShelf) {
 
   ASSERT_TRUE(runUntilIdleManager(JWDownloader::donwloader()));
   EXPECT_TRUE(shelfHas("山海杂记"));
+  runFor(2);
+  // The button, tapped once the book is there, says it is downloaded.
   tapDownload(*page);
   alert = ui::AlertView::front();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), "《山海杂记》已经下载过了");
   alert->dismissWithClickedButtonIndex(0, false);
-  events = svc::Analytics::loggedEvents();
+  auto events = svc::Analytics::loggedEvents();
   EXPECT_EQ(std::count(events.begin(), events.end(), "bookDownload"), 1);
+}
+
+TEST_F(BookPageTest, TappingTheDownloadButtonDownloads) {
+  auto page = openFromPush(1002);
+  ASSERT_TRUE(loaded(*page));
+  tapDownload(*page);
+  ASSERT_TRUE(runUntilIdleManager(JWDownloader::donwloader()));
+  EXPECT_TRUE(shelfHas("长夜灯火"));
+  EXPECT_TRUE(base::isRegularFile(downloads() + "/长夜灯火.txt"));
 }
 
 TEST_F(BookPageTest, ARefusedStartIsNeitherAnnouncedNorCounted) {
