@@ -340,7 +340,12 @@ void JWDownloader::transferFailed(net::HttpRequest& request, const std::string& 
   const std::string fileName = fileNameOfRequest(request);
   retire(request);
   // Neither a partial file nor an error answer that reached the destination may stay.
-  deleteFileNamed(fileName);
+  if (destinationInUse(fileName)) {
+    std::error_code ec;
+    if (base::isRegularFile(temporaryPathFor(fileName))) fs::remove(temporaryPathFor(fileName), ec);
+  } else {
+    deleteFileNamed(fileName);
+  }
   base::logInfo("download of " + fileName + " failed: " + message);
   postFailed(fileName, message);
 }

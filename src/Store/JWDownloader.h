@@ -128,6 +128,8 @@ class JWDownloader : public net::HttpRequestDelegate, public std::enable_shared_
   // The destination and temporary paths of a file name.
   virtual std::string destinationPathFor(const std::string& fileName) const;
   std::string temporaryPathFor(const std::string& fileName) const;
+  // Whether a failed transfer must leave the destination file alone (a file already in use).
+  virtual bool destinationInUse(const std::string& /*fileName*/) const { return false; }
   // The file name ("<name>.<format>") a request downloads to.
   virtual std::string fileNameOfRequest(const net::HttpRequest& request) const;
   // The headers, resume and progress settings every download shares.

@@ -132,6 +132,15 @@ JWResourceDownloadManagement::RequestPtr JWResourceDownloadManagement::rebuildRe
   return request;
 }
 
+bool JWResourceDownloadManagement::destinationInUse(const std::string& fileName) const {
+  auto& fonts = JWFontManager::sharedManager();
+  const std::string path = std::string(kFontFolder) + "/" + fileName;
+  for (const auto& family : fonts.getFontArray()) {
+    if (fonts.getFontRealPathFromFontName(family) == path) return true;
+  }
+  return false;
+}
+
 bool JWResourceDownloadManagement::isFileDownloaded(const std::string& fileName) {
   auto safe = safeFileComponent(fileName);
   return safe && base::isRegularFile(destinationPathFor(*safe));

@@ -45,6 +45,8 @@ class JWResourceDownloadManagement : public JWDownloader {
  protected:
   std::string destinationPathFor(const std::string& fileName) const override;
   std::string fileNameOfRequest(const net::HttpRequest& request) const override;
+  // A font file the font register already records stays when a new download of it fails.
+  bool destinationInUse(const std::string& fileName) const override;
 
  private:
   RequestPtr createRequest(const std::string& url, const std::shared_ptr<VQResource>& resource,

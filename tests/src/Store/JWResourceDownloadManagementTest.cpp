@@ -135,6 +135,17 @@ TEST_F(FontDownloadTest, AFailedFontLeavesNoFileAndIsNotRecorded) {
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->userInfo["name"], "Song.otf");
   EXPECT_NE(failure->userInfo["message"].get<std::string>().find("404"), std::string::npos);
+
+  // An installed font survives a failed download of the same file.
+  server.clearKnobs();
+  ASSERT_TRUE(m.downloadResourceWithResource(r, fileNameOf(*r)));
+  ASSERT_TRUE(runUntilIdleManager(m));
+  ASSERT_TRUE(JWFontManager::sharedManager().bTTFFont("Song"));
+  server.setKnobs("/res/fonts/Song.otf", {.status = 404});
+  ASSERT_TRUE(m.downloadResourceWithResource(r, fileNameOf(*r)));
+  ASSERT_TRUE(runUntilIdleManager(m));
+  EXPECT_EQ(*base::readFile(fonts() + "/Song.otf"), "stand-in bytes of a font file (6543210)");
+  EXPECT_FALSE(base::fileExists(downloading() + "/Song.otf.download"));
 }
 
 }  // namespace
