@@ -204,7 +204,11 @@ void StandinServer::Impl::content(const net::ServerRequest& req, net::ServerResp
       Body b = it->second;
       lock.unlock();
       res.setRangedContent(req, b.body, b.contentType, k.ignoreRange || b.status != 200);
-      res.status = b.status;
+      // A range from byte 0 is answered 200 as ever; only a resume (a range from further on)
+      // keeps its 206, so the client can append.
+      auto range = req.header("Range");
+      const bool resume = range && range->rfind("bytes=0-", 0) != 0 && res.status == 206;
+      if (b.status != 200 || !resume) res.status = b.status;
       return;
     }
     for (const auto& r : custom) {

@@ -393,7 +393,7 @@ TEST_F(ShellTest, PushWhileActiveAsksAndGotoOpensTheBookPage) {
   EXPECT_EQ(page->book()->bookID(), 1002);
   EXPECT_FALSE(app->pushUserInfo());
   // Its back button dismisses the presented stack.
-  page->backAction();
+  page->doBack();
   runFor(0.5);
   EXPECT_FALSE(nav->presentedViewController());
 }

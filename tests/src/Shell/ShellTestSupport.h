@@ -7,6 +7,7 @@
 #include <base/testing/TestEnvironment.h>
 #include <gfx/FontRegistry.h>
 #include <gtest/gtest.h>
+#include <standin/DownloadRoutes.h>
 #include <standin/StandinServer.h>
 #include <ui/ViewController.h>
 #include <ui/testing/Harness.h>
@@ -33,6 +34,7 @@ class StandinTest : public ui::testing::UITest {
   void SetUp() override {
     UITest::SetUp();
     ASSERT_GT(server.start(), 0);
+    standin::installDownloadRoutes(server);
     server.setJson("/p/nokaru_rd1", "[]");
     base::Settings::set("online_param_base", server.url("/p"));
     base::Settings::set("maker_api_base", server.baseUrl());

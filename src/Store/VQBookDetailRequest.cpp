@@ -1,0 +1,12 @@
+#include "Store/VQBookDetailRequest.h"
+
+#include "Utilites/ToolUtility.h"
+
+VQBookDetailRequest::VQBookDetailRequest(int64_t bookID)
+    : VQBaseRequest(ToolUtility::makerApiBase() + "/api/books/" + std::to_string(bookID)) {
+  setRequestMethod("GET");
+}
+
+std::shared_ptr<VQBookDetailRequest> VQBookDetailRequest::initWithBookID(int64_t bookID) {
+  return std::shared_ptr<VQBookDetailRequest>(new VQBookDetailRequest(bookID));
+}
