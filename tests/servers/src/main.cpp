@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include <standin/AdNetworkRoutes.h>
 #include <standin/MakerRoutes.h>
 #include <standin/StandinServer.h>
 #include <standin/YsRoutes.h>
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   standin::installMakerRoutes(server);
   standin::installZsRoutes(server);
   standin::installYsRoutes(server);
+  standin::installAdNetworkRoutes(server);
   // The analytics install ping: answered, never stored.
   server.route("GET", "/analytics/ping/.*", [](const net::ServerRequest&, net::ServerResponse& res) {
     res.contentType = "application/json";
