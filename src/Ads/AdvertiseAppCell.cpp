@@ -12,13 +12,19 @@
 #include "ui/Label.h"
 
 AdvertiseIconLoader::~AdvertiseIconLoader() {
-  if (request_) { request_->setDelegate({}); request_->cancel(); }
+  if (request_) {
+    request_->setDelegate({});
+    request_->cancel();
+  }
 }
 
 void AdvertiseIconLoader::load(const VQAdvertiseApp& app) {
   auto icon = icon_.lock();
   if (!icon) return;
-  if (request_) { request_->setDelegate({}); request_->cancel(); }
+  if (request_) {
+    request_->setDelegate({});
+    request_->cancel();
+  }
   request_.reset();
   auto image = JWImageCacheManager::manager().imageWithName(app.getImgCacheName());
   icon->setImage(image);

@@ -106,8 +106,7 @@ std::shared_ptr<ui::TableViewCell> AppCenterViewController::tableViewCellForRowA
   return cell;
 }
 
-std::optional<double> AppCenterViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
-                                                                                 const ui::IndexPath&) {
+std::optional<double> AppCenterViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
   return kRowHeight;
 }
 

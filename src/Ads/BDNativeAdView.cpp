@@ -16,9 +16,9 @@ std::shared_ptr<BDNativeAdView> BDNativeAdView::create(const gfx::Rect& frame, s
   view->title_ = std::move(title);
   view->text_ = std::move(text);
   view->icon_ = std::move(icon);
-  for (const std::shared_ptr<ui::View>& part : {std::static_pointer_cast<ui::View>(view->icon_),
-                                                std::static_pointer_cast<ui::View>(view->title_),
-                                                std::static_pointer_cast<ui::View>(view->text_)})
+  for (const std::shared_ptr<ui::View>& part :
+       {std::static_pointer_cast<ui::View>(view->icon_), std::static_pointer_cast<ui::View>(view->title_),
+        std::static_pointer_cast<ui::View>(view->text_)})
     if (part) view->addSubview(part);
   if (view->icon_) view->loader_ = std::make_shared<AdvertiseIconLoader>(view->icon_);
   std::weak_ptr<BDNativeAdView> weak = view;

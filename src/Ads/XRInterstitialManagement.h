@@ -19,7 +19,8 @@ class GDTInterstitialAdapter;
 class GDTNativeAdapter;
 class VQNativeAdapter;
 
-class XRInterstitialManagement : public VQAdAdapterDelegate, public std::enable_shared_from_this<XRInterstitialManagement> {
+class XRInterstitialManagement : public VQAdAdapterDelegate,
+                                 public std::enable_shared_from_this<XRInterstitialManagement> {
  public:
   static constexpr int kMaxRetries = 3;
   static constexpr double kFirstRetryDelay = 2.0;

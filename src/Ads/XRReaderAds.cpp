@@ -16,13 +16,14 @@
 #include "ui/Label.h"
 
 namespace {
-bool adsShown() { return XRAdShowManage::shareManage().getAdShowType() == 0 && !XRAdShowManage::shareManage().isAdRemove(); }
+bool adsShown() {
+  return XRAdShowManage::shareManage().getAdShowType() == 0 && !XRAdShowManage::shareManage().isAdRemove();
+}
 }  // namespace
 
 bool XRReaderAds::canPrepareChapterChangeAd(int64_t bookType) {
   return XRAdShowManage::shareManage().getAdShowType() == 0 && bookType != 0 &&
-         JWNetworkStatusManagement::shareManager().networkStatus() != 0 &&
-         !XRAdShowManage::shareManage().isAdRemove();
+         JWNetworkStatusManagement::shareManager().networkStatus() != 0 && !XRAdShowManage::shareManage().isAdRemove();
 }
 
 bool XRReaderAds::prepareChapterChangeAd(int64_t bookType, std::weak_ptr<VQAdDelegate> screen) {

@@ -103,8 +103,7 @@ struct NativeAdLoader::Impl {
   uint64_t generation = 0;
 };
 
-std::shared_ptr<NativeAdLoader> NativeAdLoader::create(AdNetwork network, std::string appId,
-                                                       std::string placementId) {
+std::shared_ptr<NativeAdLoader> NativeAdLoader::create(AdNetwork network, std::string appId, std::string placementId) {
   return std::shared_ptr<NativeAdLoader>(new NativeAdLoader(network, std::move(appId), std::move(placementId)));
 }
 
@@ -117,6 +116,7 @@ bool NativeAdLoader::isLoading() const { return impl_->request != nullptr; }
 
 void NativeAdLoader::cancel() {
   ++impl_->generation;
+  base::RunLoop::main().cancelPerforms(impl_.get());
   if (impl_->request) impl_->request->clearDelegatesAndCancel();
   impl_->request.reset();
 }
@@ -158,7 +158,19 @@ void NativeAdLoader::loadAds(int count) {
     auto ads = adsOf(network, done.responseBody(), error);
     if (!ads) return fail(error);
     self->impl_->request.reset();
-    if (auto d = self->delegate_.lock()) d->nativeAdsLoaded(*ads);
+    // The network may take its time to hand the ads over ("delay", run-loop seconds).
+    double delay = 0;
+    if (auto json = base::parseJsonLenient(done.responseBody()); json && json->is_object())
+      if (auto d = json->find("delay"); d != json->end() && d->is_number()) delay = d->get<double>();
+    auto deliver = [weak, generation, list = *ads] {
+      auto me = weak.lock();
+      if (!me || me->impl_->generation != generation) return;
+      if (auto d = me->delegate_.lock()) d->nativeAdsLoaded(list);
+    };
+    if (delay > 0)
+      base::RunLoop::main().performAfter(self->impl_.get(), delay, deliver);
+    else
+      deliver();
   });
   r->onFailed([fail](net::HttpRequest& failed) { fail("status " + std::to_string(failed.status())); });
   impl_->request = r;

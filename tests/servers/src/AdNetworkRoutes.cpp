@@ -52,35 +52,37 @@ void answer(net::ServerResponse& res, const json& value, int status = 200) {
 
 std::shared_ptr<AdNetworkCatalogue> installAdNetworkRoutes(StandinServer& server, const std::string& prefix) {
   auto catalogue = std::make_shared<Catalogue>(server.catalogue() / "adnet" / "ads.json");
-  server.route("GET", prefix + "/(a|b)/(native|interstitial)",
-               [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
-                 const std::string network = req.matches.at(1), kind = req.matches.at(2);
-                 json all = catalogue->ads();
-                 json net = all.contains(network) && all[network].is_object() ? all[network] : json::object();
-                 std::string appId = net.value("appId", std::string());
-                 if (appId.empty() || req.param("app").value_or("") != appId ||
-                     req.param("placement").value_or("").empty())
-                   return answer(res, {{"error", "unknown app"}}, 403);
-                 json list = net.contains(kind) && net[kind].is_array() ? net[kind] : json::array();
-                 size_t count = 1;
-                 try {
-                   count = std::max<long long>(1, std::stoll(req.param("count").value_or("1")));
-                 } catch (...) {
-                 }
-                 std::string host = req.header("Host").value_or("127.0.0.1");
-                 json out = json::array();
-                 const size_t start = catalogue->nextStart(network + "/" + kind, list.size());
-                 for (size_t i = 0; i < list.size() && out.size() < count; ++i) {
-                   json ad = list[(start + i) % list.size()];
-                   for (const char* key : {"icon", "img"}) {
-                     if (!ad.contains(key) || !ad[key].is_string()) continue;
-                     std::string value = ad[key].get<std::string>();
-                     if (!value.empty() && value[0] == '/') ad[key] = "http://" + host + value;
-                   }
-                   out.push_back(ad);
-                 }
-                 answer(res, {{"ads", out}});
-               });
+  server.route(
+      "GET", prefix + "/(a|b)/(native|interstitial)",
+      [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
+        const std::string network = req.matches.at(1), kind = req.matches.at(2);
+        json all = catalogue->ads();
+        json net = all.contains(network) && all[network].is_object() ? all[network] : json::object();
+        std::string appId = net.value("appId", std::string());
+        if (appId.empty() || req.param("app").value_or("") != appId || req.param("placement").value_or("").empty())
+          return answer(res, {{"error", "unknown app"}}, 403);
+        json list = net.contains(kind) && net[kind].is_array() ? net[kind] : json::array();
+        size_t count = 1;
+        try {
+          count = std::max<long long>(1, std::stoll(req.param("count").value_or("1")));
+        } catch (...) {
+        }
+        std::string host = req.header("Host").value_or("127.0.0.1");
+        json out = json::array();
+        const size_t start = catalogue->nextStart(network + "/" + kind, list.size());
+        for (size_t i = 0; i < list.size() && out.size() < count; ++i) {
+          json ad = list[(start + i) % list.size()];
+          for (const char* key : {"icon", "img"}) {
+            if (!ad.contains(key) || !ad[key].is_string()) continue;
+            std::string value = ad[key].get<std::string>();
+            if (!value.empty() && value[0] == '/') ad[key] = "http://" + host + value;
+          }
+          out.push_back(ad);
+        }
+        json body = {{"ads", out}};
+        if (net.contains("delay") && net["delay"].is_number()) body["delay"] = net["delay"];
+        answer(res, body);
+      });
   return catalogue;
 }
 

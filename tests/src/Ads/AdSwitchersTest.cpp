@@ -73,12 +73,12 @@ class AdSwitchersTest : public shelltest::StandinTest {
   }
   std::shared_ptr<VQAdvertiseApp> houseAd(int64_t id) {
     return JWBaseDataObject::withDictionary<VQAdvertiseApp>(json{{"id", id},
-                                                                  {"name", "House " + std::to_string(id)},
-                                                                  {"cover", server.url("/images/cover.png")},
-                                                                  {"link", server.url("/landing")},
-                                                                  {"app_id", "h" + std::to_string(id)},
-                                                                  {"gen_type", 60},
-                                                                  {"ext_info_1", R"({"width": 200, "height": 300})"}});
+                                                                 {"name", "House " + std::to_string(id)},
+                                                                 {"cover", server.url("/images/cover.png")},
+                                                                 {"link", server.url("/landing")},
+                                                                 {"app_id", "h" + std::to_string(id)},
+                                                                 {"gen_type", 60},
+                                                                 {"ext_info_1", R"({"width": 200, "height": 300})"}});
   }
   int loadsOf(const std::string& path) { return static_cast<int>(server.journalFor(path).size()); }
 
@@ -164,7 +164,10 @@ TEST_F(AdSwitchersTest, RetriesAreBoundedPausedAndSilencedByAReset) {
 }
 
 TEST_F(AdSwitchersTest, ALoadTimesOutAfterFifteenSecondsAndNetworkBStartsAfresh) {
-  server.setKnobs("/adnet/b/native", {.delay = 2.0});
+  const std::string late = R"({"b": {"appId": "9158304", "delay": 20, "native": [{"id": "b-late", "title": "Late"}]}})";
+  const std::string prompt =
+      R"({"b": {"appId": "9158304", "native": [{"id": "b-n1", "title": "Word Garden", "desc": "A word a day."}]}})";
+  ads->setAds(late);
   auto& natives = XRNativeManagement::shareManager();
   natives.setVqAdsDelegate(screen);
   natives.requestAdsWithType(5);
@@ -175,13 +178,13 @@ TEST_F(AdSwitchersTest, ALoadTimesOutAfterFifteenSecondsAndNetworkBStartsAfresh)
   runFor(0.2);
   EXPECT_TRUE(natives.isRetryPending());
   EXPECT_FALSE(natives.adapterWithType(5));  // dropped with its loader
-  server.setKnobs("/adnet/b/native", {});
+  ads->setAds(prompt);
   runFor(2.1);
   auto second = natives.adapterWithType(5);
   ASSERT_TRUE(second);
   EXPECT_NE(second, first);
-  ASSERT_TRUE(runUntil([&] { return screen->loaded == 1; }));
-  runUntilIdle();
+  EXPECT_EQ(screen->loaded, 1);
+  runFor(30);
   EXPECT_EQ(screen->loaded, 1);  // the late answer of the timed-out load never arrives
   // Network B was asked with its app id as the publisher id and its ad place.
   auto hits = server.journalFor("/adnet/b/native");
@@ -203,7 +206,8 @@ TEST_F(AdSwitchersTest, AnInterstitialIsLoadingAgainOnceTheShownOneIsClosed) {
   EXPECT_FALSE(switcher.bReadyPresent());
   ASSERT_TRUE(runUntil([&] { return switcher.bReadyPresent(); }));
   switcher.showAd();
-  ASSERT_TRUE(runUntil([&] { return screen->presented == 1; }));
+  runFor(0.5);
+  EXPECT_EQ(screen->presented, 1);
   auto shown = ui().find<VQScreenAdView>();
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->apps().front()->name(), "Puzzle Harbour");
@@ -213,9 +217,10 @@ TEST_F(AdSwitchersTest, AnInterstitialIsLoadingAgainOnceTheShownOneIsClosed) {
   runFor(0.5);
   EXPECT_EQ(screen->dismissed, 1);
   EXPECT_EQ(switcher.adType(), 1);
+  // The next one was asked for at the close and is already in.
   ASSERT_TRUE(switcher.currentAdapter());
-  EXPECT_TRUE(switcher.currentAdapter()->isLoading());
   EXPECT_EQ(loadsOf("/adnet/a/interstitial"), 2);
+  EXPECT_TRUE(switcher.bReadyPresent());
 }
 
 TEST_F(AdSwitchersTest, TheStoreRowGetsANetworkAdWithItsImpressionAndClick) {
@@ -270,6 +275,8 @@ TEST_F(AdSwitchersTest, TheTailAdShowsNetworkBsAdOnPagesWithMoreThanAHundredPoin
   EXPECT_TRUE(XRReaderAds::canShowTailAd(101, 1));
   EXPECT_FALSE(XRReaderAds::canShowTailAd(300, 0));  // vertical scroll
 
+  ads->setAds(R"({"b": {"appId": "9158304", "native": [{"id": "b-n1", "title": "Word Garden",
+                 "desc": "Grow your vocabulary a word a day.", "icon": "/images/cover.png"}]}})");
   auto page = std::make_shared<ui::View>(gfx::Rect(0, 0, 375, 667));
   page->setBackgroundColor(gfx::Color::white());
   root->view()->addSubview(page);
@@ -280,6 +287,7 @@ TEST_F(AdSwitchersTest, TheTailAdShowsNetworkBsAdOnPagesWithMoreThanAHundredPoin
   ASSERT_TRUE(runUntil([] { return XRNativeManagement::shareManager().adapterWithType(5)->isReady(); }));
   EXPECT_FALSE(XRReaderAds::showTailAd(*tail, {375, 667}, 100, 1));
   EXPECT_TRUE(tail->isHidden());
+  const int loadsBefore = loadsOf("/adnet/b/native");
   ASSERT_TRUE(XRReaderAds::showTailAd(*tail, {375, 667}, 150, 1));
   EXPECT_FALSE(tail->isHidden());
   EXPECT_EQ(tail->frame(), gfx::Rect(20, 667 - 98, 335, 74));
@@ -288,7 +296,7 @@ TEST_F(AdSwitchersTest, TheTailAdShowsNetworkBsAdOnPagesWithMoreThanAHundredPoin
   EXPECT_EQ(svc::AdNetworks::impressions(), std::vector<std::string>{"B:b-n1"});
   ui().screenshot("tail-ad");
   // Handing the ad out started the next load.
-  EXPECT_EQ(loadsOf("/adnet/b/native"), 2);
+  EXPECT_EQ(loadsOf("/adnet/b/native"), loadsBefore + 1);
 }
 
 }  // namespace

@@ -31,9 +31,15 @@ class AppCenterTest : public shelltest::StandinTest {
     server.setJson("/api/generalize", json{{"results", results}}.dump());
   }
   json app(int64_t id, const std::string& name, const std::string& desc, const std::string& appId) {
-    return {{"id", id},         {"name", name},    {"cover", server.url("/images/cover.png")},
-            {"link", server.url("/landing/" + appId)}, {"app_id", appId}, {"gen_type", 0},
-            {"ext_info_1", desc}, {"ext_info_2", "奖励%@积分 %n %s"}, {"points", 5}};
+    return {{"id", id},
+            {"name", name},
+            {"cover", server.url("/images/cover.png")},
+            {"link", server.url("/landing/" + appId)},
+            {"app_id", appId},
+            {"gen_type", 0},
+            {"ext_info_1", desc},
+            {"ext_info_2", "奖励%@积分 %n %s"},
+            {"points", 5}};
   }
   std::shared_ptr<AppCenterViewController> open() {
     auto root = std::make_shared<shelltest::Root>();
@@ -49,8 +55,8 @@ class AppCenterTest : public shelltest::StandinTest {
 };
 
 TEST_F(AppCenterTest, ListsTheSlotZeroAdsWithTheirBadgesAndCountsTheirImpressions) {
-  XRAdvertiseAppManage::shareManager().setAppClicked(*JWBaseDataObject::withDictionary<VQAdvertiseApp>(
-      json{{"id", 13}, {"gen_type", 0}}));
+  XRAdvertiseAppManage::shareManager().setAppClicked(
+      *JWBaseDataObject::withDictionary<VQAdvertiseApp>(json{{"id", 13}, {"gen_type", 0}}));
   auto page = open();
   ASSERT_EQ(page->apps().size(), 2u);  // this reader's own entry is left out
   auto cells = rows();

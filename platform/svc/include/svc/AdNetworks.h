@@ -3,7 +3,8 @@
 // ads. Both keep the ids the application gives them, and their loaders fetch ads from the ad
 // server named by the setting "ad_network_base" (the loopback stand-in in tests and scripted
 // runs): GET <base>/<a|b>/<native|interstitial>?app=&placement=&count= answers
-// {"ads": [{"id", "title", "desc", "icon", "img", "store_id", "expires_in"}]} or an error.
+// {"ads": [{"id", "title", "desc", "icon", "img", "store_id", "expires_in"}], "delay": seconds}
+// or an error; with a "delay" the ads are handed over that much run-loop time later.
 // Every answer, failure and callback arrives on the main run loop. Neither network draws: the
 // screen that shows an interstitial is the caller's, which reports what happened to it
 // (presented, clicked, closed). Impressions and clicks are recorded. Main thread.
@@ -34,7 +35,7 @@ struct NetworkAd {
   std::string description;
   std::string iconUrl;
   std::string imageUrl;
-  std::string storeId;  // the advertised app's store item id, "" when none
+  std::string storeId;   // the advertised app's store item id, "" when none
   double expiresAt = 0;  // wall-clock seconds; 0: never expires
   bool isExpired() const;
 };
