@@ -23,13 +23,19 @@ XRTailAdView::XRTailAdView(const gfx::Rect& frame) : ui::View(frame) {
   desc_->setFont(gfx::Font::systemFont(12));
   desc_->setNumberOfLines(0);
   desc_->setLineBreakMode(gfx::LineBreakMode::WordWrap);
-  addSubview(icon_);
-  addSubview(title_);
-  addSubview(desc_);
   loader_ = std::make_shared<AdvertiseIconLoader>(icon_);
 }
 
+// The parts join the strip once it is shared (the reading page makes it with make_shared).
+void XRTailAdView::addParts() {
+  if (icon_->superview()) return;
+  addSubview(icon_);
+  addSubview(title_);
+  addSubview(desc_);
+}
+
 void XRTailAdView::reuqestLayoutWithApp(const std::shared_ptr<VQAdvertiseApp>& app) {
+  addParts();
   app_ = app;
   if (!app) return;
   title_->setText(getEnable() ? app->name() : app->name() + " (已奖励)");
@@ -49,6 +55,7 @@ void XRTailAdView::doClick() {
 bool XRTailAdView::getEnable() const { return title_->isEnabled(); }
 
 void XRTailAdView::layoutSubviews() {
+  addParts();
   const auto b = bounds();
   const double side = std::max(0.0, b.height() - 20);
   icon_->setFrame({10, 10, side, side});

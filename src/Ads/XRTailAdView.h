@@ -37,6 +37,7 @@ class XRTailAdView : public ui::View {
   void layoutSubviews() override;
 
  private:
+  void addParts();
   std::weak_ptr<XRTailAdViewDelegate> delegate_;
   std::shared_ptr<VQAdvertiseApp> app_;
   std::shared_ptr<ui::ImageView> icon_;

@@ -11,6 +11,7 @@
 #include "Ads/AppCenterViewController.h"
 #include "Ads/VQAdvertiseApp.h"
 #include "Ads/XRAdvertiseAppManage.h"
+#include "Ads/XRTailAdView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "Utilites/Widgets/XRNewView.h"
 #include "src/Shell/ShellTestSupport.h"
@@ -101,6 +102,35 @@ TEST(AdvertisePointsText, TheServersTextIsNeverAFormat) {
   EXPECT_EQ(advertisePointsText("奖励%@积分", 5), "奖励5积分");
   EXPECT_EQ(advertisePointsText("get %d points %n %s %@", 12), "get 12 points %n %s %@");
   EXPECT_EQ(advertisePointsText("no number here", 3), "no number here");
+}
+
+}  // namespace
+
+namespace {
+
+class TailStripDelegate : public XRTailAdViewDelegate {
+ public:
+  std::shared_ptr<VQAdvertiseApp> tapped;
+  void tailAdViewClickApp(XRTailAdView&, const std::shared_ptr<VQAdvertiseApp>& app) override { tapped = app; }
+};
+
+TEST_F(AppCenterTest, TheReadingPagesStripShowsAHouseAdInTheReadersColourAndReportsTheTap) {
+  auto root = std::make_shared<shelltest::Root>();
+  ui::setRootViewController(*ui().window(), MCNavigationController::create(root));
+  auto strip = std::make_shared<XRTailAdView>(gfx::Rect(20, 500, 335, 74));
+  root->view()->addSubview(strip);
+  auto delegate = std::make_shared<TailStripDelegate>();
+  strip->setDelegate(delegate);
+  auto ad = JWBaseDataObject::withDictionary<VQAdvertiseApp>(app(11, "Star Atlas", "Chart the night sky.", "atlas"));
+  strip->reuqestLayoutWithApp(ad);
+  runUntilIdle();
+  runFor(0.1);
+  EXPECT_EQ(strip->titleLabel()->text(), "Star Atlas");
+  EXPECT_EQ(strip->descriptionLabel()->text(), "Chart the night sky.");
+  EXPECT_FALSE(strip->iconView()->image().isEmpty());
+  EXPECT_TRUE(ui().find<ui::Label>(strip.get()));
+  strip->doClick();
+  EXPECT_EQ(delegate->tapped, ad);
 }
 
 }  // namespace
