@@ -1,10 +1,12 @@
 #include "Ads/XRAdvertiseJumpManager.h"
 
 #include "Ads/StoreProductViewController.h"
+#include "Ads/VQAdvertiseApp.h"
 #include "Utilites/Network/JWRequest.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "base/Log.h"
 #include "base/Shared.h"
+#include "ui/Application.h"
 #include "ui/ViewController.h"
 
 namespace {
@@ -58,4 +60,14 @@ std::optional<std::string> XRAdvertiseJumpManager::getAppIDFromURL(const std::st
   std::string id = url.substr(from, to == std::string::npos ? std::string::npos : to - from);
   if (id.size() < 2) return std::nullopt;
   return id;
+}
+
+void XRAdvertiseJumpManager::openAdvertiseApp(const VQAdvertiseApp& app,
+                                              const std::shared_ptr<ui::ViewController>& viewController) {
+  if (app.appURL().empty()) return;
+  auto target = app.getURLType();
+  if (target && target->bAppstore() && !target->appID().empty())
+    shareManager().jumpWithURL(app.appURL(), target->appID(), viewController);
+  else
+    ui::Application::shared().openURL(app.appURL());
 }

@@ -11,12 +11,16 @@ class ViewController;
 }
 class JWRequest;
 class StoreProductViewController;
+class VQAdvertiseApp;
 
 class XRAdvertiseJumpManager {
  public:
   static XRAdvertiseJumpManager& shareManager();
   static void destroy();
 
+  // The click on a house ad: the store sheet from `viewController` when the ad's target is an
+  // app of the store with an id, else the system opens the ad's link. Nothing without a link.
+  static void openAdvertiseApp(const VQAdvertiseApp& app, const std::shared_ptr<ui::ViewController>& viewController);
   void jumpWithURL(const std::string& url, const std::string& appID,
                    const std::shared_ptr<ui::ViewController>& viewController);
   // The sheet of the app over the presenting controller, with the loading animation until the

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <standin/DownloadRoutes.h>
+#include <standin/AdNetworkRoutes.h>
 #include <standin/MakerRoutes.h>
 #include <standin/StandinServer.h>
 #include <standin/YsRoutes.h>
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   standin::installZsRoutes(server);
   standin::installYsRoutes(server);
   standin::installDownloadRoutes(server);
+  standin::installAdNetworkRoutes(server);
   // The analytics install ping: answered, never stored.
   server.route("GET", "/analytics/ping/.*", [](const net::ServerRequest&, net::ServerResponse& res) {
     res.contentType = "application/json";
