@@ -11,7 +11,7 @@
 #include <base/Json.h>
 #include <base/Settings.h>
 
-#include "standin/TextGenerator.h"
+#include "standin/RouteSupport.h"
 
 namespace standin {
 namespace {
@@ -20,12 +20,6 @@ using nlohmann::json;
 int64_t positiveMod(int64_t a, int64_t m) {
   int64_t r = a % m;
   return r < 0 ? r + m : r;
-}
-
-void answerJson(net::ServerResponse& res, const json& value) {
-  res.status = 200;
-  res.contentType = "application/json";
-  res.body = value.dump();
 }
 
 void notFound(net::ServerResponse& res) {
@@ -42,32 +36,6 @@ int64_t intParam(const net::ServerRequest& req, const std::string& name, int64_t
   } catch (...) {
     return fallback;
   }
-}
-
-std::optional<json> readCatalogueJson(const std::filesystem::path& file) {
-  if (!base::fileExists(file)) return std::nullopt;
-  auto text = base::readFile(file);
-  if (!text) return std::nullopt;
-  return base::parseJsonLenient(*text);
-}
-
-std::string textOf(const json& object, const char* key) {
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// The generated chapters of a site or source holding "generated" ({"seed", "chapters",
-// "length"}), under its "link".
-std::optional<GeneratedBook> generatedBookOf(const json& site) {
-  if (!site.is_object() || !site.contains("generated") || !site["generated"].is_object()) return std::nullopt;
-  const json& g = site["generated"];
-  GeneratedBook book;
-  book.seed = g.value("seed", uint64_t{1});
-  book.chapters = g.value("chapters", 0);
-  book.length = g.value("length", 3000);
-  book.link = textOf(site, "link");
-  if (book.chapters <= 0 || book.link.empty()) return std::nullopt;
-  return book;
 }
 
 // The online books of the catalogue: books, their sites with chapters, chapter texts by link.
@@ -131,19 +99,12 @@ struct OnlineCatalogue {
   }
 };
 
-// The first group of a pattern matched against the whole path (empty when it does not match).
-std::string firstGroup(const std::regex& pattern, const std::string& path) {
-  std::smatch m;
-  return std::regex_match(path, m, pattern) && m.size() > 1 ? m[1].str() : std::string();
-}
-
 void installOnlineBookRoutes(StandinServer& server) {
   const std::filesystem::path catalogue = server.catalogue();
 
   server.route("GET", "/t/book/([^/]+)/?", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
     auto online = OnlineCatalogue::load(catalogue);
-    static const std::regex pattern("/t/book/([^/]+)/?");
-    const json* book = online ? online->book(firstGroup(pattern, req.path)) : nullptr;
+    const json* book = online ? online->book(firstGroup(req)) : nullptr;
     if (!book) return notFound(res);
     json page = *book;
     page.erase("zs_alias");
@@ -168,8 +129,7 @@ void installOnlineBookRoutes(StandinServer& server) {
 
   server.route("GET", "/t/booksite/([^/]+)/?", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
     auto online = OnlineCatalogue::load(catalogue);
-    static const std::regex pattern("/t/booksite/([^/]+)/?");
-    const json* site = online ? online->site(firstGroup(pattern, req.path)) : nullptr;
+    const json* site = online ? online->site(firstGroup(req)) : nullptr;
     if (!site) return notFound(res);
     answerJson(res, OnlineCatalogue::chaptersOf(*site));
   });
@@ -255,8 +215,7 @@ void installMakerRoutes(StandinServer& server) {
 
   server.route("GET", "/api/generalize", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
     auto file = catalogue / "maker" / "generalize.json";
-    auto text = base::fileExists(file) ? base::readFile(file) : std::nullopt;
-    auto all = text ? base::parseJsonLenient(*text) : std::nullopt;
+    auto all = readCatalogueJson(file);
     if (!all || !all->is_array()) return notFound(res);
     std::set<int64_t> types;
     std::string typeList = req.param("type").value_or("");

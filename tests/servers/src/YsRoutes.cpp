@@ -2,29 +2,15 @@
 
 #include <algorithm>
 #include <optional>
-#include <regex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include <base/Files.h>
-#include <base/Json.h>
 #include <base/UrlCoding.h>
+
+#include "standin/RouteSupport.h"
 
 namespace standin {
 namespace {
 using nlohmann::json;
-
-void answerJson(net::ServerResponse& res, const json& value, int status = 200) {
-  res.status = status;
-  res.contentType = "application/json";
-  res.body = value.dump();
-}
-
-std::string textOf(const json& object, const char* key) {
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 int64_t numberOf(const json& object, const char* key, int64_t fallback = 0) {
   auto it = object.find(key);
@@ -66,12 +52,7 @@ struct Book {
 };
 
 std::optional<json> loadCatalogue(const std::filesystem::path& catalogue) {
-  auto file = catalogue / "ys" / "books.json";
-  if (!base::fileExists(file)) return std::nullopt;
-  auto text = base::readFile(file);
-  auto data = text ? base::parseJsonLenient(*text) : std::nullopt;
-  if (!data || !data->is_object() || !data->contains("books") || !(*data)["books"].is_array()) return std::nullopt;
-  return data;
+  return readBookList(catalogue / "ys" / "books.json");
 }
 
 std::optional<Book> findBook(const json& data, int64_t nid) {
@@ -127,7 +108,7 @@ json entryOf(const Chapter& c) {
 
 void installYsRoutes(StandinServer& server, const std::string& prefix) {
   const std::filesystem::path catalogue = server.catalogue();
-  const std::string quoted = std::regex_replace(prefix, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+  const std::string quoted = literalPattern(prefix);
 
   server.route(
       "GET", quoted + "/ta/listAjax\\.m", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {

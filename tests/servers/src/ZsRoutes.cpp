@@ -1,38 +1,17 @@
 #include "standin/ZsRoutes.h"
 
 #include <optional>
-#include <regex>
 
-#include <nlohmann/json.hpp>
-
-#include <base/Files.h>
-#include <base/Json.h>
 #include <base/UrlCoding.h>
 
-#include "standin/TextGenerator.h"
+#include "standin/RouteSupport.h"
 
 namespace standin {
 namespace {
 using nlohmann::json;
 
-void answerJson(net::ServerResponse& res, const json& value, int status = 200) {
-  res.status = status;
-  res.contentType = "application/json";
-  res.body = value.dump();
-}
-
-std::string textOf(const json& object, const char* key) {
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 std::optional<json> loadBooks(const std::filesystem::path& catalogue) {
-  auto file = catalogue / "zs" / "books.json";
-  if (!base::fileExists(file)) return std::nullopt;
-  auto text = base::readFile(file);
-  auto data = text ? base::parseJsonLenient(*text) : std::nullopt;
-  if (!data || !data->is_object() || !data->contains("books") || !(*data)["books"].is_array()) return std::nullopt;
-  return data;
+  return readBookList(catalogue / "zs" / "books.json");
 }
 
 const json* findBook(const json& data, const std::string& id) {
@@ -50,26 +29,6 @@ const json* findSource(const json& data, const std::string& id) {
     }
   }
   return nullptr;
-}
-
-// The first group of a pattern matched against the whole path (empty when it does not match).
-std::string firstGroup(const std::regex& pattern, const std::string& path) {
-  std::smatch m;
-  return std::regex_match(path, m, pattern) && m.size() > 1 ? m[1].str() : std::string();
-}
-
-// The generated chapters of a site or source holding "generated" ({"seed", "chapters",
-// "length"}), under its "link".
-std::optional<GeneratedBook> generatedBookOf(const json& site) {
-  if (!site.is_object() || !site.contains("generated") || !site["generated"].is_object()) return std::nullopt;
-  const json& g = site["generated"];
-  GeneratedBook book;
-  book.seed = g.value("seed", uint64_t{1});
-  book.chapters = g.value("chapters", 0);
-  book.length = g.value("length", 3000);
-  book.link = textOf(site, "link");
-  if (book.chapters <= 0 || book.link.empty()) return std::nullopt;
-  return book;
 }
 
 json chaptersOf(const json& source) {
@@ -102,7 +61,7 @@ std::optional<json> generatedChapter(const json& data, const std::string& link) 
 
 void installZsRoutes(StandinServer& server, const std::string& prefix) {
   const std::filesystem::path catalogue = server.catalogue();
-  const std::string quoted = std::regex_replace(prefix, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+  const std::string quoted = literalPattern(prefix);
 
   server.route("GET", quoted + "/api/toc", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
     auto data = loadBooks(catalogue);
@@ -122,11 +81,10 @@ void installZsRoutes(StandinServer& server, const std::string& prefix) {
     answerJson(res, sources);
   });
 
-  const std::regex tocPattern(quoted + "/api/toc/([^/]+)");
   server.route("GET", quoted + "/api/toc/([^/]+)",
-               [catalogue, tocPattern](const net::ServerRequest& req, net::ServerResponse& res) {
+               [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
                  auto data = loadBooks(catalogue);
-                 const json* source = data ? findSource(*data, firstGroup(tocPattern, req.path)) : nullptr;
+                 const json* source = data ? findSource(*data, firstGroup(req)) : nullptr;
                  if (!source) return answerJson(res, json{{"detail", "no such source"}}, 404);
                  answerJson(res, json{{"_id", textOf(*source, "_id")},
                                       {"link", textOf(*source, "link")},
@@ -134,11 +92,10 @@ void installZsRoutes(StandinServer& server, const std::string& prefix) {
                                       {"chapters", chaptersOf(*source)}});
                });
 
-  const std::regex bookPattern(quoted + "/api/book/([^/]+)");
   server.route("GET", quoted + "/api/book/([^/]+)",
-               [catalogue, bookPattern](const net::ServerRequest& req, net::ServerResponse& res) {
+               [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
                  auto data = loadBooks(catalogue);
-                 const json* book = data ? findBook(*data, firstGroup(bookPattern, req.path)) : nullptr;
+                 const json* book = data ? findBook(*data, firstGroup(req)) : nullptr;
                  if (!book) return answerJson(res, json{{"detail", "no such book"}}, 404);
                  json page = *book;
                  page.erase("sources");
