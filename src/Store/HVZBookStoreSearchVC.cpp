@@ -10,6 +10,7 @@
 #include "Utilites/UIDeviceResolutions.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/JWAnimationView.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "base/Bundle.h"
 #include "gfx/Font.h"
 #include "ui/NavigationController.h"
@@ -104,8 +105,8 @@ void HVZBookStoreSearchCell::searchBtn(const std::string& title) {
 std::shared_ptr<HVZBookStoreSearchView> HVZBookStoreSearchView::create(const gfx::Rect& frame) {
   std::shared_ptr<HVZBookStoreSearchView> view(new HVZBookStoreSearchView(frame));
   view->setBackgroundColor(gfx::Color::white());
-  view->table_ = std::make_shared<ui::TableView>(gfx::Rect(0, 0, mainScreenWidth(), mainScreenHeight() - 64),
-                                                 ui::TableViewStyle::Plain);
+  view->table_ = std::make_shared<ui::TableView>(
+      gfx::Rect(0, kPageTopBars, mainScreenWidth(), mainScreenHeight() - kPageTopBars), ui::TableViewStyle::Plain);
   view->table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   view->table_->setTableFooterView(std::make_shared<ui::View>());
   view->table_->registerCellClass<HVZBookStoreSearchCell>(kCellIdentifier);
@@ -207,8 +208,8 @@ void HVZBookStoreSearchVC::showSuggestList(const std::string& text) {
 
 void HVZBookStoreSearchVC::showResultTableView() {
   if (suggestTable_) return;
-  suggestTable_ = std::make_shared<ui::TableView>(gfx::Rect(0, 0, mainScreenWidth(), mainScreenHeight() - 64),
-                                                  ui::TableViewStyle::Plain);
+  suggestTable_ = std::make_shared<ui::TableView>(
+      gfx::Rect(0, kPageTopBars, mainScreenWidth(), mainScreenHeight() - kPageTopBars), ui::TableViewStyle::Plain);
   suggestTable_->setDelegate(self());
   suggestTable_->setDataSource(self());
   suggestTable_->registerCellClass<ui::TableViewCell>(kResultCellIdentifier);

@@ -15,6 +15,7 @@
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIDeviceResolutions.h"
 #include "Utilites/Widgets/JWAnimationView.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -46,7 +47,10 @@ void HVZSearchListVC::viewDidLoad() {
     listView_ = std::make_shared<ui::TableView>(gfx::Rect(0, 0, mainScreenWidth(), mainScreenHeight() - 64 - 49),
                                                 ui::TableViewStyle::Plain);
   } else {
-    listView_ = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+    // A pushed page: the rows start under the navigation bar.
+    const gfx::Rect b = view()->bounds();
+    listView_ = std::make_shared<ui::TableView>(
+        gfx::Rect(0, kPageTopBars, b.size.width, b.size.height - kPageTopBars), ui::TableViewStyle::Plain);
     listView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   }
   listView_->setDelegate(self());

@@ -8,6 +8,7 @@
 #include "Store/StoreLook.h"
 #include "Store/StoreRequests.h"
 #include "Utilites/ToolUtility.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "ui/NavigationController.h"
 
 std::shared_ptr<VQBook> storeRowBook(const ZSBook& record) {
@@ -55,6 +56,8 @@ HVZSectionListVC::~HVZSectionListVC() {
 
 void HVZSectionListVC::loadView() {
   XRBookStoreBaseViewController::loadView();
+  // A pushed page: the rows start under the navigation bar.
+  if (auto v = std::dynamic_pointer_cast<XRBookStoreBaseView>(view())) v->setTopInset(kPageTopBars);
   tableView()->registerCellClass<HVZSectionListCell>(kCellIdentifier);
 }
 

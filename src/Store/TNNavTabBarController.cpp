@@ -118,10 +118,10 @@ std::shared_ptr<TNNavTabBarController> TNNavTabBarController::create(
     const gfx::Rect& frame) {
   auto c = std::make_shared<TNNavTabBarController>();
   c->pages_ = std::move(pages);
+  c->frame_ = frame;
   if (parent) {
     parent->addChildViewController(c);
     auto v = c->view();
-    v->setFrame(frame);
     parent->view()->addSubview(v);
     c->didMoveToParentViewController(parent.get());
   }
@@ -130,6 +130,7 @@ std::shared_ptr<TNNavTabBarController> TNNavTabBarController::create(
 
 void TNNavTabBarController::viewDidLoad() {
   // Set-up: the titles, the strip, the page scroll view, page 0.
+  if (frame_) view()->setFrame(*frame_);
   currentIndex_ = 1;
   titles_.clear();
   for (const auto& page : pages_) titles_.push_back(page->title());

@@ -5,6 +5,7 @@
 // strip's drop-down menu of all titles is not built: no screen asks for it. Main thread.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,4 +109,5 @@ class TNNavTabBarController : public ui::ViewController,
   gfx::Color navTabBarColor_ = defaultBarColor();
   std::weak_ptr<TNNavTabBarControllerDelegate> delegate_;
   std::vector<std::shared_ptr<ui::ViewController>> pages_;
+  std::optional<gfx::Rect> frame_;
 };

@@ -1,5 +1,6 @@
 #include "Store/XRBookStoreBaseViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Ads/VQAdvertiseApp.h"
@@ -30,9 +31,15 @@ std::shared_ptr<XRBookStoreBaseView> XRBookStoreBaseView::create(const gfx::Rect
   return view;
 }
 
+void XRBookStoreBaseView::setTopInset(double inset) {
+  topInset_ = inset;
+  setNeedsLayout();
+}
+
 void XRBookStoreBaseView::layoutSubviews() {
   View::layoutSubviews();
-  tableView_->setFrame(bounds());
+  const gfx::Rect b = bounds();
+  tableView_->setFrame({b.origin.x, b.origin.y + topInset_, b.size.width, std::max(0.0, b.size.height - topInset_)});
 }
 
 void XRBookStoreLoadmoreCell::setUpSubviews() {

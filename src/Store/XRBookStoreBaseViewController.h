@@ -33,6 +33,8 @@ class XRBookStoreBaseView : public ui::View {
     tableView_->setDataSource(d);
     tableView_->setRefreshTableDelegate(d);
   }
+  // Points of the view's top the table leaves to the navigation bar.
+  void setTopInset(double inset);
   void layoutSubviews() override;
 
  protected:
@@ -40,6 +42,7 @@ class XRBookStoreBaseView : public ui::View {
 
  private:
   std::shared_ptr<MCTableView> tableView_;
+  double topInset_ = 0;
 };
 
 // The spinner row of an empty list that is loading.

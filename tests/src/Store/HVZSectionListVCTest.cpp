@@ -80,10 +80,13 @@ TEST_F(SectionListTest, ACategoryPagesByThirtyAndStopsWithoutNext) {
 }
 
 TEST_F(SectionListTest, DrawingThePlaceholderAgainWhileLoadingKeepsTheFirstPage) {
-  standin::Knobs slow;
-  slow.delay = 0.6;
-  server.setKnobs("/t/search/", slow);
-  auto list = openCategory("玄幻");
+  // Shown and laid out, without a turn of the main loop: page 1 is under way.
+  auto list = HVZSectionListVC::initWithCategory("玄幻");
+  nav = ui::NavigationController::create(std::make_shared<shelltest::Root>());
+  ui::setRootViewController(*ui().window(), nav);
+  nav->pushViewController(list, false);
+  ui().window()->layoutIfNeeded();
+  list->tableView()->layoutIfNeeded();
   ASSERT_TRUE(list->isLoadingmore());
   // The placeholder row is drawn again (appearing, reloading) while page 1 is under way.
   for (int i = 0; i < 3; ++i) {

@@ -24,6 +24,7 @@ class StoreTest : public shelltest::StandinTest {
   void SetUp() override {
     StandinTest::SetUp();
     standin::installMakerRoutes(server);
+    svc::Analytics::startWithAppkey("0123456789abcdef01234567", 1, "");
     useNativeAd(true);
   }
   void TearDown() override {
@@ -33,9 +34,7 @@ class StoreTest : public shelltest::StandinTest {
 
   // The online configuration's "bBookStoreNativeAd".
   void useNativeAd(bool on) {
-    auto file = home() / "store_online_config.json";
-    std::ofstream(file) << nlohmann::json{{"bBookStoreNativeAd", on ? "1" : "0"}}.dump();
-    base::Settings::set("analytics_config_file", file.string());
+    server.setJson("/analytics/online_config", nlohmann::json{{"bBookStoreNativeAd", on ? "1" : "0"}}.dump());
     svc::Analytics::updateOnlineConfig();
     ASSERT_TRUE(runUntil([&] { return svc::Analytics::getConfigParams("bBookStoreNativeAd") == (on ? "1" : "0"); }));
   }
