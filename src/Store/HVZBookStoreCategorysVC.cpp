@@ -67,8 +67,8 @@ void HZVBookStoreCategoryCell::categoryBtnAction(ui::Button& button) {
 
 std::shared_ptr<HVZBookStoreCategorysView> HVZBookStoreCategorysView::create(const gfx::Rect& frame) {
   std::shared_ptr<HVZBookStoreCategorysView> view(new HVZBookStoreCategorysView(frame));
-  view->table_ = std::make_shared<ui::TableView>(
-      gfx::Rect(0, 0, mainScreenWidth(), mainScreenHeight() - 64 - 49 - 30), ui::TableViewStyle::Plain);
+  view->table_ = std::make_shared<ui::TableView>(gfx::Rect(0, 0, mainScreenWidth(), mainScreenHeight() - 64 - 49 - 30),
+                                                 ui::TableViewStyle::Plain);
   view->table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   view->table_->setTableFooterView(std::make_shared<ui::View>());
   view->table_->registerCellClass<HZVBookStoreCategoryCell>(kCategoryCellIdentifier);

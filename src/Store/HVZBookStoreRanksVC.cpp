@@ -64,7 +64,8 @@ void HZVBookStoreRanksCell::configModel(const std::shared_ptr<HZVBookStoreRanksM
   if (row == 5 && model->folds()) {
     showBtn_->setHidden(false);
     showIconImg_->setHidden(false);
-    showIconImg_->setImage(UIImageEx::imageNamed(model->bOpen ? "hzv_ranks_show_icon_open" : "hzv_ranks_show_icon_close"));
+    showIconImg_->setImage(
+        UIImageEx::imageNamed(model->bOpen ? "hzv_ranks_show_icon_open" : "hzv_ranks_show_icon_close"));
     if (!model->bOpen) bottomLineView_->setHidden(true);
   }
   if (static_cast<size_t>(row) + 1 == model->ranksArr.size()) bottomLineView_->setHidden(true);

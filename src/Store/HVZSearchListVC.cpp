@@ -49,8 +49,8 @@ void HVZSearchListVC::viewDidLoad() {
   } else {
     // A pushed page: the rows start under the navigation bar.
     const gfx::Rect b = view()->bounds();
-    listView_ = std::make_shared<ui::TableView>(
-        gfx::Rect(0, kPageTopBars, b.size.width, b.size.height - kPageTopBars), ui::TableViewStyle::Plain);
+    listView_ = std::make_shared<ui::TableView>(gfx::Rect(0, kPageTopBars, b.size.width, b.size.height - kPageTopBars),
+                                                ui::TableViewStyle::Plain);
     listView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   }
   listView_->setDelegate(self());

@@ -113,12 +113,12 @@ void HZVBookDetailDescribeCellTopView::build() {
   coverLoader_ = StoreCoverLoader::create(cover_);
 
   const double labelWidth = w - 145;
-  const double stateY = h - 50 - 20 - 13;
+  // Each label 20 points above the next one down, the name 29 above the author.
+  const double stateY = h - 50 - 20;
   state_ = makeLabel({130, stateY, labelWidth, 13}, gfx::Font::systemFont(13), storeHex("fbaf5d"));
-  update_ = makeLabel({130, stateY - 20 - 13, labelWidth, 13}, gfx::Font::systemFont(13), gfx::Color::white());
-  author_ = makeLabel({130, stateY - 2 * (20 + 13), labelWidth, 13}, gfx::Font::systemFont(13), gfx::Color::white());
-  name_ = makeLabel({130, stateY - 2 * (20 + 13) - 29, labelWidth, 15}, gfx::Font::boldSystemFont(15),
-                    gfx::Color::white());
+  update_ = makeLabel({130, stateY - 20, labelWidth, 13}, gfx::Font::systemFont(13), gfx::Color::white());
+  author_ = makeLabel({130, stateY - 40, labelWidth, 13}, gfx::Font::systemFont(13), gfx::Color::white());
+  name_ = makeLabel({130, stateY - 40 - 29, labelWidth, 15}, gfx::Font::boldSystemFont(15), gfx::Color::white());
   for (auto& label : {state_, update_, author_, name_}) addSubview(label);
 
   scrollObservation_ = base::NotificationCenter::defaultCenter().addObserver(
@@ -393,7 +393,8 @@ void HZVBookDetailVC::downLoad() {
 }
 
 void HZVBookDetailVC::beginGetBookDetail() {
-  if (auto nav = navigationController()) JWAnimationView::animationWithMessage(std::nullopt, *nav->view(), true, false, 0);
+  if (auto nav = navigationController())
+    JWAnimationView::animationWithMessage(std::nullopt, *nav->view(), true, false, 0);
   if (detailRequest_) detailRequest_->cancel();
   detailRequest_ = VQOLBookDetailRequest::create(bookId_);
   detailRequest_->setDelegate(self());
@@ -433,7 +434,8 @@ void HZVBookDetailVC::requestCompleted(const std::shared_ptr<JWRequest>& request
 void HZVBookDetailVC::requestFailed(const std::shared_ptr<JWRequest>&) { JWAnimationView::stopAnimation(); }
 
 void HZVBookDetailVC::updateJoinedLook() {
-  if (auto top = topView_.lock()) top->setJoined(bookDetail_ && JWBookManager::manager().isOnlineBookExist(bookDetail_.get()));
+  if (auto top = topView_.lock())
+    top->setJoined(bookDetail_ && JWBookManager::manager().isOnlineBookExist(bookDetail_.get()));
 }
 
 void HZVBookDetailVC::joinBookToShelf() {

@@ -69,9 +69,7 @@ class TNNavTabBar : public ui::View {
   gfx::Color lineColor_ = gfx::Color::clear();
 };
 
-class TNNavTabBarController : public ui::ViewController,
-                              public ui::ScrollViewDelegate,
-                              public TNNavTabBarDelegate {
+class TNNavTabBarController : public ui::ViewController, public ui::ScrollViewDelegate, public TNNavTabBarDelegate {
  public:
   // The pages and a parent: the container becomes the parent's child, its view the parent's
   // subview (so it loads at once), `frame` its frame in the parent's view.

@@ -186,7 +186,8 @@ void XRBookStoreBaseViewController::requestFailed(const std::shared_ptr<JWReques
     isLoadingmore_ = false;
     return;
   }
-  auto alert = std::make_shared<ui::AlertView>("连接失败", "加载列表数据失败。", "取消", std::vector<std::string>{"重试"});
+  auto alert =
+      std::make_shared<ui::AlertView>("连接失败", "加载列表数据失败。", "取消", std::vector<std::string>{"重试"});
   std::weak_ptr<XRBookStoreBaseViewController> weak = baseSelf();
   alert->otherAction = [weak, request](int) {
     if (auto s = weak.lock()) s->retryRequest(request);
@@ -229,10 +230,9 @@ std::optional<double> XRBookStoreBaseViewController::tableViewHeightForRowAtInde
 }
 
 void XRBookStoreBaseViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
-                                                                    const ui::IndexPath& indexPath) {
+                                                                     const ui::IndexPath& indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, false);
-  if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < dataRowCount())
-    dataSelectActionAtIndexPath(indexPath);
+  if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < dataRowCount()) dataSelectActionAtIndexPath(indexPath);
 }
 
 void XRBookStoreBaseViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
@@ -284,7 +284,8 @@ void XRBookStoreBaseViewController::adsVQNativeLoadSuccess() {
   const size_t index = adRowIndex(dataArray_.size());
   dataArray_.insert(dataArray_.begin() + static_cast<long>(index), adRowFor(*vqAdData_));
   bNativeAdAdded_ = true;
-  if (auto t = tableView()) t->insertRowsAtIndexPaths({ui::IndexPath{0, static_cast<int>(index)}}, ui::TableViewRowAnimation::None);
+  if (auto t = tableView())
+    t->insertRowsAtIndexPaths({ui::IndexPath{0, static_cast<int>(index)}}, ui::TableViewRowAnimation::None);
   XRNativeManagement::shareManager().showNativeAdWithType(3);
 }
 

@@ -13,8 +13,9 @@ using nlohmann::json;
 constexpr int64_t kFirstBook = 800001;
 constexpr int64_t kFirstSite = 900001;
 
-const std::vector<std::string> kTitleHeads = {"星河", "青云", "长风", "孤城", "烟雨", "寒江", "落雪", "明月", "荒原", "古道",
-                                              "春山", "夜航", "白鹿", "归途", "天涯", "沧海", "锦绣", "长安", "江湖", "人间"};
+const std::vector<std::string> kTitleHeads = {"星河", "青云", "长风", "孤城", "烟雨", "寒江", "落雪",
+                                              "明月", "荒原", "古道", "春山", "夜航", "白鹿", "归途",
+                                              "天涯", "沧海", "锦绣", "长安", "江湖", "人间"};
 const std::vector<std::string> kTitleTails = {"旧梦", "行记", "山河", "问剑", "听雨", "归来", "传奇", "纪事", "长歌",
                                               "远行", "灯火", "故人", "微光", "浮生", "万里", "余烬", "晨钟", "秋声"};
 const std::vector<std::string> kSurnames = {"林", "沈", "顾", "苏", "陆", "叶", "萧", "江", "许", "温", "程", "秦"};
@@ -22,8 +23,8 @@ const std::vector<std::string> kGivenNames = {"问溪", "听澜", "南风", "北
                                               "远山", "一舟", "知秋", "若水", "清川"};
 const std::vector<std::string> kHeroes = {"阿照", "小满", "云舟", "长歌", "晚晴", "思远", "青黛", "白石"};
 const std::vector<std::string> kPlaces = {"边城", "渡口", "山寺", "旧街", "雪原", "海岛", "书院", "古镇"};
-const std::vector<std::string> kDeeds = {"寻找失散多年的亲人", "守着一盏不灭的灯", "追查一桩陈年旧案",
-                                         "学一门失传的手艺", "走完祖父没走完的路", "等待一封迟到的回信"};
+const std::vector<std::string> kDeeds = {"寻找失散多年的亲人", "守着一盏不灭的灯",   "追查一桩陈年旧案",
+                                         "学一门失传的手艺",   "走完祖父没走完的路", "等待一封迟到的回信"};
 const std::vector<std::string> kTurns = {"一场大雨改变了一切。", "直到那位陌生人敲响了门。", "命运从那一夜开始转弯。",
                                          "却没想到故事才刚刚开始。", "而答案藏在最不起眼的地方。"};
 
@@ -98,7 +99,8 @@ StoreCatalogue build() {
       for (int k = 0; k < sub.books; ++k, ++position) {
         const int64_t number = kFirstBook + static_cast<int64_t>(position);
         const uint64_t h = mix(static_cast<uint64_t>(number));
-        const std::string title = kTitleHeads[position % kTitleHeads.size()] + kTitleTails[position / kTitleHeads.size()];
+        const std::string title =
+            kTitleHeads[position % kTitleHeads.size()] + kTitleTails[position / kTitleHeads.size()];
         const std::string author =
             kSurnames[position % kSurnames.size()] + kGivenNames[(position / kSurnames.size()) % kGivenNames.size()];
         const std::string hero = pick(kHeroes, h);
@@ -112,8 +114,9 @@ StoreCatalogue build() {
         const bool serial = (h >> 12) % 3 != 0;
         const int chapters = 12 + static_cast<int>((h >> 20) % 60);
         char modified[40];
-        std::snprintf(modified, sizeof modified, "2015-%02d-%02dT%02d:30:00+08:00", 1 + static_cast<int>((h >> 28) % 12),
-                      1 + static_cast<int>((h >> 36) % 28), static_cast<int>((h >> 44) % 24));
+        std::snprintf(modified, sizeof modified, "2015-%02d-%02dT%02d:30:00+08:00",
+                      1 + static_cast<int>((h >> 28) % 12), 1 + static_cast<int>((h >> 36) % 28),
+                      static_cast<int>((h >> 44) % 24));
         json site = {{"id", kFirstSite + static_cast<int64_t>(position)},
                      {"domain", pick(std::vector<std::string>{"星河书苑", "青云书阁", "长风文库"}, h >> 48)},
                      {"link", "http://store.example.cn/b/" + std::to_string(number) + "/"},

@@ -130,9 +130,8 @@ void installStoreRoutes(StandinServer& server) {
     answerJson(res, answer);
   });
 
-  server.route("GET", "/t/search_hot_word/?", [](const net::ServerRequest&, net::ServerResponse& res) {
-    answerJson(res, storeCatalogue().hotWords);
-  });
+  server.route("GET", "/t/search_hot_word/?",
+               [](const net::ServerRequest&, net::ServerResponse& res) { answerJson(res, storeCatalogue().hotWords); });
 
   server.route("GET", "/t/book_suggest/?", [](const net::ServerRequest& req, net::ServerResponse& res) {
     const std::string q = req.param("q").value_or("");

@@ -117,8 +117,9 @@ TEST_F(StoreTabTest, AGroupOfSevenRowsFoldsToSixAndUnfolds) {
   EXPECT_TRUE(more->bottomLineView()->isHidden());
   ui().tap(*more->showBtn());
   ui().advance(0.2);
-  EXPECT_EQ(visibleTitles(*page, 1), (std::vector<std::string>{"女生", "综合热门榜", "综合完结榜", "综合留存榜",
-                                                               "女频月票榜", "其他更多榜单", "言情畅销榜", "新书潜力榜"}));
+  EXPECT_EQ(visibleTitles(*page, 1),
+            (std::vector<std::string>{"女生", "综合热门榜", "综合完结榜", "综合留存榜", "女频月票榜", "其他更多榜单",
+                                      "言情畅销榜", "新书潜力榜"}));
   table->layoutIfNeeded();
   more = std::dynamic_pointer_cast<HZVBookStoreRanksCell>(table->cellForRowAtIndexPath(ui::IndexPath{1, 5}));
   ASSERT_TRUE(more);
@@ -225,8 +226,8 @@ TEST(VQBookCover, TheLargeCoverOfAShortAddressIsTheAddressItself) {
     const char* cover;
     const char* large;
   };
-  for (const Case& c : {Case{"http://h/c123.jpg", "http://h/c123_l.jpg"}, Case{"a.j", "a.j"}, Case{"a.jp", "_l.jpg"}, Case{"", ""},
-                        Case{".png", "_l.jpg"}}) {
+  for (const Case& c : {Case{"http://h/c123.jpg", "http://h/c123_l.jpg"}, Case{"a.j", "a.j"}, Case{"a.jp", "_l.jpg"},
+                        Case{"", ""}, Case{".png", "_l.jpg"}}) {
     VQBook book;
     book.setBookCoverURL(c.cover);
     EXPECT_EQ(book.largeCoverURL(), c.large) << c.cover;

@@ -140,8 +140,8 @@ TEST_F(SectionListTest, AnEmptyCategoryShowsItsNoContentRow) {
   ASSERT_TRUE(waitFor([&] { return list->isEnd(); }));
   ui().advance(0.2);
   EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 1);
-  auto cell =
-      std::dynamic_pointer_cast<XRBookStoreNoContentCell>(list->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0}));
+  auto cell = std::dynamic_pointer_cast<XRBookStoreNoContentCell>(
+      list->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0}));
   ASSERT_TRUE(cell);
   EXPECT_TRUE(ui().findByText("暂无内容"));
   ui().tap(*cell);

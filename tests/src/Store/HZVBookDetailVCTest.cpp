@@ -59,7 +59,8 @@ TEST_F(BookDetailTest, ShowsTheBookItsStateLatestChapterAndWhatReadersAlsoRead) 
   const std::string count = std::to_string(detail.getLastChapterCount());
   EXPECT_GT(detail.getLastChapterCount(), 0u);
   EXPECT_EQ(cell->chaptersLabel()->text(), "连载至第" + count + "章");
-  EXPECT_EQ(top->updateLabel()->text(), "更新时间" + detail.getCalendarFormatUpdated().value_or("") + " | 共" + count + "章");
+  EXPECT_EQ(top->updateLabel()->text(),
+            "更新时间" + detail.getCalendarFormatUpdated().value_or("") + " | 共" + count + "章");
   ASSERT_TRUE(cell->introView()->attributedText());
   EXPECT_EQ(cell->introView()->attributedText()->text, detail.longIntro());
   EXPECT_EQ(cell->introView()->attributedText()->lineSpacing, 10);
@@ -67,7 +68,8 @@ TEST_F(BookDetailTest, ShowsTheBookItsStateLatestChapterAndWhatReadersAlsoRead) 
   auto row = std::dynamic_pointer_cast<HZVBookDetailRecommendCell>(
       page->detailView()->tableView()->cellForRowAtIndexPath(ui::IndexPath{1, 0}));
   ASSERT_TRUE(row);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(row->bottomView()->title(i)->text(), page->hotBooks()[static_cast<size_t>(i)]->title());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(row->bottomView()->title(i)->text(), page->hotBooks()[static_cast<size_t>(i)]->title());
   EXPECT_TRUE(ui().findByText("书友还看过"));
   // The cover comes through the image relay.
   ASSERT_TRUE(waitFor([&] { return !top->coverLoader()->request(); }));
@@ -205,8 +207,8 @@ TEST_F(BookDetailTest, TheShelfButtonLeavesForTheShelfWhereTheAddedBookIs) {
   ASSERT_TRUE(loaded(*page));
   ui().tap(*page->topView()->joinButton());
   int heard = 0;
-  auto observation = base::NotificationCenter::defaultCenter().addObserver(
-      "gotoBookShelf", nullptr, [&](const base::Notification&) { ++heard; });
+  auto observation = base::NotificationCenter::defaultCenter().addObserver("gotoBookShelf", nullptr,
+                                                                           [&](const base::Notification&) { ++heard; });
   page->downLoad();
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
@@ -226,7 +228,8 @@ TEST_F(BookDetailTest, AFailedPageStopsTheBusyIndicatorAndLeavesTheButtonOff) {
   server.setKnobs("/t/book/800001", failing);
   server.setKnobs("/t/suggest_books/800001", failing);
   auto page = openBook("vq_800001");
-  ASSERT_TRUE(waitFor([&] { return server.hits("/t/book/800001") == 1 && server.hits("/t/suggest_books/800001") == 1; }));
+  ASSERT_TRUE(
+      waitFor([&] { return server.hits("/t/book/800001") == 1 && server.hits("/t/suggest_books/800001") == 1; }));
   ASSERT_TRUE(waitFor([] { return !JWAnimationView::current(); }));
   EXPECT_FALSE(page->bookDetail());
   ASSERT_TRUE(page->topView());

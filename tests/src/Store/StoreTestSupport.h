@@ -62,7 +62,6 @@ class StoreTest : public shelltest::StandinTest {
   // The search requests the stand-in saw, in order.
   std::vector<standin::JournalEntry> searches() const { return server.journalFor("/t/search/"); }
 
-
   std::shared_ptr<ui::NavigationController> nav;
 };
 
