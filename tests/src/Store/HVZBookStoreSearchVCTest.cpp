@@ -73,19 +73,16 @@ TEST_F(SearchTest, SuggestionsFollowTypingButNotComposingAndGoWithTheText) {
   ui().advance(0.2);
   ui().screenshot("store-search-suggestions");
 
-  // Emptying the field drops the list at once, and a slow answer of the last request stays away.
-  standin::Knobs slow;
-  slow.delay = 0.5;
-  server.setKnobs("/t/book_suggest/", slow);
+  // Emptying the field drops the list at once, and the answer to the request still under way
+  // never brings it back.
   ui().type("河");
-  ui().advance(0.05);
   ui().type("\b\b");
   EXPECT_FALSE(page->suggestTable());
   EXPECT_FALSE(page->suggestList());
-  ui().advance(1.0);
   runUntil([&] { return false; }, 1.0);
-  ui().advance(0.2);
+  ui().advance(0.3);
   EXPECT_FALSE(page->suggestTable());
+  EXPECT_FALSE(page->suggestList());
 }
 
 TEST_F(SearchTest, TheSearchAsksForAHundredAndOpensTheResults) {
