@@ -25,8 +25,9 @@ std::optional<JWBaseDataObject::Json> VQBook::proxyForJson() const {
 }
 
 std::string VQBook::largeCoverURL() const {
-  std::string head = bookCoverURL_.size() >= 4 ? bookCoverURL_.substr(0, bookCoverURL_.size() - 4) : std::string();
-  return head + "_l.jpg";
+  // An address too short to end in an extension is no cover address to derive from.
+  if (bookCoverURL_.size() < 4) return bookCoverURL_;
+  return bookCoverURL_.substr(0, bookCoverURL_.size() - 4) + "_l.jpg";
 }
 
 std::string VQBook::coverName() const { return base::hashString(largeCoverURL()); }

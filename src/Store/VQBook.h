@@ -28,7 +28,8 @@ class VQBook : public JWBaseDataObject {
   bool bAd() const { return bAd_; }
   void setBAd(bool v) { bAd_ = v; }
 
-  // bookCoverURL without its last four characters, followed by "_l.jpg".
+  // bookCoverURL without its last four characters, followed by "_l.jpg"; an address of fewer
+  // than four characters unchanged.
   std::string largeCoverURL() const;
   // The image-cache name of the large cover: the hash name of largeCoverURL().
   std::string coverName() const;

@@ -12,6 +12,9 @@
 #include <base/Settings.h>
 
 #include "standin/RouteSupport.h"
+#include "standin/Catalogue.h"
+#include "standin/StoreRoutes.h"
+#include "standin/TextGenerator.h"
 
 namespace standin {
 namespace {
@@ -43,7 +46,10 @@ struct OnlineCatalogue {
   json data;
   static std::optional<OnlineCatalogue> load(const std::filesystem::path& catalogue) {
     auto data = readCatalogueJson(catalogue / "maker" / "online_books.json");
-    if (!data || !data->is_object()) return std::nullopt;
+    if (!data || !data->is_object()) data = json{{"books", json::array()}};
+    // The generated store catalogue's books are online books as well.
+    if (data->contains("books") && (*data)["books"].is_array())
+      for (const auto& book : storeCatalogue().books) (*data)["books"].push_back(book);
     return OnlineCatalogue{*data};
   }
   const json* book(const std::string& id) const {
@@ -270,6 +276,7 @@ void installMakerRoutes(StandinServer& server) {
   server.route("GET", "/api/banner_statistics", ok);
 
   installOnlineBookRoutes(server);
+  installStoreRoutes(server);
 }
 
 }  // namespace standin

@@ -8,12 +8,12 @@
 #include <base/TextCodec.h>
 #include <ui/AlertView.h>
 
-#include "src/Store/StoreTestSupport.h"
+#include "src/Store/DownloadTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using storetest::StoreTest;
+using downloadtest::DownloadTest;
 
 base::Json finishedRecord() {
   auto text = base::readFile(JWDownloader::finishedRecordPath());
@@ -74,7 +74,7 @@ TEST(JWDownloaderNames, FormatsAndFileNames) {
   EXPECT_TRUE(base::isValidUtf8(*cut));
 }
 
-TEST_F(StoreTest, DownloadFollowsTheRedirectAndPutsTheBookOnTheShelf) {
+TEST_F(DownloadTest, DownloadFollowsTheRedirectAndPutsTheBookOnTheShelf) {
   auto& m = JWDownloader::donwloader();
   auto book = detail(42);
   ASSERT_TRUE(m.downloadFileWithBook(book, book->bookName(), book->format()));
@@ -117,7 +117,7 @@ TEST_F(StoreTest, DownloadFollowsTheRedirectAndPutsTheBookOnTheShelf) {
   EXPECT_EQ(fileEntry.header("Referer"), first[0].header("Referer"));
 }
 
-TEST_F(StoreTest, RedirectsDecideTheFormat) {
+TEST_F(DownloadTest, RedirectsDecideTheFormat) {
   struct Case {
     int64_t id;
     std::string finishedAs;  // the file in "Downloads"
@@ -153,7 +153,7 @@ TEST_F(StoreTest, RedirectsDecideTheFormat) {
   EXPECT_TRUE(sawGbEscape);
 }
 
-TEST_F(StoreTest, ServerNamesBecomeOneFileNameInDownloads) {
+TEST_F(DownloadTest, ServerNamesBecomeOneFileNameInDownloads) {
   auto& m = JWDownloader::donwloader();
   auto book = detail(47);  // "../../逃逸", format "TXT"
   ASSERT_TRUE(m.downloadFileWithBook(book, book->bookName(), book->format()));
@@ -165,7 +165,7 @@ TEST_F(StoreTest, ServerNamesBecomeOneFileNameInDownloads) {
   EXPECT_TRUE(m.isFileDownloaded("../../逃逸.txt"));
 }
 
-TEST_F(StoreTest, RefusedStartsSayWhyAndStartNothing) {
+TEST_F(DownloadTest, RefusedStartsSayWhyAndStartNothing) {
   auto& m = JWDownloader::donwloader();
   auto good = detail(42);
   struct Case {
@@ -193,7 +193,7 @@ TEST_F(StoreTest, RefusedStartsSayWhyAndStartNothing) {
   EXPECT_TRUE(server.journal().empty());
 }
 
-TEST_F(StoreTest, PauseAndResumeContinueWithRange) {
+TEST_F(DownloadTest, PauseAndResumeContinueWithRange) {
   auto& m = JWDownloader::donwloader();
   server.setKnobs("/download/file/42/*", {.chunkSize = 500, .chunkDelay = 0.05});
   auto book = detail(42);
@@ -225,7 +225,7 @@ TEST_F(StoreTest, PauseAndResumeContinueWithRange) {
   EXPECT_TRUE(shelfHas("山海杂记"));
 }
 
-TEST_F(StoreTest, AServerThatIgnoresRangeRestartsTheFileFromZero) {
+TEST_F(DownloadTest, AServerThatIgnoresRangeRestartsTheFileFromZero) {
   auto& m = JWDownloader::donwloader();
   server.setKnobs("/download/file/42/*", {.chunkSize = 500, .chunkDelay = 0.05});
   auto book = detail(42);
@@ -245,7 +245,7 @@ TEST_F(StoreTest, AServerThatIgnoresRangeRestartsTheFileFromZero) {
   EXPECT_NE(server.journal().back().header("Range"), "bytes=0-");
 }
 
-TEST_F(StoreTest, SixStartsRunFiveAtATime) {
+TEST_F(DownloadTest, SixStartsRunFiveAtATime) {
   auto& m = JWDownloader::donwloader();
   server.setKnobs("/download/file/42/*", {.chunkSize = 2000, .chunkDelay = 0.1});
   auto base = detail(42);
@@ -272,7 +272,7 @@ TEST_F(StoreTest, SixStartsRunFiveAtATime) {
   EXPECT_EQ(finishedRecord().size(), 6u);
 }
 
-TEST_F(StoreTest, FailuresLeaveNoFileAndSayWhy) {
+TEST_F(DownloadTest, FailuresLeaveNoFileAndSayWhy) {
   struct Case {
     const char* what;
     std::function<void()> arrange;
@@ -320,7 +320,7 @@ TEST_F(StoreTest, FailuresLeaveNoFileAndSayWhy) {
       3u);
 }
 
-TEST_F(StoreTest, AFailureLetsTheFirstWaitingDownloadStart) {
+TEST_F(DownloadTest, AFailureLetsTheFirstWaitingDownloadStart) {
   auto& m = JWDownloader::donwloader();
   server.setKnobs("/download/file/42/*", {.chunkSize = 1000, .chunkDelay = 0.1});
   auto ok = detail(42);
@@ -336,7 +336,7 @@ TEST_F(StoreTest, AFailureLetsTheFirstWaitingDownloadStart) {
   EXPECT_TRUE(base::isRegularFile(downloads() + "/册5.txt"));
 }
 
-TEST_F(StoreTest, AnUnreadableFinishedRecordIsSetAsideAndNeverEmptied) {
+TEST_F(DownloadTest, AnUnreadableFinishedRecordIsSetAsideAndNeverEmptied) {
   base::writeFile(JWDownloader::finishedRecordPath(), "[{\"id\": 1, \"name\": \"旧\"");
   expectErrorLog("unreadable file set aside");
   auto& m = JWDownloader::donwloader();
@@ -355,7 +355,7 @@ TEST_F(StoreTest, AnUnreadableFinishedRecordIsSetAsideAndNeverEmptied) {
   EXPECT_TRUE(kept);
 }
 
-TEST_F(StoreTest, TheFinishedRecordIsReadBackNormalised) {
+TEST_F(DownloadTest, TheFinishedRecordIsReadBackNormalised) {
   base::writeFile(JWDownloader::finishedRecordPath(),
                   R"([{"id": 5, "name": "甲", "format": "epub", "filesize": 12}, 7, {"id": "x"}])");
   auto& m = JWDownloader::donwloader();
@@ -370,7 +370,7 @@ TEST_F(StoreTest, TheFinishedRecordIsReadBackNormalised) {
   EXPECT_FALSE(base::fileExists(JWDownloader::finishedRecordPath()));
 }
 
-TEST_F(StoreTest, AFileWhoseBookLeftTheShelfIsNotDownloaded) {
+TEST_F(DownloadTest, AFileWhoseBookLeftTheShelfIsNotDownloaded) {
   auto& m = JWDownloader::donwloader();
   base::writeFile(downloads() + "/孤本.txt", "text");
   EXPECT_FALSE(m.isFileDownloaded("孤本.txt"));
@@ -382,7 +382,7 @@ TEST_F(StoreTest, AFileWhoseBookLeftTheShelfIsNotDownloaded) {
   EXPECT_TRUE(m.isFileDownloaded("山海杂记.txt"));
 }
 
-TEST_F(StoreTest, ARestartForgetsRunningDownloads) {
+TEST_F(DownloadTest, ARestartForgetsRunningDownloads) {
   auto& m = JWDownloader::donwloader();
   server.setKnobs("/download/file/42/*", {.chunkSize = 500, .chunkDelay = 0.1});
   auto book = detail(42);
@@ -394,7 +394,7 @@ TEST_F(StoreTest, ARestartForgetsRunningDownloads) {
   EXPECT_TRUE(base::isDirectory(downloading()));
 }
 
-TEST_F(StoreTest, RemovingARequestDeletesItsFiles) {
+TEST_F(DownloadTest, RemovingARequestDeletesItsFiles) {
   auto& m = JWDownloader::donwloader();
   server.setKnobs("/download/file/42/*", {.chunkSize = 500, .chunkDelay = 0.1});
   auto book = detail(42);

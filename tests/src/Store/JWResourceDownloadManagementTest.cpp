@@ -6,14 +6,14 @@
 
 #include "OlderPanels/VQResource.h"
 #include "ReadCore/Config/JWFontManager.h"
-#include "src/Store/StoreTestSupport.h"
+#include "src/Store/DownloadTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using storetest::StoreTest;
+using downloadtest::DownloadTest;
 
-class FontDownloadTest : public StoreTest {
+class FontDownloadTest : public DownloadTest {
  protected:
   std::shared_ptr<VQResource> font(const std::string& extInfo, const std::string& ext, const std::string& path) {
     auto r = std::make_shared<VQResource>();

@@ -1,113 +1,68 @@
 #pragma once
-// What the store's tests share: a loopback stand-in with the maker's and the download routes,
-// the maker's base pointed at it, the network up, the download folders prepared, and a
-// recorder of "DownloadStateChangedNotification".
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
+// What the store's tests share: the stand-in with the maker's routes and the generated store
+// catalogue, the store-review switch and the native-ad switch of the online configuration,
+// and a navigation stack in the harness's window to show store pages in.
+#include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include <base/Files.h>
-#include <base/Json.h>
-#include <base/Notifications.h>
-#include <base/Settings.h>
-#include <gfx/FontRegistry.h>
 #include <gtest/gtest.h>
-#include <standin/DownloadRoutes.h>
+#include <nlohmann/json.hpp>
 #include <standin/MakerRoutes.h>
-#include <standin/StandinServer.h>
-#include <ui/testing/Harness.h>
+#include <ui/NavigationController.h>
+#include <ui/TableView.h>
 
-#include "ReadCore/Library/JWBookManager.h"
-#include "Shell/Registration.h"
-#include "Store/JWDownloader.h"
-#include "Store/JWResourceDownloadManagement.h"
-#include "Store/VQBookDetail.h"
-#include "Utilites/JWNetworkStatusManagement.h"
-#include "Utilites/ToolUtility.h"
+#include "Utilites/Widgets/JWAnimationView.h"
+#include "base/UserDefaults.h"
+#include "svc/Analytics.h"
+#include "src/Shell/ShellTestSupport.h"
 
 namespace storetest {
 
-inline const bool kIsolatedFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
-
-// One post of the download notification: whether it carried the failure object, and its
-// user info.
-struct StatePost {
-  bool failed = false;
-  base::Json userInfo;
-};
-
-class StoreTest : public ui::testing::UITest {
+class StoreTest : public shelltest::StandinTest {
  protected:
   void SetUp() override {
-    UITest::SetUp();
-    ASSERT_GT(server.start(), 0);
+    StandinTest::SetUp();
     standin::installMakerRoutes(server);
-    standin::installDownloadRoutes(server);
-    server.setJson("/p/nokaru_rd1", "[]");
-    base::Settings::set("online_param_base", server.url("/p"));
-    base::Settings::set("maker_api_base", server.baseUrl());
-    base::Settings::set("network_status", "wifi");
-    registerImplementations();
-    JWNetworkStatusManagement::setStatusReader([] { return 2u; });
-    JWDownloader::prepareDownloadDirectory();
-    JWResourceDownloadManagement::prepareDownloadDirectory();
-    observation = base::NotificationCenter::defaultCenter().addObserver(
-        JWDownloader::kStateChangedNotification, nullptr, [this](const base::Notification& n) {
-          posts.push_back({n.object == &JWDownloader::failedStatusObject(), n.userInfo()});
-        });
+    svc::Analytics::startWithAppkey("0123456789abcdef01234567", 1, "");
+    useNativeAd(true);
   }
   void TearDown() override {
-    observation.reset();
-    UITest::TearDown();
-    server.stop();
+    JWAnimationView::stopAnimation();
+    StandinTest::TearDown();
   }
 
-  // The record the maker's server gives for a book of the download catalogue.
-  std::shared_ptr<VQBookDetail> detail(int64_t id) {
-    auto text = base::readFile(server.catalogue() / "maker" / "download_books.json");
-    auto all = base::parseJsonLenient(*text);
-    for (const auto& b : (*all)["books"]) {
-      if (b["id"].get<int64_t>() == id) {
-        auto d = std::make_shared<VQBookDetail>();
-        d->initWithDictionary(b);
-        return d;
-      }
-    }
-    ADD_FAILURE() << "no book " << id << " in the catalogue";
-    return std::make_shared<VQBookDetail>();
-  }
-  std::string catalogueFile(const std::string& relative) { return *base::readFile(server.catalogue() / relative); }
-
-  static std::string downloads() { return JWDownloader::downloadsDirectory(); }
-  static std::string downloading() { return JWDownloader::downloadingDirectory(); }
-  // Runs until the manager holds no request (real network, virtual clock).
-  bool runUntilIdleManager(JWDownloader& m, double seconds = 20) {
-    return runUntil([&] { return m.numberOfRequests() == 0; }, seconds);
-  }
-  bool failedPosted() const {
-    for (const auto& p : posts)
-      if (p.failed) return true;
-    return false;
-  }
-  const StatePost* lastFailure() const {
-    for (auto it = posts.rbegin(); it != posts.rend(); ++it)
-      if (it->failed) return &*it;
-    return nullptr;
-  }
-  bool shelfHas(const std::string& name) const {
-    for (const auto& b : JWBookManager::manager().allBooks())
-      if (b->bookName() == name) return true;
-    return false;
+  // The online configuration's "bBookStoreNativeAd".
+  void useNativeAd(bool on) {
+    server.setJson("/analytics/online_config", nlohmann::json{{"bBookStoreNativeAd", on ? "1" : "0"}}.dump());
+    svc::Analytics::updateOnlineConfig();
+    ASSERT_TRUE(runUntil([&] { return svc::Analytics::getConfigParams("bBookStoreNativeAd") == (on ? "1" : "0"); }));
   }
 
-  standin::StandinServer server;
-  base::Observation observation;
-  std::vector<StatePost> posts;
+  static void setStoreReview(bool on) { base::UserDefaults::standard().setBool("vq_bOnAppStore", on); }
+
+  // A navigation stack with a plain root in the window; `page` pushed on it when given.
+  void showStack(const std::shared_ptr<ui::ViewController>& page = nullptr) {
+    nav = ui::NavigationController::create(std::make_shared<shelltest::Root>());
+    ui::setRootViewController(*ui().window(), nav);
+    ui().window()->layoutIfNeeded();
+    if (page) nav->pushViewController(page, false);
+    ui().window()->layoutIfNeeded();
+    ui().advance(0.1);
+  }
+
+  // Waits (real time, up to 10 s) for a condition while the main loop runs.
+  bool waitFor(const std::function<bool()>& pred) {
+    return runUntil([&] {
+      ui().advance(0.02);
+      return pred();
+    });
+  }
+
+  // The search requests the stand-in saw, in order.
+  std::vector<standin::JournalEntry> searches() const { return server.journalFor("/t/search/"); }
+
+  std::shared_ptr<ui::NavigationController> nav;
 };
 
 }  // namespace storetest

@@ -15,21 +15,21 @@
 #include "Store/XRBookDetailViewController.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
-#include "src/Store/StoreTestSupport.h"
+#include "src/Store/DownloadTestSupport.h"
 
 namespace {
 
-using storetest::StoreTest;
+using downloadtest::DownloadTest;
 
 class Root : public ui::ViewController {
  public:
   void viewDidLoad() override { view()->setBackgroundColor(gfx::Color::white()); }
 };
 
-class BookPageTest : public StoreTest {
+class BookPageTest : public DownloadTest {
  protected:
   void SetUp() override {
-    StoreTest::SetUp();
+    DownloadTest::SetUp();
     svc::Analytics::startWithAppkey("0123456789abcdef01234567", 1, "");
   }
   // The page as a push opens it: over the window's root, in its own navigation stack.

@@ -1,0 +1,175 @@
+#include "Store/HVZSectionListVC.h"
+
+#include "Ads/XRNativeManagement.h"
+#include "OnlineSources/VQOLBook.h"
+#include "OnlineSources/ZSBookRank.h"
+#include "Store/HVZSectionListCell.h"
+#include "Store/HZVBookDetailVC.h"
+#include "Store/StoreLook.h"
+#include "Store/StoreRequests.h"
+#include "Utilites/ToolUtility.h"
+#include "Utilites/Widgets/PageLook.h"
+#include "ui/NavigationController.h"
+
+std::shared_ptr<VQBook> storeRowBook(const ZSBook& record) {
+  auto book = std::make_shared<VQBook>();
+  book->setBookAuthor(record.author());
+  book->setBookCoverURL(record.cover());
+  book->setBookIntro(record.shortIntro());
+  book->setBookName(record.title());
+  return book;
+}
+
+void configStoreRow(HVZSectionListCell& cell, const ZSBook& record) {
+  const bool showAdMarks = record.bAd() && !ToolUtility::bAppstoreOnline();
+  cell.adLabel()->setHidden(!showAdMarks);
+  cell.adImg()->setHidden(!showAdMarks);
+  cell.configModel(storeRowBook(record));
+}
+
+std::shared_ptr<ui::ViewController> storeBookPage(const ZSBook& record) {
+  auto page = std::make_shared<HZVBookDetailVC>();
+  page->setTitle(record.title());
+  page->setBookName(record.title());
+  page->setBookId(record.bookId());
+  return page;
+}
+
+std::shared_ptr<HVZSectionListVC> HVZSectionListVC::initWithCategory(const std::string& category) {
+  std::shared_ptr<HVZSectionListVC> list(new HVZSectionListVC());
+  list->category_ = category;
+  list->setBSupportNativeAd(true);
+  return list;
+}
+
+std::shared_ptr<HVZSectionListVC> HVZSectionListVC::initWithRankId(const std::string& rankId) {
+  std::shared_ptr<HVZSectionListVC> list(new HVZSectionListVC());
+  list->rankId_ = rankId;
+  list->setBSupportNativeAd(true);
+  return list;
+}
+
+HVZSectionListVC::~HVZSectionListVC() {
+  if (vqSearchRequest_) vqSearchRequest_->cancel();
+  if (vqRankRequest_) vqRankRequest_->cancel();
+}
+
+void HVZSectionListVC::loadView() {
+  XRBookStoreBaseViewController::loadView();
+  // A pushed page: the rows start under the navigation bar.
+  if (auto v = std::dynamic_pointer_cast<XRBookStoreBaseView>(view())) v->setTopInset(kPageTopBars);
+  tableView()->registerCellClass<HVZSectionListCell>(kCellIdentifier);
+}
+
+void HVZSectionListVC::viewDidLoad() {
+  XRBookStoreBaseViewController::viewDidLoad();
+  configNavition();
+}
+
+void HVZSectionListVC::configNavition() {
+  setTitle(navTitle_);
+  std::weak_ptr<HVZSectionListVC> weak = std::static_pointer_cast<HVZSectionListVC>(sharedController());
+  ToolUtility::setLeftBackNavItem(*this, [weak] {
+    if (auto s = weak.lock()) s->doBack();
+  });
+}
+
+void HVZSectionListVC::doBack() {
+  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void HVZSectionListVC::loadmoreData() {
+  auto self = std::static_pointer_cast<HVZSectionListVC>(sharedController());
+  if (isCategoryMode()) {
+    if (vqSearchRequest_) vqSearchRequest_->cancel();
+    vqSearchRequest_ = VQOLSearchRequest::create(category_, 0);
+    vqSearchRequest_->setPage(pageIndex_);
+    vqSearchRequest_->setDelegate(self);
+    vqSearchRequest_->start();
+    return;
+  }
+  if (vqRankRequest_) vqRankRequest_->cancel();
+  vqRankRequest_ = VQOLZSRankBookListRequest::create(rankId_);
+  if (!vqRankRequest_) {
+    // No ranking to ask for: the list is over and empty.
+    setIsEnd(true);
+    finishLoadmoreTableViewData();
+    finishRefreshTableViewData();
+    if (auto t = tableView()) t->reloadData();
+    return;
+  }
+  vqRankRequest_->setDelegate(self);
+  vqRankRequest_->start();
+}
+
+void HVZSectionListVC::refreshData() {
+  dataArray().clear();
+  pageIndex_ = 1;
+  loadmoreData();
+  if (auto t = tableView()) t->reloadData();
+}
+
+void HVZSectionListVC::retryRequest(const std::shared_ptr<JWRequest>&) { startRefreshTableViewData(); }
+
+std::shared_ptr<ui::TableViewCell> HVZSectionListVC::createCellForTableView(ui::TableView& tableView,
+                                                                            const ui::IndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<HVZSectionListCell>(
+      tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+  if (cell && static_cast<size_t>(indexPath.row) < dataArray().size())
+    configStoreRow(*cell, *dataArray()[static_cast<size_t>(indexPath.row)]);
+  return cell;
+}
+
+double HVZSectionListVC::dataCellHeight(const ui::IndexPath&) { return HVZSectionListCell::kHeight; }
+
+void HVZSectionListVC::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+  tableView.deselectRowAtIndexPath(indexPath, true);
+  if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= dataArray().size()) return;
+  const auto& record = dataArray()[static_cast<size_t>(indexPath.row)];
+  if (record->bAd()) {
+    XRNativeManagement::shareManager().nativeadClicked();
+    return;
+  }
+  if (auto nav = navigationController()) nav->pushViewController(storeBookPage(*record), true);
+}
+
+void HVZSectionListVC::endIgnoredAnswer() {
+  finishLoadmoreTableViewData();
+  finishRefreshTableViewData();
+  stopLoadmoreCell();
+}
+
+void HVZSectionListVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
+  if (vqSearchRequest_ && request.get() == vqSearchRequest_.get()) {
+    auto result = request->parseResult();
+    if (!result || !result->is_object()) return endIgnoredAnswer();
+    setIsEnd(!result->contains("next"));
+    auto results = result->find("results");
+    if (results != result->end() && results->is_array() && !results->empty()) {
+      for (const auto& element : *results) {
+        if (element.is_object()) dataArray().push_back(JWBaseDataObject::withDictionary<VQOLBook>(element));
+      }
+      ++pageIndex_;
+    } else {
+      setIsEnd(true);
+    }
+    addNativeAdToDataArray();
+    if (auto t = tableView()) t->reloadData();
+    finishLoadmoreTableViewData();
+    finishRefreshTableViewData();
+    return;
+  }
+  if (vqRankRequest_ && request.get() == vqRankRequest_.get()) {
+    auto result = request->parseResult();
+    if (!result || !result->is_object()) return endIgnoredAnswer();
+    auto ranking = result->find("ranking");
+    if (!storeTrue(*result, "ok") || ranking == result->end() || !ranking->is_object()) return endIgnoredAnswer();
+    auto rank = JWBaseDataObject::withDictionary<ZSBookRank>(*ranking);
+    dataArray() = rank->books().value_or(std::vector<std::shared_ptr<ZSBook>>{});
+    addNativeAdToDataArray();
+    setIsEnd(true);
+    if (auto t = tableView()) t->reloadData();
+    finishLoadmoreTableViewData();
+    finishRefreshTableViewData();
+  }
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The maker server's catalogue requests of the store, under ToolUtility::vaquelHostURL(). Each
+// is a VQBaseRequest (common arguments, answers read with the unscrambling fallback), GET.
+// Main thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Utilites/Network/VQBaseRequest.h"
+
+// GET <base>/t/zs_rankings/gender/: {"ok", "male": [rank], "female": [rank]}.
+class VQOLZSRankGenderRequest : public VQBaseRequest {
+ public:
+  static std::shared_ptr<VQOLZSRankGenderRequest> create();
+
+ protected:
+  VQOLZSRankGenderRequest();
+};
+
+// GET <base>/t/categorys?type=<n>: [{"name", "subcate"}] for type 0.
+class VQOLCategoryRequest : public VQBaseRequest {
+ public:
+  static std::shared_ptr<VQOLCategoryRequest> create(int64_t bookType);
+
+ protected:
+  explicit VQOLCategoryRequest(int64_t bookType);
+};
+
+// GET <base>/t/search/ with "q", "type", "psize" (30), "p" (1) and, with the statistics
+// form, "is_statistics": {"results": [book], "next"} (the key "next" is there while a further
+// page exists).
+class VQOLSearchRequest : public VQBaseRequest {
+ public:
+  static std::shared_ptr<VQOLSearchRequest> create(const std::string& query, int64_t type);
+  static std::shared_ptr<VQOLSearchRequest> create(const std::string& query, int64_t type, bool useStatistics);
+  // The types 0 and 10 together ("0,10").
+  static std::shared_ptr<VQOLSearchRequest> create(const std::string& query);
+
+  int64_t page() const { return page_; }
+  void setPage(int64_t page);
+  int64_t pSize() const { return pSize_; }
+  void setPSize(int64_t size);
+
+ protected:
+  VQOLSearchRequest(const std::string& query, const std::string& type);
+
+ private:
+  int64_t page_ = 0;
+  int64_t pSize_ = 0;
+};
+
+// GET <base>/t/zs_ranking/<id>: {"ok", "ranking": {..., "books": [ZS book]}}.
+class VQOLZSRankBookListRequest : public VQBaseRequest {
+ public:
+  // Null for an empty id.
+  static std::shared_ptr<VQOLZSRankBookListRequest> create(const std::string& rankingId);
+
+ protected:
+  explicit VQOLZSRankBookListRequest(const std::string& rankingId);
+};
+
+// GET <base>/t/search_hot_word/: [text].
+class VQOLHotKeysRequest : public VQBaseRequest {
+ public:
+  static std::shared_ptr<VQOLHotKeysRequest> create();
+
+ protected:
+  VQOLHotKeysRequest();
+};
+
+// GET <base>/t/book_suggest/ with "q" and "type": [text].
+class VQOLSuggestListRequest : public VQBaseRequest {
+ public:
+  static std::shared_ptr<VQOLSuggestListRequest> create(const std::string& query, int64_t type);
+  // The types 0 and 10 together ("0,10").
+  static std::shared_ptr<VQOLSuggestListRequest> create(const std::string& query);
+
+ protected:
+  VQOLSuggestListRequest(const std::string& query, const std::string& type);
+};
+
+// GET <base>/t/suggest_books/<id without "vq_">: {"status" (false: success), "detail": [book]}.
+class HZVBookDetailHotBookRequest : public VQBaseRequest {
+ public:
+  static std::shared_ptr<HZVBookDetailHotBookRequest> create(const std::string& bookId);
+  // The id as sent.
+  const std::string& bookId() const { return bookId_; }
+
+ protected:
+  explicit HZVBookDetailHotBookRequest(std::string cutId);
+
+ private:
+  std::string bookId_;
+};
+
+// GET <base>/t/follow_book/<id without "vq_">: the report that a book went onto the shelf;
+// started and let go, its answer is not read.
+class VQOLAnalysisBookFollowRequest : public VQBaseRequest {
+ public:
+  static std::shared_ptr<VQOLAnalysisBookFollowRequest> create(const std::string& bookId);
+
+ protected:
+  explicit VQOLAnalysisBookFollowRequest(const std::string& cutId);
+};
