@@ -1,6 +1,6 @@
 #pragma once
 // What the store's tests share: the stand-in with the maker's routes and the generated store
-// catalogue, the store-review switch and the native-ad switch of the online configuration,
+// catalogue, network A's native ads, the store-review switch and the native-ad switch of the online configuration,
 // and a navigation stack in the harness's window to show store pages in.
 #include <fstream>
 #include <memory>
@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <standin/AdNetworkRoutes.h>
 #include <standin/MakerRoutes.h>
 #include <ui/NavigationController.h>
 #include <ui/TableView.h>
 
+#include "Ads/XRInterstitialManagement.h"
+#include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/Widgets/JWAnimationView.h"
+#include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "svc/Analytics.h"
 #include "src/Shell/ShellTestSupport.h"
@@ -24,6 +28,12 @@ class StoreTest : public shelltest::StandinTest {
   void SetUp() override {
     StandinTest::SetUp();
     standin::installMakerRoutes(server);
+    // The ad row's native comes from network A's stand-in.
+    standin::installAdNetworkRoutes(server);
+    base::Settings::set("ad_network_base", server.url("/adnet"));
+    XRInterstitialManagement::initAdConfigWithValue("2097648253", "gdt_appId");
+    XRInterstitialManagement::initAdConfigWithValue("7261840956372815", "gdt_ntiveId");
+    JWNetworkStatusManagement::shareManager().setNetworkStatus(2);
     svc::Analytics::startWithAppkey("0123456789abcdef01234567", 1, "");
     useNativeAd(true);
   }
