@@ -159,6 +159,7 @@ void XRReadingViewController::viewDidLoad() {
     networkUpObservation_ =
         center.addObserver("networkConnectNoti", nullptr, on(&XRReadingViewController::networkConnected));
   }
+  initScrollTextView();
   filePath_ = book_->bookPath();
   prepareForReader(filePath_);
 
@@ -392,8 +393,11 @@ void XRReadingViewController::addPage(const std::shared_ptr<XRReadingView>& page
 }
 
 void XRReadingViewController::changePageAnimation(int64_t mode) {
-  // The slide mode's pages serve every mode until the curl and scroll containers exist.
-  (void)mode;
+  // The slide mode's pages serve the curl mode too until its container exists.
+  if (mode == XRTurnPageScroll)
+    initScrollTextView();
+  else
+    destoryScrollTextView();
   updateView();
 }
 
@@ -425,6 +429,7 @@ void XRReadingViewController::updateView() {
     nextTextView_ = makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), time);
     place(nextTextView_);
   }
+  placeRingInScrollTextView();
   updateViewMarkLogo();
 }
 
@@ -470,6 +475,7 @@ void XRReadingViewController::unloadAllTextView() {
     if (*page) (*page)->removeFromSuperview();
     page->reset();
   }
+  unloadScrollTextView();
 }
 
 void XRReadingViewController::loadAllTextView() {

@@ -151,7 +151,7 @@ void XRReadingViewController::buildNextPage(bool afterWorker) {
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
   auto page = makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), curTimeString());
-  v->insertSubviewBelow(page, addMarkView_.get());
+  if (!placeNextPageInScrollTextView(page, afterWorker)) v->insertSubviewBelow(page, addMarkView_.get());
   nextTextView_ = page;
   setCurPageMark(page->percent());
 }
@@ -220,7 +220,7 @@ void XRReadingViewController::buildPrevPage(bool afterWorker) {
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
   auto page = makePage(XRPageTypePrev, gfx::Rect(-w, 0, w, h), curTimeString());
-  v->insertSubviewBelow(page, addMarkView_.get());
+  if (!placePrevPageInScrollTextView(page, afterWorker)) v->insertSubviewBelow(page, addMarkView_.get());
   prevTextView_ = page;
   setCurPageMark(nextTextView_ ? nextTextView_->percent() : (curTextView_ ? curTextView_->percent() : 0));
 }
