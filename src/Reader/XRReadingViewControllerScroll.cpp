@@ -130,6 +130,12 @@ void XRReadingViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     nextTextView_ = nullptr;
     updateNextNextTextView();
     if (!scrollTextView_) return;
+    // Moving onto the book's last page the reader still answers a next page: the same page
+    // again. Nothing lies below it.
+    if (nextTextView_ && !working_ && textReader_->isRealTail(nullptr)) {
+      nextTextView_->removeFromSuperview();
+      nextTextView_ = nullptr;
+    }
     if (!nextTextView_) {
       // The next page is still being prepared (or there is none): the bottom slot closes and
       // the content settles back onto the new current page.
@@ -150,6 +156,11 @@ void XRReadingViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     prevTextView_ = nullptr;
     updatePrevPrevTextView();
     if (!scrollTextView_) return;
+    // Likewise moving back onto the book's first page.
+    if (prevTextView_ && !working_ && textReader_->isHead()) {
+      prevTextView_->removeFromSuperview();
+      prevTextView_ = nullptr;
+    }
     if (!prevTextView_) {
       scrollTextView_->setContentInset(gfx::EdgeInsets(-h, 0, 0, 0));
       return;

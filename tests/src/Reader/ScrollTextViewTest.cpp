@@ -132,21 +132,40 @@ TEST_F(VerticalMode, ShiftsOnePageAtTenPointsFromEitherEndAndNotBefore) {
   expectRingInSlots();
   EXPECT_EQ(insets(), gfx::EdgeInsets()) << "with a page above, the top opens";
   EXPECT_EQ(percentText(), formatted(second->percent()));
+  ui().screenshot("reader-vertical-between-pages");  // the foot of one page over the head of the next
   auto third = reader->nextTextView();
+  scrollTo(2 * kH - 10);
+  EXPECT_EQ(reader->curTextView(), third);
+  EXPECT_FALSE(first->superview()) << "the page that fell off the top left the scroll view";
+  auto fourth = reader->nextTextView();
+  ASSERT_TRUE(fourth);
 
   scrollTo(10.5);
   EXPECT_EQ(offset(), 10.5);
-  EXPECT_EQ(reader->curTextView(), second);
+  EXPECT_EQ(reader->curTextView(), third);
 
-  scrollTo(10);  // backward
+  scrollTo(10);  // backward, onto a page that has one above it
   EXPECT_EQ(offset(), 578);
-  EXPECT_EQ(reader->curTextView(), first);
-  EXPECT_EQ(reader->nextTextView(), second);
-  EXPECT_FALSE(reader->prevTextView()) << "back on the first page";
-  EXPECT_EQ(insets(), gfx::EdgeInsets(-kH, 0, 0, 0));
+  EXPECT_EQ(reader->curTextView(), second);
+  EXPECT_EQ(reader->nextTextView(), third);
+  ASSERT_TRUE(reader->prevTextView());
+  EXPECT_NE(reader->prevTextView(), first) << "the page above is built afresh";
+  EXPECT_FLOAT_EQ(reader->prevTextView()->percent(), first->percent());
+  EXPECT_EQ(insets(), gfx::EdgeInsets());
   expectRingInSlots();
-  EXPECT_FALSE(third->superview()) << "the page that fell off the far end left the scroll view";
-  EXPECT_EQ(percentText(), formatted(first->percent()));
+  EXPECT_FALSE(fourth->superview());
+  EXPECT_EQ(percentText(), formatted(second->percent()));
+
+  // Back onto the first page: nothing above it, so the top closes and the content settles
+  // onto the page.
+  scrollTo(10);
+  EXPECT_FALSE(reader->prevTextView());
+  EXPECT_FLOAT_EQ(reader->curTextView()->percent(), first->percent());
+  EXPECT_EQ(insets(), gfx::EdgeInsets(-kH, 0, 0, 0));
+  EXPECT_EQ(offset(), kH);
+  expectRingInSlots();
+  first = reader->curTextView();
+  second = reader->nextTextView();
 
   // Between the margins nothing moves.
   for (double y : {kH * 1.0, 600.0, 1000.0}) {
@@ -190,7 +209,9 @@ TEST_F(VerticalMode, MenuShownStopsTheShifts) {
 TEST_F(VerticalMode, TheLastPageClosesTheBottomAndAJumpAwayOpensBothEnds) {
   auto book = addOnlineBook(kMakerBook);
   ASSERT_TRUE(open(*book));
-  reader->updateWithPercent(100);
+  auto last = std::make_shared<JWBookMark>();
+  last->setPos(kChapters - 1);
+  reader->updateWithMark(last);
   ASSERT_TRUE(settle());
   // Page forward to the book's last page.
   for (int i = 0; i < 50 && reader->nextTextView(); ++i) scrollTo(2 * kH - 10);
@@ -202,17 +223,20 @@ TEST_F(VerticalMode, TheLastPageClosesTheBottomAndAJumpAwayOpensBothEnds) {
   settle();
   // The content cannot rest further down than h + 22: no forward shift happens.
   EXPECT_EQ(scroller().maximumContentOffset().y, kH + 22);
-  auto last = reader->curTextView();
+  auto lastPage = reader->curTextView();
   ui().drag({160, 500}, {160, 50}, 0.3);
   settle();
   runFor(1.0);
   EXPECT_NEAR(offset(), kH + 22, 0.5);
-  EXPECT_EQ(reader->curTextView(), last);
+  EXPECT_EQ(reader->curTextView(), lastPage);
 
   // A full rebuild on the last page closes the bottom too; one in the middle opens both ends.
   reader->updateView();
   EXPECT_EQ(insets(), gfx::EdgeInsets(0, 0, -kH, 0));
-  reader->updateWithPercent(50);
+  auto middle = std::make_shared<JWBookMark>();
+  middle->setPos(2);
+  middle->setOffset(1500);
+  reader->updateWithMark(middle);
   ASSERT_TRUE(settle());
   ASSERT_TRUE(reader->prevTextView());
   ASSERT_TRUE(reader->nextTextView());
@@ -276,16 +300,17 @@ TEST_F(ScrollContainer, LaysOutItsPartsAndShowsTheTheme) {
   EXPECT_FALSE(view->scrollView()->showsVerticalScrollIndicator());
 
   auto& config = ReadConfigManager::sharManager();
-  auto theme = config.getCurTheme();
-  ASSERT_TRUE(theme);
+  JWReadTheme theme = *config.getCurTheme();
   // A theme with a colour: no picture, the colour.
-  theme->setUseBgColor(true);
-  theme->setBackGroundColor("336699");
+  theme.setUseBgColor(true);
+  theme.setBackGroundColor("336699");
+  config.setCurTheme(theme);
   view->updateView();
   EXPECT_TRUE(view->bgView()->isHidden());
   EXPECT_EQ(view->backgroundColor(), *UIColorEx::colorWithHexString("336699"));
   // A theme with a picture: the picture shows.
-  theme->setUseBgColor(false);
+  theme.setUseBgColor(false);
+  config.setCurTheme(theme);
   view->updateView();
   EXPECT_FALSE(view->bgView()->isHidden());
   // Night mode: the night theme's colour, whatever the day theme.

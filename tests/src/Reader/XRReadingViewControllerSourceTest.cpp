@@ -9,6 +9,7 @@
 #include <standin/TextGenerator.h>
 #include <ui/ActionSheet.h>
 #include <ui/AlertView.h>
+#include <ui/WebView.h>
 
 #include "OnlineSources/OLBookSwapManager.h"
 #include "OnlineSources/VQOLBookText.h"
@@ -120,6 +121,7 @@ class SourceChange : public ReaderOnlineSide {
     auto picker = reader->bookSourceView();
     ASSERT_TRUE(picker);
     ASSERT_TRUE(runUntil([&] { return picker->numberOfSources() == 3; }, 20));
+    runFor(0.5);  // the picker has faded in
     ui().window()->layoutIfNeeded();
     auto row = ui().findByText(site.name, picker.get());
     ASSERT_TRUE(row) << site.name;
@@ -154,7 +156,8 @@ TEST_F(SourceChange, ReadingChapter120LandsOnTheSameChapterOrOnTheFirstPageOfThe
     EXPECT_EQ(firstLine(),
               base::utf8ToUtf16(standin::generatedChapterTitle(c.to.seed, static_cast<int>(c.section) + 1)));
     EXPECT_EQ(reader->textReader()->saveBookMark()->offset(), 0);
-    // The bar names the new source's address of the chapter.
+    // The bar, refreshed as the menu does, names the new source's address of the chapter.
+    reader->refreshOrignalUrl();
     EXPECT_EQ(reader->oldOriginalReadView()->originalUrlLabel()->text(),
               standin::generatedChapterLink(c.to.generated(), static_cast<int>(c.section) + 1));
     EXPECT_FALSE(JWAnimationView::current());
@@ -205,7 +208,6 @@ TEST_F(Caching, EachEntryQueuesItsChaptersAndASecondQueueingSaysAlreadyAdded) {
       EXPECT_EQ(job->swapIndex, c.from);
       EXPECT_EQ(job->swapLength, c.length);
       EXPECT_EQ(queue.numOfSwappingBook(), 1u);
-      runFor(1.5);
     }
     queue.removeSwapBook(kMakerBook.bookId, false);
     JWAnimationView::stopAnimation();
@@ -243,8 +245,29 @@ TEST_F(Caching, ALocalBookGetsNoCachingSheet) {
 
 // ---- The original web page.
 
+// Records the addresses web views ask for and answers none of them.
+class RecordingFetcher : public ui::WebFetcher {
+ public:
+  int fetch(const ui::WebRequest& request, std::function<void(ui::WebResponse)>) override {
+    urls.push_back(request.url);
+    return static_cast<int>(urls.size());
+  }
+  void cancel(int) override {}
+  void deleteCookiesForDomain(const std::string&) override {}
+  std::vector<std::string> urls;
+};
+
 class OriginalPage : public ReaderOnlineSide {
  protected:
+  void SetUp() override {
+    ReaderOnlineSide::SetUp();
+    ui::WebView::setSharedFetcher(fetcher);
+  }
+  void TearDown() override {
+    ReaderOnlineSide::TearDown();
+    ui::WebView::setSharedFetcher(nullptr);
+  }
+  std::shared_ptr<RecordingFetcher> fetcher = std::make_shared<RecordingFetcher>();
   // The maker book with its chapters' texts cached and these addresses as their links.
   std::shared_ptr<XRBook> addBookWithLinks(const std::vector<std::string>& links) {
     auto book = addOnlineBook(kMakerBook);
@@ -309,6 +332,7 @@ TEST_F(OriginalPage, NoticeThenTheChaptersPageTitledWithTheSourceName) {
   auto page = presentedPage();
   ASSERT_TRUE(page);
   EXPECT_EQ(page->requestURL(), chapterLink(kMakerBook, 1));
+  EXPECT_EQ(fetcher->urls, std::vector<std::string>{chapterLink(kMakerBook, 1)});
   EXPECT_EQ(page->navTitle(), "潮声书馆");
   EXPECT_TRUE(std::dynamic_pointer_cast<MCNavigationController>(nav->presentedViewController()));
   nav->presentedViewController()->dismissViewController(false);
@@ -347,6 +371,7 @@ TEST_F(OriginalPage, OnlyWebAddressesAreOpened) {
     runFor(0.5);
     auto page = presentedPage();
     EXPECT_EQ(page != nullptr, links[i].second);
+    EXPECT_EQ(!fetcher->urls.empty() && fetcher->urls.back() == links[i].first, links[i].second);
     if (page) {
       EXPECT_EQ(page->requestURL(), links[i].first);
       nav->presentedViewController()->dismissViewController(false);
