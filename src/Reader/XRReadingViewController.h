@@ -11,6 +11,7 @@
 // controller until it has handed back to the main thread.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -274,6 +275,11 @@ class XRReadingViewController : public ui::ViewController,
   static constexpr const char* kRightNoticeCancel = "继续阅读";
   static constexpr const char* kRightNoticeOpen = "查看原网页";
   static constexpr int64_t kSwapBackLength = 50;
+
+  // The in-app web page for an address and a title (the shell's page); set at registration.
+  using WebPageFactory =
+      std::function<std::shared_ptr<ui::ViewController>(const std::string& url, const std::string& title)>;
+  static void setWebPageFactory(WebPageFactory factory);
 
   // Vertical scroll mode: builds the scroll view (stored mode 0, none yet) below the
   // pull-down bookmark strip, or takes it away (stored mode not 0).

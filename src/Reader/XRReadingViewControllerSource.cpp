@@ -3,6 +3,7 @@
 // its source site.
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 #include "OnlineSources/OLBookSwapManager.h"
 #include "ReadCore/Layout/TextReader.h"
@@ -11,7 +12,6 @@
 #include "ReadCore/Library/XRBook.h"
 #include "Reader/XRReadingAppLink.h"
 #include "Reader/XRReadingViewController.h"
-#include "Shell/OLWebViewController.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "base/Bundle.h"
@@ -22,6 +22,9 @@
 #include "ui/Window.h"
 
 namespace {
+
+std::mutex gFactoryMutex;
+XRReadingViewController::WebPageFactory gWebPageFactory;
 
 std::string localized(const char* key) { return base::Bundle::localizedString(key); }
 
@@ -35,6 +38,11 @@ bool isWebAddress(const std::optional<std::string>& address) {
 }
 
 }  // namespace
+
+void XRReadingViewController::setWebPageFactory(WebPageFactory factory) {
+  std::lock_guard<std::mutex> lock(gFactoryMutex);
+  gWebPageFactory = std::move(factory);
+}
 
 class XRReadingViewController::SourceDelegate : public OLBookSourceViewDelegate {
  public:
@@ -171,9 +179,13 @@ void XRReadingViewController::openOriginalPage(bool fromWindowRoot) {
   }
   const auto address = currentChapterAddress();
   if (!isWebAddress(address)) return;
-  auto page = std::make_shared<OLWebViewController>(*address);
-  page->setNavTitle(book_->bookSourceName());
-  auto nav = MCNavigationController::create(page);
+  WebPageFactory factory;
+  {
+    std::lock_guard<std::mutex> lock(gFactoryMutex);
+    factory = gWebPageFactory;
+  }
+  if (!factory) return;
+  auto nav = MCNavigationController::create(factory(*address, book_->bookSourceName()));
   std::shared_ptr<ui::ViewController> presenter;
   if (fromWindowRoot) {
     auto window = view()->window();

@@ -262,10 +262,16 @@ class OriginalPage : public ReaderOnlineSide {
   void SetUp() override {
     ReaderOnlineSide::SetUp();
     ui::WebView::setSharedFetcher(fetcher);
+    XRReadingViewController::setWebPageFactory([](const std::string& url, const std::string& title) {
+      auto page = std::make_shared<OLWebViewController>(url);
+      page->setNavTitle(title);
+      return std::static_pointer_cast<ui::ViewController>(page);
+    });
   }
   void TearDown() override {
     ReaderOnlineSide::TearDown();
     ui::WebView::setSharedFetcher(nullptr);
+    XRReadingViewController::setWebPageFactory(nullptr);
   }
   std::shared_ptr<RecordingFetcher> fetcher = std::make_shared<RecordingFetcher>();
   // The maker book with its chapters' texts cached and these addresses as their links.
