@@ -1,11 +1,11 @@
 #pragma once
-// The bar above the page that offers the chapter's original web page, 30 points high; it
-// shows the address last given to it.
+// The bar above the page that offers the chapter's original web page, 30 points high: the
+// chapter's web address on the left and the button "原网页阅读" on the right, on black at
+// alpha 0.9. It shows the address last given to it. Main thread only.
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "gfx/Font.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/View.h"
 
@@ -13,31 +13,36 @@
 class OldReadingOriginalUrlReadViewDelegate {
  public:
   virtual ~OldReadingOriginalUrlReadViewDelegate() = default;
+  // The button was tapped.
+  virtual void oldReadingOriginalUrlReadViewClicked() = 0;
 };
 
 class OldReadingOriginalUrlReadView : public ui::View {
  public:
-  explicit OldReadingOriginalUrlReadView(const gfx::Rect& frame) : ui::View(frame) {
-    setBackgroundColor(gfx::Color::fromRGBA8(0x23, 0x27, 0x2e));
-  }
-  // The bar with its address label.
-  static std::shared_ptr<OldReadingOriginalUrlReadView> create(const gfx::Rect& frame) {
-    auto bar = std::make_shared<OldReadingOriginalUrlReadView>(frame);
-    bar->label_ = std::make_shared<ui::Label>(gfx::Rect(15, 0, frame.width() - 102, frame.height()));
-    bar->label_->setFont(gfx::Font::systemFont(13));
-    bar->label_->setTextColor(gfx::Color::lightGray());
-    bar->label_->setBackgroundColor(gfx::Color::clear());
-    bar->addSubview(bar->label_);
-    return bar;
-  }
+  static constexpr const char* kReadButtonTitle = "原网页阅读";
+  static constexpr const char* kTextColor = "686760";
+
+  explicit OldReadingOriginalUrlReadView(const gfx::Rect& frame);
+
   void setDelegate(std::weak_ptr<OldReadingOriginalUrlReadViewDelegate> delegate) { delegate_ = std::move(delegate); }
-  // The address the bar shows (none: an empty bar).
-  void configOriginalUrlLabel(const std::optional<std::string>& address) {
-    if (label_) label_->setText(address.value_or(""));
-  }
-  const std::shared_ptr<ui::Label>& urlLabel() const { return label_; }
+  std::shared_ptr<OldReadingOriginalUrlReadViewDelegate> delegate() const { return delegate_.lock(); }
+  // Shows `address` in the label.
+  void configOriginalUrlLabel(const std::string& address);
+  // The button's action: tells the delegate.
+  void originalUrlReadBtnClick(ui::Control& sender);
+
+  void layoutSubviews() override;
+  void didMoveToSuperview() override;
+
+  const std::shared_ptr<ui::Label>& originalUrlLabel() const { return originalUrlLabel_; }
+  const std::shared_ptr<ui::Button>& originalUrlReadBtn() const { return originalUrlReadBtn_; }
 
  private:
+  void build();
+  // The label and the button join the bar once it is held (views gain subviews only then).
+  void ensureSubviews();
+
+  std::shared_ptr<ui::Label> originalUrlLabel_;
+  std::shared_ptr<ui::Button> originalUrlReadBtn_;
   std::weak_ptr<OldReadingOriginalUrlReadViewDelegate> delegate_;
-  std::shared_ptr<ui::Label> label_;
 };

@@ -121,7 +121,7 @@ void XRReadingViewController::viewDidLoad() {
   oldToolBar_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
   oldToolBar_->setDelegate(me);
   v->addSubview(oldToolBar_);
-  oldOriginalReadView_ = OldReadingOriginalUrlReadView::create(gfx::Rect(0, -30, w, 30));
+  oldOriginalReadView_ = std::make_shared<OldReadingOriginalUrlReadView>(gfx::Rect(0, -30, w, 30));
   oldOriginalReadView_->setDelegate(me);
   v->addSubview(oldOriginalReadView_);
   percentSliderView_ = std::make_shared<JWPercentView>(gfx::Rect(0, h - 119.5, w, 65), 0);
@@ -161,6 +161,7 @@ void XRReadingViewController::viewDidLoad() {
     networkUpObservation_ =
         center.addObserver("networkConnectNoti", nullptr, on(&XRReadingViewController::networkConnected));
   }
+  initScrollTextView();
   filePath_ = book_->bookPath();
   prepareForReader(filePath_);
 
@@ -373,9 +374,9 @@ void XRReadingViewController::notePosition() {
 // ---- The ring.
 
 int64_t XRReadingViewController::turnMode() const {
-  // The slide ring stands in for the curl and scroll modes until their views exist.
-  (void)ReadConfigManager::sharManager().getTurnPageAnimation();
-  return XRTurnPageSlide;
+  // The slide ring stands in for the curl mode until its container exists.
+  const int64_t mode = ReadConfigManager::sharManager().getTurnPageAnimation();
+  return mode == XRTurnPageScroll ? XRTurnPageScroll : XRTurnPageSlide;
 }
 
 std::shared_ptr<XRReadingView> XRReadingViewController::makePage(int64_t pageType, const gfx::Rect& frame,
@@ -397,9 +398,12 @@ void XRReadingViewController::addPage(const std::shared_ptr<XRReadingView>& page
 
 void XRReadingViewController::changePageAnimation(int64_t mode) {
   if (mode < XRTurnPageScroll || mode > XRTurnPageCurl) return;
-  // The curl and scroll views are not there yet: those modes keep the slide ring and leave the
-  // stored mode alone.
-  if (mode == XRTurnPageSlide) ReadConfigManager::sharManager().setTurnPageAnimation(XRTurnPageAnimation(mode));
+  // The curl container is not there yet: curl keeps the slide ring and leaves the stored mode alone.
+  if (mode != XRTurnPageCurl) ReadConfigManager::sharManager().setTurnPageAnimation(XRTurnPageAnimation(mode));
+  if (mode == XRTurnPageScroll)
+    initScrollTextView();
+  else
+    destoryScrollTextView();
   updateView();
 }
 
@@ -433,6 +437,7 @@ void XRReadingViewController::updateView() {
     nextTextView_ = makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), time);
     place(nextTextView_);
   }
+  placeRingInScrollTextView();
   updateViewMarkLogo();
 }
 
@@ -489,6 +494,7 @@ void XRReadingViewController::unloadAllTextView() {
     if (*page) (*page)->removeFromSuperview();
     page->reset();
   }
+  unloadScrollTextView();
 }
 
 void XRReadingViewController::loadAllTextView() {

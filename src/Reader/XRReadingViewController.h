@@ -11,11 +11,13 @@
 // controller until it has handed back to the main thread.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "OnlineSources/OLBookSourceView.h"
 #include "Reader/BookMarkLogoView.h"
 #include "Reader/DrawAddMarkView.h"
 #include "Reader/JWBookMarkView.h"
@@ -27,6 +29,7 @@
 #include "Reader/OldReadingSettingView.h"
 #include "Reader/OldReadingToolBar.h"
 #include "Reader/ReaderBrightView.h"
+#include "Reader/ScrollTextView.h"
 #include "Reader/XRReadingView.h"
 #include "base/Notifications.h"
 #include "base/RunLoop.h"
@@ -163,16 +166,12 @@ class XRReadingViewController : public ui::ViewController,
   void setNavigation();
   void refreshNavigationBar() { navigtionDoAnimation(); }
   void navigtionDoAnimation();
-  void navRightItemClick() {}
   void setToolBarFrame(const gfx::Rect& frame);
   void setToolBarUserInteraction(bool on);
   void setToolBarHidden(bool hidden);
   void setToolBarAdjustTheme();
-  // Puts the current chapter's address into the web-address bar.
-  void refreshOrignalUrl();
   double curReadPercent() const;
   void oldReadingContentClicked() override;
-  void oldReadingSwapClicked() override {}
   void oldReadingLightModeClicked() override;
   void oldReadingSettingClicked() override;
 
@@ -279,7 +278,7 @@ class XRReadingViewController : public ui::ViewController,
   void prepareNeighbour(bool forward);
   bool neighbourNeedsWorker(bool forward) const;
   static bool moveReaderToNeighbour(TextReader& reader, bool forward);
-  void buildNeighbourPage(bool forward);
+  void buildNeighbourPage(bool forward, bool afterWorker);
   void endNeighbourPage(bool forward);
   void setCurPageMark(double to);
   // Whether the page from `from` to `to` carries a bookmark; its index when it does.
@@ -362,4 +361,76 @@ class XRReadingViewController : public ui::ViewController,
   base::Observation networkDownObservation_;
   base::Observation networkUpObservation_;
   base::Observation nextSectionObservation_;
+
+  // ==== Vertical scroll mode; source change, chapter caching and the original web page.
+ public:
+  // The side panel's contents table, recognised by its tag in the scroll callback.
+  static constexpr int kContentsTableTag = 1000;
+  // How near either end of the scroll view's content the ring shifts by one page.
+  static constexpr double kScrollShiftMargin = 10;
+  static constexpr const char* kSwapSheetTitleKey = "Swap chapters";
+  static constexpr const char* kSwapAllKey = "Swap all";
+  static constexpr const char* kSwapBack50Key = "Swap back 50";
+  static constexpr const char* kSwapAllBackKey = "Swap all back";
+  static constexpr const char* kSwapQueuedKey = "Already add in swap management";
+  static constexpr const char* kSwapAlreadyQueuedKey = "Already added in swap management";
+  static constexpr const char* kRightNoticeKey = "Encode right declear";
+  static constexpr const char* kRightNoticeCancel = "继续阅读";
+  static constexpr const char* kRightNoticeOpen = "查看原网页";
+  static constexpr int64_t kSwapBackLength = 50;
+
+  // The in-app web page for an address and a title (the shell's page); set at registration.
+  using WebPageFactory =
+      std::function<std::shared_ptr<ui::ViewController>(const std::string& url, const std::string& title)>;
+  static void setWebPageFactory(WebPageFactory factory);
+
+  // Vertical scroll mode: builds the scroll view (stored mode 0, none yet) below the
+  // pull-down bookmark strip, or takes it away (stored mode not 0).
+  void initScrollTextView();
+  void destoryScrollTextView();
+  // The scroll views' callback: shifts the ring by a page near either end of the content.
+  void scrollViewDidScroll(ui::ScrollView& scrollView);
+  // Puts the ring that the full rebuild made into the scroll view: the pages one above the
+  // other, the middle one shown, the empty ends closed. Nothing outside vertical mode.
+  void placeRingInScrollTextView();
+  // Puts a page the forward or backward preparation built into its slot of the scroll view
+  // (reopening that end after a worker's fetch); false outside vertical mode.
+  bool placeNextPageInScrollTextView(const std::shared_ptr<XRReadingView>& page, bool afterWorker);
+  bool placePrevPageInScrollTextView(const std::shared_ptr<XRReadingView>& page, bool afterWorker);
+  // While the menu is open the scroll view takes no touches and has no delegate.
+  void scrollTextViewFollowMenu();
+  // The background picture of the screen leaves with its container.
+  void unloadScrollTextView();
+  const std::shared_ptr<ScrollTextView>& scrollTextView() const { return scrollTextView_; }
+
+  // Source change: the navigation bar's "换源" item and the older panel's entry.
+  void navRightItemClick();
+  void changeSource();
+  void olBookSourceViewSourceDidSelected(OLBookSourceView& view, const std::shared_ptr<ZSBookSource>& source);
+  // Chapter caching: the tool bar's "缓存" button and the older panel's entry.
+  void oldReadingSwapClicked() override;
+  void doSwapChapter();
+  void actionSheetClickedButtonAtIndex(int index);
+  // The original web page: the bar's button and the older panel's entry.
+  void oldReadingOriginalUrlReadViewClicked() override;
+  void showRight();
+  // Puts the current chapter's address into the web-address bar.
+  void refreshOrignalUrl();
+  const std::shared_ptr<OLBookSourceView>& bookSourceView() const { return bookSourceView_; }
+  const std::shared_ptr<OldReadingOriginalUrlReadView>& oldOriginalReadView() const { return oldOriginalReadView_; }
+
+ private:
+  class ScrollDelegate;
+  class SourceDelegate;
+  void releaseBookSourceView();
+  ui::View& sheetHost();
+  void askForOriginalPage(bool fromWindowRoot);
+  void openOriginalPage(bool fromWindowRoot);
+  // The reader's percent and the address of the chapter at it.
+  std::optional<std::string> currentChapterAddress();
+
+  std::shared_ptr<ScrollTextView> scrollTextView_;
+  std::shared_ptr<OLBookSourceView> bookSourceView_;
+  std::shared_ptr<ui::ScrollViewDelegate> scrollDelegate_;
+  std::shared_ptr<OLBookSourceViewDelegate> sourceDelegate_;
 };

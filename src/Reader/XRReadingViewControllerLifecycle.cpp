@@ -205,6 +205,7 @@ void XRReadingViewController::updateTimer() {
   for (const auto* page : {&curTextView_, &prevTextView_, &nextTextView_}) {
     if (*page) (*page)->setCurTime(t);
   }
+  if (scrollTextView_) scrollTextView_->setCurTime(t);
 }
 
 void XRReadingViewController::showTotrial() {

@@ -115,12 +115,6 @@ void XRReadingViewController::setToolBarAdjustTheme() { oldToolBar_->requestAdju
 
 double XRReadingViewController::curReadPercent() const { return textReader_ ? textReader_->getPercent() : 0; }
 
-void XRReadingViewController::refreshOrignalUrl() {
-  if (!oldOriginalReadView_) return;
-  oldOriginalReadView_->configOriginalUrlLabel(
-      textReader_ ? textReader_->getCurChapterSourceURLWithPercent(curReadPercent()) : std::nullopt);
-}
-
 // ---- Tool bar.
 
 void XRReadingViewController::oldReadingLightModeClicked() {

@@ -121,7 +121,7 @@ void XRReadingViewController::prepareNeighbour(bool forward) {
   if (!textReader_) return;
   if (!neighbourNeedsWorker(forward)) {
     if (moveReaderToNeighbour(*textReader_, forward))
-      buildNeighbourPage(forward);
+      buildNeighbourPage(forward, false);
     else
       endNeighbourPage(forward);
     notePosition();
@@ -137,7 +137,7 @@ void XRReadingViewController::prepareNeighbour(bool forward) {
       me->working_ = false;
       me->stopAnimation();
       if (moved) {
-        me->buildNeighbourPage(forward);
+        me->buildNeighbourPage(forward, true);
         if (forward) base::NotificationCenter::defaultCenter().post(kReadNextSectionNotification);
       } else {
         me->endNeighbourPage(forward);
@@ -148,12 +148,15 @@ void XRReadingViewController::prepareNeighbour(bool forward) {
   });
 }
 
-void XRReadingViewController::buildNeighbourPage(bool forward) {
+void XRReadingViewController::buildNeighbourPage(bool forward, bool afterWorker) {
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
   auto page = forward ? makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), curTimeString())
                       : makePage(XRPageTypePrev, gfx::Rect(-w, 0, w, h), curTimeString());
-  v->insertSubviewBelow(page, addMarkView_.get());
+  // In vertical mode the page joins the scroll view at its slot instead.
+  const bool placed = forward ? placeNextPageInScrollTextView(page, afterWorker)
+                              : placePrevPageInScrollTextView(page, afterWorker);
+  if (!placed) v->insertSubviewBelow(page, addMarkView_.get());
   incomingPage(forward) = page;
   if (forward)
     setCurPageMark(page->percent());

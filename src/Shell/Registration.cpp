@@ -7,6 +7,7 @@
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "ReadCore/Parsers/JWOnlineBookParser.h"
+#include "Reader/XRReadingViewController.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/OLWebViewController.h"
 #include "Shelf/HVZBookShelfVC.h"
@@ -34,6 +35,11 @@ void registerImplementations() {
                                  [] { return ZSOnlineParser::onlineParser(); });
   JWOnlineBookParser::setYSParser([] { return YSOnlineParser::onlineParser(); });
   JWOnlineBookParser::setYSDestroy([] { YSOnlineParser::destroy(); });
+  XRReadingViewController::setWebPageFactory([](const std::string& url, const std::string& title) {
+    auto page = std::make_shared<OLWebViewController>(url);
+    page->setNavTitle(title);
+    return std::static_pointer_cast<ui::ViewController>(page);
+  });
   HVZBookShelfVC::setWebPageFactory([](const std::string& url, const std::string& title) {
     auto page = std::make_shared<OLWebViewController>(url);
     page->setNavTitle(title);

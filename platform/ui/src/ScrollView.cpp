@@ -149,6 +149,16 @@ void ScrollView::setContentOffset(gfx::Point offset, bool animated) {
   startOffsetAnimation(offset, kAnimationDuration, false);
 }
 
+void ScrollView::setContentOffsetKeepingMotion(gfx::Point offset) {
+  detail::checkMainThread("ScrollView::setContentOffsetKeepingMotion");
+  if (animating_ || (decelerating_ && animPaging_)) stopMotion();
+  if (dragging_) {
+    const gfx::Point o = contentOffset();
+    dragStartOffset_ = {dragStartOffset_.x + offset.x - o.x, dragStartOffset_.y + offset.y - o.y};
+  }
+  applyOffset(offset);
+}
+
 void ScrollView::scrollRectToVisible(const gfx::Rect& rect, bool animated) {
   const gfx::Rect b = bounds();
   gfx::Point o = b.origin;

@@ -164,7 +164,7 @@ bool imagesMatch(const gfx::Image& actual, const gfx::Image& expected, const std
 void UITest::SetUp() {
   base::testing::TestEnvironment::SetUp();
   ui::resetForTesting();
-  harness_ = std::make_unique<Harness>();
+  harness_ = std::make_unique<Harness>(screenSize_);
 }
 
 void UITest::TearDown() {

@@ -64,7 +64,7 @@ TEST_F(ReaderMenu, MenuTogglesNavigationBarToolBarAndStatusBar) {
   EXPECT_TRUE(ui().findByText("换源"));
   EXPECT_EQ(reader->oldToolBar()->frame(), gfx::Rect(0, h - 57, 320, 57));
   EXPECT_EQ(reader->oldOriginalReadView()->frame(), gfx::Rect(0, 64, 320, 30));
-  EXPECT_EQ(reader->oldOriginalReadView()->urlLabel()->text(), chapterLink(kMakerBook, 0));
+  EXPECT_EQ(reader->oldOriginalReadView()->originalUrlLabel()->text(), chapterLink(kMakerBook, 0));
   EXPECT_EQ(reader->markView()->bookMarkViewMode(), JWBookMarkViewShrunk);
   // The four buttons one gap apart: (320 - 128) / 5 = 38.4.
   reader->oldToolBar()->layoutIfNeeded();

@@ -47,6 +47,10 @@ class ScrollView : public View {
   // Not animated: stops a running deceleration or offset animation. Animated: moves in 0.3 s,
   // calling DidScroll on each step and DidEndScrollingAnimation at the end.
   void setContentOffset(gfx::Point offset, bool animated = false);
+  // Not animated, and a drag or a deceleration in progress goes on from the new offset (the
+  // finger keeps moving the content from there): for content that recentres itself while it
+  // is being scrolled. An offset animation in progress stops.
+  void setContentOffsetKeepingMotion(gfx::Point offset);
   gfx::EdgeInsets contentInset() const { return contentInset_; }
   // A negative inset closes that side. Content resting outside the new range moves into it
   // (animated inside View::animate; DidScroll follows); a drag or deceleration in progress

@@ -97,6 +97,8 @@ class UITest : public base::testing::TestEnvironment {
   void SetUp() override;
   void TearDown() override;
   Harness& ui() { return *harness_; }
+  // The screen the harness is made with; a fixture may change it in its constructor.
+  gfx::Size screenSize_{375, 667};
 
  private:
   std::unique_ptr<Harness> harness_;
