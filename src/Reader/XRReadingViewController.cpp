@@ -398,8 +398,9 @@ void XRReadingViewController::addPage(const std::shared_ptr<XRReadingView>& page
 
 void XRReadingViewController::changePageAnimation(int64_t mode) {
   if (mode < XRTurnPageScroll || mode > XRTurnPageCurl) return;
-  // The curl container is not there yet: curl keeps the slide ring and leaves the stored mode alone.
-  if (mode != XRTurnPageCurl) ReadConfigManager::sharManager().setTurnPageAnimation(XRTurnPageAnimation(mode));
+  // The curl container is not there yet: curl turns by sliding.
+  if (mode == XRTurnPageCurl) mode = XRTurnPageSlide;
+  ReadConfigManager::sharManager().setTurnPageAnimation(XRTurnPageAnimation(mode));
   if (mode == XRTurnPageScroll)
     initScrollTextView();
   else

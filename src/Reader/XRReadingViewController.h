@@ -417,7 +417,6 @@ class XRReadingViewController : public ui::ViewController,
   // Puts the current chapter's address into the web-address bar.
   void refreshOrignalUrl();
   const std::shared_ptr<OLBookSourceView>& bookSourceView() const { return bookSourceView_; }
-  const std::shared_ptr<OldReadingOriginalUrlReadView>& oldOriginalReadView() const { return oldOriginalReadView_; }
 
  private:
   class ScrollDelegate;

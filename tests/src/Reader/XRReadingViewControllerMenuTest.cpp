@@ -154,12 +154,18 @@ TEST_F(ReaderMenu, TurnModeSwitchAndBrightnessOverlay) {
   EXPECT_EQ(config.getTurnPageAnimation(), 1);
   for (const auto& old : before) EXPECT_EQ(old->superview(), nullptr);
   EXPECT_TRUE(reader->curTextView());
-  // Modes without their own views yet keep the slide ring; an unknown mode changes nothing.
-  for (int64_t mode : {0, 2, 3}) {
+  // The vertical mode stores itself and brings its scroll view; curl slides for now; an unknown mode
+  // changes nothing.
+  const struct {
+    int64_t mode, stored;
+    bool scroll, rebuilt;
+  } modes[] = {{0, 0, true, true}, {2, 1, false, true}, {3, 1, false, false}};
+  for (const auto& m : modes) {
     const auto cur = reader->curTextView();
-    reader->changePageAnimation(mode);
-    EXPECT_EQ(config.getTurnPageAnimation(), 1);
-    EXPECT_EQ(reader->curTextView() != cur, mode != 3);
+    reader->changePageAnimation(m.mode);
+    EXPECT_EQ(config.getTurnPageAnimation(), m.stored) << m.mode;
+    EXPECT_EQ(reader->scrollTextView() != nullptr, m.scroll) << m.mode;
+    EXPECT_EQ(reader->curTextView() != cur, m.rebuilt) << m.mode;
   }
   const struct {
     int percent;
