@@ -9,26 +9,11 @@
 #include <base/Json.h>
 #include <base/TextCodec.h>
 
+#include "standin/RouteSupport.h"
+
 namespace standin {
 namespace {
 using nlohmann::json;
-
-void answerJson(net::ServerResponse& res, const json& value) {
-  res.status = 200;
-  res.contentType = "application/json";
-  res.body = value.dump();
-}
-
-void notFound(net::ServerResponse& res) {
-  res.status = 404;
-  res.contentType = "application/json";
-  res.body = R"({"detail": "not found"})";
-}
-
-std::string textOf(const json& object, const char* key) {
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 // The bytes named by "file" (catalogue path, never leaving it) or given as "body".
 std::string bytesOf(const std::filesystem::path& catalogue, const json& entry) {

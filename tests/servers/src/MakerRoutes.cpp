@@ -25,22 +25,6 @@ int64_t positiveMod(int64_t a, int64_t m) {
   return r < 0 ? r + m : r;
 }
 
-void notFound(net::ServerResponse& res) {
-  res.status = 404;
-  res.contentType = "application/json";
-  res.body = R"({"detail": "not found"})";
-}
-
-int64_t intParam(const net::ServerRequest& req, const std::string& name, int64_t fallback) {
-  auto v = req.param(name);
-  if (!v || v->empty()) return fallback;
-  try {
-    return std::stoll(*v);
-  } catch (...) {
-    return fallback;
-  }
-}
-
 // The online books of the catalogue: books, their sites with chapters, chapter texts by link.
 struct OnlineCatalogue {
   json data;

@@ -14,6 +14,24 @@ void answerJson(net::ServerResponse& res, const json& value, int status) {
   res.body = value.dump();
 }
 
+void notFound(net::ServerResponse& res) {
+  res.status = 404;
+  res.contentType = "application/json";
+  res.body = R"({"detail": "not found"})";
+}
+
+int64_t intParam(const net::ServerRequest& req, const std::string& name, int64_t fallback) {
+  auto v = req.param(name);
+  if (!v || v->empty()) return fallback;
+  try {
+    return std::stoll(*v);
+  } catch (...) {
+    return fallback;
+  }
+}
+
+std::string hostOf(const net::ServerRequest& req) { return "http://" + req.header("Host").value_or("127.0.0.1"); }
+
 std::string textOf(const json& object, const char* key) {
   auto it = object.find(key);
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();

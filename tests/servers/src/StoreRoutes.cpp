@@ -6,36 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/Catalogue.h"
+#include "standin/RouteSupport.h"
 
 namespace standin {
 namespace {
 using nlohmann::json;
-
-void answerJson(net::ServerResponse& res, const json& value) {
-  res.status = 200;
-  res.contentType = "application/json";
-  res.body = value.dump();
-}
-
-void notFound(net::ServerResponse& res) {
-  res.status = 404;
-  res.contentType = "application/json";
-  res.body = R"({"detail": "not found"})";
-}
-
-int64_t intParam(const net::ServerRequest& req, const std::string& name, int64_t fallback) {
-  auto v = req.param(name);
-  if (!v || v->empty()) return fallback;
-  try {
-    return std::stoll(*v);
-  } catch (...) {
-    return fallback;
-  }
-}
-
-std::string hostOf(const net::ServerRequest& req) { return "http://" + req.header("Host").value_or("127.0.0.1"); }
-
-std::string group(const net::ServerRequest& req) { return req.matches.size() > 1 ? req.matches[1] : std::string(); }
 
 // A list row of the maker's search: the book object without its page-only keys.
 json searchRow(const json& book, const std::string& host) {
@@ -84,7 +59,7 @@ void installStoreRoutes(StandinServer& server) {
 
   server.route("GET", "/t/zs_ranking/([^/]+)", [](const net::ServerRequest& req, net::ServerResponse& res) {
     const auto& c = storeCatalogue();
-    const std::string id = group(req);
+    const std::string id = firstGroup(req);
     auto it = c.rankingBooks.find(id);
     if (it == c.rankingBooks.end()) return answerJson(res, json{{"ok", false}});
     std::string title;
@@ -150,7 +125,7 @@ void installStoreRoutes(StandinServer& server) {
 
   server.route("GET", "/t/suggest_books/([^/]+)/?", [](const net::ServerRequest& req, net::ServerResponse& res) {
     const auto& c = storeCatalogue();
-    auto at = c.find(group(req));
+    auto at = c.find(firstGroup(req));
     if (!at) return answerJson(res, json{{"status", true}, {"detail", "unknown book"}});
     json detail = json::array();
     for (size_t k = 1; k < c.books.size() && detail.size() < 3; ++k) {
@@ -173,7 +148,7 @@ void installStoreRoutes(StandinServer& server) {
   });
 
   server.route("GET", "/store/covers/([0-9]{1,9})\\.png", [](const net::ServerRequest& req, net::ServerResponse& res) {
-    serveCover(std::stoll(group(req)), res);
+    serveCover(std::stoll(firstGroup(req)), res);
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the stand-in's service routes share: JSON answers, the catalogue's JSON files, a route
 // prefix as a pattern, and the generated books catalogue entries describe.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,15 @@ namespace standin {
 
 // Answers `value` as "application/json".
 void answerJson(net::ServerResponse& res, const nlohmann::json& value, int status = 200);
+
+// Answers 404 with the maker's "not found" detail.
+void notFound(net::ServerResponse& res);
+
+// The query parameter `name` as a whole number; `fallback` when it is missing, empty or no number.
+int64_t intParam(const net::ServerRequest& req, const std::string& name, int64_t fallback);
+
+// The "http://host:port" the request was sent to, from its Host header.
+std::string hostOf(const net::ServerRequest& req);
 
 // The string under `key` of a JSON object; empty when it is missing or no string.
 std::string textOf(const nlohmann::json& object, const char* key);
