@@ -137,13 +137,13 @@ bool XRReadingViewController::tableViewCanEditRowAtIndexPath(ui::TableView&, con
 }
 
 ui::TableViewCellEditingStyle XRReadingViewController::tableViewEditingStyleForRowAtIndexPath(ui::TableView&,
-                                                                                             const ui::IndexPath&) {
+                                                                                              const ui::IndexPath&) {
   return curTableType_ == 2 ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
 }
 
 void XRReadingViewController::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table,
-                                                                          ui::TableViewCellEditingStyle style,
-                                                                          const ui::IndexPath& indexPath) {
+                                                                           ui::TableViewCellEditingStyle style,
+                                                                           const ui::IndexPath& indexPath) {
   if (style != ui::TableViewCellEditingStyle::Delete || curTableType_ != 2) return;
   auto mark = markAtRow(indexPath.row);
   if (!mark) return;

@@ -262,6 +262,9 @@ TEST_F(ReaderPanel, AnUncachedChapterOfflineStaysAndReportsNothing) {
   ASSERT_TRUE(open(*book));
   JWNetworkStatusManagement::setStatusReader([] { return 0u; });
   JWNetworkStatusManagement::shareManager().setNetworkStatus(0);
+  runFor(0.2);
+  while (auto alert = ui::AlertView::front()) alert->dismissWithClickedButtonIndex(0);  // "network disconnected"
+  runFor(0.2);
   openPanel();
   auto cell = std::dynamic_pointer_cast<JWBookMarkTitleCell>(table().cellForRowAtIndexPath({1, 8}));
   table().scrollToRowAtIndexPath({1, 8}, ui::TableViewScrollPosition::Middle, false);
@@ -275,6 +278,7 @@ TEST_F(ReaderPanel, AnUncachedChapterOfflineStaysAndReportsNothing) {
   EXPECT_EQ(reader->lastReadingChapterIndex(), 0);
   auto toast = JWAnimationView::current();
   ASSERT_TRUE(toast);
+  EXPECT_EQ(toast->labelText(), XRReadingViewController::kChapterNotCachedToast);
   runFor(0.5);
   EXPECT_TRUE(server->journalFor("/api/chapter_statistics").empty());
 }
@@ -343,30 +347,50 @@ TEST_F(ReaderPanel, ABookmarkBeyondTheSourcesChaptersAlertsAndStays) {
 }
 
 TEST_F(ReaderPanel, ContentsMadeOnAWorkerReplaceTheListOnlyOnTheMainThread) {
-  auto book = addLocal("text/sunzi-bingfa-simplified-utf-8.txt", "sunzi.txt");
+  // A plain-text book with chapter headings and no saved contents yet.
+  fs::create_directories(home() / "Documents");
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += longTitle(i) + "\n" + chapterBody(i) + "\n";
+  base::writeFile(home() / "Documents" / "tide.txt", text);
+  auto book = std::make_shared<XRBook>();
+  book->setBookName("tide.txt");
+  book->setBookPath("Documents/tide.txt");
+  JWBookManager::manager().addBook(book);
   ASSERT_TRUE(open(*book));
-  ASSERT_TRUE(reader->titleArray().empty());  // a new plain-text book has no contents yet
+  ASSERT_TRUE(reader->titleArray().empty());
   openPanel();
   EXPECT_TRUE(reader->markView()->noTitleButtonShown());
   EXPECT_EQ(table().numberOfRowsInSection(1), 0);
 
-  ui().tap(*reader->markView()->createTitleButton());
+  reader->createTxtTitles();
   ASSERT_TRUE(reader->isWorking());
-  // The worker runs: the list the table reads is still the old one, and the busy text shows.
-  auto busy = JWAnimationView::current();
-  ASSERT_TRUE(busy);
-  const size_t before = reader->titleArray().size();
-  EXPECT_EQ(before, 0u);
-  for (int i = 0; i < 50 && reader->isWorking(); ++i) {
-    EXPECT_EQ(reader->titleArray().size(), before);  // never a list half replaced
-    EXPECT_EQ(table().numberOfRowsInSection(1), static_cast<int>(before));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  EXPECT_EQ(JWAnimationView::current()->labelText(), XRReadingViewController::kContentsBusyText);
+  // The worker has its list ready and waits for the main thread: until then the list the
+  // table reads is the old one, whole.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(reader->titleArray().empty());
+  table().reloadData();
+  EXPECT_EQ(table().numberOfRowsInSection(1), 0);
   ASSERT_TRUE(settle());
   runFor(0.5);
-  ASSERT_FALSE(reader->titleArray().empty()) << (JWAnimationView::current() ? "toast" : "no toast");
+  ASSERT_GE(reader->titleArray().size(), 12u);
+  EXPECT_EQ(reader->titleArray().back()->name(), longTitle(11));
   EXPECT_EQ(table().numberOfRowsInSection(1), static_cast<int>(reader->titleArray().size()));
   EXPECT_FALSE(reader->markView()->noTitleButtonShown());
+}
+
+TEST_F(ReaderPanel, ABookWithoutHeadingsKeepsTheCreateButtonAfterTheAttempt) {
+  auto book = addLocal("text/sunzi-bingfa-simplified-utf-8.txt", "sunzi.txt");
+  ASSERT_TRUE(open(*book));
+  openPanel();
+  ASSERT_TRUE(reader->markView()->noTitleButtonShown());
+  ui().tap(*reader->markView()->createTitleButton());
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(reader->titleArray().empty());
+  auto toast = JWAnimationView::current();
+  ASSERT_TRUE(toast);
+  EXPECT_EQ(toast->labelText(), XRReadingViewController::kContentsFailedToast);
+  EXPECT_TRUE(reader->markView()->noTitleButtonShown());
 }
 
 TEST_F(ReaderPanel, APlainTextBooksProgressSliderJumpsWhenTheFingerLifts) {
