@@ -266,5 +266,6 @@ void XRReadingViewController::adRemoveUpdateFinished() {
 }
 
 void XRReadingViewController::showScreenAd() {
-  if (textReader_) chapterStatistics_.leaveChapter(textReader_->getSectionNum(textReader_->getPercent()), statisticsBook());
+  if (textReader_)
+    chapterStatistics_.leaveChapter(textReader_->getSectionNum(textReader_->getPercent()), statisticsBook());
 }
