@@ -328,9 +328,7 @@ void XRReadingViewController::openingMainStep(std::shared_ptr<TextReader> reader
   v->addSubview(markView_);
   changePageAnimation(ReadConfigManager::sharManager().getTurnPageAnimation());
   notePosition();
-  lastReadingChapterIndex_ = textReader_->getSectionNum(textReader_->getPercent());
-  enterDate_ = base::Clock::wallNow();
-  outDate_.reset();
+  chapterStatistics_.start(textReader_->getSectionNum(textReader_->getPercent()));
 }
 
 void XRReadingViewController::doLayoutAnimation() {

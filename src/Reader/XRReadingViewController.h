@@ -30,6 +30,8 @@
 #include "Reader/OldReadingToolBar.h"
 #include "Reader/ReaderBrightView.h"
 #include "Reader/ScrollTextView.h"
+#include "Reader/TitleTapView.h"
+#include "Reader/XRChapterStatistics.h"
 #include "Reader/XRReadingView.h"
 #include "base/Notifications.h"
 #include "base/RunLoop.h"
@@ -58,7 +60,10 @@ class XRReadingViewController : public ui::ViewController,
                                 public OldReadingOriginalUrlReadViewDelegate,
                                 public OldReadingContentViewDelegate,
                                 public OldReadingSettingViewDelegate,
-                                public JWPopupViewDelegate {
+                                public JWPopupViewDelegate,
+                                public ui::TableViewDataSource,
+                                public ui::TableViewDelegate,
+                                public TitleTapViewDelegate {
  public:
   static constexpr const char* kExitReadingNotification = "exitReadingNotification";
   static constexpr const char* kReadNextSectionNotification = "readNextSectionNotification";
@@ -170,7 +175,6 @@ class XRReadingViewController : public ui::ViewController,
   void setToolBarUserInteraction(bool on);
   void setToolBarHidden(bool hidden);
   void setToolBarAdjustTheme();
-  double curReadPercent() const;
   void oldReadingContentClicked() override;
   void oldReadingLightModeClicked() override;
   void oldReadingSettingClicked() override;
@@ -180,8 +184,6 @@ class XRReadingViewController : public ui::ViewController,
                                          int64_t index) override;
   void oldReadingContentViewDissmissClicked(OldReadingContentView& view) override;
   bool oldReadingContentViewIsChapterSwapedAtIndex(OldReadingContentView& view, int64_t index) override;
-  // Records a move to another chapter (the time spent in the one left).
-  void recordChapterChange(int64_t chapter);
 
   // ---- Settings panel and relayout.
   void popContentView(const std::shared_ptr<ui::View>& content, const std::shared_ptr<ui::View>& host);
@@ -253,7 +255,7 @@ class XRReadingViewController : public ui::ViewController,
   bool isWorking() const { return working_; }
   // True while the position saved before opening was not used and must not be overwritten.
   bool keepsSavedPosition() const { return keepSavedPosition_; }
-  int64_t lastReadingChapterIndex() const { return lastReadingChapterIndex_; }
+  int64_t lastReadingChapterIndex() const { return chapterStatistics_.lastReadingChapterIndex(); }
 
  private:
   XRReadingViewController() = default;
@@ -343,9 +345,6 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<base::Timer> timer_;
   bool clock24_ = true;
 
-  std::optional<double> enterDate_, outDate_, puseDate_;
-  double duringSeconds_ = 0;
-  int64_t lastReadingChapterIndex_ = 0;
   bool adRemoveFlag_ = false;
   bool screenAdWaited_ = false;
 
@@ -432,4 +431,49 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<OLBookSourceView> bookSourceView_;
   std::shared_ptr<ui::ScrollViewDelegate> scrollDelegate_;
   std::shared_ptr<OLBookSourceViewDelegate> sourceDelegate_;
+
+  // ==== Side panel (contents and bookmarks), progress slider and the chapter clock.
+ public:
+  static constexpr const char* kContentsBusyText = "目录分析中...";
+  static constexpr const char* kContentsFailedToast = "目录分析失败";
+  static constexpr const char* kMarkChapterMissingMessage = "当前书源没有书签指定的章节，请切换至更好的书源！";
+
+  // The side panel's table.
+  int numberOfSectionsInTableView(ui::TableView& tableView) override;
+  int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
+  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                                         const ui::IndexPath& indexPath) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                    const ui::IndexPath& indexPath) override;
+  bool tableViewCanEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  ui::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(ui::TableView& tableView,
+                                                                       const ui::IndexPath& indexPath) override;
+  void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
+                                                    const ui::IndexPath& indexPath) override;
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  // The side panel and its header.
+  void bookMarkViewWillToFull() override;
+  void bookMarkViewToFull() override;
+  void bookMarkViewWillToShrink() override;
+  void bookMarkViewToShrink() override;
+  double curReadPercent() override;
+  // Builds the contents on a worker; the list shown is replaced on the main thread only.
+  void createTxtTitles() override;
+  void titleTapViewTypeButtonClicked(TitleTapView& view, int64_t type) override;
+  // The progress slider.
+  void percentViewGotoPercent(JWPercentView& view, double percent) override;
+  // Records a move to another chapter: reports the time spent in the one left.
+  void recordChapterChange(int64_t chapter);
+
+  int64_t curTableType() const { return curTableType_; }
+  const std::shared_ptr<JWPercentView>& percentSliderView() const { return percentSliderView_; }
+  const XRChapterStatistics& chapterStatistics() const { return chapterStatistics_; }
+
+ private:
+  // The chapter at the reader's percent, limited to the last contents entry.
+  int64_t currentChapterRow() const;
+  XRChapterStatistics::Book statisticsBook() const;
+  std::shared_ptr<JWBookMark> markAtRow(int64_t row);
+
+  XRChapterStatistics chapterStatistics_;
 };

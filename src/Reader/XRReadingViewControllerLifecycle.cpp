@@ -76,7 +76,7 @@ void XRReadingViewController::gotoBackgroundNotification() {
     JWBookManager::manager().addLatestReadBook(*book_);
   }
   if (isViewLoaded()) unloadAllTextView();
-  puseDate_ = base::Clock::wallNow();
+  chapterStatistics_.pause();
 }
 
 void XRReadingViewController::runPendingSave() {
@@ -107,15 +107,7 @@ void XRReadingViewController::saveReadingPosition() {
 void XRReadingViewController::gotoForgegroundNotification() {
   if (isViewLoaded() && textReader_) loadAllTextView();
   XRAdShowManage::shareManage().updateAdRemoveInfo();
-  const double now = base::Clock::wallNow();
-  if (puseDate_ && enterDate_) {
-    duringSeconds_ += *puseDate_ - *enterDate_;
-    puseDate_.reset();
-    enterDate_ = now;
-  } else {
-    enterDate_ = now;
-    outDate_.reset();
-  }
+  chapterStatistics_.resume();
 }
 
 void XRReadingViewController::setEpubOriCover() {
@@ -274,9 +266,6 @@ void XRReadingViewController::adRemoveUpdateFinished() {
 }
 
 void XRReadingViewController::showScreenAd() {
-  outDate_ = base::Clock::wallNow();
-  if (textReader_) lastReadingChapterIndex_ = textReader_->getSectionNum(textReader_->getPercent());
-  enterDate_ = base::Clock::wallNow();
-  outDate_.reset();
-  duringSeconds_ = 0;
+  if (textReader_)
+    chapterStatistics_.leaveChapter(textReader_->getSectionNum(textReader_->getPercent()), statisticsBook());
 }

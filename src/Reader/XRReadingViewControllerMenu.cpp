@@ -26,6 +26,7 @@ void XRReadingViewController::menuTap() {
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
   isManueMode_ = !isManueMode_;
+  scrollTextViewFollowMenu();
   // The status bar decides the direction: hidden now means the menu opens.
   auto& statusBar = ui::StatusBar::shared();
   const bool opening = statusBar.isHidden();
@@ -113,8 +114,6 @@ void XRReadingViewController::setToolBarUserInteraction(bool on) { oldToolBar_->
 void XRReadingViewController::setToolBarHidden(bool hidden) { oldToolBar_->setToolBarHidden(hidden); }
 void XRReadingViewController::setToolBarAdjustTheme() { oldToolBar_->requestAdjustTheme(); }
 
-double XRReadingViewController::curReadPercent() const { return textReader_ ? textReader_->getPercent() : 0; }
-
 // ---- Tool bar.
 
 void XRReadingViewController::oldReadingLightModeClicked() {
@@ -190,13 +189,6 @@ bool XRReadingViewController::oldReadingContentViewIsChapterSwapedAtIndex(OldRea
   if (!textReader_ || index < 0) return false;
   if (!book_->isOnlineBook()) return false;
   return index < onlineChapterCount() && textReader_->isChapterSwapAtIndex(index, book_->bookId());
-}
-
-void XRReadingViewController::recordChapterChange(int64_t chapter) {
-  const double now = base::Clock::wallNow();
-  outDate_ = now;
-  enterDate_ = now;
-  lastReadingChapterIndex_ = chapter;
 }
 
 // ---- Pop-up and settings panel.

@@ -112,7 +112,12 @@ bool XRReadingViewController::placePrevPageInScrollTextView(const std::shared_pt
 
 void XRReadingViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   // The side panel's contents table feeds the panel's slider; it never moves the ring.
-  if (scrollView.tag() == kContentsTableTag) return;
+  if (scrollView.tag() == kContentsTableTag) {
+    const double height = scrollView.contentSize().height;
+    if (markView_ && markView_->bShouldScroll() && height > 0)
+      markView_->setSliderValue(scrollView.contentOffset().y / height);
+    return;
+  }
   if (turnMode() != XRTurnPageScroll || isManueMode_ || !scrollTextView_) return;
   // While a worker moves the reader the ring waits; the page it prepares reopens the end.
   if (working_) return;
