@@ -159,6 +159,7 @@ void XRReadingViewController::networkConnected() {
   } else {
     prepareScreenAd();
   }
+  requestTailAds();
 }
 
 void XRReadingViewController::showNoNetworkAlert() {
@@ -216,62 +217,7 @@ void XRReadingViewController::showTotrial() {
   defaults.setBool("firshRead", false);
 }
 
-// ---- Ad hooks. The chapter-change slot keeps its gates and its observer; the ad
-// switchers themselves answer nothing yet.
-
-void XRReadingViewController::prepareInterstitialAd() {
-  auto& ads = XRAdShowManage::shareManage();
-  if (ads.getAdShowType() != 0 || book_->bookType() == 0) return;
-  if (JWNetworkStatusManagement::shareManager().networkStatus() == 0) return;
-  adRemoveFlag_ = ads.isAdRemove();
-  if (adRemoveFlag_) return;
-  std::weak_ptr<XRReadingViewController> weak = self();
-  nextSectionObservation_ = base::NotificationCenter::defaultCenter().addObserver(kReadNextSectionNotification, nullptr,
-                                                                                  [weak](const base::Notification&) {
-                                                                                    if (auto c = weak.lock())
-                                                                                      c->showScreenAd();
-                                                                                  });
-}
-
-void XRReadingViewController::prepareScreenAd() {
-  auto& ads = XRAdShowManage::shareManage();
-  if (ads.getAdShowType() != 0 || book_->bookType() == 0) return;
-  if (JWNetworkStatusManagement::shareManager().networkStatus() == 0) return;
-  adRemoveFlag_ = ads.isAdRemove();
-  if (adRemoveFlag_) return;
-  if (!readerapp::isScreenAdInited()) readerapp::initScreenAd();
-  std::weak_ptr<XRReadingViewController> weak = self();
-  nextSectionObservation_ = base::NotificationCenter::defaultCenter().addObserver(kReadNextSectionNotification, nullptr,
-                                                                                  [weak](const base::Notification&) {
-                                                                                    if (auto c = weak.lock())
-                                                                                      c->showScreenAd();
-                                                                                  });
-}
-
-void XRReadingViewController::unloadInterstitialAd() {
-  if (XRAdShowManage::shareManage().getAdShowType() != 0 || book_->bookType() == 0) return;
-  nextSectionObservation_ = base::Observation();
-}
-
-void XRReadingViewController::unloadScreenAd() {
-  if (XRAdShowManage::shareManage().getAdShowType() != 0 || book_->bookType() == 0) return;
-  if (!JWNetworkStatusManagement::shareManager().isNetworkConnect() && readerapp::isScreenAdInited()) {
-    readerapp::unloadScreenAd();
-  }
-  nextSectionObservation_ = base::Observation();
-}
-
-void XRReadingViewController::adRemoveUpdateFinished() {
-  if (XRAdShowManage::shareManage().isAdRemove() == adRemoveFlag_) return;
-  if (ToolUtility::bReadingNativeScreenAd()) {
-    unloadInterstitialAd();
-    prepareInterstitialAd();
-  } else {
-    screenAdWaited_ = false;
-    unloadScreenAd();
-    prepareScreenAd();
-  }
-}
+// ---- The chapter clock's part of a chapter change (the ad hooks are in XRReadingViewControllerAds.cpp).
 
 void XRReadingViewController::showScreenAd() {
   outDate_ = base::Clock::wallNow();
