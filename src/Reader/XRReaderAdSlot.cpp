@@ -12,7 +12,12 @@ XRReaderAdSlot::XRReaderAdSlot(int64_t bookType, std::function<void(bool)> chapt
                                std::function<std::shared_ptr<ui::ViewController>()> presenter)
     : bookType_(bookType), chapterChanged_(std::move(chapterChanged)), presenter_(std::move(presenter)) {}
 
-XRReaderAdSlot::~XRReaderAdSlot() { XRReaderAds::unloadChapterChangeAd(); }
+void XRReaderAdSlot::close() {
+  observation_.reset();
+  if (!isSwitcherScreen_) return;
+  isSwitcherScreen_ = false;
+  XRReaderAds::unloadChapterChangeAd();
+}
 
 // The slot's owner holds it, and the observation goes with the slot.
 void XRReaderAdSlot::observe() {
@@ -46,6 +51,7 @@ void XRReaderAdSlot::unload() {
 
 void XRReaderAdSlot::prepareInterstitialAd() {
   if (!XRReaderAds::prepareChapterChangeAd(bookType_, weak_from_this(), &adRemoveFlag_)) return;
+  isSwitcherScreen_ = true;
   observe();
 }
 
@@ -57,7 +63,10 @@ void XRReaderAdSlot::prepareScreenAd() {
 
 void XRReaderAdSlot::unloadInterstitialAd() {
   if (XRAdShowManage::shareManage().getAdShowType() != 0 || bookType_ == 0) return;
-  if (!XRAdShowManage::shareManage().isAdRemove()) XRReaderAds::unloadChapterChangeAd();
+  if (!XRAdShowManage::shareManage().isAdRemove()) {
+    XRReaderAds::unloadChapterChangeAd();
+    isSwitcherScreen_ = false;
+  }
   observation_.reset();
 }
 

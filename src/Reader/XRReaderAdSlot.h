@@ -28,8 +28,10 @@ class XRReaderAdSlot : public VQAdDelegate, public std::enable_shared_from_this<
   // gives the controller the switcher presents its ads from.
   XRReaderAdSlot(int64_t bookType, std::function<void(bool adMayShow)> chapterChanged,
                  std::function<std::shared_ptr<ui::ViewController>()> presenter = {});
-  // Clears the switcher's screen and stops its ads.
-  ~XRReaderAdSlot() override;
+  // The screen closes: stops following chapter changes and, when the slot made itself the
+  // switcher's screen, clears that and stops the switcher's ads. (Not left to the destructor:
+  // a screen that ends with the process must not reach the switchers then.)
+  void close();
 
   // The variant the online configuration picks (opening, network back).
   void prepare();
@@ -61,6 +63,7 @@ class XRReaderAdSlot : public VQAdDelegate, public std::enable_shared_from_this<
   std::function<void(bool)> chapterChanged_;
   std::function<std::shared_ptr<ui::ViewController>()> presenter_;
   base::Observation observation_;
+  bool isSwitcherScreen_ = false;
   bool adRemoveFlag_ = false;
   bool screenAdWaited_ = false;
 };

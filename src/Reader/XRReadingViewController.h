@@ -231,6 +231,8 @@ class XRReadingViewController : public ui::ViewController,
   void showScreenAd();
   // Starts loading network B's ads for the page tails (opening, network back).
   void requestTailAds();
+  // Leaving the screen: the slot lets the switcher go.
+  void closeAds();
   // The chapter-change slot, once an ad hook ran.
   const std::shared_ptr<XRReaderAdSlot>& adSlot() const { return adSlot_; }
 

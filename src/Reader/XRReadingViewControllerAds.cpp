@@ -34,3 +34,7 @@ void XRReadingViewController::setVQNativeAds() { XRReaderAds::setVQNativeAds(); 
 void XRReadingViewController::adRemoveUpdateFinished() { ensureAdSlot().adRemoveUpdateFinished(); }
 
 void XRReadingViewController::requestTailAds() { XRReaderAds::requestTailAds(); }
+
+void XRReadingViewController::closeAds() {
+  if (adSlot_) adSlot_->close();
+}

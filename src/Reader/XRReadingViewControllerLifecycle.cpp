@@ -45,6 +45,7 @@ void XRReadingViewController::doBack() {
   setEpubOriCover();
   if (timer_) timer_->invalidate();
   timer_.reset();
+  closeAds();
   base::NotificationCenter::defaultCenter().post(kExitReadingNotification);
   if (bPush_) {
     if (auto nav = navigationController()) nav->popViewControllerAnimated(false);
@@ -61,6 +62,7 @@ void XRReadingViewController::exitReading() {
   setEpubOriCover();
   if (timer_) timer_->invalidate();
   timer_.reset();
+  closeAds();
   dismissViewController(false);
 }
 

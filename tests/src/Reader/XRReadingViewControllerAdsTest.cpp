@@ -144,6 +144,9 @@ TEST_F(ReaderAds, AnOnlineBookShowsBothAdsOnlyForAUserWithAdsAndANetwork) {
     EXPECT_EQ(svc::AdNetworks::impressions().size() > impressions, c.ads);
 
     reader->doBack();
+    // Leaving lets the switcher go: no screen, nothing under way.
+    EXPECT_EQ(XRInterstitialManagement::shareManager().adType(), 0);
+    EXPECT_FALSE(XRInterstitialManagement::shareManager().vqAdsDelegate());
     runFor(0.2);
     runUntil([&] { return !reader->isWorking(); }, 20);
     reader.reset();
