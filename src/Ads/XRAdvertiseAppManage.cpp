@@ -60,6 +60,12 @@ void XRAdvertiseAppManage::requestCompleted(const std::shared_ptr<JWRequest>& re
   apps_.clear();
   for (auto& app : request_->advertiseApps())
     if (app->appId() != kOwnAppId) apps_.push_back(std::move(app));
+  // A finished request has nothing left to cancel (not even at the process's end).
+  request_.reset();
+}
+
+void XRAdvertiseAppManage::requestFailed(const std::shared_ptr<JWRequest>& request) {
+  if (request && request == request_) request_.reset();
 }
 
 // ------------------------------------------------------------------------------- click file

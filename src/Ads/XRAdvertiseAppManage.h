@@ -61,7 +61,7 @@ class XRAdvertiseAppManage : public JWRequestDelegate, public std::enable_shared
   int64_t baiduPercent() const { return baiduPercent_; }
 
   void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>&) override {}
+  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
 
  private:
   void loadClicks();

@@ -21,16 +21,24 @@ bool adsShown() {
 }
 }  // namespace
 
-bool XRReaderAds::canPrepareChapterChangeAd(int64_t bookType) {
-  return XRAdShowManage::shareManage().getAdShowType() == 0 && bookType != 0 &&
-         JWNetworkStatusManagement::shareManager().networkStatus() != 0 && !XRAdShowManage::shareManage().isAdRemove();
+bool XRReaderAds::canPrepareChapterChangeAd(int64_t bookType, bool* adRemoveFlag) {
+  auto& ads = XRAdShowManage::shareManage();
+  if (ads.getAdShowType() != 0 || bookType == 0) return false;
+  if (JWNetworkStatusManagement::shareManager().networkStatus() == 0) return false;
+  const bool adRemove = ads.isAdRemove();
+  if (adRemoveFlag) *adRemoveFlag = adRemove;
+  return !adRemove;
 }
 
-bool XRReaderAds::prepareChapterChangeAd(int64_t bookType, std::weak_ptr<VQAdDelegate> screen) {
-  if (!canPrepareChapterChangeAd(bookType)) return false;
-  auto& switcher = XRInterstitialManagement::shareManager();
+void XRReaderAds::setVQNativeAds() {
   const auto& house = XRAdvertiseAppManage::shareManager().getVQNativeAds();
-  if (!house.empty()) switcher.setVQNativeAds(house);
+  if (!house.empty()) XRInterstitialManagement::shareManager().setVQNativeAds(house);
+}
+
+bool XRReaderAds::prepareChapterChangeAd(int64_t bookType, std::weak_ptr<VQAdDelegate> screen, bool* adRemoveFlag) {
+  if (!canPrepareChapterChangeAd(bookType, adRemoveFlag)) return false;
+  setVQNativeAds();
+  auto& switcher = XRInterstitialManagement::shareManager();
   switcher.setVqAdsDelegate(std::move(screen));
   switcher.requestVQAd();
   return true;
@@ -56,8 +64,8 @@ void XRReaderAds::requestTailAds() {
   switcher.requestAdsWithType(5);
 }
 
-bool XRReaderAds::canShowTailAd(double freePoints, int64_t turnMode) {
-  return XROnlineParmManager::shareManager().bTailAdView() && turnMode != 0 && freePoints > kTailAdRoom && adsShown();
+bool XRReaderAds::canShowTailAd(bool pageHasRoom, int64_t turnMode) {
+  return XROnlineParmManager::shareManager().bTailAdView() && turnMode != 0 && pageHasRoom && adsShown();
 }
 
 std::shared_ptr<BDNativeAdView> XRReaderAds::makeTailAdView(double pageWidth) {
@@ -79,8 +87,8 @@ std::shared_ptr<BDNativeAdView> XRReaderAds::makeTailAdView(double pageWidth) {
   return view;
 }
 
-bool XRReaderAds::showTailAd(BDNativeAdView& view, const gfx::Size& pageSize, double freePoints, int64_t turnMode) {
-  if (!canShowTailAd(freePoints, turnMode)) return false;
+bool XRReaderAds::showTailAd(BDNativeAdView& view, const gfx::Size& pageSize, bool pageHasRoom, int64_t turnMode) {
+  if (!canShowTailAd(pageHasRoom, turnMode)) return false;
   auto ad = XRNativeManagement::shareManager().getOriAdWithType(5);
   if (!ad) return false;
   view.setFrame({20, pageSize.height - 98, pageSize.width - 40, 74});

@@ -15,27 +15,29 @@ class BDNativeAdView;
 
 class XRReaderAds {
  public:
-  // A page shows its tail ad only with more free room than this under its last line.
-  static constexpr double kTailAdRoom = 100;
-
-  // The gates of the chapter-change slot: ad-show type 0, not a TXT book (book type 0), a
-  // network, not ad-free.
-  static bool canPrepareChapterChangeAd(int64_t bookType);
+  // The gates of the chapter-change slot, tested in this order and up to the first that fails:
+  // ad-show type 0, not a TXT book (book type 0), a network, not ad-free. When the last gate
+  // is reached, the ad-free answer is written to `adRemoveFlag` (when given) before the test.
+  static bool canPrepareChapterChangeAd(int64_t bookType, bool* adRemoveFlag = nullptr);
+  // Hands the house natives (when there are any) to the interstitial switcher.
+  static void setVQNativeAds();
   // When the gates hold: hands the house natives over, makes `screen` the switcher's delegate and
   // starts loading. Returns whether the slot was prepared.
-  static bool prepareChapterChangeAd(int64_t bookType, std::weak_ptr<VQAdDelegate> screen);
-  // At a chapter change: presents the ready ad when the ad-show type is 0 and the online switch
-  // "bUseNativeScreenAd" is on. Returns whether an ad was presented.
+  static bool prepareChapterChangeAd(int64_t bookType, std::weak_ptr<VQAdDelegate> screen,
+                                     bool* adRemoveFlag = nullptr);
+  // At a chapter change: presents the ready ad when the ad-show type is 0, the user is not
+  // ad-free and the online switch "bUseNativeScreenAd" is on. Returns whether an ad was presented.
   static bool showChapterChangeAd();
   // Clears the switcher's delegate and stops its ads.
   static void unloadChapterChangeAd();
 
   // Starts loading network B's ads for the page tails (on opening and when the network returns).
   static void requestTailAds();
-  // Whether a page with `freePoints` under its last line shows the tail ad in turn mode
-  // `turnMode`: the online parameter "bTailAdView" is on, the mode is not 0 (vertical scroll),
-  // more than kTailAdRoom points are free, the ad-show type is 0 and the user is not ad-free.
-  static bool canShowTailAd(double freePoints, int64_t turnMode);
+  // Whether a page shows the tail ad in turn mode `turnMode`: the online parameter
+  // "bTailAdView" is on, the mode is not 0 (vertical scroll), the page has room under its last
+  // line (`pageHasRoom`: more than 100 points, as its text view reports), the ad-show type is 0
+  // and the user is not ad-free.
+  static bool canShowTailAd(bool pageHasRoom, int64_t turnMode);
   // The page's tail-ad view, hidden, for a page `pageWidth` wide (icon, title and text in the
   // reader's font colour, faint backing, corner radius 4).
   static std::shared_ptr<BDNativeAdView> makeTailAdView(double pageWidth);
@@ -43,5 +45,5 @@ class XRReaderAds {
   // points above the bottom of a page of `pageSize` inside 20-point margins, shows it and
   // reports the impression once displayed. Returns false (the view keeps its state) when the
   // page may not show it or no ad is held.
-  static bool showTailAd(BDNativeAdView& view, const gfx::Size& pageSize, double freePoints, int64_t turnMode);
+  static bool showTailAd(BDNativeAdView& view, const gfx::Size& pageSize, bool pageHasRoom, int64_t turnMode);
 };

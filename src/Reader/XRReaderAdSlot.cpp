@@ -1,19 +1,22 @@
 #include "Reader/XRReaderAdSlot.h"
 
 #include "Ads/XRAdShowManage.h"
+#include "Ads/XRReaderAds.h"
 #include "Reader/XRReadingAppLink.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/ToolUtility.h"
+#include "base/Log.h"
+#include "ui/ViewController.h"
 
-XRReaderAdSlot::XRReaderAdSlot(int64_t bookType, std::function<void(bool)> chapterChanged)
-    : bookType_(bookType), chapterChanged_(std::move(chapterChanged)) {}
+XRReaderAdSlot::XRReaderAdSlot(int64_t bookType, std::function<void(bool)> chapterChanged,
+                               std::function<std::shared_ptr<ui::ViewController>()> presenter)
+    : bookType_(bookType), chapterChanged_(std::move(chapterChanged)), presenter_(std::move(presenter)) {}
 
-bool XRReaderAdSlot::gatesPass() {
-  auto& ads = XRAdShowManage::shareManage();
-  if (ads.getAdShowType() != 0 || bookType_ == 0) return false;
-  if (JWNetworkStatusManagement::shareManager().networkStatus() == 0) return false;
-  adRemoveFlag_ = ads.isAdRemove();
-  return !adRemoveFlag_;
+void XRReaderAdSlot::close() {
+  observation_.reset();
+  if (!isSwitcherScreen_) return;
+  isSwitcherScreen_ = false;
+  XRReaderAds::unloadChapterChangeAd();
 }
 
 // The slot's owner holds it, and the observation goes with the slot.
@@ -25,10 +28,9 @@ void XRReaderAdSlot::observe() {
 void XRReaderAdSlot::chapterChange() {
   const bool adMayShow = XRAdShowManage::shareManage().getAdShowType() == 0;
   if (chapterChanged_) chapterChanged_(adMayShow);
-  if (adMayShow && !ToolUtility::bReadingNativeScreenAd() && screenAdWaited_) {
-    // The screen ad shows on its own; the slot only refreshes the network status.
-    JWNetworkStatusManagement::shareManager().isNetworkConnect();
-  }
+  if (!adMayShow || XRReaderAds::showChapterChangeAd()) return;
+  // The application's screen ad shows on its own; the slot only refreshes the network status.
+  if (screenAdWaited_) JWNetworkStatusManagement::shareManager().isNetworkConnect();
 }
 
 void XRReaderAdSlot::prepare() {
@@ -48,18 +50,23 @@ void XRReaderAdSlot::unload() {
 }
 
 void XRReaderAdSlot::prepareInterstitialAd() {
-  if (!gatesPass()) return;
+  if (!XRReaderAds::prepareChapterChangeAd(bookType_, weak_from_this(), &adRemoveFlag_)) return;
+  isSwitcherScreen_ = true;
   observe();
 }
 
 void XRReaderAdSlot::prepareScreenAd() {
-  if (!gatesPass()) return;
+  if (!XRReaderAds::canPrepareChapterChangeAd(bookType_, &adRemoveFlag_)) return;
   if (!readerapp::isScreenAdInited()) readerapp::initScreenAd();
   observe();
 }
 
 void XRReaderAdSlot::unloadInterstitialAd() {
   if (XRAdShowManage::shareManage().getAdShowType() != 0 || bookType_ == 0) return;
+  if (!XRAdShowManage::shareManage().isAdRemove()) {
+    XRReaderAds::unloadChapterChangeAd();
+    isSwitcherScreen_ = false;
+  }
   observation_.reset();
 }
 
@@ -82,3 +89,7 @@ void XRReaderAdSlot::adRemoveUpdateFinished() {
     prepareScreenAd();
   }
 }
+
+void XRReaderAdSlot::adsVQNativeLoadSuccess() { base::logInfo(kNativeLoadedLog); }
+
+std::shared_ptr<ui::ViewController> XRReaderAdSlot::presentVCforModel() { return presenter_ ? presenter_() : nullptr; }

@@ -1,25 +1,37 @@
 #pragma once
 // The reading screen's chapter-change slot: while it is prepared, every
 // "readNextSectionNotification" (the reader took in the next chapter) runs the owner's
-// chapter-change step (the chapter clock's report) and then asks whether an ad may follow.
-// Preparing passes four gates in order and stops at the first that fails: the ad-show type
-// is 0, the book is not a TXT book, there is a network, and the user is not ad-free (that
-// answer is kept to notice a change of the ad-free state later). Two variants, picked by the
-// online configuration "bUseNativeScreenAd": the interstitial one and the application's
-// screen ad. The ads themselves belong to the switchers of the ads subsystem; this slot
-// only makes the calls that they offer. Main thread only.
+// chapter-change step (the chapter clock's report) and then, when ads apply, shows the
+// interstitial switcher's ready ad. Preparing passes the gates of XRReaderAds (ad-show type 0,
+// not a TXT book, a network, not ad-free; the ad-free answer is kept to notice a change of the
+// ad-free state later). Two variants, picked by the online configuration
+// "bUseNativeScreenAd": the interstitial one (the slot is the switcher's screen) and the
+// application's screen ad. Main thread only; create it with std::make_shared.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "Ads/VQAdDelegate.h"
 #include "base/Notifications.h"
 
-class XRReaderAdSlot {
+namespace ui {
+class ViewController;
+}
+
+class XRReaderAdSlot : public VQAdDelegate, public std::enable_shared_from_this<XRReaderAdSlot> {
  public:
   static constexpr const char* kReadNextSectionNotification = "readNextSectionNotification";
+  static constexpr const char* kNativeLoadedLog = "信息流广告拉取成功";
 
   // `bookType` of the open book (0: a TXT book). `chapterChanged` runs on each chapter change
-  // while the slot is prepared; `adMayShow` says whether an ad may follow it.
-  XRReaderAdSlot(int64_t bookType, std::function<void(bool adMayShow)> chapterChanged);
+  // while the slot is prepared; `adMayShow` says whether an ad may follow it. `presenter`
+  // gives the controller the switcher presents its ads from.
+  XRReaderAdSlot(int64_t bookType, std::function<void(bool adMayShow)> chapterChanged,
+                 std::function<std::shared_ptr<ui::ViewController>()> presenter = {});
+  // The screen closes: stops following chapter changes and, when the slot made itself the
+  // switcher's screen, clears that and stops the switcher's ads. (Not left to the destructor:
+  // a screen that ends with the process must not reach the switchers then.)
+  void close();
 
   // The variant the online configuration picks (opening, network back).
   void prepare();
@@ -39,14 +51,19 @@ class XRReaderAdSlot {
   bool screenAdWaited() const { return screenAdWaited_; }
   void setScreenAdWaited(bool on) { screenAdWaited_ = on; }
 
+  // The interstitial switcher's screen.
+  void adsVQNativeLoadSuccess() override;
+  std::shared_ptr<ui::ViewController> presentVCforModel() override;
+
  private:
-  bool gatesPass();
   void observe();
   void chapterChange();
 
   int64_t bookType_;
   std::function<void(bool)> chapterChanged_;
+  std::function<std::shared_ptr<ui::ViewController>()> presenter_;
   base::Observation observation_;
+  bool isSwitcherScreen_ = false;
   bool adRemoveFlag_ = false;
   bool screenAdWaited_ = false;
 };

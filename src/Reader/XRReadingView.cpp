@@ -6,6 +6,7 @@
 #include "Ads/VQAdvertiseApp.h"
 #include "Ads/VQAdvertiseStatisticsRequest.h"
 #include "Ads/VQURLType.h"
+#include "Ads/XRReaderAds.h"
 #include "Ads/XRAdvertiseJumpManager.h"
 #include "ReadCore/Config/JWReadTheme.h"
 #include "ReadCore/Config/ReadConfigManager.h"
@@ -62,23 +63,7 @@ void XRReadingView::build() {
 }
 
 void XRReadingView::setBaiduBannerView() {
-  const double W = std::trunc(bounds().width() - 40);
-  const gfx::Color color =
-      UIColorEx::colorWithHexString(ReadConfigManager::sharManager().getFontColor()).value_or(gfx::Color::black());
-  nativeAdView_ = std::make_shared<ui::View>(gfx::Rect());
-  auto icon = std::make_shared<ui::ImageView>(gfx::Rect(20, 5, 60, 60));
-  auto title = std::make_shared<ui::Label>(gfx::Rect(85, 15, W - 85, 20));
-  title->setFont(gfx::Font::systemFont(15));
-  title->setTextColor(color);
-  auto text = std::make_shared<ui::Label>(gfx::Rect(85, 50, W - 85, 10));
-  text->setFont(gfx::Font::systemFont(12));
-  text->setTextColor(color);
-  nativeAdView_->addSubview(icon);
-  nativeAdView_->addSubview(title);
-  nativeAdView_->addSubview(text);
-  nativeAdView_->setBackgroundColor(gfx::Color::black().withAlpha(0.1));
-  nativeAdView_->layer().setCornerRadius(4);
-  nativeAdView_->setHidden(true);
+  nativeAdView_ = XRReaderAds::makeTailAdView(bounds().width());
   addSubview(nativeAdView_);
 }
 
@@ -119,9 +104,8 @@ void XRReadingView::layoutSubviews() {
   customTextView_->setFrame(gfx::Rect(0, 0, w, h));
   customTextView_->setNeedsDisplay();
   readingInfoView_->setFrame(gfx::Rect(0, h - kInfoHeight, w, kInfoHeight));
-  // The page-tail ad of network B waits for the ad switchers: until they hand out an ad
-  // object, the slot stays as it is (hidden).
-  (void)XROnlineParmManager::shareManager().bTailAdView();
+  // Network B's tail ad where the page has room; otherwise the view keeps its state.
+  XRReaderAds::showTailAd(*nativeAdView_, bounds().size, customTextView_->bCanShowTailAd(), static_cast<int64_t>(mode));
 }
 
 bool XRReadingView::bShowTailAd() const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Ads/BDNativeAdView.h"
 #include "Ads/XRTailAdView.h"
 #include "ReadCore/Layout/CustomTextView.h"
 #include "Reader/XRReadingInfoView.h"
@@ -55,7 +56,7 @@ class XRReadingView : public ui::View, public CustomTextViewDelegate, public XRT
   const std::shared_ptr<ui::ImageView>& bgView() const { return bgView_; }
   const std::shared_ptr<XRReadingInfoView>& readingInfoView() const { return readingInfoView_; }
   const std::shared_ptr<XRTailAdView>& adView() const { return adView_; }
-  const std::shared_ptr<ui::View>& nativeAdView() const { return nativeAdView_; }
+  const std::shared_ptr<BDNativeAdView>& nativeAdView() const { return nativeAdView_; }
 
  private:
   void build();
@@ -68,6 +69,6 @@ class XRReadingView : public ui::View, public CustomTextViewDelegate, public XRT
   bool isHaveMark_ = false;
   int64_t markIndex_ = 0;
   std::shared_ptr<XRTailAdView> adView_;
-  std::shared_ptr<ui::View> nativeAdView_;
+  std::shared_ptr<BDNativeAdView> nativeAdView_;
   int32_t type_ = kTailAdNetworkB;
 };

@@ -186,6 +186,7 @@ void XRReadingViewController::viewDidLoad() {
   } else {
     prepareScreenAd();
   }
+  requestTailAds();
 }
 
 void XRReadingViewController::startAnimation() {

@@ -46,6 +46,7 @@ class JWBookMark;
 class JWBookTitle;
 class TextReader;
 class XRBook;
+class XRReaderAdSlot;
 
 // The page-turn mode (the setting "turnPageAnimation").
 enum XRTurnPageAnimationMode : int64_t { XRTurnPageScroll = 0, XRTurnPageSlide = 1, XRTurnPageCurl = 2 };
@@ -220,14 +221,28 @@ class XRReadingViewController : public ui::ViewController,
   void updateTimer();
   void showTotrial();
 
-  // ---- Ad hooks (the switchers are not there yet: these keep their gates and observers).
+  // ---- Ad hooks: the chapter-change slot (the ads themselves belong to XRReaderAds and the
+  // switchers) and network B's page-tail ads.
   void prepareInterstitialAd();
   void unloadInterstitialAd();
   void prepareScreenAd();
   void unloadScreenAd();
-  void setVQNativeAds() {}
+  void setVQNativeAds();
   void adRemoveUpdateFinished();
+  // The screen's part of a chapter change the slot reports: the chapter clock.
   void showScreenAd();
+  // Starts loading network B's ads for the page tails (opening, network back).
+  void requestTailAds();
+  // Leaving the screen: the slot lets the switcher go.
+  void closeAds();
+  // The chapter-change slot, once an ad hook ran.
+  const std::shared_ptr<XRReaderAdSlot>& adSlot() const { return adSlot_; }
+
+ private:
+  XRReaderAdSlot& ensureAdSlot();
+  std::shared_ptr<XRReaderAdSlot> adSlot_;
+
+ public:
 
   // ---- State, for the screen's parts and tests.
   const std::shared_ptr<XRBook>& book() const { return book_; }

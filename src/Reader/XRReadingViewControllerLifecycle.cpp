@@ -45,6 +45,7 @@ void XRReadingViewController::doBack() {
   setEpubOriCover();
   if (timer_) timer_->invalidate();
   timer_.reset();
+  closeAds();
   base::NotificationCenter::defaultCenter().post(kExitReadingNotification);
   if (bPush_) {
     if (auto nav = navigationController()) nav->popViewControllerAnimated(false);
@@ -61,6 +62,7 @@ void XRReadingViewController::exitReading() {
   setEpubOriCover();
   if (timer_) timer_->invalidate();
   timer_.reset();
+  closeAds();
   dismissViewController(false);
 }
 
@@ -151,6 +153,7 @@ void XRReadingViewController::networkConnected() {
   } else {
     prepareScreenAd();
   }
+  requestTailAds();
 }
 
 void XRReadingViewController::showNoNetworkAlert() {
@@ -208,62 +211,7 @@ void XRReadingViewController::showTotrial() {
   defaults.setBool("firshRead", false);
 }
 
-// ---- Ad hooks. The chapter-change slot keeps its gates and its observer; the ad
-// switchers themselves answer nothing yet.
-
-void XRReadingViewController::prepareInterstitialAd() {
-  auto& ads = XRAdShowManage::shareManage();
-  if (ads.getAdShowType() != 0 || book_->bookType() == 0) return;
-  if (JWNetworkStatusManagement::shareManager().networkStatus() == 0) return;
-  adRemoveFlag_ = ads.isAdRemove();
-  if (adRemoveFlag_) return;
-  std::weak_ptr<XRReadingViewController> weak = self();
-  nextSectionObservation_ = base::NotificationCenter::defaultCenter().addObserver(kReadNextSectionNotification, nullptr,
-                                                                                  [weak](const base::Notification&) {
-                                                                                    if (auto c = weak.lock())
-                                                                                      c->showScreenAd();
-                                                                                  });
-}
-
-void XRReadingViewController::prepareScreenAd() {
-  auto& ads = XRAdShowManage::shareManage();
-  if (ads.getAdShowType() != 0 || book_->bookType() == 0) return;
-  if (JWNetworkStatusManagement::shareManager().networkStatus() == 0) return;
-  adRemoveFlag_ = ads.isAdRemove();
-  if (adRemoveFlag_) return;
-  if (!readerapp::isScreenAdInited()) readerapp::initScreenAd();
-  std::weak_ptr<XRReadingViewController> weak = self();
-  nextSectionObservation_ = base::NotificationCenter::defaultCenter().addObserver(kReadNextSectionNotification, nullptr,
-                                                                                  [weak](const base::Notification&) {
-                                                                                    if (auto c = weak.lock())
-                                                                                      c->showScreenAd();
-                                                                                  });
-}
-
-void XRReadingViewController::unloadInterstitialAd() {
-  if (XRAdShowManage::shareManage().getAdShowType() != 0 || book_->bookType() == 0) return;
-  nextSectionObservation_ = base::Observation();
-}
-
-void XRReadingViewController::unloadScreenAd() {
-  if (XRAdShowManage::shareManage().getAdShowType() != 0 || book_->bookType() == 0) return;
-  if (!JWNetworkStatusManagement::shareManager().isNetworkConnect() && readerapp::isScreenAdInited()) {
-    readerapp::unloadScreenAd();
-  }
-  nextSectionObservation_ = base::Observation();
-}
-
-void XRReadingViewController::adRemoveUpdateFinished() {
-  if (XRAdShowManage::shareManage().isAdRemove() == adRemoveFlag_) return;
-  if (ToolUtility::bReadingNativeScreenAd()) {
-    unloadInterstitialAd();
-    prepareInterstitialAd();
-  } else {
-    screenAdWaited_ = false;
-    unloadScreenAd();
-    prepareScreenAd();
-  }
-}
+// ---- The chapter clock's part of a chapter change (the ad hooks are in XRReadingViewControllerAds.cpp).
 
 void XRReadingViewController::showScreenAd() {
   if (textReader_)

@@ -271,9 +271,9 @@ TEST_F(AdSwitchersTest, TheTailAdShowsNetworkBsAdOnPagesWithMoreThanAHundredPoin
   server.setJson("/p/nokaru_rd1", R"([{"key": "bTailAdView", "value": "1"}])");
   XROnlineParmManager::shareManager().getOnlineParm();
   ASSERT_TRUE(runUntil([] { return XROnlineParmManager::shareManager().bTailAdView(); }));
-  EXPECT_FALSE(XRReaderAds::canShowTailAd(100, 1));
-  EXPECT_TRUE(XRReaderAds::canShowTailAd(101, 1));
-  EXPECT_FALSE(XRReaderAds::canShowTailAd(300, 0));  // vertical scroll
+  EXPECT_FALSE(XRReaderAds::canShowTailAd(false, 1));  // no room under the last line
+  EXPECT_TRUE(XRReaderAds::canShowTailAd(true, 1));
+  EXPECT_FALSE(XRReaderAds::canShowTailAd(true, 0));  // vertical scroll
 
   ads->setAds(R"({"b": {"appId": "9158304", "native": [{"id": "b-n1", "title": "Word Garden",
                  "desc": "Grow your vocabulary a word a day.", "icon": "/images/cover.png"}]}})");
@@ -282,13 +282,13 @@ TEST_F(AdSwitchersTest, TheTailAdShowsNetworkBsAdOnPagesWithMoreThanAHundredPoin
   root->view()->addSubview(page);
   auto tail = XRReaderAds::makeTailAdView(375);
   page->addSubview(tail);
-  EXPECT_FALSE(XRReaderAds::showTailAd(*tail, {375, 667}, 150, 1));  // nothing loaded yet
+  EXPECT_FALSE(XRReaderAds::showTailAd(*tail, {375, 667}, true, 1));  // nothing loaded yet
   XRReaderAds::requestTailAds();
   ASSERT_TRUE(runUntil([] { return XRNativeManagement::shareManager().adapterWithType(5)->isReady(); }));
-  EXPECT_FALSE(XRReaderAds::showTailAd(*tail, {375, 667}, 100, 1));
+  EXPECT_FALSE(XRReaderAds::showTailAd(*tail, {375, 667}, false, 1));
   EXPECT_TRUE(tail->isHidden());
   const int loadsBefore = loadsOf("/adnet/b/native");
-  ASSERT_TRUE(XRReaderAds::showTailAd(*tail, {375, 667}, 150, 1));
+  ASSERT_TRUE(XRReaderAds::showTailAd(*tail, {375, 667}, true, 1));
   EXPECT_FALSE(tail->isHidden());
   EXPECT_EQ(tail->frame(), gfx::Rect(20, 667 - 98, 335, 74));
   EXPECT_EQ(tail->titleLabel()->text(), "Word Garden");

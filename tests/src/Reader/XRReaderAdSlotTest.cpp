@@ -41,8 +41,8 @@ class AdSlot : public base::testing::TestEnvironment {
   static void nextChapter() {
     base::NotificationCenter::defaultCenter().post(XRReaderAdSlot::kReadNextSectionNotification);
   }
-  std::unique_ptr<XRReaderAdSlot> makeSlot(int64_t bookType) {
-    return std::make_unique<XRReaderAdSlot>(bookType, [this](bool adMayShow) {
+  std::shared_ptr<XRReaderAdSlot> makeSlot(int64_t bookType) {
+    return std::make_shared<XRReaderAdSlot>(bookType, [this](bool adMayShow) {
       ++changes;
       lastAdMayShow = adMayShow;
     });
