@@ -360,8 +360,6 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<base::Timer> timer_;
   bool clock24_ = true;
 
-  bool adRemoveFlag_ = false;
-  bool screenAdWaited_ = false;
 
   bool working_ = false;
   bool relayouting_ = false;
@@ -374,7 +372,6 @@ class XRReadingViewController : public ui::ViewController,
   std::vector<base::Observation> observations_;
   base::Observation networkDownObservation_;
   base::Observation networkUpObservation_;
-  base::Observation nextSectionObservation_;
 
   // ==== Vertical scroll mode; source change, chapter caching and the original web page.
  public:
