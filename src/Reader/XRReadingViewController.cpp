@@ -372,11 +372,7 @@ void XRReadingViewController::notePosition() {
 
 // ---- The ring.
 
-int64_t XRReadingViewController::turnMode() const {
-  // The slide ring stands in for the curl mode until its container exists.
-  const int64_t mode = ReadConfigManager::sharManager().getTurnPageAnimation();
-  return mode == XRTurnPageScroll ? XRTurnPageScroll : XRTurnPageSlide;
-}
+int64_t XRReadingViewController::turnMode() const { return ReadConfigManager::sharManager().getTurnPageAnimation(); }
 
 std::shared_ptr<XRReadingView> XRReadingViewController::makePage(int64_t pageType, const gfx::Rect& frame,
                                                                  const std::string& time) {
@@ -390,20 +386,18 @@ std::shared_ptr<XRReadingView> XRReadingViewController::makePage(int64_t pageTyp
 }
 
 void XRReadingViewController::addPage(const std::shared_ptr<XRReadingView>& page, int64_t slot) {
-  // The page model of the curl mode takes slots 0 to 2; until it exists nothing holds them.
-  (void)page;
-  (void)slot;
+  if (pageModel_ && slot >= 0 && slot <= 2) pageModel_->setPageVCWithView(page, slot);
 }
 
 void XRReadingViewController::changePageAnimation(int64_t mode) {
   if (mode < XRTurnPageScroll || mode > XRTurnPageCurl) return;
-  // The curl container is not there yet: curl turns by sliding.
-  if (mode == XRTurnPageCurl) mode = XRTurnPageSlide;
   ReadConfigManager::sharManager().setTurnPageAnimation(XRTurnPageAnimation(mode));
   if (mode == XRTurnPageScroll)
     initScrollTextView();
   else
     destoryScrollTextView();
+  if (mode == XRTurnPageCurl) return setPageAnimationToPage();
+  destroyPageControl();
   updateView();
 }
 
@@ -416,28 +410,32 @@ void XRReadingViewController::updateView() {
   }
   const std::string time = curTimeString();
   nextTextView_ = curTextView_ = prevTextView_ = nullptr;
+  if (pageModel_) pageModel_->clearPageVC();
   if (!textReader_) return;
   const double w = v->bounds().width(), h = v->bounds().height();
-  auto place = [&](const std::shared_ptr<XRReadingView>& page) { v->insertSubviewBelow(page, addMarkView_.get()); };
+  auto place = [&](const std::shared_ptr<XRReadingView>& page, int64_t slot) {
+    if (!placePageInCurl(page, slot)) v->insertSubviewBelow(page, addMarkView_.get());
+  };
   if (textReader_->havePrevPage()) {
     prevTextView_ = makePage(XRPageTypePrev, gfx::Rect(-w, 0, w, h), time);
     prevTextView_->setNeedsDisplay();
-    place(prevTextView_);
+    place(prevTextView_, 0);
     curTextView_ = makePage(XRPageTypeCurrent, gfx::Rect(0, 0, w, h), time);
     curTextView_->setNeedsDisplay();
-    place(curTextView_);
+    place(curTextView_, 1);
     if (!textReader_->isRealTail(nullptr)) {
       nextTextView_ = makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), time);
       nextTextView_->setNeedsDisplay();
-      place(nextTextView_);
+      place(nextTextView_, 2);
     }
   } else {
     curTextView_ = makePage(XRPageTypeCurrent, gfx::Rect(0, 0, w, h), time);
-    place(curTextView_);
+    place(curTextView_, 1);
     nextTextView_ = makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), time);
-    place(nextTextView_);
+    place(nextTextView_, 2);
   }
   placeRingInScrollTextView();
+  showCurlCurrentPage();
   updateViewMarkLogo();
 }
 
@@ -450,6 +448,7 @@ std::optional<int64_t> XRReadingViewController::markOnPage(double from, double t
 }
 
 void XRReadingViewController::updateViewMarkLogo() {
+  takeRingFromCurl();
   auto flag = [this](XRReadingView& page, double to) {
     const auto index = markOnPage(page.percent(), to);
     page.setIsHaveMark(index.has_value());
@@ -494,6 +493,7 @@ void XRReadingViewController::unloadAllTextView() {
     if (*page) (*page)->removeFromSuperview();
     page->reset();
   }
+  destroyPageControl();
   unloadScrollTextView();
 }
 

@@ -32,6 +32,7 @@
 #include "Reader/ScrollTextView.h"
 #include "Reader/TitleTapView.h"
 #include "Reader/XRChapterStatistics.h"
+#include "Reader/XRPageModel.h"
 #include "Reader/XRReadingView.h"
 #include "base/Notifications.h"
 #include "base/RunLoop.h"
@@ -372,6 +373,37 @@ class XRReadingViewController : public ui::ViewController,
   std::vector<base::Observation> observations_;
   base::Observation networkDownObservation_;
   base::Observation networkUpObservation_;
+
+  // ==== Curl mode: the pages turn with a page curl.
+ public:
+  // Builds the curl controller anew over the ring (a model kept), below the pull-down strip.
+  void setPageAnimationToPage();
+  // Takes the curl controller and its model away.
+  void destroyPageControl();
+  // A completed curl prepares the new neighbour in the direction of the turn.
+  void curlDidFinish(bool completed);
+  // A snapshot of the controller's view.
+  gfx::Image capture();
+  const std::shared_ptr<ui::PageViewController>& pageControl() const { return pageControl_; }
+  const std::shared_ptr<XRPageModel>& pageModel() const { return pageModel_; }
+
+ private:
+  class CurlDelegate;
+  bool inCurl() const;
+  // The ring's page views go into the model's slots instead of the controller's view.
+  bool placePageInCurl(const std::shared_ptr<XRReadingView>& page, int64_t slot);
+  // After the full rebuild an installed curl controller shows the model's current page.
+  void showCurlCurrentPage();
+  // A neighbour built after a curl shifts the model; the ring's fields follow its slots.
+  bool placeNeighbourInCurl(const std::shared_ptr<XRReadingView>& page, bool forward);
+  void endNeighbourInCurl(bool forward);
+  void takeRingFromCurl();
+  // While the menu is open the curl takes no touches.
+  void pageControlFollowMenu();
+
+  std::shared_ptr<ui::PageViewController> pageControl_;
+  std::shared_ptr<XRPageModel> pageModel_;
+  std::shared_ptr<ui::PageViewControllerDelegate> curlDelegate_;
 
   // ==== Vertical scroll mode; source change, chapter caching and the original web page.
  public:

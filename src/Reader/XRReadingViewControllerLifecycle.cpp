@@ -182,7 +182,12 @@ void XRReadingViewController::checkOnlineBookUpdateFinished() { makeTitles(); }
 
 void XRReadingViewController::firstPageNoti() { showToast(kFirstPageToast); }
 
-void XRReadingViewController::lastPageNoti() { showToast(kLastPageToast); }
+void XRReadingViewController::lastPageNoti() {
+  // An empty next slot while the book goes on (the page is still being prepared) shows nothing.
+  bool noMoreChapter = false;
+  if (!textReader_ || !textReader_->isRealTail(&noMoreChapter)) return JWAnimationView::stopAnimation();
+  showToast(book_->isOnlineBook() && !noMoreChapter ? kNoCacheToast : kLastPageToast);
+}
 
 // ---- Clock.
 
@@ -201,6 +206,7 @@ void XRReadingViewController::updateTimer() {
     if (*page) (*page)->setCurTime(t);
   }
   if (scrollTextView_) scrollTextView_->setCurTime(t);
+  if (pageModel_) pageModel_->updatePageViewTime(t);
 }
 
 void XRReadingViewController::showTotrial() {

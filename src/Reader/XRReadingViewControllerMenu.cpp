@@ -32,6 +32,7 @@ void XRReadingViewController::menuTap() {
   const bool opening = statusBar.isHidden();
   statusBar.setHidden(!opening, ui::StatusBarAnimation::Fade);
   refreshNavigationBar();
+  pageControlFollowMenu();
   auto me = self();
   if (opening) {
     ui::View::animate(

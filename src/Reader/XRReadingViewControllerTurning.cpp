@@ -154,8 +154,9 @@ void XRReadingViewController::buildNeighbourPage(bool forward, bool afterWorker)
   auto page = forward ? makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), curTimeString())
                       : makePage(XRPageTypePrev, gfx::Rect(-w, 0, w, h), curTimeString());
   // In vertical mode the page joins the scroll view at its slot instead.
-  const bool placed = forward ? placeNextPageInScrollTextView(page, afterWorker)
-                              : placePrevPageInScrollTextView(page, afterWorker);
+  const bool placed =
+      placeNeighbourInCurl(page, forward) ||
+      (forward ? placeNextPageInScrollTextView(page, afterWorker) : placePrevPageInScrollTextView(page, afterWorker));
   if (!placed) v->insertSubviewBelow(page, addMarkView_.get());
   incomingPage(forward) = page;
   if (forward)
@@ -165,6 +166,7 @@ void XRReadingViewController::buildNeighbourPage(bool forward, bool afterWorker)
 }
 
 void XRReadingViewController::endNeighbourPage(bool forward) {
+  endNeighbourInCurl(forward);
   if (curTextView_) setCurPageMark(curTextView_->percent());
   incomingPage(forward) = nullptr;
 }

@@ -154,19 +154,22 @@ TEST_F(ReaderMenu, TurnModeSwitchAndBrightnessOverlay) {
   EXPECT_EQ(config.getTurnPageAnimation(), 1);
   for (const auto& old : before) EXPECT_EQ(old->superview(), nullptr);
   EXPECT_TRUE(reader->curTextView());
-  // The vertical mode stores itself and brings its scroll view; curl slides for now; an unknown mode
-  // changes nothing.
+  // The vertical mode stores itself and brings its scroll view, curl its page-curl controller;
+  // an unknown mode changes nothing.
   const struct {
     int64_t mode, stored;
-    bool scroll, rebuilt;
-  } modes[] = {{0, 0, true, true}, {2, 1, false, true}, {3, 1, false, false}};
+    bool scroll, curl, rebuilt;
+  } modes[] = {{0, 0, true, false, true}, {2, 2, false, true, true}, {3, 2, false, true, false}};
   for (const auto& m : modes) {
     const auto cur = reader->curTextView();
     reader->changePageAnimation(m.mode);
     EXPECT_EQ(config.getTurnPageAnimation(), m.stored) << m.mode;
     EXPECT_EQ(reader->scrollTextView() != nullptr, m.scroll) << m.mode;
+    EXPECT_EQ(reader->pageControl() != nullptr, m.curl) << m.mode;
     EXPECT_EQ(reader->curTextView() != cur, m.rebuilt) << m.mode;
   }
+  reader->changePageAnimation(1);
+  EXPECT_FALSE(reader->pageControl());
   const struct {
     int percent;
     double alpha;
@@ -241,12 +244,14 @@ TEST_F(ReaderMenu, SettingsPanelBrightnessFontPresetsAndThemes) {
   EXPECT_EQ(reader->oldToolBar()->lightModeBtn()->currentTitle(), "夜间");
   EXPECT_TRUE(reader->popupView());
 
-  // "平移" is chosen already; "仿真" keeps the slide ring until the curl view exists.
+  // "平移" is chosen already; "仿真" brings the curl, "平移" takes it away again.
   EXPECT_FALSE(panel->styleReadTranslationBtn()->isUserInteractionEnabled());
   press(*panel->styleReadSimulatedBtn());
-  EXPECT_EQ(config.getTurnPageAnimation(), 1);
+  EXPECT_EQ(config.getTurnPageAnimation(), 2);
+  EXPECT_TRUE(reader->pageControl());
   press(*panel->styleReadTranslationBtn());
   EXPECT_EQ(config.getTurnPageAnimation(), 1);
+  EXPECT_FALSE(reader->pageControl());
 }
 
 TEST_F(ReaderMenu, PopupCallsReachTheToolBarAndAReplacedPopupLeavesTheNewOneInPlace) {
