@@ -514,6 +514,8 @@ class XRReadingViewController : public ui::ViewController,
   const XRChapterStatistics& chapterStatistics() const { return chapterStatistics_; }
 
  private:
+  // A row chosen for a jump: the menu and the panel go, the screen takes its taps again.
+  void leavePanelForJump(ui::TableView& table, const ui::IndexPath& indexPath);
   // The chapter at the reader's percent, limited to the last contents entry.
   int64_t currentChapterRow() const;
   XRChapterStatistics::Book statisticsBook() const;

@@ -162,12 +162,7 @@ void XRReadingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
     }
     if (auto cell = std::dynamic_pointer_cast<JWBookMarkTitleCell>(table.cellForRowAtIndexPath(indexPath)))
       cell->setHeighLight(true);
-    table.deselectRowAtIndexPath(indexPath, true);
-    menuTap();
-    view()->addGestureRecognizer(tap_);
-    showBookMarkLogoView(false);
-    interactionLock_ = false;
-    haveMove_ = false;
+    leavePanelForJump(table, indexPath);
     const int64_t row = indexPath.row;
     if (book_->isOnlineBook() && networkDown() && !isOnlineChapterCached(row)) {
       showToast(kChapterNotCachedToast, 2.0);
@@ -186,12 +181,7 @@ void XRReadingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
     alert->show();
     return;
   }
-  table.deselectRowAtIndexPath(indexPath, true);
-  menuTap();
-  view()->addGestureRecognizer(tap_);
-  showBookMarkLogoView(false);
-  interactionLock_ = false;
-  haveMove_ = false;
+  leavePanelForJump(table, indexPath);
   updateWithMark(mark);
   recordChapterChange(textReader_ ? textReader_->getSectionNum(mark->percent()) : 0);
 }
@@ -281,3 +271,13 @@ void XRReadingViewController::createTxtTitles() {
 // ---- Progress slider.
 
 void XRReadingViewController::percentViewGotoPercent(JWPercentView&, double percent) { updateWithPercent(percent); }
+
+// A row chosen for a jump: the menu and the panel go, the screen takes its taps again.
+void XRReadingViewController::leavePanelForJump(ui::TableView& table, const ui::IndexPath& indexPath) {
+  table.deselectRowAtIndexPath(indexPath, true);
+  menuTap();
+  view()->addGestureRecognizer(tap_);
+  showBookMarkLogoView(false);
+  interactionLock_ = false;
+  haveMove_ = false;
+}
