@@ -1,6 +1,6 @@
 #include "net/CookieStore.h"
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,13 +19,14 @@ struct UrlParts {
 };
 
 std::optional<UrlParts> splitUrl(const std::string& url) {
-  CURLU* h = curl_url();
+  if (!curl().loaded) return std::nullopt;
+  CURLU* h = curl().url();
   std::optional<UrlParts> out;
-  if (curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+  if (curl().urlSet(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
     char *scheme = nullptr, *host = nullptr, *path = nullptr;
-    curl_url_get(h, CURLUPART_SCHEME, &scheme, 0);
-    curl_url_get(h, CURLUPART_HOST, &host, 0);
-    curl_url_get(h, CURLUPART_PATH, &path, 0);
+    curl().urlGet(h, CURLUPART_SCHEME, &scheme, 0);
+    curl().urlGet(h, CURLUPART_HOST, &host, 0);
+    curl().urlGet(h, CURLUPART_PATH, &path, 0);
     if (host) {
       UrlParts p;
       p.scheme = scheme ? scheme : "";
@@ -34,11 +35,11 @@ std::optional<UrlParts> splitUrl(const std::string& url) {
       p.path = path && *path ? path : "/";
       out = p;
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(path);
+    curl().free(scheme);
+    curl().free(host);
+    curl().free(path);
   }
-  curl_url_cleanup(h);
+  curl().urlCleanup(h);
   return out;
 }
 
@@ -132,7 +133,7 @@ bool CookieStore::setCookieFromHeader(const std::string& header, const std::stri
       double secs = std::atof(value.c_str());
       c.expires = secs <= 0 ? -1 : base::Clock::wallNow() + secs;
     } else if (key == "expires" && !hasMaxAge) {
-      time_t t = curl_getdate(value.c_str(), nullptr);
+      const time_t t = curl().loaded ? curl().getdate(value.c_str(), nullptr) : -1;
       if (t != -1) c.expires = t <= 0 ? -1 : static_cast<double>(t);
     } else if (key == "secure") {
       c.secure = true;

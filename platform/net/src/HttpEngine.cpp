@@ -1,7 +1,7 @@
 // The network thread: libcurl's multi interface driving every transfer of every queue.
 // Results travel to the main thread as posted tasks; a task whose run was cancelled or
 // replaced in the meantime (generation changed) is dropped there.
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -90,8 +90,8 @@ struct Transfer {
   }
   ~Transfer() {
     closeFile();
-    if (easy) curl_easy_cleanup(easy);
-    if (headerList) curl_slist_free_all(headerList);
+    if (easy) curl().easyCleanup(easy);
+    if (headerList) curl().slistFreeAll(headerList);
   }
 };
 
@@ -117,7 +117,7 @@ struct Engine {
 
   void ensureThread();  // call with mutex held
   void wake() {
-    if (multi) curl_multi_wakeup(multi);
+    if (multi) curl().multiWakeup(multi);
   }
   void loop();
   void pump();
@@ -254,7 +254,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   std::string value = line.substr(v);
   if (t->spec.storeCookies && iequals(name, "Set-Cookie")) {
     char* effective = nullptr;
-    curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
+    curl().easyGetinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
     CookieStore::shared().setCookieFromHeader(value, effective ? effective : t->url);
   }
   t->headers.emplace_back(std::move(name), std::move(value));
@@ -303,7 +303,7 @@ void decide(Transfer* t) {
     }
   }
   curl_off_t length = -1;
-  curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  curl().easyGetinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   t->base = append ? t->partial : 0;
   t->expected = length >= 0 ? t->base + static_cast<uint64_t>(length) : 0;
   std::error_code ec;
@@ -345,7 +345,7 @@ bool overLimits(Transfer* t, size_t n) {
   }
   if (total > kInflationAllowance && isEncoded(t->headers)) {
     curl_off_t wire = 0;
-    curl_easy_getinfo(t->easy, CURLINFO_SIZE_DOWNLOAD_T, &wire);
+    curl().easyGetinfo(t->easy, CURLINFO_SIZE_DOWNLOAD_T, &wire);
     if (static_cast<double>(total) > t->spec.maxInflation * static_cast<double>(std::max<curl_off_t>(wire, 1))) {
       t->inflatedTooMuch = true;
       t->body.clear();
@@ -376,7 +376,7 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
   } else {
     if (t->expected == 0) {
       curl_off_t length = -1;
-      curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      curl().easyGetinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
       if (length > 0) t->expected = static_cast<uint64_t>(length);
     }
     if (t->body.size() + n > t->body.capacity()) {
@@ -430,18 +430,18 @@ int mapCurlError(CURLcode rc) {
 
 bool validUrl(const std::string& url) {
   if (url.empty()) return false;
-  CURLU* h = curl_url();
-  bool ok = curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  CURLU* h = curl().url();
+  bool ok = curl().urlSet(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
   if (ok) {
     char* scheme = nullptr;
-    ok = curl_url_get(h, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme &&
+    ok = curl().urlGet(h, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme &&
          (std::string(scheme) == "http" || std::string(scheme) == "https");
-    curl_free(scheme);
+    curl().free(scheme);
     char* host = nullptr;
-    ok = ok && curl_url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
-    curl_free(host);
+    ok = ok && curl().urlGet(h, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
+    curl().free(host);
   }
-  curl_url_cleanup(h);
+  curl().urlCleanup(h);
   return ok;
 }
 
@@ -456,8 +456,8 @@ uint64_t sizeOf(const fs::path& p) {
 void Engine::ensureThread() {
   if (running) return;
   if (thread.joinable()) thread.join();
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  multi = curl_multi_init();
+  // Without libcurl the thread still runs: every transfer then fails with the reason.
+  multi = curl().loaded ? curl().multiInit() : nullptr;
   stopping = false;
   running = true;
   thread = std::thread([this] { loop(); });
@@ -473,22 +473,26 @@ void Engine::loop() {
     }
     for (auto& c : todo) handle(c);
     pump();
+    if (!multi) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
     int still = 0;
-    curl_multi_perform(multi, &still);
+    curl().multiPerform(multi, &still);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = curl().multiInfoRead(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       Transfer* t = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+      curl().easyGetinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
       CURLcode rc = msg->data.result;
-      curl_multi_remove_handle(multi, msg->easy_handle);
+      curl().multiRemoveHandle(multi, msg->easy_handle);
       if (t) finish(t, rc);
     }
     checkTimeouts();
-    curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    curl().multiPoll(multi, nullptr, 0, 50, nullptr);
   }
   for (auto& t : transfers) {
-    if (t->easy && !t->parked) curl_multi_remove_handle(multi, t->easy);
+    if (t->easy && !t->parked) curl().multiRemoveHandle(multi, t->easy);
   }
   transfers.clear();
 }
@@ -522,6 +526,10 @@ void Engine::startRun(PendingRun run, std::shared_ptr<HttpQueue::State> queue) {
   t->retriesLeft = t->spec.retries;
   Transfer* raw = t.get();
   transfers.push_back(std::move(t));
+  if (!curl().loaded) {
+    deliver(raw, kErrorTransport, "no transfer can be made: " + curl().error);
+    return;
+  }
   if (!validUrl(raw->url)) {
     deliver(raw, kErrorBadUrl, "no request could be made of the URL \"" + raw->url + "\"");
     return;
@@ -535,32 +543,32 @@ void Engine::startRun(PendingRun run, std::shared_ptr<HttpQueue::State> queue) {
 
 bool Engine::configure(Transfer& t, const std::optional<std::string>& rangeOverride) {
   if (t.easy) {
-    curl_easy_cleanup(t.easy);
+    curl().easyCleanup(t.easy);
     t.easy = nullptr;
   }
   if (t.headerList) {
-    curl_slist_free_all(t.headerList);
+    curl().slistFreeAll(t.headerList);
     t.headerList = nullptr;
   }
   t.resetAttempt();
-  CURL* e = curl_easy_init();
+  CURL* e = curl().easyInit();
   if (!e) return false;
   t.easy = e;
   const RunSpec& s = t.spec;
-  curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onXfer);
-  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, (s.follow && !s.offer) ? 1L : 0L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1.0, s.timeout * 1000)));
-  curl_easy_setopt(e, CURLOPT_USERAGENT, s.userAgent.c_str());
+  curl().easySetopt(e, CURLOPT_URL, t.url.c_str());
+  curl().easySetopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl().easySetopt(e, CURLOPT_PRIVATE, &t);
+  curl().easySetopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+  curl().easySetopt(e, CURLOPT_HEADERDATA, &t);
+  curl().easySetopt(e, CURLOPT_WRITEFUNCTION, onWrite);
+  curl().easySetopt(e, CURLOPT_WRITEDATA, &t);
+  curl().easySetopt(e, CURLOPT_XFERINFOFUNCTION, onXfer);
+  curl().easySetopt(e, CURLOPT_XFERINFODATA, &t);
+  curl().easySetopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl().easySetopt(e, CURLOPT_FOLLOWLOCATION, (s.follow && !s.offer) ? 1L : 0L);
+  curl().easySetopt(e, CURLOPT_MAXREDIRS, 10L);
+  curl().easySetopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1.0, s.timeout * 1000)));
+  curl().easySetopt(e, CURLOPT_USERAGENT, s.userAgent.c_str());
 
   // Body and method.
   std::string method = s.method.empty() ? "GET" : s.method;
@@ -573,14 +581,14 @@ bool Engine::configure(Transfer& t, const std::optional<std::string>& rangeOverr
     t.postData = s.body;
   }
   if (method == "HEAD") {
-    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    curl().easySetopt(e, CURLOPT_NOBODY, 1L);
   } else if (sendsBody && method != "GET") {
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postData.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postData.data());
-    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl().easySetopt(e, CURLOPT_POST, 1L);
+    curl().easySetopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postData.size()));
+    curl().easySetopt(e, CURLOPT_POSTFIELDS, t.postData.data());
+    if (method != "POST") curl().easySetopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (method != "GET") {
-    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl().easySetopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
 
   // Range.
@@ -602,32 +610,32 @@ bool Engine::configure(Transfer& t, const std::optional<std::string>& rangeOverr
   for (const auto& [k, v] : s.headers) {
     if (iequals(k, "Range")) continue;
     if (iequals(k, "Content-Type")) hasContentType = true;
-    t.headerList = curl_slist_append(t.headerList, (k + ": " + v).c_str());
+    t.headerList = curl().slistAppend(t.headerList, (k + ": " + v).c_str());
   }
-  if (range) t.headerList = curl_slist_append(t.headerList, ("Range: " + *range).c_str());
+  if (range) t.headerList = curl().slistAppend(t.headerList, ("Range: " + *range).c_str());
   if (hasForm && !hasContentType) {
-    t.headerList = curl_slist_append(t.headerList, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
+    t.headerList = curl().slistAppend(t.headerList, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
   }
-  t.headerList = curl_slist_append(t.headerList, "Expect:");
+  t.headerList = curl().slistAppend(t.headerList, "Expect:");
   if (s.sendCookies) {
     std::string cookie = CookieStore::shared().cookieHeaderForUrl(t.url);
-    if (!cookie.empty()) t.headerList = curl_slist_append(t.headerList, ("Cookie: " + cookie).c_str());
+    if (!cookie.empty()) t.headerList = curl().slistAppend(t.headerList, ("Cookie: " + cookie).c_str());
   }
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+  curl().easySetopt(e, CURLOPT_HTTPHEADER, t.headerList);
   // A ranged answer is never asked to be compressed: servers compress the slice while
   // counting Content-Range in plain bytes.
-  if (s.compressed && !t.rangeSent) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  if (s.compressed && !t.rangeSent) curl().easySetopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
 
   t.lastActivity = steadyNow();
   t.parked = false;
   t.lastDl = t.lastUl = -1;
-  if (curl_multi_add_handle(multi, e) != CURLM_OK) return false;
+  if (curl().multiAddHandle(multi, e) != CURLM_OK) return false;
   return true;
 }
 
 void Engine::finish(Transfer* t, CURLcode rc) {
   int error = mapCurlError(rc);
-  std::string message = rc == CURLE_OK ? std::string() : curl_easy_strerror(rc);
+  std::string message = rc == CURLE_OK ? std::string() : curl().easyStrerror(rc);
   if (t->rangeMismatch) {
     error = kErrorTransport;
     message = "the answer's range does not continue the file";
@@ -661,13 +669,13 @@ void Engine::finish(Transfer* t, CURLcode rc) {
   }
   if (t->status == 0) {
     long code = 0;
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+    curl().easyGetinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
     t->status = static_cast<int>(code);
   }
   // A redirect the owner wants to see first.
   if (t->status >= 300 && t->status < 400 && t->spec.follow && t->spec.offer) {
     char* location = nullptr;
-    curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
+    curl().easyGetinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
     if (location && *location) {
       if (t->redirects >= 10) {
         deliver(t, kErrorTooManyRedirects, "too many redirects");
@@ -756,7 +764,7 @@ void Engine::deliver(Transfer* t, int error, std::string message) {
   r.error = error;
   r.message = std::move(message);
   char* effective = nullptr;
-  if (t->easy) curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
+  if (t->easy) curl().easyGetinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
   r.finalUrl = effective ? effective : t->url;
   r.received = t->base + t->received;
   r.expected = t->expected;
@@ -787,7 +795,7 @@ void Engine::checkTimeouts() {
     if (now - t->lastActivity > t->spec.timeout) expired.push_back(t.get());
   }
   for (auto* t : expired) {
-    curl_multi_remove_handle(multi, t->easy);
+    curl().multiRemoveHandle(multi, t->easy);
     finish(t, CURLE_OPERATION_TIMEDOUT);
   }
 }
@@ -797,7 +805,7 @@ void Engine::handle(const Command& c) {
     Transfer* t = up.get();
     if (t->request.get() != c.request || t->generation != c.generation) continue;
     if (c.kind == Command::Cancel) {
-      if (t->easy && !t->parked) curl_multi_remove_handle(multi, t->easy);
+      if (t->easy && !t->parked) curl().multiRemoveHandle(multi, t->easy);
       t->closeFile();
       release(t);
     } else if (c.kind == Command::Follow && t->parked) {
@@ -916,7 +924,7 @@ void shutdown() {
   }
   e.queues.clear();
   e.commands.clear();
-  curl_multi_cleanup(e.multi);
+  if (e.multi) curl().multiCleanup(e.multi);
   e.multi = nullptr;
   e.running = false;
   e.inFlight = 0;

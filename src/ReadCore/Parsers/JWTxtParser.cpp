@@ -1,6 +1,7 @@
 #include "ReadCore/Parsers/JWTxtParser.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,28 @@ enum class Codec {
   GbTrials,  // 8-bit GB files: each block tries the family in order
   Hz,        // HZ-GB-2312: "~{" ... "~}" shifts, state carried across blocks
   Iso2022,   // ISO-2022-CN: designations and SO/SI, state carried across blocks
+};
+
+// A read-only mapping of a whole file, unmapped when it goes; data() is null when the file
+// cannot be mapped (or is empty). Pages are read in on first touch, by whichever core touches
+// them, and nothing is copied.
+class FileMapping {
+ public:
+  FileMapping(int fd, uint64_t size) : size_(static_cast<std::size_t>(size)) {
+    if (fd < 0 || size == 0) return;
+    void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) data_ = static_cast<const char*>(p);
+  }
+  ~FileMapping() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
+  }
+  FileMapping(const FileMapping&) = delete;
+  FileMapping& operator=(const FileMapping&) = delete;
+  const char* data() const { return data_; }
+
+ private:
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 // A character boundary, with the bytes a decoder must see before it to be in the state the
@@ -395,6 +418,9 @@ struct JWTxtParser::Impl {
   std::deque<uint64_t> positions;
   // Boundaries already found, with the 7-bit state there: reading on from one needs no rescan.
   mutable std::map<uint64_t, SevenBitState> stateCache;
+  // The whole file, mapped while the contents scan runs (null when it cannot be mapped: the
+  // scan then reads through the read-ahead buffer). Read-only, so any thread may read it.
+  const char* scanMap = nullptr;
   // The read-ahead buffer of the contents scan (used by the scanning thread alone).
   bool readAheadOn = false;
   mutable std::string readAhead;
@@ -437,6 +463,7 @@ struct JWTxtParser::Impl {
   // Bytes [from, to) of the file. While the contents scan walks the block boundaries through
   // the file, the many small reads of the alignment are served from one large buffer.
   std::string readBytes(uint64_t from, uint64_t to) const {
+    if (scanMap) return std::string(mappedBytes(from, to));
     if (!readAheadOn) return readBytesDirect(from, to);
     to = std::min(to, fileSize);
     if (from >= to) return {};
@@ -447,6 +474,13 @@ struct JWTxtParser::Impl {
       if (to > readAheadStart + readAhead.size()) return readBytesDirect(from, to);  // a short read
     }
     return readAhead.substr(static_cast<std::size_t>(from - readAheadStart), static_cast<std::size_t>(to - from));
+  }
+
+  // Bytes [from, to) of the mapped file, cut to its size.
+  std::string_view mappedBytes(uint64_t from, uint64_t to) const {
+    to = std::min(to, fileSize);
+    if (from >= to) return {};
+    return {scanMap + from, static_cast<std::size_t>(to - from)};
   }
 
   // ---- The position list.
@@ -759,11 +793,13 @@ struct JWTxtParser::Impl {
     std::deque<Run> runs;  // elements stay in place while more are added
     const auto scanRun = [this](Run& run) {
       const uint64_t from = run.blocks.front().first.pos;
-      const std::string bytes = readBytesDirect(from, run.blocks.back().second);
+      std::string read;
+      if (!scanMap) read = readBytesDirect(from, run.blocks.back().second);
+      const std::string_view bytes = scanMap ? mappedBytes(from, run.blocks.back().second) : std::string_view(read);
       for (const auto& [start, end] : run.blocks) {
         const std::size_t at = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(start.pos - from));
         const std::size_t to = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(end - from));
-        const std::u16string text = decodeOrFail(start, std::string_view(bytes).substr(at, to - at), end >= fileSize);
+        const std::u16string text = decodeOrFail(start, bytes.substr(at, to - at), end >= fileSize);
         run.scan.feed(ScanBlock{start.pos, end - start.pos, text.size()}, text);
       }
     };
@@ -775,6 +811,12 @@ struct JWTxtParser::Impl {
       Run* run = &runs.back();
       board->post([run, &scanRun] { scanRun(*run); });
     };
+    const FileMapping mapping(fd, fileSize);
+    scanMap = mapping.data();
+    struct ForgetMapping {
+      const char*& map;
+      ~ForgetMapping() { map = nullptr; }
+    } forget{scanMap};
     readAheadOn = true;
     while (auto block = advanceForward()) {
       blocks.push_back(std::move(*block));
