@@ -464,6 +464,17 @@ struct JWTxtParser::Impl {
   // the file, the many small reads of the alignment are served from one large buffer.
   std::string readBytes(uint64_t from, uint64_t to) const {
     if (scanMap) return std::string(mappedBytes(from, to));
+    return bufferedBytes(from, to);
+  }
+
+  // The same as a view: of the mapping while there is one (nothing copied), else of `storage`.
+  std::string_view viewBytes(uint64_t from, uint64_t to, std::string& storage) const {
+    if (scanMap) return mappedBytes(from, to);
+    storage = bufferedBytes(from, to);
+    return storage;
+  }
+
+  std::string bufferedBytes(uint64_t from, uint64_t to) const {
     if (!readAheadOn) return readBytesDirect(from, to);
     to = std::min(to, fileSize);
     if (from >= to) return {};
@@ -508,7 +519,8 @@ struct JWTxtParser::Impl {
     uint64_t chunk = 2048;
     for (;;) {
       const uint64_t start = x - floor > chunk ? x - chunk : floor;
-      const std::string bytes = readBytes(start, x);
+      std::string storage;
+      const std::string_view bytes = viewBytes(start, x, storage);
       for (std::size_t k = bytes.size(); k > 0; --k) {
         const auto b = static_cast<unsigned char>(bytes[k - 1]);
         if (sevenBit ? b == '\n' : b < 0x30) return start + k;
@@ -533,7 +545,8 @@ struct JWTxtParser::Impl {
     switch (codec) {
       case Codec::Utf8: {
         const uint64_t from = x - m >= 3 ? x - 3 : m;
-        const std::string bytes = readBytes(from, x + 4);
+        std::string storage;
+        const std::string_view bytes = viewBytes(from, x + 4, storage);
         const auto byteAt = [&](uint64_t p) { return static_cast<unsigned char>(bytes[p - from]); };
         if (x - from >= bytes.size() || !isUtf8Continuation(byteAt(x))) return {{x, {}}, {x, {}}};
         // x is inside a sequence when a lead byte before it reaches past x.
@@ -566,7 +579,8 @@ struct JWTxtParser::Impl {
         uint64_t floor = mark();
         if (auto it = stateCache.upper_bound(x); it != stateCache.begin()) floor = std::prev(it)->first;
         const uint64_t start = syncPoint(x, floor);
-        const std::string bytes = readBytes(start, x + 4);
+        std::string storage;
+        const std::string_view bytes = viewBytes(start, x + 4, storage);
         uint64_t p = start;
         uint64_t down = start;
         while (p < x) {
