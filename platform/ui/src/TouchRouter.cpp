@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "Internal.h"
+#include "ui/Button.h"
+#include "ui/PageControl.h"
+#include "ui/Switch.h"
+#include "ui/TapGestureRecognizer.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -15,6 +19,16 @@ constexpr double kMultiTapRadius = 40;
 
 bool isActive(GestureState s) { return s == GestureState::Began || s == GestureState::Changed; }
 bool isLive(GestureState s) { return s == GestureState::Possible || isActive(s); }
+
+// A button, switch or page control whose default action is a single tap keeps that tap from
+// the single-tap recognizers of the views around it: the control acts, they never see it.
+bool takesItsOwnTap(const View* hit) {
+  return dynamic_cast<const Button*>(hit) || dynamic_cast<const Switch*>(hit) || dynamic_cast<const PageControl*>(hit);
+}
+bool isSingleTap(const GestureRecognizer& r) {
+  auto tap = dynamic_cast<const TapGestureRecognizer*>(&r);
+  return tap && tap->numberOfTapsRequired() == 1 && tap->numberOfTouchesRequired() == 1;
+}
 }  // namespace
 
 TouchRouter* routerFor(const GestureRecognizer& r) {
@@ -74,9 +88,11 @@ void TouchRouter::handle(int id, TouchPhase phase, gfx::Point p, double time) {
     ts->touch = touch;
     ts->start = p;
     std::vector<std::shared_ptr<GestureRecognizer>> candidates;
+    const bool controlTap = takesItsOwnTap(hit.get());
     for (auto v = hit; v; v = v->superview()) {
       for (auto& r : v->gestureRecognizers()) {
         if (!r->isEnabled() || !isLive(r->state())) continue;
+        if (controlTap && v != hit && isSingleTap(*r)) continue;
         auto d = r->delegate();
         if (d && !d->gestureRecognizerShouldReceiveTouch(*r, *touch)) continue;
         candidates.push_back(r);

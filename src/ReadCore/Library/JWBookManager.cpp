@@ -155,6 +155,7 @@ void JWBookManager::start() {
   prepareYSOnlineReadCorePath();
   booksArray_ = loadList(libraryFilePath(), nullptr);
   giveOnlineBooksTheirPaths();
+  clearHouseAdKindOfBooks();
   updateBookfile();
   writeBooksLocked();
   latestReadBookCenter_ = loadList(latestReadFilePath(), nullptr);
@@ -396,6 +397,15 @@ void JWBookManager::giveOnlineBooksTheirPaths() {
     auto folder = vq ? createVQBookPathWithBookid(book->bookId()) : createZSBookPathWithBookid(book->bookId());
     if (!folder) continue;
     entry["bookPath"] = relativeBookPath(*folder);  // the entry's other keys stay as they are
+  }
+}
+
+void JWBookManager::clearHouseAdKindOfBooks() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (auto& entry : booksArray_) {
+    auto book = bookFromEntry(entry);
+    if (!book || book->extType() == 0 || book->adType() == -1) continue;
+    entry["adType"] = -1;  // the entry's other keys stay as they are
   }
 }
 

@@ -57,7 +57,7 @@ class JWBookManager {
   using Json = nlohmann::json;
 
   // The single instance; the first call creates the folders, reads the library, gives online
-  // books without a path their own, rescans
+  // books without a path their own and books the book's house-ad kind, rescans
   // "Documents" and "Downloads", writes the library file, reads the recent list and removes
   // the dynamic house-ad tiles (kind 80).
   static JWBookManager& manager();
@@ -70,6 +70,10 @@ class JWBookManager {
   // it gets when added (its chapter-text folder, relative to the home folder, created), so
   // its reading records have a key of their own. Does not write; start-up runs it.
   void giveOnlineBooksTheirPaths();
+  // Gives every book (an entry whose extType is not 0) the book's house-ad kind, -1: a book
+  // that carries a tile's kind (the starter library once shipped its books with 0) would
+  // count as that tile and keep the real one off the shelf. Does not write; start-up runs it.
+  void clearHouseAdKindOfBooks();
   // Deletes the library file; the list in memory stays.
   void removeBookRecordFile();
   // Rescans the home folder's "Documents", then the data folder's "Downloads"; does not write.

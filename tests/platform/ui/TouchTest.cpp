@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "platform/ui/Probes.h"
 #include "base/RunLoop.h"
+#include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/PanGestureRecognizer.h"
@@ -156,6 +159,57 @@ TEST_F(Touches, TapActionRunsBeforeTheViewsTouchesEnded) {
   journal.clear();
   ui().drag({50, 50}, {50, 120}, 0.2, 2);
   EXPECT_EQ(journal, (Journal{"view began", "view moved", "view moved", "view ended"}));
+}
+
+// A button keeps its tap from a single-tap recognizer of a view around it (an overlay's close
+// button over a page that turns on a tap): the button acts, the recognizer never sees the touch.
+TEST_F(Touches, AButtonKeepsItsTapFromTheSingleTapRecognizersAroundIt) {
+  struct Row {
+    const char* what;
+    std::function<void(ui::Button& button)> setUp;
+    int tapsRequired;     // of the recognizer on the page
+    bool onButtonItself;  // the recognizer is attached to the button
+    Journal expected;
+  };
+  const std::vector<Row> rows = {
+      {"a single tap around it", [](ui::Button&) {}, 1, false, {"button"}},
+      {"a single tap on the button itself", [](ui::Button&) {}, 1, true, {"tap ended", "button"}},
+      {"a disabled button is no target", [](ui::Button& b) { b.setEnabled(false); }, 1, false, {"tap ended"}},
+      {"a double tap around it still sees the touch", [](ui::Button&) {}, 2, false, {"button"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    journal.clear();
+    auto page = std::make_shared<ui::View>(Rect{0, 0, 300, 300});
+    ui().window()->addSubview(page);
+    auto button = std::make_shared<ui::Button>(Rect{250, 10, 40, 40});
+    page->addSubview(button);
+    button->addAction(ui::ControlEventTouchUpInside,
+                      [this](ui::Control&, const ui::Event*) { journal.push_back("button"); });
+    row.setUp(*button);
+    auto tap =
+        attach<ui::TapGestureRecognizer>(row.onButtonItself ? std::static_pointer_cast<ui::View>(button) : page, "tap");
+    tap->setNumberOfTapsRequired(row.tapsRequired);
+    tap->setCancelsTouchesInView(false);
+    ui().tap({270, 30});
+    ui().advance(0.5);
+    EXPECT_EQ(journal, row.expected);
+    if (row.tapsRequired == 2) {
+      // Two quick taps on the button: the double tap around it is recognized.
+      journal.clear();
+      ui().tap({270, 30});
+      ui().tap({270, 30});
+      ui().advance(0.5);
+      EXPECT_NE(std::find(journal.begin(), journal.end(), "tap ended"), journal.end());
+    }
+    // Beside the button the page's recognizer takes the tap as ever.
+    journal.clear();
+    ui().tap({100, 150});
+    if (row.tapsRequired == 2) ui().tap({100, 150});
+    ui().advance(0.5);
+    EXPECT_EQ(journal, row.onButtonItself ? Journal{} : Journal{"tap ended"});
+    page->removeFromSuperview();
+  }
 }
 
 TEST_F(Touches, DisabledOrRefusingRecognizersDoNotSeeTheTouch) {

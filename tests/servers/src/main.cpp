@@ -11,6 +11,7 @@
 
 #include <standin/DownloadRoutes.h>
 #include <standin/AdNetworkRoutes.h>
+#include <standin/AnalyticsRoutes.h>
 #include <standin/MakerRoutes.h>
 #include <standin/StandinServer.h>
 #include <standin/YsRoutes.h>
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   standin::installYsRoutes(server);
   standin::installDownloadRoutes(server);
   standin::installAdNetworkRoutes(server);
+  standin::installAnalyticsRoutes(server);
   // The analytics install ping: answered, never stored.
   server.route("GET", "/analytics/ping/.*", [](const net::ServerRequest&, net::ServerResponse& res) {
     res.contentType = "application/json";

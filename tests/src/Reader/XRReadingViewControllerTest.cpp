@@ -7,6 +7,7 @@
 #include <base/Files.h>
 #include <base/Notifications.h>
 #include <base/TextCodec.h>
+#include <base/UserDefaults.h>
 #include <gtest/gtest.h>
 
 #include "OnlineSources/OLOnlineParser.h"
@@ -14,6 +15,7 @@
 #include "OnlineSources/ZSBookText.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
+#include "Reader/TutrialReadingView.h"
 #include "src/Reader/ReaderTestSupport.h"
 #include "ui/Device.h"
 
@@ -400,6 +402,31 @@ TEST_F(LocalBooks, TxtPositionPastTheFileOpensAtTheEnd) {
 }
 
 // ---- Tap zones.
+
+// The first book read after an update shows how the page zones work; its close button sits in
+// the next-page zone, and closing the overlay leaves the first page on screen.
+TEST_F(LocalBooks, ClosingTheReadingTutorialDoesNotTurnThePage) {
+  base::UserDefaults::standard().setBool("firshRead", true);
+  auto book = addLocal("text/sunzi-bingfa-simplified-utf-8.txt", "sunzi.txt");
+  ASSERT_TRUE(open(*book));
+  std::shared_ptr<TutrialReadingView> tutorial;
+  for (const auto& sub : reader->view()->subviews())
+    if (auto t = std::dynamic_pointer_cast<TutrialReadingView>(sub)) tutorial = t;
+  ASSERT_TRUE(tutorial);
+  ui().window()->layoutIfNeeded();
+  const std::u16string first = pageText();
+  ASSERT_FALSE(first.empty());
+  ASSERT_EQ(reader->getTapLocation(tutorial->exitButton()->frame().center()), XRTapZoneNext);
+  ui().tap(*tutorial->exitButton());
+  settle();
+  runFor(0.4);
+  EXPECT_FALSE(tutorial->superview());
+  EXPECT_EQ(pageText(), first);
+  EXPECT_FALSE(base::UserDefaults::standard().boolForKey("firshRead"));
+  // The next-page zone turns as ever once the overlay is gone.
+  tapNext();
+  EXPECT_NE(pageText(), first);
+}
 
 TEST_F(LocalBooks, TapZonesAreFractionsOfTheScreen) {
   struct Case {

@@ -1,8 +1,10 @@
 // The starter library's online books carry the path an added online book gets, in the shipped
 // file and, for a library installed without one, after the next start; their reading records
-// are then kept apart.
+// are then kept apart. Its books are books, not house-ad tiles: the software-centre tile still
+// finds its place on a shelf that holds them.
 #include "src/ReadCore/Library/LibraryTestSupport.h"
 
+#include "Ads/VQAdvertiseApp.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
@@ -114,6 +116,47 @@ TEST_F(StarterLibrary, AnInstalledLibraryGetsThePathsOnceAndKeepsTheirRecordsApa
   restart();
   lib();
   EXPECT_EQ(libraryFile(), before);
+}
+
+TEST_F(StarterLibrary, ItsBooksLeaveRoomForTheSoftwareCentreTile) {
+  struct Case {
+    const char* what;
+    bool installedWithKindZero;  // a home installed when the shipped books carried kind 0
+  };
+  for (const Case& c : {Case{"the shipped file", false}, Case{"an installed library with kind 0", true}}) {
+    SCOPED_TRACE(c.what);
+    restart();
+    json records = shipped();
+    ASSERT_TRUE(records.is_array());
+    if (c.installedWithKindZero)
+      for (auto& r : records) r["adType"] = 0;
+    records.push_back(
+        json{{"bookName", "推广"}, {"bookPath", "http://ads/x"}, {"extType", 0}, {"adType", 20}, {"onlineBook", true}});
+    base::createDirectories(support() + "/ReadCore");
+    ASSERT_TRUE(base::writeFileAtomically(JWBookManager::libraryFilePath(), records.dump()));
+    restart();
+
+    VQAdvertiseApp centre;
+    centre.setAdType(0);
+    centre.setAppId("rec_101");
+    centre.setAppURL("http://apps/101");
+    centre.setName("Recommended reader");
+    lib().addAdvertiseApp(centre);
+
+    const json stored = libraryFile();
+    ASSERT_EQ(stored.size(), records.size() + 1);
+    EXPECT_EQ(stored[0].value("extType", -1), 0);
+    EXPECT_EQ(stored[0].value("adType", -1), 0);
+    EXPECT_EQ(stored[0].value("bookPath", ""), "http://apps/101");
+    for (size_t i = 1; i + 1 < stored.size(); ++i) {
+      EXPECT_EQ(stored[i].value("adType", 0), -1) << stored[i].dump();
+      EXPECT_EQ(stored[i].value("bookId", ""), records[i - 1].value("bookId", ""));
+    }
+    EXPECT_EQ(stored.back().value("adType", -1), 20);  // a tile keeps its kind
+    // One tile of the kind: a second record adds none.
+    lib().addAdvertiseApp(centre);
+    EXPECT_EQ(libraryFile().size(), records.size() + 1);
+  }
 }
 
 }  // namespace
