@@ -13,8 +13,7 @@ constexpr double kTapRadius = 10;           // a touch that moves further is no 
 constexpr double kMultiTapInterval = 0.35;  // seconds between a lift and the next tap
 constexpr double kMultiTapRadius = 40;
 
-bool isActive(GestureState s) { return s == GestureState::Began || s == GestureState::Changed; }
-bool isLive(GestureState s) { return s == GestureState::Possible || isActive(s); }
+bool isLive(GestureState s) { return s == GestureState::Possible || detail::isActive(s); }
 }  // namespace
 
 TouchRouter* routerFor(const GestureRecognizer& r) {
@@ -161,7 +160,7 @@ bool TouchRouter::takenAway(const TouchState& ts) const {
     auto r = weak.lock();
     if (!r || r->generation_ != gen || !r->view()) continue;
     if (!r->cancelsTouchesInView()) continue;
-    if (isActive(r->state()) || r->state() == GestureState::Ended) return true;
+    if (detail::isActive(r->state()) || r->state() == GestureState::Ended) return true;
   }
   return false;
 }
