@@ -7,10 +7,7 @@
 #include "gfx/Font.h"
 #include "ui/Screen.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 OldReadingSettingView::OldReadingSettingView(const gfx::Rect& frame) : ui::View(frame) {
   setBackgroundColor(gfx::Color(0, 0, 0, 0.9));

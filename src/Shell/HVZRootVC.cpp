@@ -21,7 +21,6 @@
 
 namespace {
 
-
 void styleItem(ui::TabBarItem& item, const std::string& title, const std::string& normal, const std::string& selected,
                int tag) {
   item.setTitle(title);

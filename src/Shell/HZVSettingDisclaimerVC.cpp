@@ -28,7 +28,6 @@ constexpr const char* kDisclaimerFormat =
     "欢迎各出版社、文学网站及版权方与%@"
     "联系，共同探讨合作方式，为读者提供更多优质正版的阅读内容。感谢您的理解与大力支持！";
 
-
 }  // namespace
 
 std::string HZVSettingDisclaimerVC::disclaimerText(const std::string& appName) {

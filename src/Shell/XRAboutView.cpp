@@ -11,8 +11,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ViewController.h"
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 std::shared_ptr<XRAboutView> XRAboutView::create(const gfx::Rect& frame) {
   auto view = std::make_shared<XRAboutView>(frame);

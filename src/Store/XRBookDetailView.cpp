@@ -18,7 +18,6 @@ namespace {
 
 constexpr double kButtonHeight = 44;
 
-
 }  // namespace
 
 std::shared_ptr<XRBookDetailView> XRBookDetailView::create(const gfx::Rect& frame) {

@@ -112,8 +112,9 @@ void XRBookDetailViewController::requestCompleted(const std::shared_ptr<JWReques
 void XRBookDetailViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
   if (!std::dynamic_pointer_cast<VQBookDetailRequest>(request)) return;
   JWAnimationView::stopAnimation();
-  auto alert = std::make_shared<ui::AlertView>(storeLocalized("Connect failed"), storeLocalized("Load data failed"), storeLocalized("Cancel"),
-                                               std::vector<std::string>{storeLocalized("Retry")});
+  auto alert =
+      std::make_shared<ui::AlertView>(storeLocalized("Connect failed"), storeLocalized("Load data failed"),
+                                      storeLocalized("Cancel"), std::vector<std::string>{storeLocalized("Retry")});
   std::weak_ptr<XRBookDetailViewController> weak =
       std::static_pointer_cast<XRBookDetailViewController>(sharedController());
   alert->otherAction = [weak, request](int) {
@@ -146,8 +147,9 @@ std::string XRBookDetailViewController::reviewURL() {
 }
 
 void XRBookDetailViewController::doReview() {
-  auto alert = std::make_shared<ui::AlertView>("Pelmaro", storeFormatted(storeLocalized("Evaluate Message"), "Pelmaro"), storeLocalized("Cancel"),
-                                               std::vector<std::string>{storeLocalized("OK")});
+  auto alert =
+      std::make_shared<ui::AlertView>("Pelmaro", storeFormatted(storeLocalized("Evaluate Message"), "Pelmaro"),
+                                      storeLocalized("Cancel"), std::vector<std::string>{storeLocalized("OK")});
   std::weak_ptr<XRBookDetailViewController> weak =
       std::static_pointer_cast<XRBookDetailViewController>(sharedController());
   alert->otherAction = [](int) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 gfx::Color textColor() {
   return UIColorEx::colorWithHexString(ReadConfigManager::sharManager().getFontColor()).value_or(gfx::Color::black());
 }
