@@ -9,6 +9,8 @@ function(pelmaro_platform_library)
     message(FATAL_ERROR "platform/${P_NAME} has no sources")
   endif()
   add_library(${P_NAME} STATIC ${_srcs})
+  # Compiled eight sources to a file: the headers they share are read and instantiated once.
+  set_target_properties(${P_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${P_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${P_NAME} PUBLIC ${P_DEPS} PRIVATE ${P_PRIVATE_DEPS})

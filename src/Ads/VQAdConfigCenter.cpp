@@ -5,11 +5,11 @@
 #include "base/Shared.h"
 
 namespace {
-base::SharedSlot<VQAdConfigCenter> slot;
+base::SharedSlot<VQAdConfigCenter> gVQAdConfigCenterSlot;
 }
 
 VQAdConfigCenter& VQAdConfigCenter::shareManager() {
-  return *slot.get([] { return std::make_shared<VQAdConfigCenter>(); });
+  return *gVQAdConfigCenterSlot.get([] { return std::make_shared<VQAdConfigCenter>(); });
 }
 
 void VQAdConfigCenter::setAdValue(const std::string& value, const std::string& key) { values_[key] = value; }

@@ -14,7 +14,7 @@
 
 namespace {
 
-base::SharedSlot<XRAdShowManage> slot;
+base::SharedSlot<XRAdShowManage> gXRAdShowManageSlot;
 
 constexpr const char* kUserIdKey = "adUserId";
 constexpr const char* kRemoveTypeKey = "adRemoveType";
@@ -27,10 +27,10 @@ base::UserDefaults& defaults() { return base::UserDefaults::standard(); }
 }  // namespace
 
 XRAdShowManage& XRAdShowManage::shareManage() {
-  return *slot.get([] { return std::make_shared<XRAdShowManage>(); });
+  return *gXRAdShowManageSlot.get([] { return std::make_shared<XRAdShowManage>(); });
 }
 
-void XRAdShowManage::destroy() { slot.reset(); }
+void XRAdShowManage::destroy() { gXRAdShowManageSlot.reset(); }
 
 std::string XRAdShowManage::recordPath() { return ToolUtility::libraryDirectory() + "/AdSHowManage/adShowRecord"; }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-base::SharedSlot<XRAdvertiseAppManage> slot;
+base::SharedSlot<XRAdvertiseAppManage> gXRAdvertiseAppManageSlot;
 
 // The maker's own reader never advertises itself.
 constexpr const char* kOwnAppId = "nokaru_rd1";
@@ -23,14 +23,14 @@ constexpr const char* kOwnAppId = "nokaru_rd1";
 }  // namespace
 
 XRAdvertiseAppManage& XRAdvertiseAppManage::shareManager() {
-  return *slot.get([] {
+  return *gXRAdvertiseAppManageSlot.get([] {
     auto manager = std::make_shared<XRAdvertiseAppManage>();
     manager->start();
     return manager;
   });
 }
 
-void XRAdvertiseAppManage::destroy() { slot.reset(); }
+void XRAdvertiseAppManage::destroy() { gXRAdvertiseAppManageSlot.reset(); }
 
 std::string XRAdvertiseAppManage::clickFilePath() {
   return ToolUtility::libraryDirectory() + "/AdvertiseAppRecord/clickedRecord";

@@ -10,14 +10,14 @@
 #include "ui/ViewController.h"
 
 namespace {
-base::SharedSlot<XRAdvertiseJumpManager> slot;
+base::SharedSlot<XRAdvertiseJumpManager> gXRAdvertiseJumpManagerSlot;
 }
 
 XRAdvertiseJumpManager& XRAdvertiseJumpManager::shareManager() {
-  return *slot.get([] { return std::make_shared<XRAdvertiseJumpManager>(); });
+  return *gXRAdvertiseJumpManagerSlot.get([] { return std::make_shared<XRAdvertiseJumpManager>(); });
 }
 
-void XRAdvertiseJumpManager::destroy() { slot.reset(); }
+void XRAdvertiseJumpManager::destroy() { gXRAdvertiseJumpManagerSlot.reset(); }
 
 void XRAdvertiseJumpManager::jumpWithURL(const std::string& url, const std::string& appID,
                                          const std::shared_ptr<ui::ViewController>& viewController) {

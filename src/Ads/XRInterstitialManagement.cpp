@@ -12,7 +12,7 @@
 #include "svc/AdNetworks.h"
 
 namespace {
-base::SharedSlot<XRInterstitialManagement> slot;
+base::SharedSlot<XRInterstitialManagement> gXRInterstitialManagementSlot;
 }
 
 void XRInterstitialManagement::initAdConfigWithValue(const std::string& value, const std::string& key) {
@@ -20,16 +20,16 @@ void XRInterstitialManagement::initAdConfigWithValue(const std::string& value, c
 }
 
 XRInterstitialManagement& XRInterstitialManagement::shareManager() {
-  return *slot.get([] {
+  return *gXRInterstitialManagementSlot.get([] {
     auto made = std::make_shared<XRInterstitialManagement>();
     if (auto d = made->vqAdsDelegate()) d->adVQInitFinish();
     return made;
   });
 }
 
-bool XRInterstitialManagement::isCreated() { return slot.peek() != nullptr; }
+bool XRInterstitialManagement::isCreated() { return gXRInterstitialManagementSlot.peek() != nullptr; }
 
-void XRInterstitialManagement::destroy() { slot.reset(); }
+void XRInterstitialManagement::destroy() { gXRInterstitialManagementSlot.reset(); }
 
 XRInterstitialManagement::XRInterstitialManagement() {
   auto& c = VQAdConfigCenter::shareManager();

@@ -12,7 +12,7 @@
 #include "ui/ViewController.h"
 
 namespace {
-base::SharedSlot<XRNativeManagement> slot;
+base::SharedSlot<XRNativeManagement> gXRNativeManagementSlot;
 }
 
 void XRNativeManagement::initAdConfigWithValue(const std::string& value, const std::string& key) {
@@ -20,12 +20,12 @@ void XRNativeManagement::initAdConfigWithValue(const std::string& value, const s
 }
 
 XRNativeManagement& XRNativeManagement::shareManager() {
-  return *slot.get([] { return std::make_shared<XRNativeManagement>(); });
+  return *gXRNativeManagementSlot.get([] { return std::make_shared<XRNativeManagement>(); });
 }
 
-bool XRNativeManagement::isCreated() { return slot.peek() != nullptr; }
+bool XRNativeManagement::isCreated() { return gXRNativeManagementSlot.peek() != nullptr; }
 
-void XRNativeManagement::destroy() { slot.reset(); }
+void XRNativeManagement::destroy() { gXRNativeManagementSlot.reset(); }
 
 XRNativeManagement::XRNativeManagement() {
   auto& c = VQAdConfigCenter::shareManager();

@@ -16,7 +16,7 @@
 
 namespace {
 
-base::SharedSlot<XRPointsManager> slot;
+base::SharedSlot<XRPointsManager> gXRPointsManagerSlot;
 
 // Reads an enciphered JSON object; nullopt when the file is missing, short or unreadable.
 std::optional<JWBaseDataObject::Json> readSealed(const std::string& path) {
@@ -62,14 +62,14 @@ std::shared_ptr<VQPointRewardRequest> VQPointRewardRequest::create() {
 // ------------------------------------------------------------------------------- the manager
 
 XRPointsManager& XRPointsManager::shareManager() {
-  return *slot.get([] {
+  return *gXRPointsManagerSlot.get([] {
     auto manager = std::make_shared<XRPointsManager>();
     manager->start();
     return manager;
   });
 }
 
-void XRPointsManager::declear() { slot.reset(); }
+void XRPointsManager::declear() { gXRPointsManagerSlot.reset(); }
 
 std::string XRPointsManager::pointsFilePath() { return ToolUtility::libraryDirectory() + "/PointManage/pointManage"; }
 std::string XRPointsManager::rewardFilePath() { return ToolUtility::libraryDirectory() + "/PointManage/pointReward"; }

@@ -29,7 +29,7 @@
 
 namespace {
 
-base::SharedSlot<OLBookSwapManager> slot;
+base::SharedSlot<OLBookSwapManager> gOLBookSwapManagerSlot;
 
 std::string replacePlaceholders(std::string format, const std::vector<std::string>& values) {
   size_t from = 0;
@@ -78,7 +78,7 @@ size_t OLBookSwapManager::Toc::count() const {
 
 OLBookSwapManager& OLBookSwapManager::manager() {
   bool made = false;
-  auto& m = *slot.get([&] {
+  auto& m = *gOLBookSwapManagerSlot.get([&] {
     made = true;
     return std::make_shared<OLBookSwapManager>();
   });
@@ -86,7 +86,7 @@ OLBookSwapManager& OLBookSwapManager::manager() {
   return m;
 }
 
-void OLBookSwapManager::destroy() { slot.reset(); }
+void OLBookSwapManager::destroy() { gOLBookSwapManagerSlot.reset(); }
 
 std::string OLBookSwapManager::recordPath() {
   return ToolUtility::libraryDirectory() + "/OnlineSwaping/swaprecord.json";

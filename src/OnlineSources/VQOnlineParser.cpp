@@ -6,16 +6,16 @@
 #include "base/Shared.h"
 
 namespace {
-base::SharedSlot<VQOnlineParser> gSlot;
+base::SharedSlot<VQOnlineParser> gVQOnlineParserSlot;
 }  // namespace
 
 std::shared_ptr<VQOnlineParser> VQOnlineParser::onlineParser() {
-  return gSlot.get([] { return std::make_shared<VQOnlineParser>(); });
+  return gVQOnlineParserSlot.get([] { return std::make_shared<VQOnlineParser>(); });
 }
 
 void VQOnlineParser::destroy() {
-  auto parser = gSlot.peek();
-  gSlot.reset();
+  auto parser = gVQOnlineParserSlot.peek();
+  gVQOnlineParserSlot.reset();
   if (parser) parser->teardown();
 }
 

@@ -3,11 +3,11 @@
 #include "base/Shared.h"
 
 namespace {
-base::SharedSlot<YSESIDManager> gSlot;
+base::SharedSlot<YSESIDManager> gYSESIDManagerSlot;
 }  // namespace
 
 YSESIDManager& YSESIDManager::shareManager() {
-  return *gSlot.get([] { return std::make_shared<YSESIDManager>(); });
+  return *gYSESIDManagerSlot.get([] { return std::make_shared<YSESIDManager>(); });
 }
 
 std::string YSESIDManager::esid() const {

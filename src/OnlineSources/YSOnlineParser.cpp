@@ -23,7 +23,7 @@
 
 namespace {
 
-base::SharedSlot<YSOnlineParser> gSlot;
+base::SharedSlot<YSOnlineParser> gYSOnlineParserSlot;
 
 int64_t nidOf(const XRBook& book) { return static_cast<int64_t>(book.nid()); }
 
@@ -32,7 +32,7 @@ int64_t nidOf(const XRBook& book) { return static_cast<int64_t>(book.nid()); }
 // ---------------------------------------------------------------- the shared instance
 
 std::shared_ptr<YSOnlineParser> YSOnlineParser::onlineParser() {
-  return gSlot.get([] {
+  return gYSOnlineParserSlot.get([] {
     std::shared_ptr<YSOnlineParser> parser(new YSOnlineParser());
     parser->init();
     return parser;
@@ -58,8 +58,8 @@ void YSOnlineParser::init() {
 }
 
 void YSOnlineParser::destroy() {
-  auto parser = gSlot.peek();
-  gSlot.reset();
+  auto parser = gYSOnlineParserSlot.peek();
+  gYSOnlineParserSlot.reset();
   if (!parser) return;
   parser->prevDestory();
   auto end = [parser] {

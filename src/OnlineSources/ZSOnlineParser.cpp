@@ -6,16 +6,16 @@
 #include "base/Shared.h"
 
 namespace {
-base::SharedSlot<ZSOnlineParser> gSlot;
+base::SharedSlot<ZSOnlineParser> gZSOnlineParserSlot;
 }  // namespace
 
 std::shared_ptr<ZSOnlineParser> ZSOnlineParser::onlineParser() {
-  return gSlot.get([] { return std::make_shared<ZSOnlineParser>(); });
+  return gZSOnlineParserSlot.get([] { return std::make_shared<ZSOnlineParser>(); });
 }
 
 void ZSOnlineParser::destroy() {
-  auto parser = gSlot.peek();
-  gSlot.reset();
+  auto parser = gZSOnlineParserSlot.peek();
+  gZSOnlineParserSlot.reset();
   if (parser) parser->teardown();
 }
 

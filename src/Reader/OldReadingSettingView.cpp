@@ -7,11 +7,7 @@
 #include "gfx/Font.h"
 #include "ui/Screen.h"
 
-namespace {
-
-gfx::Color hex(const char* text) { return UIColorEx::colorWithHexString(text).value_or(gfx::Color::black()); }
-
-}  // namespace
+namespace {}  // namespace
 
 OldReadingSettingView::OldReadingSettingView(const gfx::Rect& frame) : ui::View(frame) {
   setBackgroundColor(gfx::Color(0, 0, 0, 0.9));
@@ -49,7 +45,7 @@ void OldReadingSettingView::build() {
   brightProgressView_->setMinimumValue(40.0);
   brightProgressView_->setMaximumValue(100.0);
   brightProgressView_->setValue(config.getBrightPercent());
-  brightProgressView_->setMaximumTrackTintColor(hex("959595"));
+  brightProgressView_->setMaximumTrackTintColor(UIColorEx::colorFromHex("959595"));
   brightProgressView_->setMinimumTrackTintColor(UIColorManage::getThemeColor());
   brightProgressView_->addAction(ui::ControlEventValueChanged,
                                  [this](ui::Control& c, const ui::Event*) { brightProgressViewSlider(c); });
@@ -78,7 +74,7 @@ void OldReadingSettingView::build() {
   styleReadTranslationBtn_ = button(1402, &OldReadingSettingView::styleReadBtnClick);
   styleReadTranslationBtn_->setTitle("平移");
   for (const auto& b : {styleReadSimulatedBtn_, styleReadTranslationBtn_}) {
-    b->setTitleColor(hex("e1e1e1"), ui::ControlStateNormal);
+    b->setTitleColor(UIColorEx::colorFromHex("e1e1e1"), ui::ControlStateNormal);
     b->setTitleColor(UIColorManage::getThemeColor(), ui::ControlStateSelected);
     b->setTitleFont(gfx::Font::systemFont(15));
     b->setBackgroundImage(UIImageEx::imageNamed("set_btn_backgroud_normal").stretchable(5, 5), ui::ControlStateNormal);
@@ -87,14 +83,14 @@ void OldReadingSettingView::build() {
   }
 
   styleBackgroundWhiteBtn_ = button(1501, &OldReadingSettingView::styleBackgroundBtnClick);
-  styleBackgroundWhiteBtn_->setBackgroundColor(hex("f5eedf"));
+  styleBackgroundWhiteBtn_->setBackgroundColor(UIColorEx::colorFromHex("f5eedf"));
   styleBackgroundYellowBtn_ = button(1502, &OldReadingSettingView::styleBackgroundBtnClick);
-  styleBackgroundYellowBtn_->setBackgroundColor(hex("cdbda0"));
+  styleBackgroundYellowBtn_->setBackgroundColor(UIColorEx::colorFromHex("cdbda0"));
   styleBackgroundYellowBtn_->setBackgroundImage(UIImageEx::imageNamed("theme_paper_thumb"), ui::ControlStateNormal);
   styleBackgroundBlueBtn_ = button(1503, &OldReadingSettingView::styleBackgroundBtnClick);
-  styleBackgroundBlueBtn_->setBackgroundColor(hex("e9e9e9"));
+  styleBackgroundBlueBtn_->setBackgroundColor(UIColorEx::colorFromHex("e9e9e9"));
   styleBackgroundGreenBtn_ = button(1504, &OldReadingSettingView::styleBackgroundBtnClick);
-  styleBackgroundGreenBtn_->setBackgroundColor(hex("a1c49b"));
+  styleBackgroundGreenBtn_->setBackgroundColor(UIColorEx::colorFromHex("a1c49b"));
   for (const auto& b :
        {styleBackgroundWhiteBtn_, styleBackgroundYellowBtn_, styleBackgroundBlueBtn_, styleBackgroundGreenBtn_}) {
     b->setBackgroundImage(UIImageEx::imageNamed("set_round_selete"), ui::ControlStateSelected);

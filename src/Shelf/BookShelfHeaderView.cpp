@@ -10,7 +10,6 @@
 #include "ui/Screen.h"
 
 namespace {
-gfx::Color hex(const char* text) { return UIColorEx::colorWithHexString(text).value_or(gfx::Color::white()); }
 
 std::shared_ptr<ui::Label> label(const gfx::Rect& frame, const gfx::Font& font, const gfx::Color& color) {
   auto l = std::make_shared<ui::Label>(frame);
@@ -73,8 +72,8 @@ void BookShelfHeaderView::addSubviews() {
   alreadyReadProgress_->setProgress(0.7);
   alreadyReadLabel_ = label(gfx::Rect(x, alreadyReadProgress_->frame().y() - 17, barWidth, 13),
                             gfx::Font::systemFont(13), gfx::Color::white());
-  stateLabel_ =
-      label(gfx::Rect(x, alreadyReadLabel_->frame().y() - 27, r, 13), gfx::Font::systemFont(13), hex("46befa"));
+  stateLabel_ = label(gfx::Rect(x, alreadyReadLabel_->frame().y() - 27, r, 13), gfx::Font::systemFont(13),
+                      UIColorEx::colorFromHex("46befa", gfx::Color::white()));
   updateLabel_ =
       label(gfx::Rect(x, stateLabel_->frame().y() - 21, r, 13), gfx::Font::systemFont(13), gfx::Color::white());
   authorLabel_ =

@@ -30,8 +30,8 @@
 #include "ui/NavigationController.h"
 
 namespace {
-std::mutex gFactoryMutex;
-HVZBookShelfVC::WebPageFactory gWebPageFactory;
+std::mutex gShelfFactoryMutex;
+HVZBookShelfVC::WebPageFactory gShelfWebPageFactory;
 
 constexpr double kReloadAfterOpening = 1.0;
 
@@ -48,8 +48,8 @@ bool isWebLink(const std::string& url) {
 }  // namespace
 
 void HVZBookShelfVC::setWebPageFactory(WebPageFactory factory) {
-  std::lock_guard<std::mutex> lock(gFactoryMutex);
-  gWebPageFactory = std::move(factory);
+  std::lock_guard<std::mutex> lock(gShelfFactoryMutex);
+  gShelfWebPageFactory = std::move(factory);
 }
 
 HVZBookShelfVC::~HVZBookShelfVC() {
@@ -307,8 +307,8 @@ void HVZBookShelfVC::openAdvertiseEntry(const std::shared_ptr<XRBook>& entry) {
       }
       WebPageFactory factory;
       {
-        std::lock_guard<std::mutex> lock(gFactoryMutex);
-        factory = gWebPageFactory;
+        std::lock_guard<std::mutex> lock(gShelfFactoryMutex);
+        factory = gShelfWebPageFactory;
       }
       if (!nav || !factory) return;
       auto holder = MCNavigationController::create(factory(link, entry->bookName()));

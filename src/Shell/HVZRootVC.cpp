@@ -21,8 +21,6 @@
 
 namespace {
 
-gfx::Color hex(const char* text) { return UIColorEx::colorWithHexString(text).value_or(gfx::Color::black()); }
-
 void styleItem(ui::TabBarItem& item, const std::string& title, const std::string& normal, const std::string& selected,
                int tag) {
   item.setTitle(title);
@@ -70,8 +68,8 @@ void HVZRootVC::viewDidLoad() {
   styleItem(storeVC_->tabBarItem(), "书城", "hzv_store_tabbar_normal", "hzv_store_tabbar_selete", 2);
   styleItem(settingVC_->tabBarItem(), "设置", "hzv_set_tabbar_normal", "hzv_set_tabbar_selete", 3);
   auto& tabAppearance = ui::TabBarItem::appearance();
-  tabAppearance[ui::ControlStateNormal] = {gfx::Font::systemFont(11), hex("959595")};
-  tabAppearance[ui::ControlStateSelected] = {gfx::Font::systemFont(11), hex("46befa")};
+  tabAppearance[ui::ControlStateNormal] = {gfx::Font::systemFont(11), UIColorEx::colorFromHex("959595")};
+  tabAppearance[ui::ControlStateSelected] = {gfx::Font::systemFont(11), UIColorEx::colorFromHex("46befa")};
   auto& navAppearance = ui::NavigationBar::appearance();
   navAppearance.titleTextAttributes = {gfx::Font::boldSystemFont(16), gfx::Color::white()};
   navAppearance.shadowImage = gfx::Image();

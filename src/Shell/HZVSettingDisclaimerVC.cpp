@@ -28,8 +28,6 @@ constexpr const char* kDisclaimerFormat =
     "欢迎各出版社、文学网站及版权方与%@"
     "联系，共同探讨合作方式，为读者提供更多优质正版的阅读内容。感谢您的理解与大力支持！";
 
-gfx::Color hex(const char* text) { return UIColorEx::colorWithHexString(text).value_or(gfx::Color::black()); }
-
 }  // namespace
 
 std::string HZVSettingDisclaimerVC::disclaimerText(const std::string& appName) {
@@ -56,7 +54,7 @@ void HZVSettingDisclaimerVC::viewDidLoad() {
   disclaimerView_ =
       std::make_shared<ui::TextView>(gfx::Rect(0, kPageTopBars, mainScreenWidth(), mainScreenHeight() - kPageTopBars));
   disclaimerView_->setFont(gfx::Font::systemFont(15));
-  disclaimerView_->setTextColor(hex("707070"));
+  disclaimerView_->setTextColor(UIColorEx::colorFromHex("707070"));
   disclaimerView_->setEditable(false);
   disclaimerView_->setTextContainerInset(gfx::EdgeInsets(8, 8, 5, 8));
 
@@ -64,7 +62,7 @@ void HZVSettingDisclaimerVC::viewDidLoad() {
   text.text = disclaimerText(base::Bundle::infoString("CFBundleDisplayName"));
   text.font = gfx::Font::systemFont(13);
   text.lineSpacing = 8;
-  text.color = hex("959595");
+  text.color = UIColorEx::colorFromHex("959595");
   disclaimerView_->setAttributedText(std::move(text));
   view()->setBackgroundColor(gfx::Color::white());
   view()->addSubview(disclaimerView_);

@@ -11,9 +11,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ViewController.h"
 
-namespace {
-gfx::Color hex(const char* text) { return UIColorEx::colorWithHexString(text).value_or(gfx::Color::black()); }
-}  // namespace
+namespace {}  // namespace
 
 std::shared_ptr<XRAboutView> XRAboutView::create(const gfx::Rect& frame) {
   auto view = std::make_shared<XRAboutView>(frame);
@@ -22,7 +20,7 @@ std::shared_ptr<XRAboutView> XRAboutView::create(const gfx::Rect& frame) {
 }
 
 void XRAboutView::build() {
-  setBackgroundColor(hex("f3edf5"));
+  setBackgroundColor(UIColorEx::colorFromHex("f3edf5"));
 
   logoBGView_ = std::make_shared<ui::View>();
   logoBGView_->setBackgroundColor(gfx::Color::white());
@@ -42,7 +40,7 @@ void XRAboutView::build() {
 
   textLabel_ = std::make_shared<ui::Label>();
   textLabel_->setFont(gfx::Font::systemFont(16));
-  textLabel_->setTextColor(hex("666666"));
+  textLabel_->setTextColor(UIColorEx::colorFromHex("666666"));
   textLabel_->setTextAlignment(gfx::TextAlignment::Center);
   textLabel_->setBackgroundColor(gfx::Color::clear());
   textLabel_->setText(base::Bundle::localizedString("Enjoy the purest quality reading time"));

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-base::SharedSlot<JWDownloader> slot;
+base::SharedSlot<JWDownloader> gJWDownloaderSlot;
 
 constexpr const char* kUserAgent = "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1;)";
 constexpr const char* kAcceptLanguage = "en-us,zh-cn,en;q=0.7,*;q=0.3";
@@ -79,7 +79,7 @@ std::string resolveLocation(const std::string& base, const std::string& location
 JWDownloader& JWDownloader::donwloader() { return *sharedDonwloader(); }
 
 std::shared_ptr<JWDownloader> JWDownloader::sharedDonwloader() {
-  auto d = slot.get([] { return std::make_shared<JWDownloader>(); });
+  auto d = gJWDownloaderSlot.get([] { return std::make_shared<JWDownloader>(); });
   d->attachQueue();
   return d;
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-base::SharedSlot<JWResourceDownloadManagement> fontSlot;
+base::SharedSlot<JWResourceDownloadManagement> gJWResourceDownloadManagementSlot;
 
 constexpr const char* kFontFolder = "ReadCore/TTFFont";
 
@@ -39,7 +39,7 @@ std::string resNameOf(const net::HttpRequest& request) {
 JWResourceDownloadManagement& JWResourceDownloadManagement::donwloader() { return *sharedDonwloader(); }
 
 std::shared_ptr<JWResourceDownloadManagement> JWResourceDownloadManagement::sharedDonwloader() {
-  auto d = fontSlot.get([] { return std::make_shared<JWResourceDownloadManagement>(); });
+  auto d = gJWResourceDownloadManagementSlot.get([] { return std::make_shared<JWResourceDownloadManagement>(); });
   d->attachQueue();
   return d;
 }

@@ -1,15 +1,26 @@
 #pragma once
 // Colours and sizes the store's screens share.
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "Utilites/UIColorEx.h"
+#include "base/Bundle.h"
 #include "gfx/Color.h"
 
 // A colour from its hex text ("959595").
 inline gfx::Color storeHex(std::string_view text) {
   return UIColorEx::colorWithHexString(text).value_or(gfx::Color::black());
+}
+
+// The localized text of a key.
+inline std::string storeLocalized(const std::string& key) { return base::Bundle::localizedString(key); }
+
+// A localized format with its "%@" replaced by the value (appended when it has none).
+inline std::string storeFormatted(const std::string& format, const std::string& value) {
+  const auto at = format.find("%@");
+  return at == std::string::npos ? format + value : format.substr(0, at) + value + format.substr(at + 2);
 }
 
 // Whether an object's key holds a true value: JSON true or a non-zero number.

@@ -1,3 +1,4 @@
+#include "Store/StoreLook.h"
 #include "Store/XRBookDetailView.h"
 
 #include <cstdio>
@@ -17,16 +18,6 @@ namespace {
 
 constexpr double kButtonHeight = 44;
 
-gfx::Color hex(const char* text) { return UIColorEx::colorWithHexString(text).value_or(gfx::Color::black()); }
-
-std::string loc(const std::string& key) { return base::Bundle::localizedString(key); }
-
-// "%@" of a localized format replaced by the value.
-std::string formatted(const std::string& format, const std::string& value) {
-  auto at = format.find("%@");
-  return at == std::string::npos ? format + value : format.substr(0, at) + value + format.substr(at + 2);
-}
-
 }  // namespace
 
 std::shared_ptr<XRBookDetailView> XRBookDetailView::create(const gfx::Rect& frame) {
@@ -41,13 +32,13 @@ void XRBookDetailView::build() {
 
   // The cover's frame: a warm grey border one point around the cover, wider at the bottom right.
   coverFrame_ = std::make_shared<ui::View>(gfx::Rect(13, 20, 96, 126));
-  coverFrame_->setBackgroundColor(hex("d9d1c7"));
+  coverFrame_->setBackgroundColor(UIColorEx::colorFromHex("d9d1c7"));
   addSubview(coverFrame_);
 
   coverView_ = std::make_shared<ui::ImageView>(gfx::Rect(14, 22, 92, 120));
   coverView_->setContentMode(ui::ContentMode::ScaleAspectFill);
   coverView_->setClipsToBounds(true);
-  coverView_->setBackgroundColor(hex("f5f1ec"));
+  coverView_->setBackgroundColor(UIColorEx::colorFromHex("f5f1ec"));
   addSubview(coverView_);
 
   nameLabel_ = std::make_shared<ui::Label>(gfx::Rect(115, 20, 180, 28));
@@ -64,16 +55,16 @@ void XRBookDetailView::build() {
   addSubview(sizeLabel_);
 
   divider_ = std::make_shared<ui::View>(gfx::Rect(0, 180, frame.width(), 1));
-  divider_->setBackgroundColor(hex("dcd6cf"));
+  divider_->setBackgroundColor(UIColorEx::colorFromHex("dcd6cf"));
   addSubview(divider_);
 
   introPanel_ = std::make_shared<ui::View>();
-  introPanel_->setBackgroundColor(hex("f5f1ec"));
+  introPanel_->setBackgroundColor(UIColorEx::colorFromHex("f5f1ec"));
   addSubview(introPanel_);
   introTitle_ = std::make_shared<ui::Label>(gfx::Rect(13, 193, 200, 22));
   introTitle_->setFont(gfx::Font::systemFont(19));
-  introTitle_->setTextColor(hex("565656"));
-  introTitle_->setText(loc("Introduction"));
+  introTitle_->setTextColor(UIColorEx::colorFromHex("565656"));
+  introTitle_->setText(storeLocalized("Introduction"));
   addSubview(introTitle_);
   introView_ = std::make_shared<ui::TextView>();
   introView_->setEditable(false);
@@ -83,8 +74,8 @@ void XRBookDetailView::build() {
 
   downloadButton_ = std::make_shared<ui::Button>();
   downloadButton_->setBackgroundColor(UIColorManage::getThemeColor());
-  downloadButton_->setTitle(loc("Download"));
-  downloadButton_->setTitle(loc("Download"), ui::ControlStateHighlighted);
+  downloadButton_->setTitle(storeLocalized("Download"));
+  downloadButton_->setTitle(storeLocalized("Download"), ui::ControlStateHighlighted);
   downloadButton_->setTitleColor(gfx::Color::white());
   downloadButton_->setTitleColor(gfx::Color::white(), ui::ControlStateHighlighted);
   downloadButton_->setTitleFont(gfx::Font::systemFont(20));
@@ -139,10 +130,10 @@ void XRBookDetailView::requestShowWithBook(const VQBookDetail& book) {
     coverView_->setImage(gfx::Image());
   }
   nameLabel_->setText(book.bookName());
-  authorLabel_->setText(formatted(loc("Author: %@"), book.bookAuthor()));
+  authorLabel_->setText(storeFormatted(storeLocalized("Author: %@"), book.bookAuthor()));
   char size[64];
   std::snprintf(size, sizeof size, "%.2f", static_cast<double>(book.bookSize()) / 1000000.0);
-  std::string sizeFormat = loc("Size: %.2fM");
+  std::string sizeFormat = storeLocalized("Size: %.2fM");
   auto at = sizeFormat.find("%.2f");
   sizeLabel_->setText(at == std::string::npos ? sizeFormat
                                               : sizeFormat.substr(0, at) + size + sizeFormat.substr(at + 4));
@@ -150,7 +141,7 @@ void XRBookDetailView::requestShowWithBook(const VQBookDetail& book) {
   ui::AttributedText intro;
   intro.text = book.bookIntro();
   intro.font = gfx::Font::systemFont(15);
-  intro.color = hex("565656");
+  intro.color = UIColorEx::colorFromHex("565656");
   intro.kerning = 0;
   intro.lineSpacing = 6;
   intro.alignment = gfx::TextAlignment::Justified;

@@ -1,3 +1,4 @@
+#include "Store/StoreLook.h"
 #include "Store/XRBookDetailViewController.h"
 
 #include "Ads/XRAdShowManage.h"
@@ -23,15 +24,8 @@
 
 namespace {
 
-std::string loc(const std::string& key) { return base::Bundle::localizedString(key); }
-
-std::string formatted(const std::string& format, const std::string& value) {
-  auto at = format.find("%@");
-  return at == std::string::npos ? format + value : format.substr(0, at) + value + format.substr(at + 2);
-}
-
 void showMessage(const std::string& message) {
-  auto alert = std::make_shared<ui::AlertView>("Pelmaro", message, loc("OK"), std::vector<std::string>{});
+  auto alert = std::make_shared<ui::AlertView>("Pelmaro", message, storeLocalized("OK"), std::vector<std::string>{});
   alert->show();
 }
 
@@ -100,7 +94,7 @@ void XRBookDetailViewController::getBookDetail() {
   detailRequest_->start();
   auto nav = navigationController();
   ui::View& over = nav ? *nav->view() : *view();
-  JWAnimationView::animationWithMessage(loc("Loading..."), over, false, false, 0);
+  JWAnimationView::animationWithMessage(storeLocalized("Loading..."), over, false, false, 0);
 }
 
 void XRBookDetailViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
@@ -118,8 +112,9 @@ void XRBookDetailViewController::requestCompleted(const std::shared_ptr<JWReques
 void XRBookDetailViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
   if (!std::dynamic_pointer_cast<VQBookDetailRequest>(request)) return;
   JWAnimationView::stopAnimation();
-  auto alert = std::make_shared<ui::AlertView>(loc("Connect failed"), loc("Load data failed"), loc("Cancel"),
-                                               std::vector<std::string>{loc("Retry")});
+  auto alert =
+      std::make_shared<ui::AlertView>(storeLocalized("Connect failed"), storeLocalized("Load data failed"),
+                                      storeLocalized("Cancel"), std::vector<std::string>{storeLocalized("Retry")});
   std::weak_ptr<XRBookDetailViewController> weak =
       std::static_pointer_cast<XRBookDetailViewController>(sharedController());
   alert->otherAction = [weak, request](int) {
@@ -152,8 +147,9 @@ std::string XRBookDetailViewController::reviewURL() {
 }
 
 void XRBookDetailViewController::doReview() {
-  auto alert = std::make_shared<ui::AlertView>("Pelmaro", formatted(loc("Evaluate Message"), "Pelmaro"), loc("Cancel"),
-                                               std::vector<std::string>{loc("OK")});
+  auto alert =
+      std::make_shared<ui::AlertView>("Pelmaro", storeFormatted(storeLocalized("Evaluate Message"), "Pelmaro"),
+                                      storeLocalized("Cancel"), std::vector<std::string>{storeLocalized("OK")});
   std::weak_ptr<XRBookDetailViewController> weak =
       std::static_pointer_cast<XRBookDetailViewController>(sharedController());
   alert->otherAction = [](int) {
@@ -175,17 +171,17 @@ void XRBookDetailViewController::doDownload() {
   }
   const std::string fileName = detail_->fileName();
   if (downloader.isFileDowloading(fileName)) {
-    showMessage(formatted(loc("%@ Downloading"), detail_->bookName()));
+    showMessage(storeFormatted(storeLocalized("%@ Downloading"), detail_->bookName()));
     return;
   }
   if (downloader.isFileDownloaded(fileName)) {
-    showMessage(formatted(loc("You have already downloaded %@"), detail_->bookName()));
+    showMessage(storeFormatted(storeLocalized("You have already downloaded %@"), detail_->bookName()));
     return;
   }
   // Only a start the manager accepted is announced and counted.
   if (!downloader.downloadFileWithBook(detail_, detail_->bookName(), detail_->format())) return;
   JWAnimationView::stopAnimation();
-  JWAnimationView::animationWithMessage(loc("Already add to bookshelf."), *view(), false, true, 1.0);
+  JWAnimationView::animationWithMessage(storeLocalized("Already add to bookshelf."), *view(), false, true, 1.0);
   svc::Analytics::event("bookDownload");
 }
 

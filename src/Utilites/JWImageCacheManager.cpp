@@ -9,11 +9,11 @@
 #include "base/Shared.h"
 
 namespace {
-base::SharedSlot<JWImageCacheManager> gSlot;
+base::SharedSlot<JWImageCacheManager> gJWImageCacheManagerSlot;
 }  // namespace
 
 JWImageCacheManager& JWImageCacheManager::manager() {
-  return *gSlot.get([] { return std::make_shared<JWImageCacheManager>(); });
+  return *gJWImageCacheManagerSlot.get([] { return std::make_shared<JWImageCacheManager>(); });
 }
 
 void JWImageCacheManager::prepareLocalImageCacheDirectory() { JWImageLocalCache::prepareLocalImageCacheDirectory(); }

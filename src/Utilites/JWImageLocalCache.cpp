@@ -7,7 +7,7 @@
 #include "base/Shared.h"
 
 namespace {
-base::SharedSlot<JWImageLocalCache> gSlot;
+base::SharedSlot<JWImageLocalCache> gJWImageLocalCacheSlot;
 
 bool isPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
@@ -27,7 +27,7 @@ std::optional<std::string> load(const std::string& fileName) {
 }  // namespace
 
 JWImageLocalCache& JWImageLocalCache::cache() {
-  return *gSlot.get([] { return std::make_shared<JWImageLocalCache>(); });
+  return *gJWImageLocalCacheSlot.get([] { return std::make_shared<JWImageLocalCache>(); });
 }
 
 std::string JWImageLocalCache::imageDirectory() { return ToolUtility::libraryDirectory() + "/Images"; }

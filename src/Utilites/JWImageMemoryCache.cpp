@@ -3,11 +3,11 @@
 #include "base/Shared.h"
 
 namespace {
-base::SharedSlot<JWImageMemoryCache> gSlot;
+base::SharedSlot<JWImageMemoryCache> gJWImageMemoryCacheSlot;
 }  // namespace
 
 JWImageMemoryCache& JWImageMemoryCache::cache() {
-  return *gSlot.get([] { return std::make_shared<JWImageMemoryCache>(); });
+  return *gJWImageMemoryCacheSlot.get([] { return std::make_shared<JWImageMemoryCache>(); });
 }
 
 JWImageMemoryCache::JWImageMemoryCache() {

@@ -6,16 +6,16 @@
 #include "base/Shared.h"
 
 namespace {
-base::SharedSlot<JWNetworkStatusManagement> gSlot;
+base::SharedSlot<JWNetworkStatusManagement> gJWNetworkStatusManagementSlot;
 std::mutex gReaderMutex;
 std::function<uint32_t()> gReader;
 }  // namespace
 
 JWNetworkStatusManagement& JWNetworkStatusManagement::shareManager() {
-  return *gSlot.get([] { return std::make_shared<JWNetworkStatusManagement>(); });
+  return *gJWNetworkStatusManagementSlot.get([] { return std::make_shared<JWNetworkStatusManagement>(); });
 }
 
-void JWNetworkStatusManagement::destory() { gSlot.reset(); }
+void JWNetworkStatusManagement::destory() { gJWNetworkStatusManagementSlot.reset(); }
 
 void JWNetworkStatusManagement::setStatusReader(std::function<uint32_t()> reader) {
   std::lock_guard<std::mutex> lock(gReaderMutex);

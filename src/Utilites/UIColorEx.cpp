@@ -5,6 +5,10 @@
 
 #include "Utilites/NSStringEx.h"
 
+gfx::Color UIColorEx::colorFromHex(std::string_view text, gfx::Color fallback) {
+  return colorWithHexString(text).value_or(fallback);
+}
+
 std::optional<gfx::Color> UIColorEx::colorWithHexString(std::string_view text) {
   if (text.size() == 6) {
     auto pair = [&](size_t i) { return NSStringHex::integerValueFromHex(text.substr(i, 2)) / 255.0; };

@@ -10,6 +10,8 @@ class UIColorEx {
   // "RRGGBB" (pairs / 255) or "RGB" (digits / 15), alpha 1; nullopt for any other length
   // (a leading "#" is not accepted). Each pair or digit reads its leading hex digits, else 0.
   static std::optional<gfx::Color> colorWithHexString(std::string_view text);
+  // The same for a colour the code names itself: `fallback` for a text of the wrong length.
+  static gfx::Color colorFromHex(std::string_view text, gfx::Color fallback = gfx::Color::black());
   // One of sixteen fixed colours, uniformly at random.
   static gfx::Color randomColor();
 };

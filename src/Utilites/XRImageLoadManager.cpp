@@ -12,14 +12,14 @@
 #include "gfx/Image.h"
 
 namespace {
-base::SharedSlot<XRImageLoadManager> gSlot;
+base::SharedSlot<XRImageLoadManager> gXRImageLoadManagerSlot;
 }  // namespace
 
 XRImageLoadManager& XRImageLoadManager::shareManage() {
-  return *gSlot.get([] { return std::make_shared<XRImageLoadManager>(); });
+  return *gXRImageLoadManagerSlot.get([] { return std::make_shared<XRImageLoadManager>(); });
 }
 
-void XRImageLoadManager::destroy() { gSlot.reset(); }
+void XRImageLoadManager::destroy() { gXRImageLoadManagerSlot.reset(); }
 
 XRImageLoadManager::XRImageLoadManager() = default;
 

@@ -21,7 +21,7 @@
 namespace svc {
 namespace {
 
-struct State {
+struct AnalyticsState {
   bool started = false;
   std::string appKey;
   int reportPolicy = 0;
@@ -31,13 +31,13 @@ struct State {
   std::shared_ptr<net::HttpRequest> request;
 };
 
-base::SharedSlot<State>& slot() {
-  static base::SharedSlot<State> s;
+base::SharedSlot<AnalyticsState>& analyticsSlot() {
+  static base::SharedSlot<AnalyticsState> s;
   return s;
 }
 
-State& state() {
-  return *slot().get([] { return std::make_shared<State>(); });
+AnalyticsState& analyticsState() {
+  return *analyticsSlot().get([] { return std::make_shared<AnalyticsState>(); });
 }
 
 // Every value as text: texts as they are, other JSON values as their JSON text; null skipped.
@@ -54,7 +54,7 @@ std::optional<std::map<std::string, std::string>> valuesFrom(const base::Json& j
   return out;
 }
 
-void loadCache(State& s) {
+void loadCache(AnalyticsState& s) {
   if (s.loadedCache) return;
   s.loadedCache = true;
   auto path = Analytics::configCachePath();
@@ -70,7 +70,7 @@ void loadCache(State& s) {
 }
 
 void adopt(std::map<std::string, std::string> values) {
-  auto& s = state();
+  auto& s = analyticsState();
   s.loadedCache = true;
   s.values = std::move(values);
   base::Json j = base::Json::object();
@@ -83,7 +83,7 @@ void adopt(std::map<std::string, std::string> values) {
 }  // namespace
 
 void Analytics::startWithAppkey(const std::string& appKey, int reportPolicy, const std::string& channelId) {
-  auto& s = state();
+  auto& s = analyticsState();
   s.started = true;
   s.appKey = appKey;
   s.reportPolicy = reportPolicy;
@@ -93,10 +93,10 @@ void Analytics::startWithAppkey(const std::string& appKey, int reportPolicy, con
                 ", channel \"" + channelId + "\"");
 }
 
-bool Analytics::isStarted() { return state().started; }
-const std::string& Analytics::appKey() { return state().appKey; }
-int Analytics::reportPolicy() { return state().reportPolicy; }
-const std::string& Analytics::channelId() { return state().channel; }
+bool Analytics::isStarted() { return analyticsState().started; }
+const std::string& Analytics::appKey() { return analyticsState().appKey; }
+int Analytics::reportPolicy() { return analyticsState().reportPolicy; }
+const std::string& Analytics::channelId() { return analyticsState().channel; }
 
 std::filesystem::path Analytics::eventLogPath() {
   return base::Sandbox::applicationSupport() / "Analytics" / "events.log";
@@ -108,7 +108,7 @@ std::filesystem::path Analytics::configCachePath() {
 void Analytics::event(const std::string& eventId) { event(eventId, {}); }
 
 void Analytics::event(const std::string& eventId, const std::string& label) {
-  auto& s = state();
+  auto& s = analyticsState();
   if (!s.started) {
     base::logInfo("analytics: event \"" + eventId + "\" before start, dropped");
     return;
@@ -148,7 +148,7 @@ std::vector<std::string> Analytics::loggedEvents() {
 }
 
 void Analytics::updateOnlineConfig() {
-  auto& s = state();
+  auto& s = analyticsState();
   loadCache(s);
   if (auto url = base::Settings::get("analytics_config_url"); url && !url->empty()) {
     if (s.request) s.request->clearDelegatesAndCancel();
@@ -190,7 +190,7 @@ void Analytics::updateOnlineConfig() {
 }
 
 std::optional<std::string> Analytics::getConfigParams(const std::string& key) {
-  auto& s = state();
+  auto& s = analyticsState();
   loadCache(s);
   auto it = s.values.find(key);
   if (it == s.values.end()) return std::nullopt;
@@ -198,7 +198,7 @@ std::optional<std::string> Analytics::getConfigParams(const std::string& key) {
 }
 
 std::map<std::string, std::string> Analytics::allConfigParams() {
-  auto& s = state();
+  auto& s = analyticsState();
   loadCache(s);
   return s.values;
 }

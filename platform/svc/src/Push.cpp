@@ -13,7 +13,7 @@
 namespace svc {
 namespace {
 
-struct State {
+struct PushState {
   unsigned types = 0;
   bool setUp = false;
   std::optional<std::string> appKey;
@@ -24,9 +24,9 @@ struct State {
   size_t handled = 0;
 };
 
-base::SharedSlot<State> slot;
-State& state() {
-  return *slot.get([] { return std::make_shared<State>(); });
+base::SharedSlot<PushState> pushSlot;
+PushState& pushState() {
+  return *pushSlot.get([] { return std::make_shared<PushState>(); });
 }
 
 bool isHexToken(const std::string& text) {
@@ -53,18 +53,18 @@ std::string Push::deviceToken() {
 }
 
 void Push::registerForRemoteNotificationTypes(unsigned types, std::function<void(const std::string&)> onToken) {
-  state().types = types;
+  pushState().types = types;
   std::string token = deviceToken();
   base::RunLoop::main().post([onToken = std::move(onToken), token] {
     if (onToken) onToken(token);
   });
 }
 
-unsigned Push::registeredTypes() { return state().types; }
+unsigned Push::registeredTypes() { return pushState().types; }
 
 void Push::setupWithOption(const base::Json* launchPayload, const std::optional<std::string>& appKey,
                            const std::string& channel, bool production) {
-  auto& s = state();
+  auto& s = pushState();
   s.setUp = true;
   s.appKey = appKey;
   s.channel = channel;
@@ -73,36 +73,36 @@ void Push::setupWithOption(const base::Json* launchPayload, const std::optional<
   if (!appKey) base::logInfo("push: set up without an app key");
 }
 
-bool Push::isSetUp() { return state().setUp; }
-const std::optional<std::string>& Push::appKey() { return state().appKey; }
-const std::string& Push::channel() { return state().channel; }
-bool Push::isProduction() { return state().production; }
+bool Push::isSetUp() { return pushState().setUp; }
+const std::optional<std::string>& Push::appKey() { return pushState().appKey; }
+const std::string& Push::channel() { return pushState().channel; }
+bool Push::isProduction() { return pushState().production; }
 
 void Push::registerDeviceToken(const std::string& token) {
   if (!isHexToken(token)) {
     base::logError("push: refused a device token that is not 64 hexadecimal characters");
     return;
   }
-  state().token = token;
+  pushState().token = token;
 }
 
-bool Push::hasDeviceToken() { return !state().token.empty(); }
+bool Push::hasDeviceToken() { return !pushState().token.empty(); }
 
 void Push::setAlias(const std::string& alias, std::function<void(int, const std::string&)> callback) {
   int result = 0;
   if (alias.empty() || alias.size() > 40)
     result = 6002;
   else
-    state().alias = alias;
+    pushState().alias = alias;
   base::RunLoop::main().post([callback = std::move(callback), result, alias] {
     if (callback) callback(result, alias);
   });
 }
 
-const std::string& Push::alias() { return state().alias; }
+const std::string& Push::alias() { return pushState().alias; }
 
-void Push::handleRemoteNotification(const base::Json&) { ++state().handled; }
-size_t Push::handledNotificationCount() { return state().handled; }
+void Push::handleRemoteNotification(const base::Json&) { ++pushState().handled; }
+size_t Push::handledNotificationCount() { return pushState().handled; }
 
 std::optional<Push::Delivery> Push::deliveryNamed(std::string_view name) {
   if (name == "launch") return Delivery::Launch;

@@ -7,12 +7,12 @@
 
 namespace svc {
 namespace {
-struct State {
+struct ProductsState {
   std::vector<std::string> requested;
 };
-base::SharedSlot<State> slot;
-State& state() {
-  return *slot.get([] { return std::make_shared<State>(); });
+base::SharedSlot<ProductsState> productsSlot;
+ProductsState& productsState() {
+  return *productsSlot.get([] { return std::make_shared<ProductsState>(); });
 }
 bool allDigits(const std::string& text) {
   if (text.empty() || text.size() > 20) return false;
@@ -23,7 +23,7 @@ bool allDigits(const std::string& text) {
 }  // namespace
 
 void StoreProducts::loadProductWithIdentifier(const std::string& identifier, Completion completion) {
-  state().requested.push_back(identifier);
+  productsState().requested.push_back(identifier);
   base::RunLoop::main().post([identifier, completion = std::move(completion)] {
     if (!completion) return;
     if (allDigits(identifier))
@@ -33,6 +33,6 @@ void StoreProducts::loadProductWithIdentifier(const std::string& identifier, Com
   });
 }
 
-std::vector<std::string> StoreProducts::requestedIdentifiers() { return state().requested; }
+std::vector<std::string> StoreProducts::requestedIdentifiers() { return productsState().requested; }
 
 }  // namespace svc

@@ -9,9 +9,7 @@
 
 namespace ui {
 
-namespace {
-bool isActive(GestureState s) { return s == GestureState::Began || s == GestureState::Changed; }
-}  // namespace
+namespace {}  // namespace
 
 GestureRecognizer::GestureRecognizer() = default;
 
@@ -40,7 +38,7 @@ void GestureRecognizer::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!enabled) {
-    if (isActive(state_))
+    if (detail::isActive(state_))
       applyState(GestureState::Cancelled);
     else if (state_ == GestureState::Possible && (!touches_.empty() || pending_))
       applyState(GestureState::Failed);
@@ -105,8 +103,9 @@ void GestureRecognizer::setState(GestureState s) {
     }
     for (auto& other : arena) {
       if (other.get() == this) continue;
-      const bool otherActive = isActive(other->state_) || (other->state_ == GestureState::Ended &&
-                                                           other->isContinuous() == false && !other->touches_.empty());
+      const bool otherActive =
+          detail::isActive(other->state_) ||
+          (other->state_ == GestureState::Ended && other->isContinuous() == false && !other->touches_.empty());
       if (otherActive && !mayRecognizeAlongside(*other)) {
         applyState(GestureState::Failed);
         return;
@@ -138,7 +137,7 @@ void GestureRecognizer::applyState(GestureState s) {
   }
   const bool starting = old == GestureState::Possible && (s == GestureState::Began || s == GestureState::Ended);
   if (s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended ||
-      (s == GestureState::Cancelled && isActive(old))) {
+      (s == GestureState::Cancelled && detail::isActive(old))) {
     fireActions();
   }
   TouchRouter* router = routerFor(*this);

@@ -12,7 +12,6 @@
 namespace ui {
 
 namespace {
-bool isActive(GestureState s) { return s == GestureState::Began || s == GestureState::Changed; }
 
 // Maps a vector of window coordinates into `view`'s directions (null: unchanged).
 gfx::Point vectorToView(gfx::Point v, const View* view) {
@@ -103,7 +102,7 @@ void LongPressGestureRecognizer::pressed() {
 void LongPressGestureRecognizer::touchesMoved(const TouchSet& touches, const Event&) {
   if (state() == GestureState::Possible) {
     if (touches.front()->locationInWindow().distanceTo(start_) > allowableMovement_) setState(GestureState::Failed);
-  } else if (isActive(state())) {
+  } else if (detail::isActive(state())) {
     setState(GestureState::Changed);
   }
 }
@@ -111,14 +110,14 @@ void LongPressGestureRecognizer::touchesMoved(const TouchSet& touches, const Eve
 void LongPressGestureRecognizer::touchesEnded(const TouchSet&, const Event&) {
   if (state() == GestureState::Possible)
     setState(GestureState::Failed);
-  else if (isActive(state()))
+  else if (detail::isActive(state()))
     setState(GestureState::Ended);
 }
 
 void LongPressGestureRecognizer::touchesCancelled(const TouchSet&, const Event&) {
   if (state() == GestureState::Possible)
     setState(GestureState::Failed);
-  else if (isActive(state()))
+  else if (detail::isActive(state()))
     setState(GestureState::Cancelled);
 }
 
@@ -158,7 +157,7 @@ void PanGestureRecognizer::touchesMoved(const TouchSet& touches, const Event&) {
   lastTime_ = t;
   if (state() == GestureState::Possible) {
     if (int(numberOfTouches()) >= minTouches_ && p.distanceTo(origin_) >= kHysteresis) setState(GestureState::Began);
-  } else if (isActive(state())) {
+  } else if (detail::isActive(state())) {
     setState(GestureState::Changed);
   }
 }
@@ -166,14 +165,14 @@ void PanGestureRecognizer::touchesMoved(const TouchSet& touches, const Event&) {
 void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const Event&) {
   last_ = touches.front()->locationInWindow();
   if (int(numberOfTouches()) - 1 >= minTouches_) return;
-  if (isActive(state()))
+  if (detail::isActive(state()))
     setState(GestureState::Ended);
   else if (state() == GestureState::Possible)
     setState(GestureState::Failed);
 }
 
 void PanGestureRecognizer::touchesCancelled(const TouchSet&, const Event&) {
-  if (isActive(state()))
+  if (detail::isActive(state()))
     setState(GestureState::Cancelled);
   else if (state() == GestureState::Possible)
     setState(GestureState::Failed);

@@ -8,10 +8,17 @@
 #include <vector>
 
 #include "ui/Animation.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Layer.h"
 #include "ui/Responder.h"
 
 namespace ui::detail {
+
+// The interval of an animation driven frame by frame.
+inline constexpr double kFrameTick = 1.0 / 60;
+
+// A recognizer that has recognized and goes on (began or changed).
+inline bool isActive(GestureState s) { return s == GestureState::Began || s == GestureState::Changed; }
 
 // Aborts with a message when called off the main thread (every build: one id compare).
 void checkMainThread(const char* where);

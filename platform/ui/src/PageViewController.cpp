@@ -21,7 +21,6 @@ namespace ui {
 namespace {
 
 // The animation runs at the display's frame rate.
-constexpr double kTick = 1.0 / 60;
 // A release faster than this (points per second) in the turn's direction completes it; one
 // as fast against it springs back.
 constexpr double kFlickVelocity = 250;
@@ -500,11 +499,11 @@ void PageViewController::Impl::animate(PageViewController& self, bool complete, 
   t.from = t.point;
   t.to = forward == complete ? t.gone : t.grab;
   t.startTime = base::Clock::now();
-  t.duration = std::max(duration, kTick);
+  t.duration = std::max(duration, detail::kFrameTick);
   t.curve = curve;
   if (impl.timer) impl.timer->invalidate();
   std::weak_ptr<PageViewController> weak = std::static_pointer_cast<PageViewController>(self.sharedController());
-  impl.timer = base::Timer::scheduled(kTick, true, [weak](base::Timer&) {
+  impl.timer = base::Timer::scheduled(detail::kFrameTick, true, [weak](base::Timer&) {
     if (auto s = weak.lock()) tick(*s);
   });
 }

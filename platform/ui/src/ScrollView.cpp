@@ -12,7 +12,6 @@ namespace ui {
 
 namespace {
 
-constexpr double kTick = 1.0 / 60;
 constexpr double kAnimationDuration = 0.3;
 constexpr double kPagingSnap = 0.3;
 // A release faster than this (points per second) decelerates; slower ones stop in place.
@@ -185,7 +184,7 @@ void ScrollView::ensureTimer() {
   if (timer_ && timer_->isValid()) return;
   lastTick_ = base::Clock::now();
   std::weak_ptr<View> weak = weak_from_this().lock() ? shared() : nullptr;
-  timer_ = base::Timer::scheduled(kTick, true, [weak](base::Timer&) {
+  timer_ = base::Timer::scheduled(detail::kFrameTick, true, [weak](base::Timer&) {
     if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->tick();
   });
 }
@@ -331,7 +330,7 @@ void ScrollView::tick() {
     // Several small steps keep the spring stable whatever the tick length.
     double remaining = dt;
     while (remaining > 1e-9) {
-      const double h = std::min(remaining, kTick);
+      const double h = std::min(remaining, detail::kFrameTick);
       remaining -= h;
       const double over = pos < min ? pos - min : (pos > max ? pos - max : 0);
       if (over != 0) {

@@ -17,8 +17,7 @@ constexpr double kTapRadius = 10;           // a touch that moves further is no 
 constexpr double kMultiTapInterval = 0.35;  // seconds between a lift and the next tap
 constexpr double kMultiTapRadius = 40;
 
-bool isActive(GestureState s) { return s == GestureState::Began || s == GestureState::Changed; }
-bool isLive(GestureState s) { return s == GestureState::Possible || isActive(s); }
+bool isLive(GestureState s) { return s == GestureState::Possible || detail::isActive(s); }
 
 // A button, switch or page control whose default action is a single tap keeps that tap from
 // the single-tap recognizers of the views around it: the control acts, they never see it.
@@ -177,7 +176,7 @@ bool TouchRouter::takenAway(const TouchState& ts) const {
     auto r = weak.lock();
     if (!r || r->generation_ != gen || !r->view()) continue;
     if (!r->cancelsTouchesInView()) continue;
-    if (isActive(r->state()) || r->state() == GestureState::Ended) return true;
+    if (detail::isActive(r->state()) || r->state() == GestureState::Ended) return true;
   }
   return false;
 }

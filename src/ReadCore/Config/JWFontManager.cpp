@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-base::SharedSlot<JWFontManager> gSlot;
+base::SharedSlot<JWFontManager> gJWFontManagerSlot;
 constexpr const char* kFontFolderMarker = "ReadCore/TTFFont";
 
 std::string textOf(const nlohmann::json& dict, const char* key) {
@@ -34,7 +34,7 @@ bool isInside(const fs::path& path, const fs::path& folder) {
 }  // namespace
 
 JWFontManager& JWFontManager::sharedManager() {
-  return *gSlot.get([] { return std::make_shared<JWFontManager>(); });
+  return *gJWFontManagerSlot.get([] { return std::make_shared<JWFontManager>(); });
 }
 
 std::string JWFontManager::fontRecordPath() {

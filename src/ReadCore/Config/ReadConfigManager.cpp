@@ -12,7 +12,7 @@
 
 namespace {
 
-base::SharedSlot<ReadConfigManager> gSlot;
+base::SharedSlot<ReadConfigManager> gReadConfigManagerSlot;
 
 std::mutex gPadMutex;
 std::function<bool()> gPadReader;
@@ -26,10 +26,10 @@ Limits fontSizeLimits() { return ReadConfigManager::isPad() ? Limits{16, 50} : L
 }  // namespace
 
 ReadConfigManager& ReadConfigManager::sharManager() {
-  return *gSlot.get([] { return std::make_shared<ReadConfigManager>(); });
+  return *gReadConfigManagerSlot.get([] { return std::make_shared<ReadConfigManager>(); });
 }
 
-void ReadConfigManager::destroy() { gSlot.reset(); }
+void ReadConfigManager::destroy() { gReadConfigManagerSlot.reset(); }
 
 std::string ReadConfigManager::configFilePath() {
   return ToolUtility::libraryDirectory() + "/ReadCore/quillonconfig.json";

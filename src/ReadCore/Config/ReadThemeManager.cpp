@@ -11,7 +11,7 @@
 
 namespace {
 
-base::SharedSlot<ReadThemeManager> gSlot;
+base::SharedSlot<ReadThemeManager> gReadThemeManagerSlot;
 
 JWReadTheme makeTheme(const char* name, const char* fontColor, bool useBg, const char* bgColor, const char* backImage,
                       const char* thumb) {
@@ -48,10 +48,10 @@ std::vector<JWReadTheme> ReadThemeManager::builtInThemes() {
 }
 
 ReadThemeManager& ReadThemeManager::shareManager() {
-  return *gSlot.get([] { return std::make_shared<ReadThemeManager>(); });
+  return *gReadThemeManagerSlot.get([] { return std::make_shared<ReadThemeManager>(); });
 }
 
-void ReadThemeManager::destory() { gSlot.reset(); }
+void ReadThemeManager::destory() { gReadThemeManagerSlot.reset(); }
 
 std::string ReadThemeManager::themeFilePath() { return ToolUtility::libraryDirectory() + "/ReadCore/theme.json"; }
 

@@ -5,12 +5,10 @@
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "Utilites/UIColorEx.h"
+#include "base/TextCodec.h"
 #include "gfx/Canvas.h"
 
 namespace {
-
-bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 gfx::Color textColor() {
   return UIColorEx::colorWithHexString(ReadConfigManager::sharManager().getFontColor()).value_or(gfx::Color::black());
@@ -119,13 +117,13 @@ void CustomTextView::drawLine(const LineInfo& line, const gfx::Font& font, gfx::
   const std::u16string& text = line.lineText;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if (isLow(c)) continue;  // a lone low half: nothing to draw
+    if (base::isLowSurrogate(c)) continue;  // a lone low half: nothing to draw
     char32_t cp = c;
     const double a = layout.getCharWidth(c, line.lineType);
-    if (isHigh(c) && i + 1 < text.size() && isLow(text[i + 1])) {
+    if (base::isHighSurrogate(c) && i + 1 < text.size() && base::isLowSurrogate(text[i + 1])) {
       cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
-    } else if (isHigh(c)) {
+    } else if (base::isHighSurrogate(c)) {
       cp = 0xFFFD;
     }
     canvas.drawCharacter(cp, {x, point.y}, font);

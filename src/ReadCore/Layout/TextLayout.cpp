@@ -10,13 +10,12 @@
 
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Parsers/JWTxtParser.h"
+#include "base/TextCodec.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
 
 namespace {
 
-bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool isAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 // The marks the line breaker treats apart (see breakParagraph).
@@ -481,7 +480,7 @@ double TextLayout::getCharWidth(char16_t c, LineType lineType) const {
   const auto spacing = static_cast<double>(charDistance_);
   if (c <= 0xFF) return static_cast<double>(t.latin[c]) + spacing;
   if (c >= 0x2010 && c <= 0x2026) return static_cast<double>(t.special[c - 0x2010]) + spacing;
-  if (isLow(c)) return 0;
+  if (base::isLowSurrogate(c)) return 0;
   return cell + spacing;
 }
 
@@ -501,7 +500,7 @@ void TextLayout::breakParagraph(std::u16string_view text, int64_t base, bool tit
 
   auto advanceAt = [&](std::size_t idx, std::size_t* len) -> double {
     const char16_t c = text[idx];
-    *len = isHigh(c) && idx + 1 < n && isLow(text[idx + 1]) ? 2 : 1;
+    *len = base::isHighSurrogate(c) && idx + 1 < n && base::isLowSurrogate(text[idx + 1]) ? 2 : 1;
     return static_cast<double>(static_cast<float>(getCharWidth(c, type)));
   };
   // Ends the line before unit `end`; `width` and `chars` are what it holds.
@@ -639,7 +638,7 @@ double TextLayout::getStringWidth(std::u16string_view text) const { return getSt
 double TextLayout::getStringWidth(std::u16string_view text, double extraDistance) const {
   double w = 0;
   for (char16_t c : text) {
-    if (isLow(c)) continue;
+    if (base::isLowSurrogate(c)) continue;
     w += getCharWidth(c, LineTypeBody) + extraDistance;
   }
   return w;
@@ -658,7 +657,7 @@ std::vector<double> TextLayout::buildTextPositions(const LineInfo& line, double 
   std::vector<double> xs;
   double x = static_cast<double>(marginHorizontal_);
   for (char16_t c : line.lineText) {
-    if (isLow(c)) continue;
+    if (base::isLowSurrogate(c)) continue;
     xs.push_back(x);
     x += getCharWidth(c, line.lineType) + line.adjustOffset;
   }

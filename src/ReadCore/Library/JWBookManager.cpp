@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-base::SharedSlot<JWBookManager> gSlot;
+base::SharedSlot<JWBookManager> gJWBookManagerSlot;
 
 bool sameHash(const std::string& a, const std::string& b) { return base::fnv1a64(a) == base::fnv1a64(b); }
 
@@ -124,7 +124,7 @@ bool isSingleComponent(const std::string& name) {
 // ==================================================================== creation and files
 
 JWBookManager& JWBookManager::manager() {
-  return *gSlot.get([] {
+  return *gJWBookManagerSlot.get([] {
     auto m = std::make_shared<JWBookManager>();
     m->start();
     return m;

@@ -9,7 +9,7 @@
 #include "base/Shared.h"
 
 namespace {
-base::SharedSlot<JWBookShelfManagement> gSlot;
+base::SharedSlot<JWBookShelfManagement> gJWBookShelfManagementSlot;
 
 int64_t flagOf(const nlohmann::json& dict) {
   VQBookShelfItem item;
@@ -19,10 +19,10 @@ int64_t flagOf(const nlohmann::json& dict) {
 }  // namespace
 
 JWBookShelfManagement& JWBookShelfManagement::shareManager() {
-  return *gSlot.get([] { return std::make_shared<JWBookShelfManagement>(); });
+  return *gJWBookShelfManagementSlot.get([] { return std::make_shared<JWBookShelfManagement>(); });
 }
 
-void JWBookShelfManagement::destroy() { gSlot.reset(); }
+void JWBookShelfManagement::destroy() { gJWBookShelfManagementSlot.reset(); }
 
 std::string JWBookShelfManagement::recordFilePath() {
   return ToolUtility::libraryDirectory() + "/BookShelfRecord/shelfRecord";

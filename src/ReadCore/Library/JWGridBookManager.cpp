@@ -23,7 +23,7 @@
 
 namespace {
 
-base::SharedSlot<JWGridBookManager> gSlot;
+base::SharedSlot<JWGridBookManager> gJWGridBookManagerSlot;
 
 bool sameHash(const std::string& a, const std::string& b) { return base::fnv1a64(a) == base::fnv1a64(b); }
 
@@ -51,14 +51,14 @@ std::shared_ptr<XRBook> bookOf(const nlohmann::json& dict) { return JWBaseDataOb
 // ==================================================================== creation and files
 
 JWGridBookManager& JWGridBookManager::shareManager() {
-  return *gSlot.get([] {
+  return *gJWGridBookManagerSlot.get([] {
     auto m = std::make_shared<JWGridBookManager>();
     m->start();
     return m;
   });
 }
 
-void JWGridBookManager::destory() { gSlot.reset(); }
+void JWGridBookManager::destory() { gJWGridBookManagerSlot.reset(); }
 
 std::string JWGridBookManager::groupedFilePath() {
   return ToolUtility::libraryDirectory() + "/ReadCore/gridbookrecord.json";

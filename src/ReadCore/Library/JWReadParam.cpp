@@ -3,11 +3,11 @@
 #include "base/Shared.h"
 
 namespace {
-base::SharedSlot<JWReadParam> gSlot;
+base::SharedSlot<JWReadParam> gJWReadParamSlot;
 }
 
 JWReadParam& JWReadParam::getInstance() {
-  return *gSlot.get([] { return std::make_shared<JWReadParam>(); });
+  return *gJWReadParamSlot.get([] { return std::make_shared<JWReadParam>(); });
 }
 
 std::shared_ptr<JWBookTitle> JWReadParam::createBookTitleWithName(const std::string& name, uint64_t pos,

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-base::SharedSlot<ReadBehaveManager> gSlot;
+base::SharedSlot<ReadBehaveManager> gReadBehaveManagerSlot;
 
 void removeFile(const std::string& file) {
   std::error_code ec;
@@ -29,10 +29,10 @@ float percentOf(const nlohmann::json& dict) {
 }  // namespace
 
 ReadBehaveManager& ReadBehaveManager::shareManager() {
-  return *gSlot.get([] { return std::make_shared<ReadBehaveManager>(); });
+  return *gReadBehaveManagerSlot.get([] { return std::make_shared<ReadBehaveManager>(); });
 }
 
-void ReadBehaveManager::destory() { gSlot.reset(); }
+void ReadBehaveManager::destory() { gReadBehaveManagerSlot.reset(); }
 
 ReadBehaveManager::ReadBehaveManager() { base::createDirectories(recordDirectory(false)); }
 

@@ -13,7 +13,7 @@
 #include "net/HttpRequest.h"
 
 namespace {
-base::SharedSlot<JWServer> gSlot;
+base::SharedSlot<JWServer> gJWServerSlot;
 
 std::shared_ptr<JWRequest> requestOf(net::HttpRequest& transport) {
   auto& info = transport.userInfo();
@@ -33,10 +33,10 @@ struct JWServer::Private : net::HttpRequestDelegate {
 };
 
 JWServer& JWServer::server() {
-  return *gSlot.get([] { return std::make_shared<JWServer>(); });
+  return *gJWServerSlot.get([] { return std::make_shared<JWServer>(); });
 }
 
-std::shared_ptr<JWServer> JWServer::existingServer() { return gSlot.peek(); }
+std::shared_ptr<JWServer> JWServer::existingServer() { return gJWServerSlot.peek(); }
 
 JWServer::JWServer() : networkQueue_(net::HttpQueue::create(4)), private_(std::make_shared<Private>()) {
   private_->owner = this;

@@ -15,7 +15,7 @@
 #include "base/UserDefaults.h"
 
 namespace {
-base::SharedSlot<XROnlineParmManager> gSlot;
+base::SharedSlot<XROnlineParmManager> gXROnlineParmManagerSlot;
 
 // The integer at the start of a text (after blanks, with a sign), 0 when none.
 int64_t integerValue(const std::string& text) {
@@ -39,14 +39,14 @@ std::optional<nlohmann::json> parseKind(const std::string& text, bool wantArray)
 }  // namespace
 
 XROnlineParmManager& XROnlineParmManager::shareManager() {
-  return *gSlot.get([] {
+  return *gXROnlineParmManagerSlot.get([] {
     auto manager = std::make_shared<XROnlineParmManager>();
     manager->init();
     return manager;
   });
 }
 
-void XROnlineParmManager::destroy() { gSlot.reset(); }
+void XROnlineParmManager::destroy() { gXROnlineParmManagerSlot.reset(); }
 
 XROnlineParmManager::XROnlineParmManager() = default;
 

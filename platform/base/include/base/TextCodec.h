@@ -23,6 +23,10 @@ enum class TextEncoding {
   HzGb2312,
 };
 
+// The two halves of a UTF-16 surrogate pair.
+constexpr bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 // A readable name ("UTF-8", "GB18030", "GBK", "ISO-2022-CN", "EUC-CN", "HZ-GB-2312", ...).
 const char* encodingName(TextEncoding encoding);
 

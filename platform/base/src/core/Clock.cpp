@@ -7,7 +7,7 @@
 namespace base {
 namespace {
 std::atomic<bool> gVirtual{false};
-std::mutex gMutex;
+std::mutex gClockMutex;
 double gVirtualNow = 0;
 double gVirtualWallBase = 0;
 
@@ -23,18 +23,18 @@ double realWall() {
 
 double Clock::now() {
   if (!gVirtual.load()) return realMonotonic();
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gClockMutex);
   return gVirtualNow;
 }
 
 double Clock::wallNow() {
   if (!gVirtual.load()) return realWall();
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gClockMutex);
   return gVirtualWallBase + gVirtualNow;
 }
 
 void Clock::useVirtual(bool on) {
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gClockMutex);
   gVirtual = on;
   gVirtualNow = 0;
   gVirtualWallBase = realWall();
@@ -44,12 +44,12 @@ bool Clock::isVirtual() { return gVirtual.load(); }
 
 void Clock::advanceVirtual(double seconds) {
   if (seconds <= 0) return;
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gClockMutex);
   gVirtualNow += seconds;
 }
 
 void Clock::setVirtualWallTime(double secondsSince1970) {
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gClockMutex);
   gVirtualWallBase = secondsSince1970 - gVirtualNow;
 }
 

@@ -13,10 +13,10 @@
 
 namespace base {
 namespace {
-std::mutex gMutex;
+std::mutex gIdentityMutex;
 
 std::string identifier(const char* key) {
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gIdentityMutex);
   const auto path = Sandbox::preferences() / "identity.json";
   nlohmann::json ids = readJsonObjectFile(path);
   auto it = ids.find(key);

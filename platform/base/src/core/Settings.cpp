@@ -12,7 +12,7 @@
 
 namespace base {
 namespace {
-std::recursive_mutex gMutex;
+std::recursive_mutex gSettingsMutex;
 bool gLoaded = false;
 nlohmann::json gValues = nlohmann::json::object();
 
@@ -39,7 +39,7 @@ std::string Settings::environmentName(const std::string& key) {
 
 std::optional<std::string> Settings::get(const std::string& key) {
   if (const char* e = std::getenv(environmentName(key).c_str())) return std::string(e);
-  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  std::lock_guard<std::recursive_mutex> lock(gSettingsMutex);
   load();
   auto it = gValues.find(key);
   if (it == gValues.end() || it->is_null()) return std::nullopt;
@@ -73,21 +73,21 @@ bool Settings::boolean(const std::string& key, bool fallback) {
 }
 
 bool Settings::set(const std::string& key, const std::string& value) {
-  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  std::lock_guard<std::recursive_mutex> lock(gSettingsMutex);
   load();
   gValues[key] = value;
   return writeFileAtomically(settingsPath(), writeJsonPretty(gValues));
 }
 
 bool Settings::remove(const std::string& key) {
-  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  std::lock_guard<std::recursive_mutex> lock(gSettingsMutex);
   load();
   if (gValues.erase(key) == 0) return true;
   return writeFileAtomically(settingsPath(), writeJsonPretty(gValues));
 }
 
 void Settings::reload() {
-  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  std::lock_guard<std::recursive_mutex> lock(gSettingsMutex);
   gLoaded = false;
   gValues = nlohmann::json::object();
 }
