@@ -26,12 +26,13 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "host/Exit.h"
 #include "host/HeadlessHost.h"
 #include "host/Script.h"
 #include "host/WindowHost.h"
 #include "svc/Push.h"
 #include "ui/Application.h"
-#include "ui/Screen.h"
+#include "ui/Device.h"
 #include "ui/Window.h"
 
 namespace {
@@ -167,9 +168,10 @@ int main(int argc, char** argv) {
   int status = 0;
   if (o.screenshot || o.input) {
     base::Clock::useVirtual(true);
-    auto host = host::HeadlessHost::install(ui::ScreenProfile::Phone375x667);
+    auto host = host::HeadlessHost::install();
     host->setPaced(true);  // a slow server never stretches the run beyond its length
-    ui::Screen::main().configure(size, scale);
+    // The screen's size chooses the device: 768x1024 is a pad.
+    ui::useScreenSize(size.width, size.height, scale);
     app.launch(launch);
     host->advance(0.5);
     deliverLater();
@@ -191,8 +193,9 @@ int main(int argc, char** argv) {
       else
         std::printf("%s\n", o.screenshot->c_str());
     }
+    host::endProgram();
   } else {
-    ui::Screen::main().configure(size, scale);
+    ui::useScreenSize(size.width, size.height, scale);
     auto host = host::WindowHost::create({"Pelmaro", 1});
     if (!host) {
       std::fprintf(stderr, "pelmaro: no display; use --screenshot FILE to run headless\n");
@@ -208,10 +211,7 @@ int main(int argc, char** argv) {
     } else {
       host->run();
     }
+    host::endProgram();
   }
-
-  app.terminate();
-  base::UserDefaults::standard().synchronize();
-  base::shutdown();
   return status;
 }
