@@ -88,7 +88,7 @@ TEST_F(RefreshTableTest, FooterHiddenWhileContentFitsTheTable) {
 TEST_F(RefreshTableTest, FooterTriggersOnlyPastContentHeightPlus65) {
   reload(12);  // 600 points of content, limit 665 for the bottom edge
   auto footer = table->loadMoreView();
-  EXPECT_EQ(footer->statusLabel()->text(), "Pull up to load more");
+  EXPECT_EQ(footer->statusLabel()->text(), "上拉可以加载更多");
   releaseAt(265);  // bottom edge exactly at the limit
   EXPECT_TRUE(list->triggers.empty());
   EXPECT_EQ(footer->state(), RefreshTableFooterView::Normal);
@@ -101,7 +101,7 @@ TEST_F(RefreshTableTest, FooterTriggersOnlyPastContentHeightPlus65) {
   releaseAt(266);
   EXPECT_EQ(list->triggers, std::vector<long>{1});
   EXPECT_EQ(footer->state(), RefreshTableFooterView::Loading);
-  EXPECT_EQ(footer->statusLabel()->text(), "Loading...");
+  EXPECT_EQ(footer->statusLabel()->text(), "加载中...");
   ui().advance(0.3);
   EXPECT_EQ(table->contentInset(), gfx::EdgeInsets(0, 0, 65, 0));
   // Every scroll while loading puts the bottom inset back.
@@ -114,7 +114,7 @@ TEST_F(RefreshTableTest, FooterTriggersOnlyPastContentHeightPlus65) {
   ui().advance(0.4);
   EXPECT_TRUE(table->contentInset().isZero());
   EXPECT_EQ(footer->state(), RefreshTableFooterView::AllLoaded);
-  EXPECT_EQ(footer->statusLabel()->text(), "already load all");
+  EXPECT_EQ(footer->statusLabel()->text(), "已经全部加载完毕");
   releaseAt(300);
   EXPECT_EQ(list->triggers.size(), 1u);
 
@@ -132,7 +132,7 @@ TEST_F(RefreshTableTest, DragsThroughTheScreenPullBothAreas) {
   for (double y = 360; y >= 40; y -= 20) ui().touchMove({160, y});
   EXPECT_GT(table->contentOffset().y, 265);
   EXPECT_EQ(table->loadMoreView()->state(), RefreshTableFooterView::Pulling);
-  EXPECT_EQ(table->loadMoreView()->statusLabel()->text(), "Release to load more");
+  EXPECT_EQ(table->loadMoreView()->statusLabel()->text(), "松开即可加载更多");
   ui().touchUp({160, 40});
   ui().advance(1.0);
   EXPECT_EQ(list->triggers, std::vector<long>{1});
@@ -145,7 +145,7 @@ TEST_F(RefreshTableTest, DragsThroughTheScreenPullBothAreas) {
   for (double y = 80; y <= 380; y += 20) ui().touchMove({160, y});
   EXPECT_LT(table->contentOffset().y, -65);
   EXPECT_EQ(table->reloadView()->state(), RefreshTableHeaderView::Pulling);
-  EXPECT_EQ(table->reloadView()->statusLabel()->text(), "Release to refresh");
+  EXPECT_EQ(table->reloadView()->statusLabel()->text(), "松开即可刷新");
   // The line was made before the table had a delegate; it is refreshed on finished loads.
   EXPECT_TRUE(table->reloadView()->lastUpdatedLabel()->text().empty());
   EXPECT_FALSE(table->loadMoreView()->lastUpdatedLabel()->text().empty());
@@ -159,7 +159,7 @@ TEST_F(RefreshTableTest, DragsThroughTheScreenPullBothAreas) {
   table->reloadView()->refreshScrollViewDataSourceDidFinishedLoading(*table);
   ui().advance(0.5);
   EXPECT_TRUE(table->contentInset().isZero());
-  EXPECT_EQ(table->reloadView()->statusLabel()->text(), "Pull down to refresh");
+  EXPECT_EQ(table->reloadView()->statusLabel()->text(), "下拉可以刷新");
   EXPECT_EQ(table->reloadView()->lastUpdatedLabel()->text(), RefreshTableFooterView::lastUpdatedLine(1700000000.0));
 }
 
