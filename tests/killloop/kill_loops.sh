@@ -33,8 +33,8 @@ check() {
   done
 }
 
-for kind in $("$writer" --kinds); do
-  home="$scratch/$kind"
+run_kind() {
+  local kind="$1" home="$scratch/$1" first second round pid before ready line now
   mkdir -p "$home"
   "$writer" write "$kind" "$home" 0
   first=$("$writer" state "$kind" "$home") || fail "$kind: variant 0 does not read back"
@@ -68,5 +68,20 @@ for kind in $("$writer" --kinds); do
   now=$("$writer" state "$kind" "$home") || fail "$kind: the last kill left a file that does not parse"
   check "$now" "$kind: after the last round"
   echo "$kind: $rounds kills; read back the first variant $seen0 times, the second $seen1 times"
+}
+
+# The kinds run side by side, each in a process of its own.
+pids=()
+kinds=()
+for kind in $("$writer" --kinds); do
+  run_kind "$kind" >"$scratch/$kind.log" 2>&1 &
+  pids+=($!)
+  kinds+=("$kind")
 done
+failed=0
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || failed=1
+  cat "$scratch/${kinds[$i]}.log"
+done
+[ $failed = 0 ] || fail "a kind failed"
 echo "ok"
