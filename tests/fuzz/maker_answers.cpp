@@ -42,14 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto apps = VQAdvertiseAppRequest::create(1, 20, 0);
   answer(*apps, body);
   apps->advertiseApps();
-  for (std::shared_ptr<JWRequest> plain :
-       std::initializer_list<std::shared_ptr<JWRequest>>{
-           VQPointRewardRequest::create(), VQInviteCodeRequest::create(),
-           VQAdRemoveTimeRequest::createWithUserId("u1"), PZNQ_OnlineConfigRequest::create(),
-           VQBookDetailRequest::initWithBookID(1001), VQOLZSRankGenderRequest::create(),
-           VQOLCategoryRequest::create(0), VQOLSearchRequest::create("兵法"),
-           VQOLZSRankBookListRequest::create("r1"), VQOLHotKeysRequest::create(),
-           VQOLSuggestListRequest::create("兵"), HZVBookDetailHotBookRequest::create("vq_1001")}) {
+  for (std::shared_ptr<JWRequest> plain : std::initializer_list<std::shared_ptr<JWRequest>>{
+           VQPointRewardRequest::create(), VQInviteCodeRequest::create(), VQAdRemoveTimeRequest::createWithUserId("u1"),
+           PZNQ_OnlineConfigRequest::create(), VQBookDetailRequest::initWithBookID(1001),
+           VQOLZSRankGenderRequest::create(), VQOLCategoryRequest::create(0), VQOLSearchRequest::create("兵法"),
+           VQOLZSRankBookListRequest::create("r1"), VQOLHotKeysRequest::create(), VQOLSuggestListRequest::create("兵"),
+           HZVBookDetailHotBookRequest::create("vq_1001")}) {
     answer(*plain, body);
   }
   return 0;

@@ -2,16 +2,16 @@
 // decodes encodes back to bytes that decode to the same text, and the UTF-8 helpers stay
 // within their input.
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "FuzzSupport.h"
 #include "base/TextCodec.h"
 
 namespace {
-constexpr std::array kEncodings = {base::TextEncoding::Utf8,     base::TextEncoding::Utf16LE,
-                                   base::TextEncoding::Utf16BE,  base::TextEncoding::Gb18030,
-                                   base::TextEncoding::Gbk,      base::TextEncoding::Iso2022Cn,
-                                   base::TextEncoding::EucCn,    base::TextEncoding::HzGb2312};
+constexpr std::array kEncodings = {
+    base::TextEncoding::Utf8, base::TextEncoding::Utf16LE,   base::TextEncoding::Utf16BE, base::TextEncoding::Gb18030,
+    base::TextEncoding::Gbk,  base::TextEncoding::Iso2022Cn, base::TextEncoding::EucCn,   base::TextEncoding::HzGb2312};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,9 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       auto back = base::encodeFromUtf16(*text, encoding);
       FUZZ_CHECK(back.has_value());
       auto again = base::decodeToUtf16(*back, encoding);
+      if (!again || *again != *text)
+        std::fprintf(stderr, "fuzz: %s does not round-trip\n", base::encodingName(encoding));
       FUZZ_CHECK(again.has_value() && *again == *text);
     } else {
       FUZZ_CHECK(error.offset <= bytes.size());
+      if (replaced == 0) std::fprintf(stderr, "fuzz: %s replaced nothing\n", base::encodingName(encoding));
       FUZZ_CHECK(replaced > 0);
     }
   }

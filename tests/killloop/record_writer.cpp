@@ -112,8 +112,9 @@ std::vector<Kind> kinds() {
        },
        [] {
          std::string s;
-         for (const auto& m : ReadBehaveManager::shareManager().getMarkArray(bookPath(), false).value_or(
-                  ReadBehaveManager::MarkArray{}))
+         for (const auto& m : ReadBehaveManager::shareManager()
+                                  .getMarkArray(bookPath(), false)
+                                  .value_or(ReadBehaveManager::MarkArray{}))
            s += m->name() + "|";
          return std::vector<std::string>{s};
        }},
@@ -130,8 +131,9 @@ std::vector<Kind> kinds() {
        },
        [] {
          std::string s;
-         for (const auto& t : ReadBehaveManager::shareManager().getTitleArray(bookPath(), false).value_or(
-                  ReadBehaveManager::TitleArray{}))
+         for (const auto& t : ReadBehaveManager::shareManager()
+                                  .getTitleArray(bookPath(), false)
+                                  .value_or(ReadBehaveManager::TitleArray{}))
            s += t->name() + "|";
          return std::vector<std::string>{s};
        }},
@@ -186,7 +188,8 @@ std::vector<Kind> kinds() {
          VQOLBookChapter first;
          first.setChapterURL("http://127.0.0.1/book/1/0.html");
          auto text = m.getVQOnlineBookTextWithChapter(&first, kOnlineBook);
-         return std::vector<std::string>{list, text ? text->title() + " " + std::to_string(text->body().size()) : "none"};
+         return std::vector<std::string>{list,
+                                         text ? text->title() + " " + std::to_string(text->body().size()) : "none"};
        }},
       {"points",
        [](int v) {

@@ -26,9 +26,7 @@ std::filesystem::path writeInput(const std::string& name, std::string_view bytes
 void emptyFolder(const std::filesystem::path& folder);
 
 // The input as text.
-inline std::string_view text(const uint8_t* data, size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 // Splits `input` at each `marker`, into at most `maxParts` parts (the last takes the rest).
 std::vector<std::string_view> split(std::string_view input, std::string_view marker, size_t maxParts);
@@ -41,8 +39,8 @@ uint8_t takeByte(std::string_view& input);
 }  // namespace fuzz
 
 // A property every input must keep: failing it is a finding, as a crash is.
-#define FUZZ_CHECK(condition) \
-  do {                        \
+#define FUZZ_CHECK(condition)                                       \
+  do {                                                              \
     if (!(condition)) ::fuzz::fail(#condition, __FILE__, __LINE__); \
   } while (0)
 
