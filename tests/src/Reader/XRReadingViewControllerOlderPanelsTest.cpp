@@ -62,11 +62,13 @@ TEST_F(ReaderOlderPanels, ToolBarOpensEachPanelAtItsFrame) {
     ASSERT_TRUE(popped()) << c.mode;
     EXPECT_EQ(reader->curSettingMode(), c.mode);
     EXPECT_EQ(poppedFrame(), c.frame) << c.mode;
+    ui().screenshot("older-panel-" + std::to_string(c.mode));
   }
   reader->markAction();
   runFor(0.4);
   EXPECT_TRUE(std::dynamic_pointer_cast<JWMarkSettingView>(popped()));
   EXPECT_EQ(poppedFrame(), Rect(65, 667 - 145, 200, 105));
+  ui().screenshot("older-panel-mark");
 }
 
 TEST_F(ReaderOlderPanels, PanelChoicesReachTheSettings) {
