@@ -583,6 +583,15 @@ class XRReadingViewController : public ui::ViewController,
   // The bookmark panel's questions.
   std::optional<bool> markPanelCurPageHaveBookMark() override { return curPageHaveBookMark(); }
   std::optional<bool> markPanelCurBookHaveBookMark() override { return curBookHaveBookMark(); }
+  // The gallery of the book shipped with the application: the bundle names of its 25 photos
+  // (JPEG files "1" to "25"; photos 1 and 15 named "1_1" and "15_15" on a view taller than 480
+  // points), pushed in the browser page once one is registered (none yet: nothing is pushed).
+  using PhotoBrowserFactory = std::function<std::shared_ptr<ui::ViewController>(
+      const std::vector<std::string>& photoNames, const std::string& backTitle)>;
+  static void setPhotoBrowserFactory(PhotoBrowserFactory factory);
+  void gotoPhotoBlowser();
+  const std::vector<std::string>& photoArray() const { return photoArray_; }
+
   // Moves the reader to a bookmark on the worker; `done` runs on the main thread after.
   void jumpToBookMark(const std::shared_ptr<JWBookMark>& mark, std::function<void()> done);
 
@@ -592,4 +601,5 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<JWToolBarView> olderToolBar_;
   // The stored line spacing found before the paragraph row was first switched.
   std::optional<int> lineSpacingBeforeParagraphSwitch_;
+  std::vector<std::string> photoArray_;
 };

@@ -10,6 +10,7 @@
 #include "ReadCore/Config/ReadThemeManager.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookMark.h"
+#include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Reader/ReaderPanelLook.h"
 #include "Reader/XRReadingAppLink.h"
@@ -33,6 +34,12 @@ XRReadingViewController::FontManagerFactory& fontManagerFactory() {
 }
 
 constexpr double kItemSide = 44;
+constexpr int kGalleryPhotos = 25;
+
+XRReadingViewController::PhotoBrowserFactory& photoBrowserFactory() {
+  static XRReadingViewController::PhotoBrowserFactory factory;
+  return factory;
+}
 
 bool olderLandscape() {
   const int o = ui::StatusBar::shared().orientation();
@@ -374,6 +381,28 @@ void XRReadingViewController::itemPickerItemClickedAtIndex(XRItemPickerView&, in
     });
     releaseOnMain(me);
   });
+}
+
+// ---- The gallery.
+
+void XRReadingViewController::setPhotoBrowserFactory(PhotoBrowserFactory factory) {
+  photoBrowserFactory() = std::move(factory);
+}
+
+void XRReadingViewController::gotoPhotoBlowser() {
+  const bool tall = view()->bounds().height() > 480;
+  photoArray_.clear();
+  for (int i = 1; i <= kGalleryPhotos; ++i) {
+    const bool doubled = tall && (i == 1 || i == 15);
+    photoArray_.push_back(doubled ? std::to_string(i) + "_" + std::to_string(i) : std::to_string(i));
+  }
+  auto& factory = photoBrowserFactory();
+  auto nav = navigationController();
+  if (!factory || !nav) return;
+  // The back button carries the name of the contents entry of the chapter being read.
+  const std::string backTitle =
+      titleArray_.empty() ? std::string() : titleArray_[static_cast<size_t>(currentChapterRow())]->name();
+  if (auto browser = factory(photoArray_, backTitle)) nav->pushViewController(browser, true);
 }
 
 // ---- Bookmarks.

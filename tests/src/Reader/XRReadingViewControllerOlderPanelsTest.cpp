@@ -285,4 +285,24 @@ TEST_F(ReaderOlderPanels, BookmarkManagerListsJumpsAndDeletesTheChosenOfTwoNames
   EXPECT_EQ(reader->textReader()->getVisiableSection(), 3);
 }
 
+TEST_F(ReaderOlderPanels, GalleryNamesItsPhotosByScreenAndPushesTheRegisteredBrowser) {
+  useScreen(375, 667);
+  ASSERT_TRUE(openMaker());
+  std::vector<std::string> handed;
+  std::string back;
+  XRReadingViewController::setPhotoBrowserFactory([&](const std::vector<std::string>& names, const std::string& title) {
+    handed = names;
+    back = title;
+    return std::make_shared<ui::ViewController>();
+  });
+  reader->gotoPhotoBlowser();
+  XRReadingViewController::setPhotoBrowserFactory(nullptr);
+  ASSERT_EQ(handed.size(), 25u);
+  EXPECT_EQ(handed[0], "1_1");
+  EXPECT_EQ(handed[1], "2");
+  EXPECT_EQ(handed[14], "15_15");
+  EXPECT_EQ(back, chapterTitle(0));
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
 }  // namespace
