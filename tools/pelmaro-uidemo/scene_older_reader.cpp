@@ -7,6 +7,10 @@
 #include "gfx/Font.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+#include <cstdio>
 
 namespace uidemo {
 
@@ -87,6 +91,15 @@ std::shared_ptr<XRReadingViewController> openOlderReader(const std::shared_ptr<u
   root->presentViewController(ui::NavigationController::create(reader), false);
   finishWhenOpen(reader);
   return reader;
+}
+
+bool startOlderReader(ui::Window& window) {
+  auto root = ui::rootViewController(window);
+  // The reading screen goes over whatever the root shows (it is presented, as the shelf does).
+  while (root && root->presentedViewController()) root = root->presentedViewController();
+  if (openOlderReader(root)) return true;
+  std::fprintf(stderr, "older-reader: the library has no book to open\n");
+  return false;
 }
 
 }  // namespace uidemo

@@ -1,0 +1,21 @@
+#include "scenes.h"
+
+#include "scene_older_reader.h"
+
+namespace uidemo {
+namespace {
+
+bool keepStartup(ui::Window&) { return true; }
+
+}  // namespace
+
+// One line a scene, in the order --list shows them.
+const std::vector<SystemScene>& systemScenes() {
+  static const std::vector<SystemScene> scenes = {
+      {"startup", "the window as start-up leaves it, as pelmaro shows it", keepStartup},
+      {"older-reader", "the first book in the reading screen with the older tool bar and panels", startOlderReader},
+  };
+  return scenes;
+}
+
+}  // namespace uidemo
