@@ -3,6 +3,7 @@
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Reader/XRReadingViewController.h"
+#include "base/Notifications.h"
 #include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "ui/Button.h"
@@ -22,7 +23,6 @@ constexpr double kStripHeight = 30;
 // The scene's own openers: panels that the system builds but no control opens.
 void addSceneButtons(const std::shared_ptr<XRReadingViewController>& reader) {
   auto v = reader->view();
-  const double w = v->bounds().width();
   std::weak_ptr<XRReadingViewController> weak = reader;
   const struct {
     const char* title;
@@ -47,7 +47,7 @@ void addSceneButtons(const std::shared_ptr<XRReadingViewController>& reader) {
        }},
   };
   const double bw = 72, gap = 8;
-  double x = w - 3 * bw - 2 * gap - 10;
+  double x = 10;
   for (const auto& b : buttons) {
     auto button = ui::Button::create(ui::ButtonType::Custom);
     button->setFrame(gfx::Rect(x, kStripTop, bw, kStripHeight));
@@ -94,12 +94,25 @@ std::shared_ptr<XRReadingViewController> openOlderReader(const std::shared_ptr<u
 }
 
 bool startOlderReader(ui::Window& window) {
-  auto root = ui::rootViewController(window);
-  // The reading screen goes over whatever the root shows (it is presented, as the shelf does).
-  while (root && root->presentedViewController()) root = root->presentedViewController();
-  if (openOlderReader(root)) return true;
-  std::fprintf(stderr, "older-reader: the library has no book to open\n");
-  return false;
+  // The shelf stays: a book opened from it (through its source picker, as pelmaro does) gets
+  // the older tool bar and the scene's buttons once it is open.
+  std::weak_ptr<ui::Window> weakWindow = std::static_pointer_cast<ui::Window>(window.shared());
+  static base::Observation entered;
+  entered = base::NotificationCenter::defaultCenter().addObserver(
+      "enterReading", nullptr, [weakWindow](const base::Notification&) {
+        auto w = weakWindow.lock();
+        auto presented = w ? ui::rootViewController(*w) : nullptr;
+        while (presented && presented->presentedViewController()) {
+          presented = presented->presentedViewController();
+          auto nav = std::dynamic_pointer_cast<ui::NavigationController>(presented);
+          if (!nav || nav->viewControllers().empty()) continue;
+          if (auto reader = std::dynamic_pointer_cast<XRReadingViewController>(nav->viewControllers().front())) {
+            finishWhenOpen(reader);
+            return;
+          }
+        }
+      });
+  return true;
 }
 
 }  // namespace uidemo

@@ -15,7 +15,7 @@ namespace uidemo {
 // Presents the reading screen over `root` as the shelf does; null when the library is empty.
 // The older tool bar and the scene buttons are put on once the book is open.
 std::shared_ptr<XRReadingViewController> openOlderReader(const std::shared_ptr<ui::ViewController>& root);
-// The scene: the reading screen over the window's root controller.
+// The scene: the shelf as start-up leaves it; the book opened from it shows the older tool bar.
 bool startOlderReader(ui::Window& window);
 
 }  // namespace uidemo
