@@ -1,7 +1,5 @@
 #include "scene_older_reader.h"
 
-#include "ReadCore/Library/JWBookManager.h"
-#include "ReadCore/Library/XRBook.h"
 #include "Reader/XRReadingViewController.h"
 #include "base/Notifications.h"
 #include "base/RunLoop.h"
@@ -76,22 +74,6 @@ void finishWhenOpen(std::weak_ptr<XRReadingViewController> weak) {
 }
 
 }  // namespace
-
-std::shared_ptr<XRReadingViewController> openOlderReader(const std::shared_ptr<ui::ViewController>& root) {
-  auto books = JWBookManager::manager().allBooks();
-  std::shared_ptr<XRBook> first;
-  for (const auto& book : books)
-    if (book && book->adType() == -1) {
-      first = book;
-      break;
-    }
-  if (!first || !root) return nullptr;
-  auto reader = XRReadingViewController::create(*first);
-  reader->setBPush(false);
-  root->presentViewController(ui::NavigationController::create(reader), false);
-  finishWhenOpen(reader);
-  return reader;
-}
 
 bool startOlderReader(ui::Window& window) {
   // The shelf stays: a book opened from it (through its source picker, as pelmaro does) gets
