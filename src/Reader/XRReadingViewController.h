@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "OlderPanels/Bookmarks/JWMarkSettingView.h"
+#include "OlderPanels/Panels/ASMoreSettingView.h"
+#include "OlderPanels/Panels/JWBaseSettingView.h"
+#include "OlderPanels/Panels/JWToolBarView.h"
 #include "OnlineSources/OLBookSourceView.h"
 #include "Reader/BookMarkLogoView.h"
 #include "Reader/DrawAddMarkView.h"
@@ -65,7 +69,13 @@ class XRReadingViewController : public ui::ViewController,
                                 public JWPopupViewDelegate,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate,
-                                public TitleTapViewDelegate {
+                                public TitleTapViewDelegate,
+                                public JWToolBarViewDelegate,
+                                public ASFontSettingViewDelegate,
+                                public ASBrightSettingViewDelegate,
+                                public ASMoreSettingDelegate,
+                                public JWFontSettingViewDelegate,
+                                public JWMarkSettingViewDelegate {
  public:
   static constexpr const char* kExitReadingNotification = "exitReadingNotification";
   static constexpr const char* kReadNextSectionNotification = "readNextSectionNotification";
@@ -523,4 +533,76 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<JWBookMark> markAtRow(int64_t row);
 
   XRChapterStatistics chapterStatistics_;
+
+  // ==== The older panels: their tool bar, the AS and popover panels, the item picker, the
+  // bookmark panel and manager (XRReadingViewControllerOlderPanels.cpp).
+ public:
+  static constexpr double kOlderToolBarHeight = 47;
+  static constexpr const char* kNoBookMarkToast = "这本书还没有书签";
+  static constexpr const char* kSystemFontItem = "系统字体";
+  static constexpr const char* kAddFontItem = "添加字体";
+
+  // The font manager page ("添加字体"); empty until a page is registered.
+  using FontManagerFactory = std::function<std::shared_ptr<ui::ViewController>()>;
+  static void setFontManagerFactory(FontManagerFactory factory);
+
+  // Puts the older tool bar at the bottom of the screen, wired to this controller.
+  void installOlderToolBar();
+  const std::shared_ptr<JWToolBarView>& olderToolBar() const { return olderToolBar_; }
+  // The setting mode of the last opened panel: 1 fonts, 2 themes, 3 more, 4 none.
+  int64_t curSettingMode() const { return curSettingMode_; }
+
+  // Tool bar actions.
+  void fontAction(ui::Button& sender) override;
+  void brightAction(ui::Button& sender) override;
+  void themeAction(ui::Button& sender) override;
+  void moreAction(ui::Button& sender) override;
+  void markAction();
+  // The frames the actions open their panels at (the controller's view size, device kind,
+  // landscape and screen class as now).
+  gfx::Rect fontPanelFrame() const;
+  gfx::Rect brightPanelFrame() const;
+  gfx::Rect morePanelFrame() const;
+  gfx::Rect markPanelFrame() const;
+
+  // The AS panels.
+  void asFontSettingViewFontSizeClicked(ASFontSettingView& view, int64_t size) override;
+  void asFontSettingViewFontIncreased(ASFontSettingView& view, bool increased) override;
+  void asBrightSettingViewBrightValue(ASBrightSettingView& view, double value) override;
+  void settingViewPageAnimationSelected(ASMoreSettingView& view, int64_t mode) override;
+  void settingViewLayoutStyleSelected(ASMoreSettingView& view, int64_t style) override;
+  void settingViewFontSizeType(ASMoreSettingView& view, int64_t type) override;
+  // The popover font panel's rows and its brightness row.
+  void segmentControlClickedAtIndex(JWSegmentControl& control, int64_t index) override;
+  void brightnessChanged(ui::Slider& slider) override;
+
+  // The item picker of the font (mode 1) and brightness (mode 2) panels.
+  gfx::Size sizeOfItemAtIndex(int64_t index) override;
+  std::shared_ptr<XRPickerItem> itemAtIndex(int64_t index) override;
+  int64_t numberOfItem() override;
+  void itemPickerItemClickedAtIndex(XRItemPickerView& picker, int64_t index) override;
+  int64_t curItemIndex() override;
+
+  // The bookmark panel's questions.
+  std::optional<bool> markPanelCurPageHaveBookMark() override { return curPageHaveBookMark(); }
+  std::optional<bool> markPanelCurBookHaveBookMark() override { return curBookHaveBookMark(); }
+  // The gallery of the book shipped with the application: the bundle names of its 25 photos
+  // (JPEG files "1" to "25"; photos 1 and 15 named "1_1" and "15_15" on a view taller than 480
+  // points), pushed in the browser page once one is registered (none yet: nothing is pushed).
+  using PhotoBrowserFactory = std::function<std::shared_ptr<ui::ViewController>(
+      const std::vector<std::string>& photoNames, const std::string& backTitle)>;
+  static void setPhotoBrowserFactory(PhotoBrowserFactory factory);
+  void gotoPhotoBlowser();
+  const std::vector<std::string>& photoArray() const { return photoArray_; }
+
+  // Moves the reader to a bookmark on the worker; `done` runs on the main thread after.
+  void jumpToBookMark(const std::shared_ptr<JWBookMark>& mark, std::function<void()> done);
+
+ private:
+  void redrawAfterLook();
+  void immediateRelayout();
+  std::shared_ptr<JWToolBarView> olderToolBar_;
+  // The stored line spacing found before the paragraph row was first switched.
+  std::optional<int> lineSpacingBeforeParagraphSwitch_;
+  std::vector<std::string> photoArray_;
 };

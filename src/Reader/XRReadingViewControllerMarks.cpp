@@ -2,6 +2,7 @@
 // finger, and the pull down the page that adds or removes the page's bookmark.
 #include <cmath>
 
+#include "OlderPanels/Bookmarks/JWBookMarkManageViewController.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookMark.h"
@@ -84,10 +85,21 @@ void XRReadingViewController::rightArrowClicked() {
 
 void XRReadingViewController::manageBookMark() {
   if (!curBookHaveBookMark()) {
-    showToast("这本书还没有书签");
+    showToast(kNoBookMarkToast);
     return;
   }
   dismissPopView();
+  auto manager = JWBookMarkManageViewController::create();
+  manager->setTextReader(textReader_);
+  manager->setFilePath(filePath_);
+  std::weak_ptr<XRReadingViewController> weak = self();
+  manager->setJumpRunner([weak](const std::shared_ptr<JWBookMark>& mark, std::function<void()> done) {
+    if (auto me = weak.lock())
+      me->jumpToBookMark(mark, std::move(done));
+    else if (done)
+      done();
+  });
+  presentViewController(manager, true);
 }
 
 bool XRReadingViewController::curBookHaveBookMark() {

@@ -147,8 +147,10 @@ void XRReadingViewController::tableViewCommitEditingStyleForRowAtIndexPath(ui::T
   if (style != ui::TableViewCellEditingStyle::Delete || curTableType_ != 2) return;
   auto mark = markAtRow(indexPath.row);
   if (!mark) return;
+  // The rows are the stored list in its order: the row's place names its own bookmark, also
+  // when another one carries the same words.
   auto& records = ReadBehaveManager::shareManager();
-  records.deleteMarkMarkNameIsOnline(filePath_, mark->name(), book_->isOnlineBook());
+  records.deleteMarkMarkIndexIsOnline(filePath_, indexPath.row, book_->isOnlineBook());
   table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Left);
   auto left = records.getMarkArray(filePath_, book_->isOnlineBook());
   if ((!left || left->empty()) && markView_) markView_->showNoBookmark();

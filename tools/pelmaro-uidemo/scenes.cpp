@@ -1,5 +1,7 @@
 #include "scenes.h"
 
+#include "scene_older_reader.h"
+
 namespace uidemo {
 namespace {
 
@@ -11,6 +13,7 @@ bool keepStartup(ui::Window&) { return true; }
 const std::vector<SystemScene>& systemScenes() {
   static const std::vector<SystemScene> scenes = {
       {"startup", "the window as start-up leaves it, as pelmaro shows it", keepStartup},
+      {"older-reader", "the first book in the reading screen with the older tool bar and panels", startOlderReader},
   };
   return scenes;
 }
