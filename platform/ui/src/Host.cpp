@@ -9,6 +9,7 @@ namespace detail {
 void resetFirstResponder();
 void resetKeyWindow();
 void resetAlerts();
+void resetSystemServices();
 }  // namespace detail
 
 namespace {
@@ -42,6 +43,7 @@ void resetForTesting() {
   detail::resetFirstResponder();
   detail::resetKeyWindow();
   detail::resetAlerts();
+  detail::resetSystemServices();
   hostSlot().reset();
   gRedrawPending = false;
   Screen::main().reset();
