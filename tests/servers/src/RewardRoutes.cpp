@@ -91,6 +91,23 @@ std::shared_ptr<InviteState> installRewardRoutes(StandinServer& server) {
     if (!rules) return notFound(res);
     answerJson(res, *rules);
   });
+  // The app wall's variant of the house-ad list, for a client whose maker base is "/wall".
+  server.route("GET", "/wall/api/generalize", [catalogue](const net::ServerRequest& req, net::ServerResponse& res) {
+    auto all = readCatalogueJson(catalogue / "maker" / "app_wall.json");
+    if (!all || !all->is_array()) return notFound(res);
+    const std::string type = req.param("type").value_or("");
+    const std::string host = hostOf(req);
+    json results = json::array();
+    for (auto ad : *all) {
+      if (!ad.is_object() || std::to_string(ad.value("gen_type", int64_t{-1})) != type) continue;
+      for (const char* key : {"cover", "link"}) {
+        const std::string value = textOf(ad, key);
+        if (!value.empty() && value[0] == '/') ad[key] = host + value;
+      }
+      results.push_back(ad);
+    }
+    answerJson(res, json{{"count", results.size()}, {"results", results}});
+  });
   server.route("GET", "/api/my_invite_list/",
                [invites](const net::ServerRequest&, net::ServerResponse& res) { answerJson(res, invites->list()); });
   server.route("POST", "/api/invite_use/", [invites](const net::ServerRequest& req, net::ServerResponse& res) {

@@ -12,6 +12,10 @@
 //   POST /api/get_invite_points/       form "son_uuid": {"status": 0} once per claimable entry
 //                                      ("cur_get" true, "parent_get" false), which becomes
 //                                      claimed; else a status above 0 with a "detail"
+//   GET  /wall/api/generalize         the house ads of <catalogue>/maker/app_wall.json of the
+//                                      "type" asked for (one type), a "cover" or "link" beginning
+//                                      with "/" made absolute: the app wall's scene points its
+//                                      maker base at "/wall", so the shelf's list stays as it is
 // The invitation state starts from <catalogue>/maker/invites.json ({"own_code", "codes",
 // "invites"}) and lives in the server; a test may replace it with setInvites.
 #include <memory>
