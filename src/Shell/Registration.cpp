@@ -1,5 +1,6 @@
 #include "Shell/Registration.h"
 
+#include "OlderPanels/AppWall/GameCenterViewController.h"
 #include "OnlineSources/VQOnlineParser.h"
 #include "OnlineSources/YSOnlineParser.h"
 #include "OnlineSources/ZSOnlineParser.h"
@@ -40,6 +41,15 @@ void registerImplementations() {
     page->setNavTitle(title);
     return std::static_pointer_cast<ui::ViewController>(page);
   });
+  GameCenterViewController::setWebPageFactory(
+      [](const std::string& url, const std::string& title, const std::shared_ptr<VQAdvertiseApp>& app) {
+        auto page = std::make_shared<OLWebViewController>(url);
+        page->setNavTitle(title);
+        page->setBPush(true);
+        page->setBShare(true);
+        page->setApp(app);
+        return std::static_pointer_cast<ui::ViewController>(page);
+      });
   HVZBookShelfVC::setWebPageFactory([](const std::string& url, const std::string& title) {
     auto page = std::make_shared<OLWebViewController>(url);
     page->setNavTitle(title);

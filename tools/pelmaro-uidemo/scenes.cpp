@@ -1,6 +1,7 @@
 #include "scenes.h"
 
 #include "scene_older_reader.h"
+#include "scene_older_pages.h"
 
 namespace uidemo {
 namespace {
@@ -14,6 +15,11 @@ const std::vector<SystemScene>& systemScenes() {
   static const std::vector<SystemScene> scenes = {
       {"startup", "the window as start-up leaves it, as pelmaro shows it", keepStartup},
       {"older-reader", "the first book in the reading screen with the older tool bar and panels", startOlderReader},
+      {"points", "the points page, as the drawer menu presents it", startPointsScene},
+      {"app-wall", "the app wall of the slot-30 house ads, as the grid shelf presents it", startAppWallScene},
+      {"native-ad", "a network-B native ad in the full-screen frame", startNativeAdScene},
+      {"gallery", "the album shipped with the application in the photo browser", startGalleryScene},
+      {"invitations", "the invitation page, as the root of its own navigation stack", startInvitationsScene},
   };
   return scenes;
 }

@@ -9,6 +9,7 @@ namespace detail {
 void resetFirstResponder();
 void resetKeyWindow();
 void resetAlerts();
+void resetSystemServices();
 }  // namespace detail
 
 namespace {
@@ -43,6 +44,7 @@ void resetForTesting() {
   detail::resetFirstResponder();
   detail::resetKeyWindow();
   detail::resetAlerts();
+  detail::resetSystemServices();
   hostSlot().reset();
   gRedrawPending = false;
   Screen::main().reset();

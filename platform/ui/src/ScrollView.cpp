@@ -177,6 +177,7 @@ void ScrollView::scrollRectToVisible(const gfx::Rect& rect, bool animated) {
 }
 
 void ScrollView::stopMotion() {
+  zoomAnimating_ = false;
   decelerating_ = false;
   animating_ = false;
   scrollToTopPending_ = false;
@@ -312,8 +313,100 @@ void ScrollView::finishDeceleration() {
   }
 }
 
+std::shared_ptr<View> ScrollView::zoomingView() {
+  auto d = delegate();
+  return d ? d->viewForZoomingInScrollView(*this) : nullptr;
+}
+
+double ScrollView::clampZoom(double scale) const {
+  return std::min(maximumZoomScale_, std::max(minimumZoomScale_, scale));
+}
+
+void ScrollView::setZoomScale(double scale, bool animated) {
+  detail::checkMainThread("ScrollView::setZoomScale");
+  scale = clampZoom(scale);
+  auto view = zoomingView();
+  if (!view) {
+    zoomScale_ = scale;
+    return;
+  }
+  // The point at the middle of the bounds stays there.
+  const gfx::Rect b = bounds();
+  const double k = zoomScale_ > 0 ? scale / zoomScale_ : 1;
+  const gfx::Point mid{b.midX() * k - b.width() / 2, b.midY() * k - b.height() / 2};
+  zoomTo(scale, mid, animated);
+}
+
+void ScrollView::zoomToRect(const gfx::Rect& rect, bool animated) {
+  detail::checkMainThread("ScrollView::zoomToRect");
+  auto view = zoomingView();
+  if (!view) return;
+  const gfx::Rect b = bounds();
+  const double sx = rect.width() > 0 ? b.width() / rect.width() : maximumZoomScale_;
+  const double sy = rect.height() > 0 ? b.height() / rect.height() : maximumZoomScale_;
+  const double scale = clampZoom(std::min(sx, sy));
+  const gfx::Point origin = view->frame().origin;
+  const gfx::Point centre{origin.x + rect.midX() * scale, origin.y + rect.midY() * scale};
+  zoomTo(scale, {centre.x - b.width() / 2, centre.y - b.height() / 2}, animated);
+}
+
+void ScrollView::zoomTo(double scale, gfx::Point offset, bool animated) {
+  auto view = zoomingView();
+  if (!animated) {
+    stopMotion();
+    zoomAnimating_ = false;
+    applyZoom(scale, offset);
+    if (auto d = delegate()) d->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
+    return;
+  }
+  if (timer_) {
+    timer_->invalidate();
+    timer_.reset();
+  }
+  decelerating_ = false;
+  animating_ = false;
+  zoomAnimating_ = true;
+  zoomFrom_ = zoomScale_;
+  zoomTo_ = scale;
+  animFrom_ = contentOffset();
+  animTo_ = offset;
+  animStart_ = base::Clock::now();
+  animDuration_ = kAnimationDuration;
+  ensureTimer();
+}
+
+void ScrollView::applyZoom(double scale, gfx::Point offset) {
+  auto view = zoomingView();
+  if (!view) return;
+  zoomScale_ = scale;
+  const gfx::Point origin = view->frame().origin;
+  const gfx::Size size = view->bounds().size;
+  View::performWithoutAnimation([&] {
+    view->setTransform(gfx::AffineTransform::scale(scale, scale));
+    view->setCenter({origin.x + size.width * scale / 2, origin.y + size.height * scale / 2});
+  });
+  contentSize_ = {size.width * scale, size.height * scale};
+  const gfx::Point lo = minimumContentOffset(), hi = maximumContentOffset();
+  applyOffset({clampTo(offset.x, lo.x, hi.x), clampTo(offset.y, lo.y, hi.y)});
+  setNeedsLayout();
+  if (auto d = delegate()) d->scrollViewDidZoom(*this);
+}
+
 void ScrollView::tick() {
   const double now = base::Clock::now();
+  if (zoomAnimating_) {
+    const double t = animDuration_ > 0 ? std::min(1.0, (now - animStart_) / animDuration_) : 1;
+    const double e = evaluateCurve(AnimationCurve::EaseInOut, t);
+    applyZoom(zoomFrom_ + (zoomTo_ - zoomFrom_) * e,
+              {animFrom_.x + (animTo_.x - animFrom_.x) * e, animFrom_.y + (animTo_.y - animFrom_.y) * e});
+    if (t >= 1) {
+      zoomAnimating_ = false;
+      stopMotion();
+      auto view = zoomingView();
+      if (auto d = delegate()) d->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
+    }
+    return;
+  }
   if (animating_ || (decelerating_ && animPaging_)) {
     const double t = animDuration_ > 0 ? std::min(1.0, (now - animStart_) / animDuration_) : 1;
     const double e = evaluateCurve(animPaging_ ? AnimationCurve::EaseOut : AnimationCurve::EaseInOut, t);

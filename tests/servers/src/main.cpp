@@ -13,6 +13,7 @@
 #include <standin/AdNetworkRoutes.h>
 #include <standin/AnalyticsRoutes.h>
 #include <standin/MakerRoutes.h>
+#include <standin/RewardRoutes.h>
 #include <standin/StandinServer.h>
 #include <standin/YsRoutes.h>
 #include <standin/ZsRoutes.h>
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   standin::installDownloadRoutes(server);
   standin::installAdNetworkRoutes(server);
   standin::installAnalyticsRoutes(server);
+  standin::installRewardRoutes(server);
   // The analytics install ping: answered, never stored.
   server.route("GET", "/analytics/ping/.*", [](const net::ServerRequest&, net::ServerResponse& res) {
     res.contentType = "application/json";

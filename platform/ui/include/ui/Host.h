@@ -3,6 +3,7 @@
 // test host). Every method has a default, so a host overrides only what it serves.
 // Install it before the first window is made; main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -18,9 +19,13 @@ class HostInterface {
   // The clipboard's text; the default keeps it in memory.
   virtual std::string clipboardText() { return clipboard_; }
   virtual void setClipboardText(const std::string& text) { clipboard_ = text; }
+  // A PNG image on the clipboard (nullopt: none); the default keeps it in memory.
+  virtual std::optional<std::string> clipboardPng() { return clipboardPng_; }
+  virtual void setClipboardPng(const std::optional<std::string>& png) { clipboardPng_ = png; }
 
  private:
   std::string clipboard_;
+  std::optional<std::string> clipboardPng_;
 };
 
 // Installs the host (null restores the default, which does nothing).

@@ -5,7 +5,10 @@
 // WillBeginDragging, DidScroll for each move, DidEndDraggingWillDecelerate (isDragging still
 // true during that call, false after it), then, when it decelerates, WillBeginDecelerating,
 // DidScroll for each step and DidEndDecelerating. Programmatic offset changes call DidScroll
-// too; an animated one ends with DidEndScrollingAnimation. Main thread only.
+// too; an animated one ends with DidEndScrollingAnimation. Zooming: the delegate names the
+// view that zooms (viewForZoomingInScrollView); setZoomScale and zoomToRect scale it about
+// its frame's origin between the minimum and maximum scale (the content size follows) and
+// report DidZoom for every step. Main thread only.
 #include <memory>
 
 #include "base/RunLoop.h"
@@ -32,6 +35,13 @@ class ScrollViewDelegate {
   virtual void scrollViewDidEndScrollingAnimation(ScrollView& /*scrollView*/) {}
   virtual bool scrollViewShouldScrollToTop(ScrollView& /*scrollView*/) { return true; }
   virtual void scrollViewDidScrollToTop(ScrollView& /*scrollView*/) {}
+  // The view that zooms, or null (no zooming).
+  virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView& /*scrollView*/) { return nullptr; }
+  // A zoom gesture starts (a zoom asked for in code is no gesture).
+  virtual void scrollViewWillBeginZooming(ScrollView& /*scrollView*/, View* /*view*/) {}
+  virtual void scrollViewDidZoom(ScrollView& /*scrollView*/) {}
+  // A zoom reached its scale (at once, or at the end of its animation).
+  virtual void scrollViewDidEndZooming(ScrollView& /*scrollView*/, View* /*view*/, double /*scale*/) {}
 };
 
 class ScrollView : public View {
@@ -63,6 +73,21 @@ class ScrollView : public View {
   // The smallest and largest offsets the content rests at.
   gfx::Point minimumContentOffset() const;
   gfx::Point maximumContentOffset() const;
+
+  // --- zooming ---
+  double zoomScale() const { return zoomScale_; }
+  double minimumZoomScale() const { return minimumZoomScale_; }
+  double maximumZoomScale() const { return maximumZoomScale_; }
+  // The limits take effect at the next zoom; the current scale is left as it is.
+  void setMinimumZoomScale(double scale) { minimumZoomScale_ = scale; }
+  void setMaximumZoomScale(double scale) { maximumZoomScale_ = scale; }
+  // Clamped to the limits (the maximum wins over a minimum above it). Animated: 0.3 s.
+  void setZoomScale(double scale, bool animated = false);
+  // Zooms so that `rect` (in the zooming view's own coordinates) fills the bounds as far as
+  // the limits allow, centred on it.
+  void zoomToRect(const gfx::Rect& rect, bool animated);
+  // True while an animated zoom runs.
+  bool isZoomAnimating() const { return zoomAnimating_; }
 
   // --- behaviour ---
   bool isScrollEnabled() const { return scrollEnabled_; }
@@ -136,6 +161,10 @@ class ScrollView : public View {
   bool canScrollHorizontally() const;
   bool canScrollVertically() const;
   gfx::Point pageTarget(gfx::Point velocity) const;
+  std::shared_ptr<View> zoomingView();
+  double clampZoom(double scale) const;
+  void zoomTo(double scale, gfx::Point offset, bool animated);
+  void applyZoom(double scale, gfx::Point offset);
 
   std::weak_ptr<ScrollViewDelegate> delegate_;
   std::shared_ptr<PanGestureRecognizer> pan_;
@@ -151,6 +180,10 @@ class ScrollView : public View {
   gfx::Point animFrom_, animTo_;
   double animStart_ = 0, animDuration_ = 0;
   bool animPaging_ = false;
+  // Zooming.
+  double zoomScale_ = 1, minimumZoomScale_ = 1, maximumZoomScale_ = 1;
+  bool zoomAnimating_ = false;
+  double zoomFrom_ = 1, zoomTo_ = 1;
   bool scrollToTopPending_ = false;
   double decelerationRate_ = kDecelerationNormal;
   bool scrollEnabled_ = true;

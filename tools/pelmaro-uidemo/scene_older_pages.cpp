@@ -1,0 +1,141 @@
+// The older pages' scenes:
+//   points       the points page, presented as the drawer menu presents it
+//   app-wall     the app wall (the house ads of slot 30), presented as the grid shelf does
+//   native-ad    a network-B native ad from the ad stand-in in the full-screen frame
+//   gallery      the album shipped with the application, pushed as the reading screen does
+//   invitations  the invitation page, presented as the root of its own navigation stack
+#include "scene_older_pages.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Ads/BDNativeAdView.h"
+#include "OlderPanels/AppWall/GameCenterViewController.h"
+#include "OlderPanels/AppWall/XRBaiduNativeScreenView.h"
+#include "OlderPanels/Gallery/QGBookGallery.h"
+#include "OlderPanels/Rewards/PointManageViewController.h"
+#include "OlderPanels/Rewards/RemoveAdViewController.h"
+#include "Utilites/Widgets/MCNavigationController.h"
+#include "svc/AdNetworks.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace uidemo {
+
+namespace {
+
+std::shared_ptr<MCNavigationController> presentInStack(const std::shared_ptr<ui::ViewController>& presenter,
+                                                       const std::shared_ptr<ui::ViewController>& page) {
+  auto nav = MCNavigationController::create(page);
+  nav->setCanDragBack(true);
+  nav->setShowDragAnimation(true);
+  presenter->presentViewController(nav, true);
+  return nav;
+}
+
+// A plain screen under the gallery: the reading screen's place.
+class GalleryHost : public ui::ViewController {
+ public:
+  void viewDidLoad() override {
+    view()->setBackgroundColor(gfx::Color::fromRGBA8(246, 240, 226));
+    navigationItem().setTitle("第一章");
+  }
+};
+
+// Asks network B's stand-in for a native ad and frames it full screen when it comes.
+class NativeAdScene : public svc::NativeAdLoaderDelegate, public std::enable_shared_from_this<NativeAdScene> {
+ public:
+  explicit NativeAdScene(std::shared_ptr<ui::Window> window) : window_(std::move(window)) {}
+  void start() {
+    loader_ = svc::NativeAdLoader::create(svc::AdNetwork::B);
+    loader_->setDelegate(weak_from_this());
+    loader_->loadAds(1);
+  }
+  std::string publisherId() override { return svc::AdNetworks::networkB().appId; }
+  std::string apId() override { return svc::AdNetworks::networkB().nativeId; }
+  void nativeAdsLoaded(const std::vector<std::shared_ptr<svc::NetworkAd>>& ads) override {
+    if (ads.empty() || !window_) return;
+    const gfx::Rect b = window_->bounds();
+    const gfx::Rect adFrame{16, 90, b.width() - 32, b.height() - 180};
+    auto title = std::make_shared<ui::Label>(gfx::Rect(90, 24, adFrame.width() - 110, 28));
+    title->setFont(gfx::Font::boldSystemFont(18));
+    auto text = std::make_shared<ui::Label>(gfx::Rect(90, 56, adFrame.width() - 110, 60));
+    text->setNumberOfLines(0);
+    text->setFont(gfx::Font::systemFont(14));
+    auto icon = std::make_shared<ui::ImageView>(gfx::Rect(16, 24, 60, 60));
+    auto ad = BDNativeAdView::create(adFrame, title, text, icon);
+    ad->setBackgroundColor(gfx::Color::white());
+    ad->layer().setCornerRadius(8);
+    ad->loadAndDisplayNativeAd(ads.front(), [](bool) {});
+    screen_ = XRBaiduNativeScreenView::create(b);
+    screen_->setBackgroundColor(gfx::Color(0, 0, 0, 0.6));
+    window_->addSubview(screen_);
+    screen_->requestLayoutWithAdView(ad);
+  }
+
+ private:
+  std::shared_ptr<ui::Window> window_;
+  std::shared_ptr<svc::NativeAdLoader> loader_;
+  std::shared_ptr<XRBaiduNativeScreenView> screen_;
+};
+
+// What a scene shows lives as long as the program and is never destroyed: the system it
+// belongs to is not torn down before the program exits either.
+std::vector<std::shared_ptr<void>>& sceneKeep() {
+  static auto* keep = new std::vector<std::shared_ptr<void>>();
+  return *keep;
+}
+
+std::shared_ptr<ui::ViewController> presenterOf(ui::Window& window) {
+  auto root = ui::rootViewController(window);
+  if (!root) std::fprintf(stderr, "pelmaro-uidemo: the window has no root view controller\n");
+  return root;
+}
+
+}  // namespace
+
+bool startPointsScene(ui::Window& window) {
+  auto presenter = presenterOf(window);
+  if (!presenter) return false;
+  sceneKeep().push_back(presentInStack(presenter, std::make_shared<PointManageViewController>()));
+  return true;
+}
+
+bool startAppWallScene(ui::Window& window) {
+  auto presenter = presenterOf(window);
+  if (!presenter) return false;
+  sceneKeep().push_back(presentInStack(presenter, std::make_shared<GameCenterViewController>()));
+  return true;
+}
+
+bool startNativeAdScene(ui::Window& window) {
+  auto scene = std::make_shared<NativeAdScene>(std::static_pointer_cast<ui::Window>(window.shared()));
+  scene->start();
+  sceneKeep().push_back(scene);
+  return true;
+}
+
+bool startGalleryScene(ui::Window& window) {
+  auto presenter = presenterOf(window);
+  if (!presenter) return false;
+  auto host = std::make_shared<GalleryHost>();
+  auto nav = MCNavigationController::create(host);
+  presenter->presentViewController(nav, false);
+  auto gallery = std::make_shared<QGBookGallery>(window.bounds().height() > 480);
+  nav->pushViewController(gallery->makeBrowser("第一章"), true);
+  sceneKeep().push_back(nav);
+  sceneKeep().push_back(gallery);
+  return true;
+}
+
+bool startInvitationsScene(ui::Window& window) {
+  auto presenter = presenterOf(window);
+  if (!presenter) return false;
+  sceneKeep().push_back(presentInStack(presenter, std::make_shared<RemoveAdViewController>()));
+  return true;
+}
+
+}  // namespace uidemo
