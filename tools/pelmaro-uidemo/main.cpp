@@ -1,13 +1,14 @@
 // pelmaro-uidemo: shows the toolkit at work.
 //
-//   pelmaro-uidemo [--scene core|controls|grid] [--profile 375x667] [--screenshot FILE]
+//   pelmaro-uidemo [--scene core|controls|grid|ol-pages] [--profile 375x667] [--screenshot FILE]
 //
 // Scene "core": a navigation stack with its bar, a button that pushes a second screen,
 // a label with Chinese text, an image with rounded corners and a shadow, and a tile a finger
 // (the mouse) can drag. With --screenshot it runs headless on a virtual clock: it pushes
 // and pops (both animated), drags the tile, and writes the window as PNG. Without it, it
 // opens a window (SDL2; SDL_VIDEODRIVER is honoured). Scene "grid": the drawer edition's
-// grid shelf with a folder opened above it. Every scene fits every screen profile.
+// grid shelf with a folder opened above it. Scene "ol-pages": the drawer edition's OL store pages
+// against an in-process stand-in (headless only; scene_olpages.h). Every scene fits every profile.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "scene_controls.h"
 #include "Drawer/CustomGridView.h"
 #include "scene_grid.h"
+#include "scene_olpages.h"
 #include "ui/Application.h"
 #include "ui/BarLabel.h"
 #include "ui/NavigationController.h"
@@ -223,7 +225,8 @@ Scene buildCore() {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: pelmaro-uidemo [--scene core|controls|grid] [--profile 375x667] [--screenshot FILE]\n");
+  std::fprintf(stderr,
+               "usage: pelmaro-uidemo [--scene core|controls|grid|ol-pages] [--profile 375x667] [--screenshot FILE]\n");
   return 2;
 }
 
@@ -244,8 +247,9 @@ int main(int argc, char** argv) {
     else
       return usage();
   }
-  if (scene != "core" && scene != "controls" && scene != "grid") {
-    std::fprintf(stderr, "pelmaro-uidemo: unknown scene \"%s\" (known: core, controls, grid)\n", scene.c_str());
+  if (scene != "core" && scene != "controls" && scene != "grid" && scene != "ol-pages") {
+    std::fprintf(stderr, "pelmaro-uidemo: unknown scene \"%s\" (known: core, controls, grid, ol-pages)\n",
+                 scene.c_str());
     return 2;
   }
   auto profile = ui::screenProfileNamed(profileName);
@@ -268,6 +272,7 @@ int main(int argc, char** argv) {
       std::printf("%s\n", screenshot.c_str());
       return 0;
     }
+    if (scene == "ol-pages") return uidemo::runOLPagesScene(*host, screenshot) ? 0 : 1;
     if (scene == "grid") {
       auto window = std::make_shared<ui::Window>();
       window->makeKeyAndVisible();
