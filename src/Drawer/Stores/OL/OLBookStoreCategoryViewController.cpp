@@ -34,6 +34,13 @@ class OLCategoryGridView : public ui::View {
     View::draw(canvas, rect);
     if (cell_) cell_->drawGrid(canvas, bounds().size);
   }
+  // What the grid shows, for readers of the screen: the title, then the names.
+  std::string accessibilityText() const override {
+    if (!cell_ || cell_->categoryArray().empty()) return {};
+    std::string text = cell_->title();
+    for (const auto& name : cell_->categoryArray()) text += " " + name;
+    return text;
+  }
   void touchesBegan(const ui::TouchSet&, const ui::Event&) override {}
   void touchesEnded(const ui::TouchSet& touches, const ui::Event&) override {
     if (!cell_ || touches.empty()) return;
