@@ -46,10 +46,13 @@ class XRBookDetailView : public ui::View, public JWRequestDelegate {
   const std::shared_ptr<ui::Label>& sizeLabel() const { return sizeLabel_; }
   const std::shared_ptr<ui::TextView>& introView() const { return introView_; }
   const std::shared_ptr<ui::ImageView>& coverView() const { return coverView_; }
+  const std::shared_ptr<ui::Button>& comicButton() const { return comicButton_; }
+
+ protected:
+  // Builds the subviews; create() calls it once the view is held by a shared pointer.
+  virtual void build();
 
  private:
-  void build();
-
   std::weak_ptr<XRBookDetailViewDelegate> delegate_;
   std::shared_ptr<ui::View> coverFrame_;
   std::shared_ptr<ui::ImageView> coverView_;

@@ -42,11 +42,15 @@ void XRBookDetailViewController::loadView() {
   ui::ViewController::loadView();
   auto root = view();
   // Below the status and navigation bars, which lie over the page.
-  auto v = XRBookDetailView::create(pageContentFrame(root->bounds()));
+  auto v = createDetailView(pageContentFrame(root->bounds()));
   v->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   v->setDelegate(std::dynamic_pointer_cast<XRBookDetailViewController>(sharedController()));
   root->addSubview(v);
   detailView_ = v;
+}
+
+std::shared_ptr<XRBookDetailView> XRBookDetailViewController::createDetailView(const gfx::Rect& frame) {
+  return XRBookDetailView::create(frame);
 }
 
 void XRBookDetailViewController::viewDidLoad() {

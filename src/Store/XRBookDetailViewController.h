@@ -29,6 +29,8 @@ class XRBookDetailViewController : public ui::ViewController,
   std::shared_ptr<XRBookDetailView> detailView() const;
 
   void loadView() override;
+  // The page's view (a subclass gives its own kind).
+  virtual std::shared_ptr<XRBookDetailView> createDetailView(const gfx::Rect& frame);
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;

@@ -17,7 +17,9 @@
 #include "svc/Analytics.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 
 // ------------------------------------------------------------------------ view and cells
 
@@ -106,6 +108,22 @@ std::shared_ptr<XRBookStoreBaseViewController> XRBookStoreBaseViewController::ba
 std::shared_ptr<MCTableView> XRBookStoreBaseViewController::tableView() {
   auto v = std::dynamic_pointer_cast<XRBookStoreBaseView>(view());
   return v ? v->tableView() : nullptr;
+}
+
+void XRBookStoreBaseViewController::setControllerTitle(const std::string& title) {
+  auto label = std::make_shared<ui::Label>(gfx::Rect(0, 0, 200, 34));
+  label->setBackgroundColor(gfx::Color::clear());
+  label->setTextColor(gfx::Color::white());
+  label->setFont(gfx::Font::boldSystemFont(20));
+  label->setAdjustsFontSizeToFitWidth(true);
+  label->setTextAlignment(gfx::TextAlignment::Center);
+  label->setText(title);
+  navigationItem().setTitleView(label);
+}
+
+std::string XRBookStoreBaseViewController::controllerTitle() {
+  auto label = std::dynamic_pointer_cast<ui::Label>(navigationItem().titleView());
+  return label ? label->text() : std::string();
 }
 
 void XRBookStoreBaseViewController::setBShouldLoadFirst(bool v) {
@@ -200,18 +218,38 @@ void XRBookStoreBaseViewController::requestFailed(const std::shared_ptr<JWReques
 
 // ------------------------------------------------------------------------ table
 
-size_t XRBookStoreBaseViewController::dataRowCount() const {
-  return (dataArray_.size() + static_cast<size_t>(itemNumPerLine_) - 1) / static_cast<size_t>(itemNumPerLine_);
+size_t XRBookStoreBaseViewController::rowCountOf(size_t records) const {
+  return (records + static_cast<size_t>(itemNumPerLine_) - 1) / static_cast<size_t>(itemNumPerLine_);
 }
 
-int XRBookStoreBaseViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
-  if (dataArray_.empty()) return bShouldLoadFirst_ ? 1 : 0;
+size_t XRBookStoreBaseViewController::dataRowCount() const { return rowCountOf(dataArray_.size()); }
+
+bool XRBookStoreBaseViewController::isListEmpty() const {
+  return bMutiSection_ ? sectionArray_.empty() : dataArray_.empty();
+}
+
+int XRBookStoreBaseViewController::numberOfSectionsInTableView(ui::TableView&) {
+  // An empty list keeps one section for its placeholder row.
+  if (!bMutiSection_ || sectionArray_.empty()) return 1;
+  return static_cast<int>(sectionArray_.size());
+}
+
+std::string XRBookStoreBaseViewController::tableViewTitleForHeaderInSection(ui::TableView&, int section) {
+  return bMutiSection_ ? titleForHeaderInSection(section) : std::string();
+}
+
+int XRBookStoreBaseViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
+  if (isListEmpty()) return bShouldLoadFirst_ ? 1 : 0;
+  if (bMutiSection_) {
+    if (section < 0 || static_cast<size_t>(section) >= sectionArray_.size()) return 0;
+    return static_cast<int>(rowCountOf(sectionArray_[static_cast<size_t>(section)].size()));
+  }
   return static_cast<int>(dataRowCount());
 }
 
 std::shared_ptr<ui::TableViewCell> XRBookStoreBaseViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  if (dataArray_.empty()) {
+  if (isListEmpty()) {
     if (isEnd_) return tableView.dequeueReusableCellWithIdentifier(kNoContentCellIdentifier, indexPath);
     auto cell = tableView.dequeueReusableCellWithIdentifier(kLoadMoreCellIdentifier, indexPath);
     if (auto loading = std::dynamic_pointer_cast<XRBookStoreLoadmoreCell>(cell)) loading->startLoading();
@@ -225,14 +263,20 @@ std::shared_ptr<ui::TableViewCell> XRBookStoreBaseViewController::tableViewCellF
 
 std::optional<double> XRBookStoreBaseViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
                                                                                       const ui::IndexPath& indexPath) {
-  if (dataArray_.empty()) return extraCellHeight();
+  if (isListEmpty()) return extraCellHeight();
   return dataCellHeight(indexPath);
 }
 
 void XRBookStoreBaseViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
                                                                      const ui::IndexPath& indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, false);
-  if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < dataRowCount()) dataSelectActionAtIndexPath(indexPath);
+  if (indexPath.row < 0 || isListEmpty()) return;
+  size_t rows = dataRowCount();
+  if (bMutiSection_) {
+    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= sectionArray_.size()) return;
+    rows = rowCountOf(sectionArray_[static_cast<size_t>(indexPath.section)].size());
+  }
+  if (static_cast<size_t>(indexPath.row) < rows) dataSelectActionAtIndexPath(indexPath);
 }
 
 void XRBookStoreBaseViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {

@@ -5,6 +5,9 @@
 // retry alert when a request fails, and at most one native ad row among the books. A subclass
 // gives the data and the cells through the hooks below. Main thread.
 //
+// With bMutiSection the rows come in sections (sectionArray, one list per section) headed by
+// titleForHeaderInSection; an empty list still shows its one placeholder row in one section.
+//
 // A list never loses its first page: drawing the placeholder row starts a load only while no
 // load runs. Every answer and every failure ends the loading state of the pull areas.
 #include <cstdint>
@@ -96,6 +99,8 @@ class XRBookStoreBaseViewController : public ui::ViewController,
   virtual double dataCellHeight(const ui::IndexPath& /*indexPath*/) { return 0; }
   virtual double extraCellHeight() { return kExtraCellHeight; }
   virtual void dataSelectActionAtIndexPath(const ui::IndexPath& /*indexPath*/) {}
+  // The header of a section when bMutiSection (none in the base).
+  virtual std::string titleForHeaderInSection(int /*section*/) { return {}; }
   void requestCompleted(const std::shared_ptr<JWRequest>& /*request*/) override {}
   // Ends the loading state, switches the placeholder to its failed state and, when
   // shouldRetryRequest answers YES, offers "连接失败" / "加载列表数据失败。" with "取消" and "重试".
@@ -115,9 +120,19 @@ class XRBookStoreBaseViewController : public ui::ViewController,
   // Inserts the ad row into dataArray when it is due (no table call).
   void addNativeAdToDataArray();
   std::shared_ptr<MCTableView> tableView();
+  // A 200 x 34 label (clear, white bold system font 20, shrinking to fit, centred) as the
+  // navigation title view, in place of any earlier one.
+  void setControllerTitle(const std::string& title);
+  // The text of the navigation title view.
+  std::string controllerTitle();
 
   // --- state ---
   std::vector<std::shared_ptr<ZSBook>>& dataArray() { return dataArray_; }
+  // The sections of a list in bMutiSection mode.
+  using Section = std::vector<std::shared_ptr<JWBaseDataObject>>;
+  std::vector<Section>& sectionArray() { return sectionArray_; }
+  bool bMutiSection() const { return bMutiSection_; }
+  void setBMutiSection(bool v) { bMutiSection_ = v; }
   bool isEnd() const { return isEnd_; }
   void setIsEnd(bool v) { isEnd_ = v; }
   bool isLoadingmore() const { return isLoadingmore_; }
@@ -137,6 +152,8 @@ class XRBookStoreBaseViewController : public ui::ViewController,
   void viewWillDisappear(bool animated) override;
 
   // --- table ---
+  int numberOfSectionsInTableView(ui::TableView& tableView) override;
+  std::string tableViewTitleForHeaderInSection(ui::TableView& tableView, int section) override;
   int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                     const ui::IndexPath& indexPath) override;
@@ -176,8 +193,13 @@ class XRBookStoreBaseViewController : public ui::ViewController,
 
  private:
   size_t dataRowCount() const;
+  size_t rowCountOf(size_t records) const;
+  // Whether the list holds no record (in any section).
+  bool isListEmpty() const;
 
   std::vector<std::shared_ptr<ZSBook>> dataArray_;
+  std::vector<Section> sectionArray_;
+  bool bMutiSection_ = false;
   bool isEnd_ = false;
   int64_t itemNumPerLine_ = 1;
   std::shared_ptr<VQAdvertiseApp> vqAdData_;

@@ -160,6 +160,13 @@ std::string ToolUtility::vaquelHostURL() {
   return makerApiBase();
 }
 
+namespace {
+std::optional<bool> gStoreSourceForTesting;
+}  // namespace
+
+bool ToolUtility::bVQBookStore() { return gStoreSourceForTesting.value_or(true); }
+void ToolUtility::setBVQBookStoreForTesting(std::optional<bool> value) { gStoreSourceForTesting = value; }
+
 bool ToolUtility::bShouldReview() {
   auto value = svc::Analytics::getConfigParams("bShouldReview");
   return value && *value != "0";

@@ -62,7 +62,10 @@ class ToolUtility {
   static std::string makerApiBase();
   static bool bShouldReview();
   static bool bReadingNativeScreenAd();
-  static bool bVQBookStore() { return true; }
+  // The store-source switch of the drawer edition's stores: YES (the maker's server). Tests
+  // of the dormant ZS roads switch it with setBVQBookStoreForTesting.
+  static bool bVQBookStore();
+  static void setBVQBookStoreForTesting(std::optional<bool> value);
   // The store-review switch of the online parameters.
   static bool bAppstoreOnline();
 };

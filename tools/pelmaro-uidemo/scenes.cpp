@@ -2,6 +2,7 @@
 
 #include "scene_older_reader.h"
 #include "scene_older_pages.h"
+#include "scene_olpages.h"
 
 namespace uidemo {
 namespace {
@@ -20,6 +21,8 @@ const std::vector<SystemScene>& systemScenes() {
       {"native-ad", "a network-B native ad in the full-screen frame", startNativeAdScene},
       {"gallery", "the album shipped with the application in the photo browser", startGalleryScene},
       {"invitations", "the invitation page, as the root of its own navigation stack", startInvitationsScene},
+      {"ol-pages", "the drawer edition's OL store pages: a ranking's books, categories, search, a book page",
+       startOLPagesScene},
   };
   return scenes;
 }

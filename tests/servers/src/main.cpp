@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <standin/DownloadRoutes.h>
+#include <standin/DrawerStoreRoutes.h>
 #include <standin/AdNetworkRoutes.h>
 #include <standin/AnalyticsRoutes.h>
 #include <standin/MakerRoutes.h>
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   }
   standin::StandinServer server(catalogue);
   standin::installMakerRoutes(server);
+  standin::installDrawerStoreRoutes(server);  // before the ZS routes: its ZS book pages
   standin::installZsRoutes(server);
   standin::installYsRoutes(server);
   standin::installDownloadRoutes(server);

@@ -1,0 +1,92 @@
+#include "Drawer/Stores/Requests/ZSStoreRequests.h"
+
+#include "base/UrlCoding.h"
+
+namespace {
+std::string zsStoreURL(const std::string& path) { return ZSBaseRequest::apiBase() + "/" + path; }
+// An id as one path segment: it cannot reach another route of the service.
+std::string zsStoreSegment(const std::string& id) { return base::urlEncode(id); }
+}  // namespace
+
+ZSRankListRequest::ZSRankListRequest() : ZSBaseRequest(zsStoreURL("ranking/gender")) {}
+
+std::shared_ptr<ZSRankListRequest> ZSRankListRequest::create() {
+  return std::shared_ptr<ZSRankListRequest>(new ZSRankListRequest());
+}
+
+ZSBookRankRequest::ZSBookRankRequest(std::string rankingId)
+    : ZSBaseRequest(zsStoreURL("ranking/" + zsStoreSegment(rankingId))), rankingId_(std::move(rankingId)) {
+  getArguments()["start"] = "0";
+  getArguments()["limit"] = "100";
+}
+
+std::shared_ptr<ZSBookRankRequest> ZSBookRankRequest::create(const std::string& rankingId) {
+  if (rankingId.empty()) return nullptr;
+  return std::shared_ptr<ZSBookRankRequest>(new ZSBookRankRequest(rankingId));
+}
+
+ZSCategoryRequest::ZSCategoryRequest() : ZSBaseRequest(zsStoreURL("cats")) {}
+
+std::shared_ptr<ZSCategoryRequest> ZSCategoryRequest::create() {
+  return std::shared_ptr<ZSCategoryRequest>(new ZSCategoryRequest());
+}
+
+std::shared_ptr<ZSCategoryRequest> ZSCategoryRequest::createWithCategoryType(int64_t type) {
+  auto request = create();
+  if (type == 1) request->getArguments()["gender"] = "male";
+  if (type == 2) request->getArguments()["gender"] = "female";
+  return request;
+}
+
+std::string ZSCategoryRequest::getEtagKey() const {
+  auto it = getArguments().find("gender");
+  return (it == getArguments().end() ? std::string("(null)") : it->second) + "_tag";
+}
+
+ZSBookCategoryRequest::ZSBookCategoryRequest(const std::string& category, int64_t startIndex)
+    : ZSBaseRequest(zsStoreURL("book/by-cat")) {
+  getArguments()["cat"] = category;
+  getArguments()["start"] = std::to_string(startIndex);
+  getArguments()["limit"] = "50";
+}
+
+std::shared_ptr<ZSBookCategoryRequest> ZSBookCategoryRequest::create(const std::string& category, int64_t startIndex) {
+  if (category.empty() || startIndex < 0) return nullptr;
+  return std::shared_ptr<ZSBookCategoryRequest>(new ZSBookCategoryRequest(category, startIndex));
+}
+
+ZSBookSearchRequest::ZSBookSearchRequest(const std::string& query) : ZSBaseRequest(zsStoreURL("book/fuzzy-search")) {
+  getArguments()["query"] = query;
+  getArguments()["start"] = "0";
+  getArguments()["limit"] = "100";
+}
+
+std::shared_ptr<ZSBookSearchRequest> ZSBookSearchRequest::create(const std::string& query) {
+  if (query.empty()) return nullptr;
+  return std::shared_ptr<ZSBookSearchRequest>(new ZSBookSearchRequest(query));
+}
+
+ZSBookDetailRequest::ZSBookDetailRequest(const std::string& bookId)
+    : ZSBaseRequest(zsStoreURL("book/" + zsStoreSegment(bookId))) {}
+
+std::shared_ptr<ZSBookDetailRequest> ZSBookDetailRequest::create(const std::string& bookId) {
+  if (bookId.empty()) return nullptr;
+  return std::shared_ptr<ZSBookDetailRequest>(new ZSBookDetailRequest(bookId));
+}
+
+ZSBookListRequest::ZSBookListRequest(int64_t sort) : ZSBaseRequest(zsStoreURL("book-list")) {
+  getArguments()["sort"] = sort == 1 ? "created" : "collectorCount";
+  getArguments()["duration"] = sort == 1 ? "all" : "last-seven-days";
+}
+
+std::shared_ptr<ZSBookListRequest> ZSBookListRequest::create(int64_t sort) {
+  return std::shared_ptr<ZSBookListRequest>(new ZSBookListRequest(sort));
+}
+
+ZSBookListDetailRequest::ZSBookListDetailRequest(const std::string& bookListId)
+    : ZSBaseRequest(zsStoreURL("book-list/" + zsStoreSegment(bookListId))) {}
+
+std::shared_ptr<ZSBookListDetailRequest> ZSBookListDetailRequest::create(const std::string& bookListId) {
+  if (bookListId.empty()) return nullptr;
+  return std::shared_ptr<ZSBookListDetailRequest>(new ZSBookListDetailRequest(bookListId));
+}
