@@ -21,10 +21,6 @@
 
 namespace {
 
-bool isPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
-
-std::string loc(const char* key) { return base::Bundle::localizedString(key); }
-
 std::string countText(int64_t done, int64_t total) { return std::to_string(done) + "/" + std::to_string(total) + "章"; }
 
 gfx::Color buttonTitleColor() { return *UIColorEx::colorWithHexString("23272d"); }
@@ -34,7 +30,8 @@ gfx::Color buttonTitleColor() { return *UIColorEx::colorWithHexString("23272d");
 // ------------------------------------------------------------------------------- the row
 
 OLSwapManageCell::OLSwapManageCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
-    : ui::TableViewCell(style, reuseIdentifier), pad_(isPad()) {
+    : ui::TableViewCell(style, reuseIdentifier),
+      pad_(ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad) {
   titleLabel_ = std::make_shared<ui::Label>();
   titleLabel_->setTextColor(gfx::Color::black());
   titleLabel_->setFont(gfx::Font::systemFont(pad_ ? 28 : 16));
@@ -110,8 +107,8 @@ void OLSwapManageCell::requestLayoutWithSwapStatus(const std::shared_ptr<OLBookS
   controlBtn_->setEnabled(status->swapStatus != kSwapFinished);
   if (status->swapStatus < kSwapDownloading || status->swapStatus > kSwapFailed) return;
   const auto& texts = kTexts[status->swapStatus - kSwapDownloading];
-  statusLabel_->setText(loc(texts[0]));
-  controlBtn_->setTitle(loc(texts[1]));
+  statusLabel_->setText(base::Bundle::localizedString(texts[0]));
+  controlBtn_->setTitle(base::Bundle::localizedString(texts[1]));
 }
 
 void OLSwapManageCell::controlBtnClicked() {
@@ -121,19 +118,19 @@ void OLSwapManageCell::controlBtnClicked() {
   switch (status_->swapStatus) {
     case kSwapDownloading:
     case kSwapWaiting:
-      statusLabel_->setText(loc("Pause"));
-      controlBtn_->setTitle(loc("Start"));
+      statusLabel_->setText(base::Bundle::localizedString("Pause"));
+      controlBtn_->setTitle(base::Bundle::localizedString("Start"));
       queue.pauseSwapingBook(bookId);
       break;
     case kSwapPaused:
     case kSwapFailed:
-      statusLabel_->setText(loc(queue.isHaveBookDownloading() ? "Waiting" : "Downloading"));
-      controlBtn_->setTitle(loc("Pause"));
+      statusLabel_->setText(base::Bundle::localizedString(queue.isHaveBookDownloading() ? "Waiting" : "Downloading"));
+      controlBtn_->setTitle(base::Bundle::localizedString("Pause"));
       queue.startSwapingBook(bookId);
       break;
     case kSwapFinished:
-      statusLabel_->setText(loc("Finished"));
-      controlBtn_->setTitle(loc("Finished"));
+      statusLabel_->setText(base::Bundle::localizedString("Finished"));
+      controlBtn_->setTitle(base::Bundle::localizedString("Finished"));
       controlBtn_->setEnabled(false);
       break;
     default:
@@ -195,11 +192,11 @@ std::shared_ptr<ui::TableView> OLSwapManageViewController::table() {
 }
 
 void OLSwapManageViewController::viewDidLoad() {
-  auto label = makePageTitleLabel(loc("Swap manage"));
+  auto label = makePageTitleLabel(base::Bundle::localizedString("Swap manage"));
   label->setFrame({0, 0, 200, 34});
   navigationItem().setTitleView(label);
   noSwapLabel_ = std::make_shared<ui::Label>(gfx::Rect(10, 100, view()->bounds().width() - 20, 30));
-  noSwapLabel_->setText(loc("No swap book"));
+  noSwapLabel_->setText(base::Bundle::localizedString("No swap book"));
   noSwapLabel_->setTextAlignment(gfx::TextAlignment::Center);
   noSwapLabel_->setTextColor(*UIColorEx::colorWithHexString("d5d5d5"));
   noSwapLabel_->setFont(gfx::Font::systemFont(20));
@@ -222,7 +219,7 @@ void OLSwapManageViewController::setRightButton() {
   auto button = ui::Button::create(ui::ButtonType::Custom);
   button->setBackgroundColor(gfx::Color::clear());
   button->setBounds(gfx::Rect(0, 0, 60, 30));
-  button->setTitle(loc("Edit"), ui::ControlStateNormal);
+  button->setTitle(base::Bundle::localizedString("Edit"), ui::ControlStateNormal);
   button->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
   button->setTitleColor(gfx::Color::white().withAlpha(0.7), ui::ControlStateHighlighted);
   std::weak_ptr<OLSwapManageViewController> weak =
@@ -243,7 +240,8 @@ void OLSwapManageViewController::editClicked() {
   auto t = table();
   if (!t) return;
   t->setEditing(!t->isEditing(), true);
-  if (editButton_) editButton_->setTitle(loc(t->isEditing() ? "Done" : "Edit"), ui::ControlStateNormal);
+  if (editButton_)
+    editButton_->setTitle(base::Bundle::localizedString(t->isEditing() ? "Done" : "Edit"), ui::ControlStateNormal);
 }
 
 void OLSwapManageViewController::viewWillAppear(bool) {
@@ -269,7 +267,7 @@ void OLSwapManageViewController::reloadView() {
 
 std::optional<double> OLSwapManageViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
                                                                                    const ui::IndexPath&) {
-  return isPad() ? 122 : 62;
+  return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad ? 122 : 62;
 }
 
 int OLSwapManageViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
