@@ -18,7 +18,9 @@ class XRGridMoveItem : public ui::View {
   void setOrigenRect(const gfx::Rect& r) { originRect_ = r; }
   bool editMode() const { return editMode_; }
   virtual void setEditMode(bool on) { editMode_ = on; }
-  void doSelected() { selected_ = !selected_; }
+  // Toggles the selection (edit-mode taps); subclasses show it after calling this.
+  virtual void doSelected() { selected_ = !selected_; }
+  void setSelected(bool on) { selected_ = on; }
   bool isSelected() const { return selected_; }
   // Sent after every click (empty).
   virtual void clicked() {}

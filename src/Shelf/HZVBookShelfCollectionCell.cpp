@@ -19,10 +19,6 @@
 namespace {
 constexpr double kCycleInterval = 1.0;
 
-gfx::Image cachedImageForURL(const std::string& url) {
-  return JWImageCacheManager::manager().imageWithName(JWImageCacheManager::imageNameForURL(url));
-}
-
 std::optional<std::vector<std::string>> dynamicAdImages() {
   const auto& ad = XRAdvertiseAppManage::shareManager().getVQDynamicAd();
   if (!ad) return std::nullopt;
@@ -129,7 +125,7 @@ void HZVBookShelfCollectionCell::configModel(const std::shared_ptr<XRBook>& book
     if (book->extType() != 0) {
       cover = UIImageEx::imageNamed(book->bookType() == 0 ? "txtCover" : "epubCover");
     } else if (book->adType() == 80) {
-      if (coverURLs_ && !coverURLs_->empty()) cover = cachedImageForURL(coverURLs_->front());
+      if (coverURLs_ && !coverURLs_->empty()) cover = JWImageCacheManager::manager().imageForURL(coverURLs_->front());
       if (cover.isEmpty()) cover = UIImageEx::imageNamed("recommend_center");
     } else {
       cover = UIImageEx::imageNamed("recommend_center");
@@ -190,7 +186,7 @@ void HZVBookShelfCollectionCell::timerAction() {
     return;
   }
   if (flagCount_ >= static_cast<int64_t>(coverURLs_->size())) flagCount_ = 0;
-  gfx::Image image = cachedImageForURL((*coverURLs_)[static_cast<size_t>(flagCount_)]);
+  gfx::Image image = JWImageCacheManager::manager().imageForURL((*coverURLs_)[static_cast<size_t>(flagCount_)]);
   if (!image.isEmpty()) bookCover_->setImage(image);
   ++flagCount_;
 }

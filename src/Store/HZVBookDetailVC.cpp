@@ -11,6 +11,7 @@
 #include "Store/StoreLook.h"
 #include "Store/StoreRequests.h"
 #include "Utilites/JWImageCacheManager.h"
+#include "Utilites/NSStringEx.h"
 #include "Utilites/Network/XROnlineParmManager.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIDeviceResolutions.h"
@@ -32,10 +33,6 @@
 
 namespace {
 const gfx::Color kBarColor = gfx::Color::fromRGBA8(61, 182, 249);
-
-bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 std::shared_ptr<ui::Label> makeLabel(const gfx::Rect& frame, const gfx::Font& font, const gfx::Color& color) {
   auto label = std::make_shared<ui::Label>(frame);
@@ -161,7 +158,7 @@ void HZVBookDetailDescribeCellTopView::configModel(const std::shared_ptr<VQOLBoo
     update_->setText("共" + count + "章");
   state_->setText(record->publishStatus());
   const std::string url = record->getBookCoverURL();
-  if (endsWith(url, "url=")) {
+  if (NSStringEx::isEndWithString(url, "url=")) {
     cover_->setImage(UIImageEx::imageNamed("defaultBookcover"));
   } else {
     gfx::Image cached = JWImageCacheManager::manager().imageWithName(JWImageCacheManager::imageNameForURL(url));

@@ -1,14 +1,9 @@
 #include "Store/StoreCoverLoader.h"
 
 #include "Utilites/JWImageCacheManager.h"
+#include "Utilites/NSStringEx.h"
 #include "Utilites/Network/VQImageDownloadRequest.h"
 #include "ui/ImageView.h"
-
-namespace {
-bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-}  // namespace
 
 std::shared_ptr<StoreCoverLoader> StoreCoverLoader::create(std::weak_ptr<ui::ImageView> target) {
   return std::shared_ptr<StoreCoverLoader>(new StoreCoverLoader(std::move(target)));
@@ -17,7 +12,7 @@ std::shared_ptr<StoreCoverLoader> StoreCoverLoader::create(std::weak_ptr<ui::Ima
 StoreCoverLoader::~StoreCoverLoader() { cancel(); }
 
 bool StoreCoverLoader::load(const std::string& url) {
-  if (url.empty() || endsWith(url, "url=")) return false;
+  if (url.empty() || NSStringEx::isEndWithString(url, "url=")) return false;
   gfx::Image cached = JWImageCacheManager::manager().imageWithName(JWImageCacheManager::imageNameForURL(url));
   if (!cached.isEmpty()) {
     cancel();

@@ -13,6 +13,8 @@ class JWImageCacheManager {
   static void prepareLocalImageCacheDirectory();
   // The cache name of an image URL: base::hashString of the URL text.
   static std::string imageNameForURL(const std::string& url);
+  // The cached image of an address (under imageNameForURL), or an empty image.
+  gfx::Image imageForURL(const std::string& url) { return imageWithName(imageNameForURL(url)); }
 
   // Keeps the image in memory and, when the disk has nothing under the name, writes its JPEG
   // there. An existing file is never replaced.

@@ -8,6 +8,7 @@
 #include "base/Bundle.h"
 #include "base/Dates.h"
 #include "base/Files.h"
+#include "base/UrlCoding.h"
 #include "base/Log.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
@@ -64,6 +65,20 @@ std::string ToolUtility::copyFile(const std::string& name, const std::string& ty
     if (base::isDirectory(target.parent_path())) base::writeFileAtomically(target, bytes);
   }
   return relative;
+}
+
+bool ToolUtility::saveOutFile(const std::string& url, const std::string& path) {
+  std::string source = url;
+  constexpr std::string_view kScheme = "file://";
+  if (source.rfind(kScheme, 0) == 0) {
+    auto decoded = base::urlDecode(std::string_view(source).substr(kScheme.size()));
+    if (!decoded) return false;
+    source = *decoded;
+  }
+  if (source.empty() || base::fileExists(path) || !base::isDirectory(fs::path(path).parent_path())) return false;
+  auto bytes = base::readFile(source);
+  if (!bytes) return false;
+  return base::writeFileAtomically(path, *bytes);
 }
 
 std::string ToolUtility::copyFile(const std::string& name, const std::string& type, const std::string& toPath) {

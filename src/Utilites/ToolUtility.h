@@ -33,6 +33,10 @@ class ToolUtility {
   static std::string copyFile(const std::string& name, const std::string& type, const std::string& toPath,
                               const std::string& newName);
   static std::string copyFile(const std::string& name, const std::string& type, const std::string& toPath);
+  // Copies the file another application handed over (a "file://" URL, percent-encoded, or a
+  // plain path) to `path` unless something is there already. False when nothing was written:
+  // the source cannot be read, the target exists, or its folder is missing.
+  static bool saveOutFile(const std::string& url, const std::string& path);
   // Walks `folder` for the first entry whose relative path ends with `text`.
   static std::optional<std::string> searchFile(const std::string& text, const std::string& folder);
   // Extracts a ZIP archive into `folder` when that folder does not exist yet (confined to it).

@@ -164,12 +164,14 @@ void postStarted(const Req& r, uint64_t gen) {
   });
 }
 
-void postProgress(const Req& r, uint64_t gen, uint64_t received, uint64_t expected) {
-  base::postOnMain([r, gen, received, expected] {
+void postProgress(const Req& r, uint64_t gen, uint64_t received, uint64_t expected, int64_t resumeSupport) {
+  base::postOnMain([r, gen, received, expected, resumeSupport] {
     if (!current(r, gen)) return;
     auto& I = r->impl();
     I.result.received = received;
     I.result.expected = expected;
+    // Decided at the answer: readable from its first progress on, not only at the end.
+    I.result.resumeSupport = resumeSupport;
     if (auto h = I.onProgress) h(*r, received, expected);
     if (!current(r, gen)) return;
     notifyDelegates(*r, [&](HttpRequestDelegate& d) { d.requestProgress(*r, received, expected); });
@@ -316,7 +318,7 @@ void maybePostProgress(Transfer* t, bool force) {
   double now = steadyNow();
   if (!force && now - t->lastProgressPost < 0.1) return;
   t->lastProgressPost = now;
-  postProgress(t->request, t->generation, t->base + t->received, t->expected);
+  postProgress(t->request, t->generation, t->base + t->received, t->expected, t->resumeSupport);
 }
 
 bool isEncoded(const Headers& headers) {

@@ -1,6 +1,10 @@
 #include "ui/Compositor.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "Internal.h"
 #include "gfx/Canvas.h"
@@ -11,11 +15,79 @@ namespace ui {
 
 namespace {
 
-void drawView(View& view, gfx::Canvas& c, RenderValues values, bool asRoot);
+void drawView(View& view, gfx::Canvas& c, RenderValues values, bool asRoot, const gfx::Transform3D* parentSublayer);
+
+// A plane-to-plane mapping in the row-vector convention: (x, y, 1) * h, then divided by
+// the third component.
+using Homography = std::array<std::array<double, 3>, 3>;
+
+Homography planeMapping(const gfx::Transform3D& t) {
+  const int rows[3] = {0, 1, 3};
+  Homography h{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) h[i][j] = t.m[rows[i]][rows[j]];
+  return h;
+}
+
+Homography multiply(const Homography& a, const Homography& b) {
+  Homography r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) r[i][j] += a[i][k] * b[k][j];
+  return r;
+}
+
+std::optional<Homography> invert(const Homography& m) {
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  if (std::abs(det) < 1e-12) return std::nullopt;
+  Homography r;
+  r[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
+  r[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
+  r[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det;
+  r[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) / det;
+  r[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det;
+  r[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det;
+  r[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) / det;
+  r[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det;
+  r[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det;
+  return r;
+}
+
+// The mapped point and its w (negative or zero: behind the eye).
+std::pair<gfx::Point, double> map(const Homography& h, gfx::Point p) {
+  const double x = p.x * h[0][0] + p.y * h[1][0] + h[2][0];
+  const double y = p.x * h[0][1] + p.y * h[1][1] + h[2][1];
+  const double w = p.x * h[0][2] + p.y * h[1][2] + h[2][2];
+  return {{x / w, y / w}, w};
+}
+
+gfx::AffineTransform planeMappingAffine(const Homography& h) {
+  return {h[0][0], h[0][1], h[1][0], h[1][1], h[2][0], h[2][1]};
+}
+
+bool isAffine(const Homography& h) {
+  return std::abs(h[0][2]) < 1e-12 && std::abs(h[1][2]) < 1e-12 && std::abs(h[2][2] - 1) < 1e-12;
+}
+
+// The layer's bounds coordinates to its superlayer's, in 3D: anchor, transform, position,
+// then the superlayer's sublayer transform (already taken about its centre).
+gfx::Transform3D toSuperlayer3D(const LayerState& s, const gfx::Transform3D* parentSublayer) {
+  const double ax = s.bounds.x() + s.anchorPoint.x * s.bounds.width();
+  const double ay = s.bounds.y() + s.anchorPoint.y * s.bounds.height();
+  gfx::Transform3D t = gfx::Transform3D::translation(-ax, -ay, 0)
+                           .concat(s.transform)
+                           .concat(gfx::Transform3D::translation(s.position.x, s.position.y, 0));
+  if (parentSublayer) t = t.concat(*parentSublayer);
+  return t;
+}
 
 // Everything of a layer but its shadow, in its bounds coordinates: background, contents,
 // own drawing and subviews (clipped when it masks), then the border on top.
 void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues values) {
+  // A sublayer transform with depth (perspective) reaches each sublayer, which is then drawn
+  // flat and mapped through it; a flat one is applied to the canvas.
   const gfx::Rect b = s.bounds;
   const double radius = std::max(0.0, s.cornerRadius);
   c.save();
@@ -41,15 +113,22 @@ void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues valu
   c.restore();
   if (!view.subviews().empty()) {
     const bool sublayerTransformed = !s.sublayerTransform.isIdentity();
-    if (sublayerTransformed) {
+    const gfx::Point mid = b.center();
+    std::optional<gfx::Transform3D> deep;
+    if (sublayerTransformed && !s.sublayerTransform.isAffine())
+      deep = gfx::Transform3D::translation(-mid.x, -mid.y, 0)
+                 .concat(s.sublayerTransform)
+                 .concat(gfx::Transform3D::translation(mid.x, mid.y, 0));
+    const bool flat = sublayerTransformed && !deep;
+    if (flat) {
       c.save();
-      const gfx::Point mid = b.center();
       c.translate(mid.x, mid.y);
       c.concat(s.sublayerTransform.affine());
       c.translate(-mid.x, -mid.y);
     }
-    for (auto& sub : std::vector<std::shared_ptr<View>>(view.subviews())) drawView(*sub, c, values, false);
-    if (sublayerTransformed) c.restore();
+    for (auto& sub : std::vector<std::shared_ptr<View>>(view.subviews()))
+      drawView(*sub, c, values, false, deep ? &*deep : nullptr);
+    if (flat) c.restore();
   }
   c.restore();
 
@@ -87,14 +166,104 @@ void drawShadow(View& view, gfx::Canvas& c, const LayerState& s, RenderValues va
   c.drawShadow(shape.image(), b, color, s.shadowRadius, s.shadowOffset);
 }
 
-void drawView(View& view, gfx::Canvas& c, RenderValues values, bool asRoot) {
+// Draws a layer whose mapping into its superlayer has perspective: its shadow and body are
+// drawn flat into a picture, which is then mapped pixel by pixel (each canvas pixel looks
+// up the layer point that lands on it). A layer turned away from the eye is left out when
+// it is not double-sided, as is one that reaches behind the eye.
+void drawProjected(View& view, gfx::Canvas& c, const LayerState& s, RenderValues values, const Homography& h) {
+  const gfx::Rect b = s.bounds;
+  if (b.size.isEmpty()) return;
+  const gfx::Point corners[4] = {
+      {b.minX(), b.minY()}, {b.maxX(), b.minY()}, {b.maxX(), b.maxY()}, {b.minX(), b.maxY()}};
+  gfx::Point shown[4];
+  for (int i = 0; i < 4; ++i) {
+    auto [p, w] = map(h, corners[i]);
+    if (w <= 1e-6) return;
+    shown[i] = p;
+  }
+  double area = 0;
+  for (int i = 0; i < 4; ++i) area += shown[i].x * shown[(i + 1) % 4].y - shown[(i + 1) % 4].x * shown[i].y;
+  if (!s.doubleSided && area < 0) return;
+
+  const double scale = c.deviceScale();
+  gfx::ImageContext picture(b.size, false, scale);
+  picture.canvas().translate(-b.x(), -b.y());
+  if (s.shadowOpacity > 0 && !s.shadowColor.isClear()) drawShadow(view, picture.canvas(), s, values);
+  drawBody(view, picture.canvas(), s, values);
+  const gfx::Image image = picture.image();
+
+  // Layer points to canvas points (the canvas's own transform after the mapping).
+  const gfx::AffineTransform a = c.transform();
+  const Homography toCanvas = multiply(h, Homography{{{a.a, a.b, 0}, {a.c, a.d, 0}, {a.tx, a.ty, 1}}});
+  const auto back = invert(toCanvas);
+  if (!back) return;
+  double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+  for (const auto& p : corners) {
+    auto [q, w] = map(toCanvas, p);
+    (void)w;
+    minX = std::min(minX, q.x), minY = std::min(minY, q.y), maxX = std::max(maxX, q.x), maxY = std::max(maxY, q.y);
+  }
+  const gfx::Size canvasSize = c.size();
+  const int x0 = std::max(0, static_cast<int>(std::floor(minX * scale)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(minY * scale)));
+  const int x1 =
+      std::min(static_cast<int>(std::ceil(canvasSize.width * scale)), static_cast<int>(std::ceil(maxX * scale)));
+  const int y1 =
+      std::min(static_cast<int>(std::ceil(canvasSize.height * scale)), static_cast<int>(std::ceil(maxY * scale)));
+  if (x1 <= x0 || y1 <= y0) return;
+  const int pw = x1 - x0, ph = y1 - y0;
+  std::vector<uint32_t> out(static_cast<size_t>(pw) * ph, 0);
+  const int iw = image.pixelWidth(), ih = image.pixelHeight(), stride = image.strideBytes() / 4;
+  const uint32_t* src = image.pixels();
+  const double is = image.scale();
+  auto texel = [&](int x, int y) -> uint32_t {
+    if (x < 0 || y < 0 || x >= iw || y >= ih) return 0;
+    return src[static_cast<size_t>(y) * stride + x];
+  };
+  for (int j = 0; j < ph; ++j) {
+    for (int i = 0; i < pw; ++i) {
+      const gfx::Point q{(x0 + i + 0.5) / scale, (y0 + j + 0.5) / scale};
+      auto [p, w] = map(*back, q);
+      if (w == 0) continue;
+      const double u = (p.x - b.x()) * is - 0.5, v = (p.y - b.y()) * is - 0.5;
+      if (u < -1 || v < -1 || u > iw || v > ih) continue;
+      const int ui = static_cast<int>(std::floor(u)), vi = static_cast<int>(std::floor(v));
+      const double fu = u - ui, fv = v - vi;
+      const uint32_t t00 = texel(ui, vi), t10 = texel(ui + 1, vi), t01 = texel(ui, vi + 1), t11 = texel(ui + 1, vi + 1);
+      uint32_t px = 0;
+      for (int ch = 0; ch < 4; ++ch) {
+        const int sh = ch * 8;
+        const double top = ((t00 >> sh) & 0xff) * (1 - fu) + ((t10 >> sh) & 0xff) * fu;
+        const double bottom = ((t01 >> sh) & 0xff) * (1 - fu) + ((t11 >> sh) & 0xff) * fu;
+        px |= static_cast<uint32_t>(std::lround(top * (1 - fv) + bottom * fv)) << sh;
+      }
+      out[static_cast<size_t>(j) * pw + i] = px;
+    }
+  }
+  c.save();
+  c.setTransform(gfx::AffineTransform());
+  const bool group = s.opacity < 1;
+  if (group) c.beginTransparencyLayer();
+  c.drawPixels(out.data(), pw, ph, pw * 4, gfx::Rect(x0 / scale, y0 / scale, pw / scale, ph / scale));
+  if (group) c.endTransparencyLayer(s.opacity);
+  c.restore();
+}
+
+void drawView(View& view, gfx::Canvas& c, RenderValues values, bool asRoot, const gfx::Transform3D* parentSublayer) {
   const LayerState s = values == RenderValues::Presentation ? view.layer().presentation() : view.layer().model();
   if (!asRoot && (s.hidden || s.opacity <= 0)) return;
+  if (!asRoot) {
+    const Homography h = planeMapping(toSuperlayer3D(s, parentSublayer));
+    if (!isAffine(h)) {
+      drawProjected(view, c, s, values, h);
+      return;
+    }
+  }
   c.save();
   if (asRoot)
     c.translate(-s.bounds.x(), -s.bounds.y());
   else
-    c.concat(s.toSuperlayer());
+    c.concat(parentSublayer ? planeMappingAffine(planeMapping(toSuperlayer3D(s, parentSublayer))) : s.toSuperlayer());
   const bool group = s.opacity < 1;
   if (group) c.beginTransparencyLayer();
   if (s.shadowOpacity > 0 && !s.shadowColor.isClear()) drawShadow(view, c, s, values);
@@ -110,13 +279,13 @@ void renderTree(View& root, gfx::Canvas& canvas, RenderValues values) {
   root.layoutIfNeeded();
   const LayerState s = values == RenderValues::Presentation ? root.layer().presentation() : root.layer().model();
   if (s.hidden || s.opacity <= 0) return;
-  drawView(root, canvas, values, false);
+  drawView(root, canvas, values, false, nullptr);
 }
 
 void renderViewContents(View& view, gfx::Canvas& canvas, RenderValues values) {
   detail::checkMainThread("renderViewContents");
   view.layoutIfNeeded();
-  drawView(view, canvas, values, true);
+  drawView(view, canvas, values, true, nullptr);
 }
 
 }  // namespace ui

@@ -64,6 +64,25 @@ TEST_F(RunLoopTest, TimerKeepsWhatItCapturesUntilInvalidated) {
   EXPECT_TRUE(weak.expired());
 }
 
+TEST_F(RunLoopTest, ATimerAimedAtATargetNeitherKeepsItNorOutlivesIt) {
+  auto& loop = base::RunLoop::main();
+  struct Target {
+    int ticks = 0;
+  };
+  auto target = std::make_shared<Target>();
+  std::weak_ptr<Target> watch = target;
+  auto timer = base::Timer::scheduled<Target>(1.0, true, target, [](Target& t, base::Timer&) { ++t.ticks; });
+  EXPECT_EQ(loop.scheduledTimerCount(), 1u);
+  loop.runFor(2.05);
+  EXPECT_EQ(target->ticks, 2);
+  target.reset();
+  EXPECT_TRUE(watch.expired()) << "the scheduled timer must not hold its target";
+  EXPECT_TRUE(timer->isValid()) << "it notices at its next firing";
+  loop.runFor(1.0);
+  EXPECT_FALSE(timer->isValid());
+  EXPECT_EQ(loop.scheduledTimerCount(), 0u);
+}
+
 TEST_F(RunLoopTest, InvalidatingATimerFromItsOwnFireIsSafe) {
   int fired = 0;
   base::Timer::scheduled(1.0, true, [&](base::Timer& t) {

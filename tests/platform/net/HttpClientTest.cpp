@@ -394,6 +394,21 @@ TEST_F(Download, FreshDownloadAsksFromZeroAndMovesTheFileIntoPlace) {
   for (size_t i = 1; i < ev.progress.size(); ++i) EXPECT_LE(ev.progress[i - 1].first, ev.progress[i].first);
 }
 
+TEST_F(Download, RangeSupportIsKnownFromTheFirstProgressOn) {
+  for (bool ignoreRange : {false, true}) {
+    SCOPED_TRACE(ignoreRange);
+    server.setKnobs("/files/book.txt", {.chunkSize = 256, .chunkDelay = 0.01, .ignoreRange = ignoreRange});
+    std::filesystem::remove(dest);
+    auto r = make();
+    std::vector<int64_t> seen;
+    r->onProgress([&seen](HttpRequest& req, uint64_t, uint64_t) { seen.push_back(req.isSupportResumeDownload()); });
+    r->start();
+    ASSERT_TRUE(waitFor(r));
+    ASSERT_FALSE(seen.empty());
+    for (int64_t v : seen) EXPECT_EQ(v, ignoreRange ? -1 : 1) << "a progress report sees what the answer decided";
+  }
+}
+
 TEST_F(Download, ResumesAPartialFileOrRestartsItWhenTheServerIgnoresRange) {
   struct Row {
     const char* name;

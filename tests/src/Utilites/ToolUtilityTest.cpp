@@ -75,6 +75,24 @@ TEST_F(UtilitiesTest, CopyFileNeverOverwrites) {
   EXPECT_EQ(base::readFile(base::Sandbox::home() / "ReadCore/copy.json"), "mine");
 }
 
+TEST_F(UtilitiesTest, SaveOutFileCopiesAHandedOverFileOnce) {
+  const auto home = base::Sandbox::home();
+  base::createDirectories(home / "Inbox");
+  base::createDirectories(home / "Documents");
+  ASSERT_TRUE(base::writeFile(home / "Inbox/长 夜.txt", "handed over"));
+  const std::string url = "file://" + (home / "Inbox").string() + "/%E9%95%BF%20%E5%A4%9C.txt";
+  const std::string target = (home / "Documents/长 夜.txt").string();
+  EXPECT_TRUE(ToolUtility::saveOutFile(url, target));
+  EXPECT_EQ(base::readFile(target), "handed over");
+  ASSERT_TRUE(base::writeFile(home / "Inbox/长 夜.txt", "second"));
+  EXPECT_FALSE(ToolUtility::saveOutFile(url, target)) << "an existing file is kept";
+  EXPECT_EQ(base::readFile(target), "handed over");
+  EXPECT_FALSE(ToolUtility::saveOutFile("file://" + (home / "Inbox/missing.txt").string(),
+                                        (home / "Documents/missing.txt").string()));
+  EXPECT_FALSE(base::fileExists(home / "Documents/missing.txt"));
+  EXPECT_FALSE(ToolUtility::saveOutFile(url, (home / "Nowhere/x.txt").string()));
+}
+
 TEST_F(UtilitiesTest, PointInRectIsStrict) {
   gfx::Rect r(10, 10, 20, 20);
   EXPECT_TRUE(ToolUtility::pointInRect({11, 11}, r));

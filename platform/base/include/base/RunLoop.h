@@ -1,6 +1,7 @@
 #pragma once
 // The main thread's run loop: posted tasks, timers and delayed performs, all run on main.
 // Posting is allowed from any thread; running only from the main thread.
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -44,6 +45,8 @@ class RunLoop {
   double nextDueIn() const;
   // Drops every task, timer and perform (test reset, shutdown).
   void clear();
+  // Timers scheduled and still valid (tests: what a screen leaves running).
+  size_t scheduledTimerCount() const;
 
   struct Impl;
 
@@ -58,6 +61,18 @@ class RunLoop {
 class Timer : public std::enable_shared_from_this<Timer> {
  public:
   static std::shared_ptr<Timer> scheduled(double interval, bool repeats, std::function<void(Timer&)> fire);
+  // A timer aimed at `target` that does not keep it alive: each firing locks the target and
+  // calls `fire` with it; once the target is gone the timer invalidates itself instead.
+  template <class T>
+  static std::shared_ptr<Timer> scheduled(double interval, bool repeats, std::weak_ptr<T> target,
+                                          std::function<void(T&, Timer&)> fire) {
+    return scheduled(interval, repeats, [target = std::move(target), fire = std::move(fire)](Timer& timer) {
+      if (auto t = target.lock())
+        fire(*t, timer);
+      else
+        timer.invalidate();
+    });
+  }
   void invalidate();
   bool isValid() const;
   double interval() const { return interval_; }

@@ -357,6 +357,12 @@ void Timer::invalidate() {
 
 bool Timer::isValid() const { return valid_; }
 
+size_t RunLoop::scheduledTimerCount() const {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  return static_cast<size_t>(std::count_if(impl_->scheduled.begin(), impl_->scheduled.end(),
+                                           [](const Scheduled& s) { return s.timer && s.timer->isValid(); }));
+}
+
 void Timer::fire() {
   if (!valid_) return;
   auto keep = shared_from_this();
