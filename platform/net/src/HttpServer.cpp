@@ -294,7 +294,11 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
       const bool sized = req.has_header("Content-Length");
       uint64_t announced = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
       if (reader && sized && announced <= kDrainLimit) {
-        (*reader)([](const char*, size_t) { return true; });
+        if (req.is_multipart_form_data()) {
+          (*reader)([](const httplib::MultipartFormData&) { return true; }, [](const char*, size_t) { return true; });
+        } else {
+          (*reader)([](const char*, size_t) { return true; });
+        }
       } else {
         out.setHeader("Connection", "close");
       }
