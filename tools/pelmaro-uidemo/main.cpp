@@ -1,18 +1,26 @@
-// pelmaro-uidemo: shows the toolkit at work.
+// pelmaro-uidemo: shows screens that start-up never installs, and the toolkit at work.
 //
-//   pelmaro-uidemo [--scene core|controls|grid] [--profile 375x667] [--screenshot FILE]
+//   pelmaro-uidemo --scene NAME [pelmaro's options: --home DIR --size WxH@SCALE --screenshot FILE
+//                  --run-seconds N --input FILE --push FILE]
+//   pelmaro-uidemo --list
 //
-// Scene "core": a navigation stack with its bar, a button that pushes a second screen,
-// a label with Chinese text, an image with rounded corners and a shadow, and a tile a finger
-// (the mouse) can drag. With --screenshot it runs headless on a virtual clock: it pushes
-// and pops (both animated), drags the tile, and writes the window as PNG. Without it, it
-// opens a window (SDL2; SDL_VIDEODRIVER is honoured). Scene "grid": the drawer edition's
-// grid shelf with a folder opened above it. Every scene fits every screen profile.
+// The system's scenes (scenes.h) run the system's own start-up, exactly as pelmaro does (the
+// application object, its settings and services, the same servers), and once it has settled
+// hand the window to the screen they show. The options mean what they mean for pelmaro: with
+// --screenshot or --input the run is headless on the virtual clock, else a window opens until
+// it is closed.
+//
+// The toolkit's scenes (core, controls, grid) run without the system: "core" is a navigation
+// stack with its bar, a button that pushes a second screen, a label with Chinese text, an image
+// with rounded corners and a shadow, and a tile a finger (the mouse) can drag; "controls" the
+// shared controls; "grid" the grid engine with a folder opened above it. With --screenshot they
+// play their own script headless and write the window as PNG.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Clock.h"
@@ -25,6 +33,8 @@
 #include "scene_controls.h"
 #include "Drawer/CustomGridView.h"
 #include "scene_grid.h"
+#include "scenes.h"
+#include "Launch.h"
 #include "ui/Application.h"
 #include "ui/BarLabel.h"
 #include "ui/NavigationController.h"
@@ -223,38 +233,25 @@ Scene buildCore() {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: pelmaro-uidemo [--scene core|controls|grid] [--profile 375x667] [--screenshot FILE]\n");
+  std::fprintf(stderr, "usage: pelmaro-uidemo --scene NAME %s\n       pelmaro-uidemo --list\n", launch::kUsage);
   return 2;
 }
 
-}  // namespace
+std::optional<ui::ScreenProfile> toolkitProfile(const std::optional<std::string>& size) {
+  if (!size) return ui::ScreenProfile::Phone375x667;
+  std::string name = *size;
+  if (auto at = name.find('@'); at != std::string::npos) name.resize(at);
+  return ui::screenProfileNamed(name);
+}
 
-int main(int argc, char** argv) {
-  std::string scene = "core";
-  std::string screenshot;
-  std::string profileName = "375x667";
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--scene" && i + 1 < argc)
-      scene = argv[++i];
-    else if (arg == "--screenshot" && i + 1 < argc)
-      screenshot = argv[++i];
-    else if (arg == "--profile" && i + 1 < argc)
-      profileName = argv[++i];
-    else
-      return usage();
-  }
-  if (scene != "core" && scene != "controls" && scene != "grid") {
-    std::fprintf(stderr, "pelmaro-uidemo: unknown scene \"%s\" (known: core, controls, grid)\n", scene.c_str());
-    return 2;
-  }
-  auto profile = ui::screenProfileNamed(profileName);
+int runToolkitScene(const std::string& scene, const launch::Options& o) {
+  auto profile = toolkitProfile(o.size);
   if (!profile) {
-    std::fprintf(stderr, "pelmaro-uidemo: unknown profile \"%s\"\n", profileName.c_str());
+    std::fprintf(stderr, "pelmaro-uidemo: no screen profile for the size \"%s\"\n", o.size->c_str());
     return 2;
   }
-
-  if (!screenshot.empty()) {
+  if (o.screenshot) {
+    const std::string screenshot = *o.screenshot;
     // Headless, on a virtual clock: every animation runs its whole course.
     base::Clock::useVirtual(true);
     auto host = host::HeadlessHost::install(*profile);
@@ -327,4 +324,41 @@ int main(int argc, char** argv) {
   }
   Scene s = buildCore();
   return host->run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scene = "core";
+  bool list = false;
+  launch::Options o;
+  const bool parsed = launch::parseOptions(argc, argv, o, [&](int& i) {
+    std::string a = argv[i];
+    if (a == "--list") return list = true;
+    if (a != "--scene") return false;
+    if (++i < argc) scene = argv[i];
+    return true;
+  });
+  if (!parsed) return usage();
+  if (list) {
+    std::printf("core\ncontrols\ngrid\n");
+    for (const auto& s : uidemo::systemScenes()) std::printf("%s\t%s\n", s.name, s.summary);
+    return 0;
+  }
+  if (scene == "core" || scene == "controls" || scene == "grid") return runToolkitScene(scene, o);
+  const uidemo::SystemScene* found = nullptr;
+  for (const auto& s : uidemo::systemScenes())
+    if (scene == s.name) found = &s;
+  if (!found) {
+    std::fprintf(stderr, "pelmaro-uidemo: unknown scene \"%s\" (--list names them)\n", scene.c_str());
+    return 2;
+  }
+  return launch::run(o, "pelmaro-uidemo", [found] {
+    auto window = ui::Window::keyWindow();
+    if (!window) {
+      std::fprintf(stderr, "pelmaro-uidemo: start-up made no window\n");
+      return false;
+    }
+    return found->start(*window);
+  });
 }

@@ -11,6 +11,7 @@
 #include "ui/DrawerController.h"
 
 namespace uidemo {
+namespace {
 
 bool installDrawerScene(AppDelegate& app) {
   app.changeWindowRootViewController(nullptr, false);
@@ -39,11 +40,19 @@ bool installWifiScene(AppDelegate& app) {
   return true;
 }
 
-bool installDrawerSceneNamed(const std::string& name, AppDelegate& app) {
-  if (name == "drawer") return installDrawerScene(app);
-  if (name == "drawer-menu") return installDrawerMenuScene(app);
-  if (name == "wifi") return installWifiScene(app);
-  return false;
+bool withApplication(bool (*install)(AppDelegate&)) {
+  auto app = AppDelegate::shareApplicationDelegate();
+  if (!app || !app->window()) {
+    std::fprintf(stderr, "drawer scenes: no launched application\n");
+    return false;
+  }
+  return install(*app);
 }
+
+}  // namespace
+
+bool startDrawerScene(ui::Window&) { return withApplication(installDrawerScene); }
+bool startDrawerMenuScene(ui::Window&) { return withApplication(installDrawerMenuScene); }
+bool startWifiScene(ui::Window&) { return withApplication(installWifiScene); }
 
 }  // namespace uidemo

@@ -6,14 +6,15 @@
 //                listening; prints "wifi-transfer-address: http://ADDR:PORT/?k=CODE"
 #include <string>
 
-class AppDelegate;
+namespace ui {
+class Window;
+}
 
 namespace uidemo {
 
-bool installDrawerScene(AppDelegate& app);
-bool installDrawerMenuScene(AppDelegate& app);
-bool installWifiScene(AppDelegate& app);
-// By name ("drawer", "drawer-menu", "wifi"); false for another name or when it fails.
-bool installDrawerSceneNamed(const std::string& name, AppDelegate& app);
+// The scene table's entries (scenes.cpp); each asks the application object for the window.
+bool startDrawerScene(ui::Window& window);
+bool startDrawerMenuScene(ui::Window& window);
+bool startWifiScene(ui::Window& window);
 
 }  // namespace uidemo

@@ -9,6 +9,7 @@
 #include "base/Files.h"
 #include "base/RunLoop.h"
 #include "host/HeadlessHost.h"
+#include "ui/Window.h"
 
 namespace host {
 namespace {
@@ -36,6 +37,8 @@ constexpr Syntax kSyntax[] = {
     {"background", Kind::Background, 0, false, false, false},
     {"foreground", Kind::Foreground, 0, false, false, false},
     {"shot", Kind::Shot, 0, false, false, true},
+    {"expect", Kind::Expect, 0, false, false, true},
+    {"expect-not", Kind::ExpectNot, 0, false, false, true},
 };
 
 constexpr double kTapHold = 0.05;
@@ -44,6 +47,22 @@ constexpr int kDragSteps = 10;
 constexpr double kDefaultLongPress = 1.0;
 constexpr double kMoveStep = 1.0 / 30;  // a held finger reports about thirty moves a second
 constexpr int kFinger = 1;
+
+// Whether a view the user can see (not hidden, not transparent, inside the window) shows text
+// that contains `text`.
+bool showsText(const ui::View& view, const gfx::Rect& visible, const std::string& text) {
+  if (view.isHidden() || view.alpha() <= 0.01) return false;
+  const gfx::Rect onScreen = view.convertRectTo(view.bounds(), nullptr);
+  const gfx::Rect clipped = onScreen.intersection(visible);
+  const bool inside = clipped.width() > 0 && clipped.height() > 0;
+  if (inside && view.accessibilityText().find(text) != std::string::npos) return true;
+  // A view that clips hides what lies outside it.
+  const gfx::Rect childArea = view.clipsToBounds() ? clipped : visible;
+  if (view.clipsToBounds() && !inside) return false;
+  for (const auto& child : view.subviews())
+    if (child && showsText(*child, childArea, text)) return true;
+  return false;
+}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -100,7 +119,16 @@ ParsedScript parseScript(std::string_view text) {
     command.line = lineNo;
     if (syntax->restOfLine) {
       if (rest.empty()) return fail(name + " needs " + (syntax->kind == Kind::Shot ? "a file" : "text"));
-      command.text = std::string(rest);
+      if (syntax->kind == Kind::Type || syntax->kind == Kind::Shot) {
+        command.text = std::string(rest);
+        out.commands.push_back(std::move(command));
+        continue;
+      }
+      // expect's text may be quoted to keep its blanks: "第 1 章"
+      std::string_view t = rest;
+      if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+      if (t.empty()) return fail(name + " needs text");
+      command.text = std::string(t);
       out.commands.push_back(std::move(command));
       continue;
     }
@@ -223,6 +251,15 @@ std::optional<ScriptError> runScript(HeadlessHost& host, const std::vector<Scrip
       case Kind::Shot:
         if (!host.writePng(c.text)) return fail("could not write the picture " + c.text);
         break;
+      case Kind::Expect:
+      case Kind::ExpectNot: {
+        auto window = ui::Window::keyWindow();
+        if (window) window->layoutIfNeeded();
+        const bool shown = window && showsText(*window, window->bounds(), c.text);
+        if (c.kind == Kind::Expect && !shown) return fail("nothing on screen shows \"" + c.text + "\"");
+        if (c.kind == Kind::ExpectNot && shown) return fail("the screen shows \"" + c.text + "\"");
+        break;
+      }
     }
   }
   return std::nullopt;

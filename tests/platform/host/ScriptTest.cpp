@@ -206,3 +206,37 @@ TEST_F(ScriptSession, StopsAtTheFirstCommandThatCannotRun) {
 }
 
 }  // namespace
+
+// expect looks only at what a person would see: a hidden view, a transparent one or one moved
+// off the window does not count, and the failure names the line.
+TEST_F(ScriptSession, ExpectChecksTextOnScreen) {
+  auto label = std::make_shared<ui::Button>(gfx::Rect(20, 320, 200, 40));
+  label->setTitle("继续阅读 12.5%");
+  window->addSubview(label);
+  auto hidden = std::make_shared<ui::Button>(gfx::Rect(20, 460, 200, 40));
+  hidden->setTitle("书架编辑");
+  hidden->setHidden(true);
+  window->addSubview(hidden);
+  auto away = std::make_shared<ui::Button>(gfx::Rect(400, 320, 200, 40));
+  away->setTitle("窗外");
+  window->addSubview(away);
+
+  auto failed = play("expect 继续阅读\nexpect \" 12.5%\"\nexpect-not 书架编辑\nexpect-not 窗外\n");
+  ASSERT_FALSE(failed) << failed->describe();
+
+  failed = play("wait 0.1\nexpect 书架编辑\n");
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->describe(), "line 2: nothing on screen shows \"书架编辑\"");
+  failed = play("expect-not 继续\n");
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->describe(), "line 1: the screen shows \"继续\"");
+
+  hidden->setHidden(false);
+  label->setAlpha(0);
+  failed = play("expect 书架编辑\nexpect-not 继续阅读\n");
+  ASSERT_FALSE(failed) << failed->describe();
+
+  const auto parsed = host::parseScript("expect\n");
+  ASSERT_TRUE(parsed.error);
+  EXPECT_EQ(parsed.error->describe(), "line 1: expect needs text");
+}

@@ -12,6 +12,9 @@
 //   wait SECONDS                 the clock runs on
 //   background / foreground      the life-cycle events of leaving and coming back
 //   shot FILE                    the window as PNG
+//   expect TEXT                  fails unless a view on screen shows text containing TEXT
+//   expect-not TEXT              fails if a view on screen shows text containing TEXT
+//                                (TEXT may be quoted to keep blanks at its ends)
 //   # ...                        a comment; blank lines are skipped
 //
 // Every error names its line: an unknown command, a missing or bad number, a move or up
@@ -29,10 +32,10 @@ namespace host {
 class HeadlessHost;
 
 struct ScriptCommand {
-  enum class Kind { Tap, Drag, LongPress, Down, Move, Up, Type, Wait, Background, Foreground, Shot };
+  enum class Kind { Tap, Drag, LongPress, Down, Move, Up, Type, Wait, Background, Foreground, Shot, Expect, ExpectNot };
   Kind kind = Kind::Wait;
   std::vector<double> numbers;  // coordinates, then the optional seconds
-  std::string text;             // type's text, shot's file
+  std::string text;             // type's and expect's text, shot's file
   int line = 0;                 // from 1
 };
 

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Plays one scripted session (tests/fixtures/sessions/*.txt) against a stand-in of its own and
+# fails when the program fails: a command that cannot run, an `expect` that does not hold, a
+# crash at exit.
+#
+#   run-session.sh BUILD_DIR SESSION_FILE WORK_DIR
+#
+# The session's header says how it runs (README.md beside the sessions):
+#   #@ program pelmaro | pelmaro-uidemo --scene NAME     what runs it (required)
+#   #@ size 375x667@2                                     the screen (375x667@2 by default)
+#   #@ env KEY=VALUE                                      PORT stands for the stand-in's port
+#   #@ launches-before N                                  launches of pelmaro on the home before
+#                                                         the session (1 by default: the welcome
+#                                                         pages have shown; 0: a new home)
+set -euo pipefail
+build="$1"
+session="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
+work="$3"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+
+directive() { sed -n "s/^#@ $1 //p" "$session"; }
+
+program_line="$(directive program | head -n1)"
+if [ -z "$program_line" ]; then
+  echo "run-session: $session has no \"#@ program\" line" >&2
+  exit 2
+fi
+read -r -a program_words <<<"$program_line"
+case "${program_words[0]}" in
+  pelmaro) program_words[0]="$build/app/pelmaro" ;;
+  pelmaro-uidemo) program_words[0]="$build/tools/pelmaro-uidemo" ;;
+  *) echo "run-session: unknown program \"${program_words[0]}\"" >&2; exit 2 ;;
+esac
+size="$(directive size | head -n1)"
+size="${size:-375x667@2}"
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+"$build/tests/servers/pelmaro-standin" --port 0 --catalogue "$root/tests/fixtures/standin" >standin.log 2>&1 &
+standin=$!
+trap 'kill "$standin" 2>/dev/null || true' EXIT
+base=""
+for _ in $(seq 100); do
+  base="$(sed -n 's/^listening on \(http:[^ ]*\).*/\1/p' standin.log)"
+  [ -n "$base" ] && break
+  sleep 0.05
+done
+if [ -z "$base" ]; then
+  echo "run-session: the stand-in did not start" >&2
+  cat standin.log >&2
+  exit 2
+fi
+port="${base##*:}"
+
+while IFS= read -r line; do
+  # PORT alone stands for the port; a name that holds it (WIFI_TRANSFER_PORT) stays as it is.
+  [ -n "$line" ] && export "$(printf '%s' "$line" | sed "s/\bPORT\b/$port/g")"
+done < <(directive env)
+# shellcheck source=/dev/null
+source "$root/scripts/standin-env" "$base"
+
+home="$work/home"
+mkdir -p "$home"
+launches="$(directive launches-before | head -n1)"
+for i in $(seq "${launches:-1}"); do
+  "$build/app/pelmaro" --home "$home" --size "$size" --screenshot "$work/launch-$i.png" >/dev/null
+done
+
+echo "running: ${program_words[*]} --home $home --size $size --input $session"
+"${program_words[@]}" --home "$home" --size "$size" --input "$session"
