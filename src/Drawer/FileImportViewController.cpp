@@ -166,7 +166,7 @@ void HTTPServerView::layoutSubviews() {
   _addressBGView->setFrame({(W - 284) / 2, addressY, 284, 50});
   _addressLabel->setFrame({(W - 284) / 2 + 10, addressY + 10, 264, 30});
   _codeLabel->setFrame({0, addressY + 50 + 8, W, 20});
-  _codeHelpLabel->setFrame({20, addressY + 50 + 8 + 20 + 4, W - 40, 32});
+  _codeHelpLabel->setFrame({20, addressY + 50 + 8 + 20 + 4, W - 40, 48});
 }
 
 // ---------------------------------------------------------------------------- the page
