@@ -14,12 +14,13 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "host/Exit.h"
 #include "host/HeadlessHost.h"
 #include "host/Script.h"
 #include "host/WindowHost.h"
 #include "svc/Push.h"
 #include "ui/Application.h"
-#include "ui/Screen.h"
+#include "ui/Device.h"
 #include "ui/Window.h"
 
 namespace launch {
@@ -148,9 +149,10 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
   int status = 0;
   if (o.screenshot || o.input) {
     base::Clock::useVirtual(true);
-    auto host = host::HeadlessHost::install(ui::ScreenProfile::Phone375x667);
+    auto host = host::HeadlessHost::install();
     host->setPaced(true);  // a slow server never stretches the run beyond its length
-    ui::Screen::main().configure(size, scale);
+    // The screen's size chooses the device: 768x1024 is a pad.
+    ui::useScreenSize(size.width, size.height, scale);
     app.launch(launch);
     host->advance(0.5);
     deliverLater();
@@ -184,8 +186,9 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
       else
         std::printf("%s\n", o.screenshot->c_str());
     }
+    host::endProgram();
   } else {
-    ui::Screen::main().configure(size, scale);
+    ui::useScreenSize(size.width, size.height, scale);
     auto host = host::WindowHost::create({"Pelmaro", 1});
     if (!host) {
       std::fprintf(stderr, "%s: no display; use --screenshot FILE to run headless\n", program);
@@ -202,11 +205,8 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     } else {
       host->run();
     }
+    host::endProgram();
   }
-
-  app.terminate();
-  base::UserDefaults::standard().synchronize();
-  base::shutdown();
   return status;
 }
 

@@ -23,15 +23,15 @@ void BDNativeAdapter::getAd() {
   isStop_ = false;
   isReady_ = false;
   canRemove_ = true;
-  if (appId_.empty() || nativeId_.empty()) {
-    tell([this](VQAdAdapterDelegate& d) { d.adapterDidFailAd(*this); });
-    return;
+  // Without both ids the network has no loader: the load does nothing and the time-out
+  // reports the failure.
+  if (!appId_.empty() && !nativeId_.empty()) {
+    if (!loader_) {
+      loader_ = svc::NativeAdLoader::create(svc::AdNetwork::B);
+      loader_->setDelegate(std::static_pointer_cast<BDNativeAdapter>(shared_from_this()));
+    }
+    loader_->loadAds(kNativeLoadCount);
   }
-  if (!loader_) {
-    loader_ = svc::NativeAdLoader::create(svc::AdNetwork::B);
-    loader_->setDelegate(std::static_pointer_cast<BDNativeAdapter>(shared_from_this()));
-  }
-  loader_->loadAds(kNativeLoadCount);
   tell([this](VQAdAdapterDelegate& d) { d.adapterDidStartRequestAd(*this); });
   startTimer();
   svc::Analytics::event("nativeAdReqeust_baidu");

@@ -64,6 +64,15 @@ void XRReaderAds::requestTailAds() {
   switcher.requestAdsWithType(5);
 }
 
+void XRReaderAds::resetTailAds() { XRNativeManagement::shareManager().resetAds(); }
+
+void XRReaderAds::readerClosed() {
+  auto& natives = XRNativeManagement::shareManager();
+  natives.resetAds();
+  natives.requestAdsWithType(3);
+  unloadChapterChangeAd();
+}
+
 bool XRReaderAds::canShowTailAd(bool pageHasRoom, int64_t turnMode) {
   return XROnlineParmManager::shareManager().bTailAdView() && turnMode != 0 && pageHasRoom && adsShown();
 }

@@ -33,6 +33,11 @@ class XRReaderAds {
 
   // Starts loading network B's ads for the page tails (on opening and when the network returns).
   static void requestTailAds();
+  // Stops network B's tail ads (the network went away).
+  static void resetTailAds();
+  // The reader closes: its ads stop and network A's native ads, as used outside the reader,
+  // are asked for anew.
+  static void readerClosed();
   // Whether a page shows the tail ad in turn mode `turnMode`: the online parameter
   // "bTailAdView" is on, the mode is not 0 (vertical scroll), the page has room under its last
   // line (`pageHasRoom`: more than 100 points, as its text view reports), the ad-show type is 0

@@ -15,6 +15,8 @@ std::shared_ptr<DrawAddMarkView> DrawAddMarkView::create(const gfx::Rect& frame)
   s.messageLabel_->setTextAlignment(gfx::TextAlignment::Left);
   s.messageLabel_->setFont(gfx::Font::systemFont(15));
   s.messageLabel_->setAdjustsFontSizeToFitWidth(true);
+  // The hint shrinks to the label's 100 points rather than being cut.
+  s.messageLabel_->setMinimumScaleFactor(0.4);
   s.markLogoView_ = std::make_shared<ui::ImageView>(gfx::Rect());
   s.uperWhiteView_ = std::make_shared<ui::View>(gfx::Rect());
   s.uperWhiteView_->setAlpha(0.5);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Ads/XRReaderAds.h"
 #include "OnlineSources/VQOLBookChapter.h"
 #include "OnlineSources/VQOLBookToc.h"
 #include "OnlineSources/ZSBookChapter.h"
@@ -67,6 +68,9 @@ void XRReadingViewController::initWithBook(const XRBook& book) {
 }
 
 XRReadingViewController::~XRReadingViewController() {
+  // Network A's natives are asked for again for the screens outside the reader; the
+  // chapter-change switcher lets go of this screen.
+  XRReaderAds::readerClosed();
   if (timer_) timer_->invalidate();
   readerapp::setIdleTimerDisabled(false);
   if (JWNetworkStatusManagement::shareManager().isNetworkConnect()) unloadScreenAd();
@@ -137,7 +141,7 @@ void XRReadingViewController::viewDidLoad() {
   blView_->setUserInteractionEnabled(false);
   blView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   blView_->setCurBlightPercent(config.getBrightPercent());
-  if (auto window = readerapp::keyWindow()) window->addSubview(blView_);
+  raiseBrightView();
 
   rightArrowButton_ = ui::Button::create(ui::ButtonType::Custom);
   rightArrowButton_->setFrame(gfx::Rect());
@@ -187,6 +191,15 @@ void XRReadingViewController::viewDidLoad() {
     prepareScreenAd();
   }
   requestTailAds();
+}
+
+void XRReadingViewController::raiseBrightView() {
+  auto window = readerapp::keyWindow();
+  if (!blView_ || !window) return;
+  if (blView_->superview() == window)
+    window->bringSubviewToFront(blView_.get());
+  else
+    window->addSubview(blView_);
 }
 
 void XRReadingViewController::startAnimation() {

@@ -164,6 +164,9 @@ class XRReadingViewController : public ui::ViewController,
   void removeOpenTitleSwipe();
   void openTitleView();
   void updateArrwoView();
+  // The dimming overlay goes (back) to the top of the key window: a presentation adds the
+  // presented screen last, above what the window held.
+  void raiseBrightView();
 
   // ---- Menu, tool bar and navigation bar.
   // Shows or hides the menu: status bar, navigation bar, web-address bar, tool bar, slider and
@@ -244,7 +247,6 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<XRReaderAdSlot> adSlot_;
 
  public:
-
   // ---- State, for the screen's parts and tests.
   const std::shared_ptr<XRBook>& book() const { return book_; }
   const std::string& filePath() const { return filePath_; }
@@ -360,7 +362,6 @@ class XRReadingViewController : public ui::ViewController,
 
   std::shared_ptr<base::Timer> timer_;
   bool clock24_ = true;
-
 
   bool working_ = false;
   bool relayouting_ = false;

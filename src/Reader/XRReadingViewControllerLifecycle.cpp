@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "Ads/XRAdShowManage.h"
+#include "Ads/XRReaderAds.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookManager.h"
@@ -17,6 +18,7 @@
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
+#include "base/Dates.h"
 #include "base/Dispatch.h"
 #include "base/Hash.h"
 #include "base/UserDefaults.h"
@@ -134,26 +136,31 @@ void XRReadingViewController::viewDidAppear(bool) {
                                                                                    : ui::StatusBarStyle::Default);
   configNavigationBar();
   ui::StatusBar::shared().setHidden(true, ui::StatusBarAnimation::Fade);
+  // Shown now: the presentation put the screen above the overlay added while it loaded.
+  raiseBrightView();
 }
 
 // ---- Network and downloads.
 
 void XRReadingViewController::networkDisconnected() {
   showAlert(base::Bundle::localizedString("Your network is disconnected."), base::Bundle::localizedString("I See"));
-  if (ToolUtility::bReadingNativeScreenAd())
+  if (ToolUtility::bReadingNativeScreenAd()) {
     unloadInterstitialAd();
-  else
+    XRReaderAds::resetTailAds();
+  } else {
     unloadScreenAd();
+  }
 }
 
 void XRReadingViewController::networkConnected() {
+  // Network B's tail ads come back only with the native chapter-change ads.
   if (ToolUtility::bReadingNativeScreenAd()) {
     setVQNativeAds();
     prepareInterstitialAd();
+    requestTailAds();
   } else {
     prepareScreenAd();
   }
-  requestTailAds();
 }
 
 void XRReadingViewController::showNoNetworkAlert() {
@@ -192,12 +199,8 @@ void XRReadingViewController::lastPageNoti() {
 // ---- Clock.
 
 std::string XRReadingViewController::curTimeString() const {
-  const auto seconds = static_cast<std::time_t>(base::Clock::wallNow());
-  std::tm tm{};
-  localtime_r(&seconds, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, clock24_ ? "%H:%M" : "%p %I:%M", &tm);
-  return text;
+  // The day period is the locale's ("下午 11:25" in Chinese).
+  return base::formatDate(base::Clock::wallNow(), clock24_ ? "HH:mm" : "a hh:mm");
 }
 
 void XRReadingViewController::updateTimer() {

@@ -277,6 +277,8 @@ void HVZBookShelfVC::openReading(const std::shared_ptr<XRBook>& book) {
     presenter->presentViewController(nav, false);
   else
     presentViewController(nav, false);
+  // The presenting navigation controller keeps the screen from here on.
+  readingVC_.reset();
   base::NotificationCenter::defaultCenter().post("enterReading");
   JWBookShelfManagement::shareManager().setBReadingMode(true);
   svc::Analytics::event("reading");

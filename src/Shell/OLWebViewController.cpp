@@ -28,14 +28,21 @@ constexpr const char* kDefaultCookieDomain = ".pelmaro.example.org";
 OLWebViewController::OLWebViewController(std::string url) : requestURL_(std::move(url)) {}
 
 OLWebViewController::~OLWebViewController() {
-  // The shared busy indicator is stopped only while it is still this page's.
-  auto web = webView_.lock();
-  if (busyShown_ && !finishedOnce_) {
-    if (auto panel = JWAnimationView::current(); panel && web && panel->isDescendantOf(web.get())) {
-      JWAnimationView::stopAnimation();
-    }
-  }
+  stopOwnBusy();
   if (wechatView_) wechatView_->removeFromSuperview();
+}
+
+void OLWebViewController::showBusy() {
+  JWAnimationView::animationWithMessage(std::nullopt, *contentView_, false, false, 0);
+  busyShown_ = true;
+}
+
+void OLWebViewController::stopOwnBusy() {
+  // The shared busy indicator is stopped only while it is still this page's.
+  if (!busyShown_ || finishedOnce_) return;
+  busyShown_ = false;
+  if (auto panel = JWAnimationView::current(); panel && contentView_ && panel->isDescendantOf(contentView_.get()))
+    JWAnimationView::stopAnimation();
 }
 
 std::shared_ptr<ui::WebView> OLWebViewController::webView() const { return webView_.lock(); }
@@ -79,8 +86,7 @@ void OLWebViewController::viewDidLoad() {
   shareTitle_ = title ? *title : std::string();
   shareContent_ = content ? *content : std::string(kDefaultShareContent);
 
-  JWAnimationView::animationWithMessage(std::nullopt, *contentView_, false, false, 0);
-  busyShown_ = true;
+  showBusy();
 }
 
 void OLWebViewController::viewWillAppear(bool) { setPageNavBarBackground(*this); }
@@ -94,6 +100,24 @@ void OLWebViewController::webViewDidFinishLoad(ui::WebView&) {
   if (finishedOnce_) return;
   finishedOnce_ = true;
   JWAnimationView::stopAnimation();
+}
+
+void OLWebViewController::webViewDidFailLoadWithError(ui::WebView&, const std::string& error) {
+  // A load replaced by a newer one, or stopped as the page goes, is no failure to report.
+  if (error == "cancelled" || finishedOnce_) return;
+  stopOwnBusy();
+  std::weak_ptr<OLWebViewController> weak = std::static_pointer_cast<OLWebViewController>(sharedController());
+  auto alert = std::make_shared<ui::AlertView>(base::Bundle::infoString("CFBundleDisplayName"), kLoadFailedMessage,
+                                               "取消", std::vector<std::string>{"重试"});
+  alert->otherAction = [weak](int) {
+    auto page = weak.lock();
+    if (!page || !page->isViewLoaded() || !page->view()->window()) return;
+    if (auto web = page->webView()) {
+      page->showBusy();
+      web->reload();
+    }
+  };
+  alert->show();
 }
 
 void OLWebViewController::doBack() {

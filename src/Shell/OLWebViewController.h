@@ -38,6 +38,10 @@ class OLWebViewController : public ui::ViewController, public ui::WebViewDelegat
 
   // --- web view ---
   void webViewDidFinishLoad(ui::WebView& webView) override;
+  // A load that failed (the site did not answer within the request's time-out, or answered
+  // with an error): the busy indicator goes and an alert offers to load the page again.
+  void webViewDidFailLoadWithError(ui::WebView& webView, const std::string& error) override;
+  static constexpr const char* kLoadFailedMessage = "网页加载失败，请检查网络后重试";
 
   // --- share editor ---
   void wechatStringViewDismiss() override;
@@ -61,6 +65,9 @@ class OLWebViewController : public ui::ViewController, public ui::WebViewDelegat
   void showTargetSheet();
   void setRightItemsEnabled(bool on);
   void actionSheetClickedButtonAtIndex(int index);
+  void showBusy();
+  // Stops the shared busy indicator while it is still this page's.
+  void stopOwnBusy();
 
   std::string requestURL_;
   std::string navTitle_;

@@ -23,7 +23,10 @@ TutoriaPageView::TutoriaPageView(const gfx::Rect& frame) : ui::View(frame) {
     v->setBackgroundColor(gfx::Color::clear());
     return v;
   };
-  pageImageView_ = picture(ui::ContentMode::ScaleToFill);
+  // The picture covers the whole screen without distortion: the 16:9 art on a 3:4 pad is
+  // scaled to cover it and its overflow cut.
+  pageImageView_ = picture(ui::ContentMode::ScaleAspectFill);
+  pageImageView_->setClipsToBounds(true);
   textImageView_ = picture(ui::ContentMode::Center);
   pointView_ = picture(ui::ContentMode::Center);
   exitButton_ = std::make_shared<ui::Button>(gfx::Rect());

@@ -12,6 +12,8 @@
 #   #@ launches-before N                                  launches of pelmaro on the home before
 #                                                         the session (1 by default: the welcome
 #                                                         pages have shown; 0: a new home)
+#   #@ app-file PATH TEXT                                 a file of the data folder's Application
+#                                                         Support folder, written before the launches
 set -euo pipefail
 build="$1"
 session="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
@@ -63,6 +65,13 @@ source "$root/scripts/standin-env" "$base"
 
 home="$work/home"
 mkdir -p "$home"
+# Files of the application's data folder the session starts with (stored settings and the like).
+while IFS= read -r line; do
+  [ -z "$line" ] && continue
+  file="$home/Library/Application Support/${line%% *}"
+  mkdir -p "$(dirname "$file")"
+  printf '%s\n' "${line#* }" >"$file"
+done < <(directive app-file)
 launches="$(directive launches-before | head -n1)"
 for i in $(seq "${launches:-1}"); do
   "$build/app/pelmaro" --home "$home" --size "$size" --screenshot "$work/launch-$i.png" >/dev/null

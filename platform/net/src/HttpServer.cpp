@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -212,8 +213,48 @@ void ServerResponse::setFile(const ServerRequest& request, const fs::path& file,
   }
 }
 
+// The library's server with its request processing reachable for one connection of given bytes.
+class FeedableServer : public httplib::Server {
+ public:
+  using httplib::Server::process_request;
+};
+
+// A connection whose incoming bytes are a string and whose outgoing bytes are kept.
+class BytesStream : public httplib::Stream {
+ public:
+  explicit BytesStream(std::string_view input) : input_(input) {}
+  bool is_readable() const override { return position_ < input_.size(); }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override {
+    size_t n = std::min(size, input_.size() - position_);
+    std::memcpy(ptr, input_.data() + position_, n);
+    position_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    output.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 40000;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 80;
+  }
+  socket_t socket() const override { return INVALID_SOCKET; }
+
+  std::string output;
+
+ private:
+  std::string_view input_;
+  size_t position_ = 0;
+};
+
 struct HttpServer::Impl {
-  httplib::Server server;
+  FeedableServer server;
+  bool handlersInstalled = false;
   std::thread thread;
   std::mutex routesMutex;  // routes may be added while serving
   std::vector<Route> routes;
@@ -236,7 +277,24 @@ struct HttpServer::Impl {
   }
 
   void dispatch(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader);
+  // Hands every request of the library's server to dispatch (once).
+  void installHandlers();
 };
+
+void HttpServer::Impl::installHandlers() {
+  if (handlersInstalled) return;
+  handlersInstalled = true;
+  auto plain = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res, nullptr); };
+  auto withBody = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    dispatch(req, res, &reader);
+  };
+  server.Get(".*", plain);
+  server.Delete(".*", plain);
+  server.Options(".*", plain);
+  server.Post(".*", withBody);
+  server.Put(".*", withBody);
+  server.Patch(".*", withBody);
+}
 
 void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& res,
                                 const httplib::ContentReader* reader) {
@@ -539,16 +597,7 @@ int HttpServer::start(const std::string& host, int port) {
     I.server.set_keep_alive_max_count(1);
   }
   I.server.set_read_timeout(5, 0);
-  auto plain = [this](const httplib::Request& req, httplib::Response& res) { impl_->dispatch(req, res, nullptr); };
-  auto withBody = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-    impl_->dispatch(req, res, &reader);
-  };
-  I.server.Get(".*", plain);
-  I.server.Delete(".*", plain);
-  I.server.Options(".*", plain);
-  I.server.Post(".*", withBody);
-  I.server.Put(".*", withBody);
-  I.server.Patch(".*", withBody);
+  I.installHandlers();
   int bound = -1;
   if (port == 0) {
     bound = I.server.bind_to_any_port(host);
@@ -579,6 +628,18 @@ void HttpServer::stop() {
   I.server.stop();
   if (I.thread.joinable()) I.thread.join();
   I.running = false;
+}
+
+std::string HttpServer::serveBytes(std::string_view input) {
+  auto& I = *impl_;
+  I.installHandlers();
+  BytesStream stream(input);
+  bool closed = false;
+  // As on a kept-alive connection: request after request until the bytes run out.
+  for (int requests = 0; requests < 100 && stream.is_readable() && !closed; ++requests) {
+    I.server.process_request(stream, false, closed, nullptr);
+  }
+  return std::move(stream.output);
 }
 
 bool HttpServer::isRunning() const { return impl_->running; }

@@ -252,9 +252,10 @@ void CompletionTracker::fire() {
   base::RunLoop::main().post([fn = std::move(fn), f] { fn(f); });
 }
 
+// Lives for the process: a view that animates while the program exits still finds it.
 std::vector<AnimationContext>& contextStack() {
-  static std::vector<AnimationContext> stack;
-  return stack;
+  static auto* stack = new std::vector<AnimationContext>();
+  return *stack;
 }
 
 namespace {

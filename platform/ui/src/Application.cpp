@@ -16,6 +16,13 @@
 
 namespace ui {
 
+namespace detail {
+void resetFirstResponder();
+void resetKeyWindow();
+void resetAlerts();
+void resetWindowRoots();
+}  // namespace detail
+
 struct Application::Task {
   BackgroundTaskIdentifier id = kInvalidBackgroundTask;
   std::function<void()> expiration;
@@ -80,6 +87,20 @@ void Application::terminate() {
     expiryTimer_.reset();
   }
   tasks_.clear();
+}
+
+void Application::tearDown() {
+  detail::checkMainThread("Application::tearDown");
+  terminate();
+  // The screens first (their destructors may still reach the delegate's services), then the
+  // alerts and sheets shown, then the delegate with its window.
+  detail::resetWindowRoots();
+  detail::resetAlerts();
+  detail::resetFirstResponder();
+  auto delegate = std::move(delegate_);
+  delegate_.reset();
+  delegate.reset();
+  detail::resetKeyWindow();
 }
 
 void Application::receiveMemoryWarning() {

@@ -7,6 +7,11 @@
 
 namespace ui {
 
+namespace {
+// How a disabled button shows an image it has no disabled version of.
+constexpr double kDisabledImageAlpha = 0.5;
+}  // namespace
+
 Button::Button() {
   titleLabel_ = std::make_shared<Label>();
   titleLabel_->setFont(gfx::Font::systemFont(15));
@@ -111,9 +116,11 @@ void Button::refreshContent() {
   titleLabel_->setText(titleForState(s));
   titleLabel_->setTextColor(titleColorForState(s));
   imageView_->setImage(imageForState(s));
-  // A highlighted button without a highlighted image shows its image dimmed.
+  // A highlighted button without a highlighted image shows its image dimmed; so does a
+  // disabled one without a disabled image.
   const bool dim = adjustsImage_ && isHighlighted() && images_.find(ControlStateHighlighted) == images_.end();
-  imageView_->setAlpha(dim ? 0.6 : (isEnabled() ? 1 : 0.5));
+  const bool disabledDim = adjustsDisabled_ && !isEnabled() && images_.find(ControlStateDisabled) == images_.end();
+  imageView_->setAlpha(disabledDim ? kDisabledImageAlpha : (dim ? 0.6 : 1));
   setNeedsLayout();
   setNeedsDisplay();
 }
@@ -174,9 +181,19 @@ gfx::Size Button::sizeThatFits(gfx::Size) const {
   return {std::ceil(w), std::ceil(h)};
 }
 
+void Button::setAdjustsImageWhenDisabled(bool on) {
+  adjustsDisabled_ = on;
+  refreshContent();
+}
+
 void Button::draw(gfx::Canvas& canvas, const gfx::Rect&) {
   const gfx::Image bg = currentBackgroundImage();
-  if (!bg.isEmpty()) canvas.drawImage(bg, bounds());
+  if (bg.isEmpty()) return;
+  const bool dim = adjustsDisabled_ && !isEnabled() && backgrounds_.find(ControlStateDisabled) == backgrounds_.end();
+  canvas.save();
+  if (dim) canvas.setAlpha(canvas.alpha() * kDisabledImageAlpha);
+  canvas.drawImage(bg, bounds());
+  canvas.restore();
 }
 
 }  // namespace ui

@@ -33,9 +33,10 @@ void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues valu
       c.fillRect(b);
   }
   if (!s.contents.isEmpty()) c.drawImage(s.contents, b);
-  // Every view is asked to draw (the default draws nothing), clipped to its bounds.
+  // Every view is asked to draw (the default draws nothing), clipped to its bounds unless
+  // its drawing may overflow them.
   c.save();
-  c.clipToRect(b);
+  if (!view.drawingOverflowsBounds()) c.clipToRect(b);
   view.draw(c, b);
   c.restore();
   if (!view.subviews().empty()) {

@@ -82,6 +82,24 @@ void useScreenProfile(ScreenProfile profile) {
   Device::current().setUserInterfaceIdiom(row.idiom);
 }
 
+std::optional<ScreenProfile> screenProfileForSize(double width, double height) {
+  const double w = std::min(width, height), h = std::max(width, height);
+  if (w == 320 && h == 480) return ScreenProfile::Phone320x480;
+  if (w == 320 && h == 568) return ScreenProfile::Phone320x568;
+  if (w == 375 && h == 667) return ScreenProfile::Phone375x667;
+  if (w == 414 && h == 736) return ScreenProfile::Phone414x736;
+  if (w == 768 && h == 1024) return ScreenProfile::Pad768x1024;
+  return std::nullopt;
+}
+
+void useScreenSize(double width, double height, double scale) {
+  detail::checkMainThread("useScreenSize");
+  const auto profile = screenProfileForSize(width, height);
+  const bool pad = profile ? *profile == ScreenProfile::Pad768x1024 : std::min(width, height) >= 768;
+  Screen::main().configure({width, height}, scale);
+  Device::current().setUserInterfaceIdiom(pad ? UserInterfaceIdiom::Pad : UserInterfaceIdiom::Phone);
+}
+
 std::optional<ScreenProfile> screenProfileNamed(std::string_view name) {
   if (name == "320x480") return ScreenProfile::Phone320x480;
   if (name == "320x568") return ScreenProfile::Phone320x568;

@@ -12,9 +12,10 @@ void resetAlerts();
 }  // namespace detail
 
 namespace {
+// Lives for the process: views that go during the program's exit still ask for a redraw.
 std::shared_ptr<HostInterface>& hostSlot() {
-  static std::shared_ptr<HostInterface> slot;
-  return slot;
+  static auto* slot = new std::shared_ptr<HostInterface>();
+  return *slot;
 }
 bool gRedrawPending = false;
 }  // namespace

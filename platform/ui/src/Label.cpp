@@ -171,7 +171,7 @@ gfx::Rect Label::textRectForBounds(const gfx::Rect& b, int) const {
   const gfx::TextStyle style = textStyle();
   auto lines = layoutLines(f, b.width());
   const double n = double(std::max<size_t>(1, lines.size()));
-  const double h = std::min(b.height(), n * f.lineHeight() + (n - 1) * style.lineSpacing);
+  const double h = n * f.lineHeight() + (n - 1) * style.lineSpacing;
   return {b.x(), b.y() + (b.height() - h) / 2, b.width(), h};
 }
 

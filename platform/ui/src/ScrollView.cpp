@@ -92,6 +92,8 @@ void ScrollView::setScrollEnabled(bool on) {
 void ScrollView::setContentSize(gfx::Size size) {
   contentSize_ = size;
   setNeedsLayout();
+  // Content that shrank under an offset at rest takes the offset back within its range.
+  clampOffsetAtRest();
 }
 
 void ScrollView::setContentInset(const gfx::EdgeInsets& insets) {
@@ -99,6 +101,10 @@ void ScrollView::setContentInset(const gfx::EdgeInsets& insets) {
   setNeedsLayout();
   // Content at rest outside the new range moves into it (inside View::animate the move
   // animates): a pull area that closes its inset takes the content back with it.
+  clampOffsetAtRest();
+}
+
+void ScrollView::clampOffsetAtRest() {
   if (dragging_ || tracking_ || decelerating_ || animating_) return;
   const gfx::Point lo = minimumContentOffset(), hi = maximumContentOffset();
   gfx::Rect b = bounds();

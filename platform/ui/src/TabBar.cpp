@@ -122,8 +122,11 @@ void TabBarButton::layoutSubviews() {
 
 void TabBarButton::touchesEnded(const TouchSet& touches, const Event&) {
   auto t = anyTouch(touches);
-  if (!t || !bounds().contains(t->locationInView(this))) return;
-  if (onTap) onTap(*this);
+  if (!t) return;
+  auto bar = std::dynamic_pointer_cast<TabBar>(superview());
+  const bool inside =
+      bar ? bar->hitAreaOf(*this).contains(t->locationInView(bar.get())) : bounds().contains(t->locationInView(this));
+  if (inside && onTap) onTap(*this);
 }
 
 // --- bar ---
@@ -202,6 +205,29 @@ std::vector<std::shared_ptr<BarLabel>> TabBar::titleLabels() const {
   std::vector<std::shared_ptr<BarLabel>> out;
   for (auto& b : buttons_) out.push_back(b->titleLabel());
   return out;
+}
+
+gfx::Rect TabBar::hitAreaOf(const TabBarButton& button) const {
+  const gfx::Rect bb = bounds();
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    if (buttons_[i].get() != &button) continue;
+    const gfx::Rect f = button.frame();
+    const double left = i == 0 ? 0 : (buttons_[i - 1]->frame().maxX() + f.x()) / 2;
+    const double right = i + 1 == buttons_.size() ? bb.width() : (f.maxX() + buttons_[i + 1]->frame().x()) / 2;
+    return {left, 0, std::max(0.0, right - left), bb.height()};
+  }
+  return button.frame();
+}
+
+std::shared_ptr<View> TabBar::hitTest(gfx::Point point, const Event* event) {
+  auto hit = View::hitTest(point, event);
+  // Between or beside the drawn items the bar itself would take the touch: the item whose
+  // share holds the point takes it instead.
+  if (!hit || (hit.get() != this && hit != background_ && hit != shadowLine_)) return hit;
+  for (auto& b : buttons_) {
+    if (!b->isHidden() && b->isUserInteractionEnabled() && hitAreaOf(*b).contains(point)) return b;
+  }
+  return hit;
 }
 
 void TabBar::layoutSubviews() {

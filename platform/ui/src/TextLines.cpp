@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gfx/LineBreakRules.h"
+
 namespace ui::detail {
 
 namespace {
@@ -111,11 +113,13 @@ std::vector<std::string> breakLines(const gfx::Font& font, std::string_view text
         if (fit == 0) fit = 1;  // at least one character a line
         size_t cut = starts[fit];
         if (mode != gfx::LineBreakMode::CharWrap) {
-          // Back up to the last break opportunity: after a space or around a wide character.
+          // Back up to the last break opportunity: after a space or around a wide character,
+          // but not before punctuation that may not begin a line (、，。 …).
           size_t best = 0;
           for (size_t k = 1; k <= fit && k < starts.size(); ++k) {
             const char32_t prev = codePointAt(para, starts[k - 1]);
             const char32_t next = k < starts.size() - 1 ? codePointAt(para, starts[k]) : U' ';
+            if (prev != U' ' && gfx::mayNotBeginLine(next)) continue;
             if (prev == U' ' || isWide(prev) || isWide(next)) best = starts[k];
           }
           if (best > 0) cut = best;

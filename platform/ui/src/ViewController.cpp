@@ -345,6 +345,15 @@ std::vector<RootEntry>& roots() {
 }
 }  // namespace
 
+namespace detail {
+void resetWindowRoots() {
+  // Moved out first: the controllers' destructors may look the roots up again.
+  auto old = std::move(roots());
+  roots().clear();
+  old.clear();
+}
+}  // namespace detail
+
 void setRootViewController(Window& window, std::shared_ptr<ViewController> controller) {
   detail::checkMainThread("setRootViewController");
   auto& list = roots();

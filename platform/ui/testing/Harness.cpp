@@ -1,5 +1,10 @@
 #include "ui/testing/Harness.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
@@ -159,6 +164,49 @@ bool imagesMatch(const gfx::Image& actual, const gfx::Image& expected, const std
     if (!expected.isEmpty()) expected.writePng(Harness::outputDir() / (name + "-expected.png"));
   }
   return same;
+}
+
+namespace {
+
+// The picture at one pixel a point: each point the mean of its pixels (premultiplied).
+gfx::Image atOnePixelAPoint(const gfx::Image& image) {
+  const int f = std::max(1, static_cast<int>(std::lround(image.scale())));
+  if (f == 1 || image.isEmpty()) return image;
+  const int w = image.pixelWidth() / f, h = image.pixelHeight() / f;
+  const int stride = image.strideBytes() / 4;
+  const uint32_t* in = image.pixels();
+  std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint32_t sum[4] = {0, 0, 0, 0};
+      for (int dy = 0; dy < f; ++dy) {
+        for (int dx = 0; dx < f; ++dx) {
+          const uint32_t p = in[(y * f + dy) * stride + x * f + dx];
+          for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 0xFF;
+        }
+      }
+      uint32_t packed = 0;
+      for (int c = 0; c < 4; ++c) packed |= ((sum[c] + uint32_t(f * f) / 2) / uint32_t(f * f)) << (8 * c);
+      out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = packed;
+    }
+  }
+  return gfx::Image::fromPixels(out.data(), w, h, w * 4, 1);
+}
+
+}  // namespace
+
+bool matchesReference(const gfx::Image& image, const std::string& name, double tolerance) {
+  const auto path = std::filesystem::path(UI_TESTING_SOURCE_DIR) / "tests/fixtures/references" / (name + ".png");
+  const gfx::Image small = atOnePixelAPoint(image);
+  if (const char* update = std::getenv("PELMARO_UPDATE_REFERENCES"); update && *update) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    return small.writePng(path);
+  }
+  const gfx::Image expected = std::filesystem::exists(path) ? gfx::Image::fromFile(path, 1) : gfx::Image();
+  if (expected.isEmpty())
+    base::logInfo("testing: no reference " + path.string() + " (scripts/update-references writes it)");
+  return imagesMatch(small, expected, name, tolerance);
 }
 
 void UITest::SetUp() {

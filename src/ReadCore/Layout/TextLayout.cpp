@@ -11,6 +11,7 @@
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Parsers/JWTxtParser.h"
 #include "base/TextCodec.h"
+#include "gfx/LineBreakRules.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
 
@@ -23,22 +24,8 @@ constexpr char16_t kOpenQuote = u'\u201C';            // “ never ends a line
 constexpr char16_t kCloseQuote = u'\u201D';           // ” hangs past a line's end
 constexpr char16_t kIdeographicFullStop = u'\u3002';  // 。 hangs after a closing quote
 
-// The marks that may not begin a line: ASCII punctuation, general punctuation (dashes to the
-// ellipsis), CJK symbols and punctuation (、。〈〉「」 …) and the full-width forms (，！？ …).
-struct CharRange {
-  char16_t first, last;
-};
-constexpr CharRange kAsciiPunctuation{0x21, 0x2F};
-constexpr CharRange kGeneralPunctuation{0x2010, 0x2026};
-constexpr CharRange kCjkPunctuation{0x3001, 0x303F};
-constexpr CharRange kFullwidthForms{0xFF00, 0xFFEF};
-
-bool inRange(char16_t c, CharRange r) { return c >= r.first && c <= r.last; }
-
-bool mayNotBeginLine(char16_t c) {
-  return inRange(c, kAsciiPunctuation) || inRange(c, kGeneralPunctuation) || inRange(c, kFullwidthForms) ||
-         inRange(c, kCjkPunctuation);
-}
+// The marks that may not begin a line: gfx::mayNotBeginLine (gfx/LineBreakRules.h).
+using gfx::mayNotBeginLine;
 
 bool isTrimmedLead(char16_t c) { return c == 0 || c == 0x0A || c == 0x20 || c == 0x3000 || (c >= 0x7F && c <= 0xA0); }
 bool isTrimmedTail(char16_t c) { return c == 0 || c == 0x20 || c == 0x3000 || (c >= 0x7F && c <= 0xA0); }

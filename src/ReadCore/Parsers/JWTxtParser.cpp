@@ -1028,6 +1028,8 @@ std::optional<std::u16string> JWTxtParser::readRandomSectionDataFromPos(uint64_t
   s.positions.clear();
   s.fileBegin = pos < s.mark();
   if (s.fileBegin) pos = s.mark();
+  // A saved position of a file that has since become shorter: its end, never past it.
+  pos = std::min<uint64_t>(pos, s.fileSize);
   s.addPos(pos);
   return s.readForward();
 }

@@ -5,6 +5,7 @@
 
 #include "Utilites/UIImageEx.h"
 #include "base/Bundle.h"
+#include "base/Dates.h"
 #include "base/UserDefaults.h"
 #include "gfx/Font.h"
 #include "ui/Animation.h"
@@ -49,12 +50,7 @@ void RefreshTableEdgeView::buildParts(const Layout& layout, const std::string& a
 }
 
 std::string RefreshTableEdgeView::lastUpdatedLine(double secondsSince1970) {
-  const std::time_t t = static_cast<std::time_t>(std::floor(secondsSince1970));
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char date[32];
-  std::strftime(date, sizeof date, "%m/%d/%Y %I:%M ", &tm);
-  std::string formatted = std::string(date) + (tm.tm_hour < 12 ? "AM" : "PM");
+  const std::string formatted = base::formatDate(std::floor(secondsSince1970), "MM/dd/yyyy hh:mm a");
   std::string line = base::Bundle::localizedString("Last Updated on:%@");
   if (auto at = line.find("%@"); at != std::string::npos) line.replace(at, 2, formatted);
   return line;

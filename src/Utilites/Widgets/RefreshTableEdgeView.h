@@ -21,7 +21,7 @@ class RefreshTableEdgeView : public ui::View {
   static constexpr const char* kLastUpdatedKey = "RefreshTableView_LastRefresh";
 
   // "Last Updated on:%@" (looked up in the strings table) with `secondsSince1970` in the
-  // pattern "MM/dd/yyyy hh:mm a" (local time, "AM"/"PM").
+  // pattern "MM/dd/yyyy hh:mm a" (local time, the locale's day period: "下午" in Chinese).
   static std::string lastUpdatedLine(double secondsSince1970);
 
   // The last-updated line from the delegate's date (empty without one), kept in the defaults.

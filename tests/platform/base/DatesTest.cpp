@@ -133,6 +133,10 @@ TEST_F(DatesTest, SameDayAndNextDayFollowTheLocalCalendar) {
 }
 
 TEST_F(DatesTest, ClockStyleAndDayPeriodsComeFromTheLocale) {
+  // Unset, the locale is the simulated system's, Chinese, whatever the machine runs in.
+  base::setDateLocale("");
+  EXPECT_EQ(base::dateLocale(), "zh_CN");
+  EXPECT_EQ(base::DateFormatter("a hh:mm").format(1700000000 + 8 * 3600), "下午 02:13");
   base::setDateLocale("en_US");
   EXPECT_FALSE(base::uses24HourClock());
   EXPECT_EQ(base::localeDayPeriodSymbols().am, "AM");

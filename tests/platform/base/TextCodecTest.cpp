@@ -146,4 +146,28 @@ TEST_F(CodecsTest, GbTrialOrderAndLenientConversions) {
   EXPECT_EQ(base::utf8ToUtf16("a\xFF"), u"a\uFFFD");
 }
 
+// The lenient decoding replaces exactly what the strict one refuses, and counts it: in EUC-CN
+// also the bytes 0x80-0xA0 and 0xFF, which start no character there.
+TEST_F(CodecsTest, LenientDecodingReplacesWhatTheStrictOneRefuses) {
+  struct Row {
+    const char* bytes;
+    TextEncoding encoding;
+    std::u16string text;
+    std::size_t replaced;
+  };
+  const Row rows[] = {
+      {"\xC4\xE3\x85\xBA\xC3", TextEncoding::EucCn, u"你\uFFFD好", 1},
+      {"a\x85\xFF b", TextEncoding::EucCn, u"a\uFFFD\uFFFD b", 2},
+      {"\xC4\xE3\xBA\xC3", TextEncoding::EucCn, u"你好", 0},
+      {"\xC4\xE3\xC4", TextEncoding::Gbk, u"你\uFFFD", 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    EXPECT_EQ(base::decodeToUtf16(row.bytes, row.encoding).has_value(), row.replaced == 0);
+    std::size_t replaced = 99;
+    EXPECT_EQ(base::decodeToUtf16Lenient(row.bytes, row.encoding, &replaced), row.text);
+    EXPECT_EQ(replaced, row.replaced);
+  }
+}
+
 }  // namespace

@@ -48,6 +48,29 @@ TEST_F(HttpServer_, MultipartUploadIsStreamedToFilesInTheUploadFolder) {
   EXPECT_EQ(parts[1]["size"], big.size());
 }
 
+TEST_F(HttpServer_, ServesTheBytesOfOneConnectionWithoutASocket) {
+  HttpServer bare;
+  bare.get("/books/([0-9]+)", [](const ServerRequest& req, ServerResponse& res) {
+    res.body = "book " + req.matches[1] + " " + req.param("q").value_or("-");
+  });
+  bare.post("/form", [](const ServerRequest& req, ServerResponse& res) { res.body = req.param("a").value_or("-"); });
+  // Two requests on one connection, the second with a form body; then a torn request.
+  std::string answer = bare.serveBytes(
+      "GET /books/12?q=%E5%85%B5 HTTP/1.1\r\nHost: x\r\n\r\n"
+      "POST /form HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: 5\r\n\r\na=b+c"
+      "GET /books/1");
+  EXPECT_FALSE(bare.isRunning());
+  auto first = answer.find("HTTP/1.1 200");
+  ASSERT_NE(first, std::string::npos) << answer;
+  EXPECT_NE(answer.find("book 12 兵", first), std::string::npos) << answer;
+  auto second = answer.find("HTTP/1.1 200", first + 1);
+  ASSERT_NE(second, std::string::npos) << answer;
+  EXPECT_NE(answer.find("b c", second), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("HTTP/1.1 200", second + 1), std::string::npos) << answer;
+  EXPECT_EQ(bare.serveBytes("\x01\x02 not http\r\n\r\n").find("200"), std::string::npos);
+}
+
 TEST_F(HttpServer_, RangedContentFollowsTheRangeHeader) {
   struct Row {
     std::optional<std::string> range;

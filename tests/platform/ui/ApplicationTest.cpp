@@ -158,6 +158,28 @@ TEST_F(ApplicationTest, ScreenProfilesSetSizeScaleAndIdiom) {
   EXPECT_FALSE(screenProfileNamed("1x1"));
 }
 
+// A size given as such (the programs' --size) chooses the device as the table does: the pad's
+// size is a pad whatever its scale; sizes outside the table go by their shorter side.
+TEST_F(ApplicationTest, ScreenSizeChoosesTheIdiom) {
+  struct Row {
+    double width, height, scale;
+    UserInterfaceIdiom idiom;
+  };
+  for (auto row : std::vector<Row>{{768, 1024, 2, UserInterfaceIdiom::Pad},
+                                   {1024, 768, 1, UserInterfaceIdiom::Pad},
+                                   {834, 1112, 2, UserInterfaceIdiom::Pad},
+                                   {375, 667, 2, UserInterfaceIdiom::Phone},
+                                   {320, 480, 2, UserInterfaceIdiom::Phone},
+                                   {600, 960, 2, UserInterfaceIdiom::Phone}}) {
+    SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height));
+    useScreenSize(row.width, row.height, row.scale);
+    EXPECT_EQ(Screen::main().size(), gfx::Size(row.width, row.height));
+    EXPECT_EQ(Screen::main().scale(), row.scale);
+    EXPECT_EQ(Device::current().userInterfaceIdiom(), row.idiom);
+  }
+  EXPECT_EQ(screenProfileForSize(1024, 768), ScreenProfile::Pad768x1024);
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,8 @@
 // View controllers, navigation and tab bar controllers, modal presentation: the appearance
 // calls each transition sends, a navigation subclass that overrides push and pop, bar item
 // layout and tab spacing.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "gfx/Canvas.h"
@@ -419,6 +421,33 @@ TEST_F(ControllersTest, CentredTabItemsKeepTheirSpacingOnEachScreenWidth) {
     // The title sits 3 points higher than without the offset.
     auto label = bar->titleLabels()[0];
     EXPECT_NEAR(label->frame().maxY(), 49 - 3 - 3, 1e-9);
+
+    // Each item takes taps in its whole share of the bar, not only on its 30-point image:
+    // the bar's ends, the gaps up to their middles, the strip above the title.
+    std::vector<int> tapped;
+    bar->onItemTapped = [&](const std::shared_ptr<TabBarItem>& item) {
+      tapped.push_back(int(std::find(items.begin(), items.end(), item) - items.begin()));
+    };
+    ui().window()->addSubview(bar);
+    bar->setFrame(gfx::Rect(0, 600, row.width, 49));
+    const double gap0 = (b[0]->frame().maxX() + b[1]->frame().minX()) / 2;
+    const double gap1 = (b[1]->frame().maxX() + b[2]->frame().minX()) / 2;
+    struct Tap {
+      double x, y;
+      int item;
+    };
+    for (Tap tap : std::vector<Tap>{{2, 625, 0},
+                                    {gap0 - 2, 646, 0},
+                                    {gap0 + 2, 602, 1},
+                                    {row.width / 2, 625, 1},
+                                    {gap1 - 2, 640, 1},
+                                    {gap1 + 2, 625, 2},
+                                    {row.width - 2, 647, 2}}) {
+      tapped.clear();
+      ui().tap({tap.x, tap.y});
+      EXPECT_EQ(tapped, std::vector<int>{tap.item}) << "at " << tap.x << ", " << tap.y;
+    }
+    bar->removeFromSuperview();
   }
 }
 

@@ -235,6 +235,65 @@ TEST_F(ControlsTest, LabelDrawTextInRectOverrideSeesTheCentredTextRect) {
   EXPECT_DOUBLE_EQ(l->rects[0].y(), l->rects[1].y() + 1);
 }
 
+// Rows of a picture with ink (anything not white) between x0 and x1.
+int inkRows(const gfx::Image& image, double x0, double x1, double y0, double y1) {
+  int rows = 0;
+  for (int py = int(y0 * 2); py < int(y1 * 2); ++py) {
+    for (int px = int(x0 * 2); px < int(x1 * 2); ++px) {
+      const gfx::Color c = image.pixelColor(px, py);
+      if (c.r + c.g + c.b < 2.7) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+TEST_F(ControlsTest, LabelTextIsNotClippedToItsFrameUnlessAsked) {
+  ui().window()->setBackgroundColor(gfx::Color::white());
+  // Descenders of a 15-point line in a 15-point-high label, a 12-point text in a 10-point label.
+  struct Case {
+    double size, height;
+  };
+  for (Case c : std::vector<Case>{{15, 15}, {12, 10}}) {
+    SCOPED_TRACE(c.size);
+    auto l = std::make_shared<ui::Label>(Rect(20, 100, 200, c.height));
+    l->setFont(gfx::Font::systemFont(c.size));
+    l->setText("Jgypq jumpy");
+    ui().window()->addSubview(l);
+    EXPECT_GT(inkRows(ui().render(), 20, 220, 100 + c.height, 100 + c.height + 6), 0) << "ink below the frame";
+    EXPECT_FALSE(l->isTruncated());
+    l->setClipsToBounds(true);
+    EXPECT_EQ(inkRows(ui().render(), 20, 220, 100 + c.height, 100 + c.height + 6), 0) << "clipped when asked";
+    l->removeFromSuperview();
+  }
+}
+
+TEST_F(ControlsTest, DisabledButtonDimsItsImagesUnlessItHasDisabledOnes) {
+  ui().window()->setBackgroundColor(gfx::Color::white());
+  const gfx::Image black = gfx::Image::withColor(gfx::Color::black(), {32, 32}, 2);
+  auto withBackground = std::make_shared<ui::Button>(Rect(10, 100, 32, 32));
+  withBackground->setBackgroundImage(black);
+  auto withImage = std::make_shared<ui::Button>(Rect(60, 100, 32, 32));
+  withImage->setImage(black);
+  auto ownDisabled = std::make_shared<ui::Button>(Rect(110, 100, 32, 32));
+  ownDisabled->setBackgroundImage(black);
+  ownDisabled->setBackgroundImage(black, ui::ControlStateDisabled);
+  for (auto& b : {withBackground, withImage, ownDisabled}) ui().window()->addSubview(b);
+  ui().window()->layoutIfNeeded();
+  auto grey = [&](const gfx::Image& shot, double x) { return shot.pixelColor(int(x * 2), int(116 * 2)).r; };
+  const gfx::Image enabled = ui().render();
+  for (double x : {26.0, 76.0, 126.0}) EXPECT_NEAR(grey(enabled, x), 0, 0.02) << x;
+  for (auto& b : {withBackground, withImage, ownDisabled}) b->setEnabled(false);
+  const gfx::Image disabled = ui().render();
+  EXPECT_NEAR(grey(disabled, 26), 0.5, 0.03) << "background image dimmed";
+  EXPECT_NEAR(grey(disabled, 76), 0.5, 0.03) << "image dimmed";
+  EXPECT_NEAR(grey(disabled, 126), 0, 0.02) << "its own disabled image, as drawn";
+  withBackground->setAdjustsImageWhenDisabled(false);
+  EXPECT_NEAR(grey(ui().render(), 26), 0, 0.02);
+}
+
 TEST_F(ControlsTest, AttributedTextSetsFontColourAndSpacing) {
   auto l = std::make_shared<ui::Label>(Rect(0, 0, 300, 200));
   ui::AttributedText t;

@@ -133,6 +133,34 @@ TEST_F(ScrollViewTest, ClosingAnInsetTakesRestingContentBackAnimated) {
   EXPECT_DOUBLE_EQ(s->contentOffset().y, 300);
 }
 
+TEST_F(ScrollViewTest, ShrinkingContentClampsARestingOffsetButNotOneUnderTheFinger) {
+  auto s = makeScroll({375, 5000});
+  s->setContentOffset({0, 4000});
+  recorder->calls.clear();
+  s->setContentSize({375, 1000});
+  EXPECT_DOUBLE_EQ(s->contentOffset().y, 1000 - 667);
+  EXPECT_EQ(recorder->calls, std::vector<std::string>{"scroll"});
+  s->setContentSize({375, 300});  // shorter than the view: back to the top
+  EXPECT_DOUBLE_EQ(s->contentOffset().y, 0);
+  s->setContentSize({375, 5000});  // growing keeps the offset
+  EXPECT_DOUBLE_EQ(s->contentOffset().y, 0);
+
+  // While a finger drags, the content may shrink under it; the release settles it.
+  s->setContentOffset({0, 3000});
+  ui().touchDown({180, 400});
+  ui().advance(0.05);
+  ui().touchMove({180, 380});
+  ui().advance(0.05);
+  ui().touchMove({180, 360});
+  ASSERT_TRUE(s->isDragging());
+  const double held = s->contentOffset().y;
+  s->setContentSize({375, 800});
+  EXPECT_DOUBLE_EQ(s->contentOffset().y, held);
+  ui().touchUp({180, 360});
+  ui().advance(2);
+  EXPECT_DOUBLE_EQ(s->contentOffset().y, 800 - 667);
+}
+
 TEST_F(ScrollViewTest, WithoutBounceContentStopsAtTheEdges) {
   auto s = makeScroll({375, 5000});
   s->setBounces(false);

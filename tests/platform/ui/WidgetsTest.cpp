@@ -163,6 +163,30 @@ TEST_F(WidgetsTest, TextViewReadOnlyLaysOutAttributedTextWithinInsets) {
   EXPECT_FALSE(tv->isFirstResponder()) << "read-only";
 }
 
+TEST_F(WidgetsTest, TextViewNeverStartsALineWithClosingPunctuation) {
+  auto tv = std::make_shared<ui::TextView>(Rect(0, 0, 300, 400));
+  ui().window()->addSubview(tv);
+  tv->setFont(gfx::Font::systemFont(15));
+  const double perChar = tv->font().advance("中");
+  // Each mark falls exactly where a full line would end, at several widths.
+  for (const char* mark : {"、", "，", "。", "」", "！"}) {
+    for (int fit : {8, 13}) {
+      SCOPED_TRACE(std::string(mark) + " after " + std::to_string(fit));
+      tv->setFrame(Rect(0, 0, fit * perChar + 2 * ui::TextView::kPadding + 0.5, 400));
+      std::string text;
+      for (int i = 0; i < 3; ++i) text += std::string("本站所有小说均来自网络") + "书目" + mark;
+      std::string line;
+      for (int i = 0; i < fit; ++i) line += "字";
+      tv->setText(line + mark + "其余的文字" + text);
+      tv->layoutIfNeeded();
+      auto lines = tv->textLabel()->displayedLines();
+      ASSERT_GT(lines.size(), 1u);
+      for (const auto& l : lines) EXPECT_NE(l.rfind(mark, 0), 0u) << "a line starts with " << mark << ": " << l;
+      EXPECT_EQ(lines[0], line.substr(0, line.size() - 3)) << "the last character goes down with the mark";
+    }
+  }
+}
+
 TEST_F(WidgetsTest, TextViewEditableAsksAndReportsChanges) {
   struct D : ui::TextViewDelegate {
     std::vector<std::string> calls;

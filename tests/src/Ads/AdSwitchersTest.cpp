@@ -197,6 +197,29 @@ TEST_F(AdSwitchersTest, ALoadTimesOutAfterFifteenSecondsAndNetworkBStartsAfresh)
   EXPECT_EQ(record->extInfo2(), std::optional<std::string>(""));
 }
 
+// Network B without its ids has no loader: the load asks nothing and its time-out, not an
+// immediate answer, reports the failure (network A fails at once).
+TEST_F(AdSwitchersTest, NetworkBWithoutIdsFailsThroughItsTimeOut) {
+  struct Heard : VQAdAdapterDelegate {
+    std::vector<std::string> calls;
+    void adapterDidStartRequestAd(VQAdBaseAdapter&) override { calls.push_back("start"); }
+    void adapterDidFailAd(VQAdBaseAdapter&) override { calls.push_back("fail"); }
+  };
+  XRNativeManagement::initAdConfigWithValue("", "bd_nativeId");
+  auto heard = std::make_shared<Heard>();
+  auto adapter = BDNativeAdapter::create();
+  adapter->setDelegate(heard);
+  adapter->getAd();
+  EXPECT_EQ(heard->calls, std::vector<std::string>{"start"});
+  EXPECT_TRUE(adapter->isLoading());
+  runFor(14.9);
+  EXPECT_EQ(heard->calls, std::vector<std::string>{"start"});
+  runFor(0.2);
+  EXPECT_EQ(heard->calls, (std::vector<std::string>{"start", "fail"}));
+  EXPECT_FALSE(adapter->isLoading());
+  EXPECT_EQ(loadsOf("/adnet/b/native"), 0);
+}
+
 TEST_F(AdSwitchersTest, AnInterstitialIsLoadingAgainOnceTheShownOneIsClosed) {
   auto& switcher = XRInterstitialManagement::shareManager();
   switcher.setAdPercent(mix(100, 0));

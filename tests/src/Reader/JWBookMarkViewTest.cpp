@@ -268,29 +268,29 @@ TEST_F(SidePanelTest, ScrollToIndexCentresTheRowAndHighlightsItWhenShown) {
   EXPECT_NEAR(table->rectForRowAtIndexPath({1, 10}).midY(), table->contentOffset().y + table->bounds().height() / 2, 1);
 }
 
-TEST_F(SidePanelTest, RendersOfTheOpenPanel) {
+TEST_F(SidePanelTest, TheOpenPanelMatchesItsReferences) {
   for (gfx::Size screen : {gfx::Size{375, 667}, gfx::Size{320, 568}}) {
     const std::string w = std::to_string(static_cast<int>(screen.width));
     open(screen);
     openFull();
     harness->advance(0.5);
-    EXPECT_FALSE(harness->screenshot("side-panel-contents-" + w).empty());
+    EXPECT_TRUE(ui::testing::matchesReference(harness->render(), "side-panel-contents-" + w));
 
     harness->tap(*panel->tapView()->markButton());
     harness->advance(0.5);
     panel->layoutIfNeeded();
-    EXPECT_FALSE(harness->screenshot("side-panel-bookmarks-empty-" + w).empty());
+    EXPECT_TRUE(ui::testing::matchesReference(harness->render(), "side-panel-bookmarks-empty-" + w));
 
     reader->bookmarks = 3;
     panel->reloadData();
     harness->advance(0.1);
-    EXPECT_FALSE(harness->screenshot("side-panel-bookmarks-" + w).empty());
+    EXPECT_TRUE(ui::testing::matchesReference(harness->render(), "side-panel-bookmarks-" + w));
 
     reader->chapters = 0;
     harness->tap(*panel->tapView()->titleButton());
     harness->advance(0.5);
     panel->layoutIfNeeded();
-    EXPECT_FALSE(harness->screenshot("side-panel-contents-empty-" + w).empty());
+    EXPECT_TRUE(ui::testing::matchesReference(harness->render(), "side-panel-contents-empty-" + w));
 
     ReadConfigManager::sharManager().openNeightMode();
     panel->setNeedsLayout();
@@ -299,13 +299,13 @@ TEST_F(SidePanelTest, RendersOfTheOpenPanel) {
     panel->reloadData();
     panel->showNoTitleButton(false);
     harness->advance(0.1);
-    EXPECT_FALSE(harness->screenshot("side-panel-contents-night-" + w).empty());
+    EXPECT_TRUE(ui::testing::matchesReference(harness->render(), "side-panel-contents-night-" + w));
     ReadConfigManager::sharManager().shutNeightMode();
 
     // Menu open: the panel waits just off the screen, nothing of it shows.
     panel->doAnimationToFull(false);
     harness->advance(0.5);
-    EXPECT_FALSE(harness->screenshot("side-panel-shrunk-" + w).empty());
+    EXPECT_TRUE(ui::testing::matchesReference(harness->render(), "side-panel-shrunk-" + w));
     panel.reset();
     page.reset();
     harness.reset();

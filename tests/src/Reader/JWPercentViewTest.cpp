@@ -95,7 +95,7 @@ TEST_F(PercentSlider, NightModeChangesThePicturesAtTheNextLayout) {
   };
   const gfx::Color dayTip = tipCentre();
   const gfx::Color dayLeft = leftTrack();
-  EXPECT_FALSE(ui().screenshot("percent-slider-day").empty());
+  EXPECT_TRUE(ui::testing::matchesReference(ui().render(), "percent-slider-day"));
   ReadConfigManager::sharManager().openNeightMode();
   EXPECT_EQ(tipCentre(), dayTip);  // not before the next layout
   view->setNeedsLayout();
@@ -104,7 +104,7 @@ TEST_F(PercentSlider, NightModeChangesThePicturesAtTheNextLayout) {
   EXPECT_EQ(leftTrack(), dayLeft);
   EXPECT_EQ(view->percentLabel()->textColor(),
             UIColorEx::colorWithHexString(ReadConfigManager::sharManager().getFontColor()).value());
-  EXPECT_FALSE(ui().screenshot("percent-slider-night").empty());
+  EXPECT_TRUE(ui::testing::matchesReference(ui().render(), "percent-slider-night"));
   ReadConfigManager::sharManager().shutNeightMode();
 }
 

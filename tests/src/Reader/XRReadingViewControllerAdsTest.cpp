@@ -158,6 +158,52 @@ TEST_F(ReaderAds, AnOnlineBookShowsBothAdsOnlyForAUserWithAdsAndANetwork) {
   }
 }
 
+// The native switcher follows the reader's life: a lost network resets it, a returning one
+// asks network B for tail ads again only while "bUseNativeScreenAd" is on, and leaving asks
+// network A for the natives of the screens outside the reader.
+TEST_F(ReaderAds, NetworkChangesAndLeavingDriveTheNativeSwitcher) {
+  XRInterstitialManagement::initAdConfigWithValue("7261840956372815", "gdt_ntiveId");
+  setAdFree(false);
+  auto book = addOnlineBook(kMakerBook);
+  cacheAll();
+  ASSERT_TRUE(open(*book));
+  auto& natives = XRNativeManagement::shareManager();
+  ASSERT_TRUE(runUntil([&] { return tailAdReady(); }));
+  EXPECT_EQ(natives.adType(), 5);
+  auto& center = base::NotificationCenter::defaultCenter();
+  auto answerAlerts = [] {
+    for (auto& a : ui::AlertView::visibleAlerts()) a->dismissWithClickedButtonIndex(0, false);
+  };
+  center.post("networkDisconnectNoti");
+  answerAlerts();
+  EXPECT_EQ(natives.adType(), 0) << "reset when the network goes";
+  int tailLoads = loadsOf("/adnet/b/native");
+  center.post("networkConnectNoti");
+  EXPECT_EQ(natives.adType(), 5);
+  ASSERT_TRUE(runUntil([&] { return loadsOf("/adnet/b/native") > tailLoads; }));
+
+  server->setJson("/analytics/online_config", R"({"bUseNativeScreenAd": "0"})");
+  svc::Analytics::updateOnlineConfig();
+  ASSERT_TRUE(runUntil([] { return !ToolUtility::bReadingNativeScreenAd(); }));
+  center.post("networkDisconnectNoti");
+  answerAlerts();
+  natives.resetAds();
+  tailLoads = loadsOf("/adnet/b/native");
+  center.post("networkConnectNoti");
+  runFor(0.5);
+  EXPECT_EQ(loadsOf("/adnet/b/native"), tailLoads) << "no tail ads without the online switch";
+  EXPECT_EQ(natives.adType(), 0);
+
+  const int outsideLoads = loadsOf("/adnet/a/native");
+  reader->doBack();
+  runFor(0.2);
+  runUntil([&] { return !reader->isWorking(); }, 20);
+  reader.reset();
+  nav.reset();
+  EXPECT_EQ(natives.adType(), 3) << "network A's natives asked for on leaving";
+  ASSERT_TRUE(runUntil([&] { return loadsOf("/adnet/a/native") > outsideLoads; }));
+}
+
 TEST_F(ReaderAds, ATxtBookPreparesNoChapterChangeAd) {
   setAdFree(false);
   std::filesystem::create_directories(home() / "Documents");

@@ -166,6 +166,13 @@ TEST_F(ReaderMarks, PullStripArmsAtTheThresholdAndAPullBackAboveTheStartFlipsNot
   EXPECT_EQ(reader->addMarkView()->frame(), gfx::Rect(0, 0, 320, 44));
   EXPECT_TRUE(reader->addMarkView()->isAddMark());
   EXPECT_EQ(reader->markLogoView()->alpha(), 1);  // the ribbon previews the release
+  // The hint is the table's text, and a longer one shrinks into the 100-point label uncut.
+  reader->addMarkView()->layoutIfNeeded();
+  auto hint = reader->addMarkView()->messageLabel();
+  EXPECT_EQ(hint->text(), "松开添加书签");
+  EXPECT_FALSE(hint->isTruncated());
+  hint->setText("Release to remove mark");
+  EXPECT_FALSE(hint->isTruncated());
   ui().touchMove({160, 60});
   ui().advance(0.02);
   ui().touchUp({160, 60});

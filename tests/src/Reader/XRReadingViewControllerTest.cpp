@@ -219,7 +219,7 @@ TEST_F(ReadingScreen, StatusLineShowsTimePercentAndBatteryGauge) {
   EXPECT_EQ(info->percentLabel()->text(), expected);
   EXPECT_TRUE(std::regex_match(info->percentLabel()->text(), std::regex(R"(\d+\.\d\d %)")));
   EXPECT_EQ(info->timeLabel()->text(), reader->curTimeString());
-  EXPECT_TRUE(std::regex_match(info->timeLabel()->text(), std::regex(R"(\d\d:\d\d|[AP]M \d\d:\d\d)")));
+  EXPECT_TRUE(std::regex_match(info->timeLabel()->text(), std::regex(R"(\d\d:\d\d|(上午|下午) \d\d:\d\d)")));
   EXPECT_FLOAT_EQ(info->batteryLevel(), 0.5f);
 
   // The gauge: the left half of the body is filled, the right half is not.

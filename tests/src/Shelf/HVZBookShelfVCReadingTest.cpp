@@ -45,14 +45,19 @@ TEST_F(ShelfOpening, TappedOnlineBookWithASourceOpensTheReadingScreen) {
   auto opened = presentedReader(*shelf);
   ASSERT_TRUE(opened);
   EXPECT_FALSE(opened->bPush());
+  EXPECT_FALSE(shelf->readingVC()) << "the presenting navigation controller keeps the screen, not the shelf";
   EXPECT_EQ(opened->book()->bookId(), kMakerBook.bookId);
   EXPECT_TRUE(JWBookShelfManagement::shareManager().bReadingMode());
   ASSERT_TRUE(runUntil([&] { return opened->textReader() && !opened->isWorking(); }, 30));
   EXPECT_TRUE(opened->curTextView());
+  std::weak_ptr<XRReadingViewController> closed = opened;
   opened->doBack();
+  opened.reset();
   runFor(0.2);
   EXPECT_FALSE(shelf->navController()->presentedViewController());
   EXPECT_FALSE(JWBookShelfManagement::shareManager().bReadingMode());
+  runUntil([&] { return closed.expired(); }, 5);
+  EXPECT_TRUE(closed.expired()) << "the closed reading screen is released";
 }
 
 TEST_F(ShelfOpening, BookWithoutASourceOrLocalFileOpensNoReadingScreen) {

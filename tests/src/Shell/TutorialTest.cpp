@@ -322,7 +322,7 @@ TEST_F(TutorialTest, ReadingOverlayCloseFadesOnlyTheButtonThenRemovesTheOverlay)
 
 // ------------------------------------------------------------------------------- pictures
 
-TEST_F(TutorialTest, ScreenshotsOfTheFivePagesAndTheReadingOverlay) {
+TEST_F(TutorialTest, TheFivePagesAndTheReadingOverlayMatchTheirReferences) {
   auto tutorial = showTutorial(ui());
   auto pager = tutorial->tutoriaView();
   for (int i = 0; i < 5; ++i) {
@@ -330,7 +330,7 @@ TEST_F(TutorialTest, ScreenshotsOfTheFivePagesAndTheReadingOverlay) {
     EXPECT_EQ(pager->pages()[i]->pageImageView()->image().size(), gfx::Size(320, 568));
     pager->scrollView()->setContentOffset({375.0 * i, 0});
     ui().window()->layoutIfNeeded();
-    EXPECT_FALSE(ui().screenshot("tutorial-page" + std::to_string(i + 1)).empty());
+    EXPECT_TRUE(ui::testing::matchesReference(ui().render(), "tutorial-page" + std::to_string(i + 1)));
   }
   ui::setRootViewController(*ui().window(), nullptr);
 
@@ -349,7 +349,7 @@ TEST_F(TutorialTest, ScreenshotsOfTheFivePagesAndTheReadingOverlay) {
   auto overlay = TutrialReadingView::create(page->bounds());
   page->addSubview(overlay);
   ui().window()->layoutIfNeeded();
-  EXPECT_FALSE(ui().screenshot("tutorial-reading-overlay").empty());
+  EXPECT_TRUE(ui::testing::matchesReference(ui().render(), "tutorial-reading-overlay"));
 
   // Probes in points on the 375 x 667 screen (2 pixels a point): the left line runs from the
   // bottom up to a fifth of the height, the right one from the top down to four fifths.

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include <base/Bundle.h>
+#include <base/RunLoop.h>
 #include <base/Settings.h>
 #include <gfx/FontRegistry.h>
 #include <gtest/gtest.h>
@@ -102,16 +103,64 @@ TEST_F(WebPageTest, LoadsTheAddressAndStopsTheBusyIndicatorOnTheFirstFinish) {
   EXPECT_TRUE(JWAnimationView::current());
 }
 
-TEST_F(WebPageTest, FailedLoadKeepsTheIndicatorAndTheBackButtonWorks) {
-  server.setBody("/missing.html", "gone", "text/plain", 404);
-  auto page = std::make_shared<OLWebViewController>(server.url("/missing.html"));
-  page->setBPush(true);
-  nav->pushViewController(page, false);
-  ui().window()->layoutIfNeeded();
+// A site that does not answer within the request's time-out (or answers with an error) does
+// not leave the page spinning: the indicator goes, an alert offers a retry, and the retry
+// loads the page; the back button works throughout.
+TEST_F(WebPageTest, FailedLoadStopsTheIndicatorAndOffersARetry) {
+  struct Flaky : ui::WebFetcher {
+    int calls = 0;
+    int fetch(const ui::WebRequest& request, std::function<void(ui::WebResponse)> done) override {
+      ++calls;
+      ui::WebResponse r;
+      r.url = request.url;
+      if (calls == 1) {
+        r.error = "Timeout was reached";
+      } else {
+        r.status = 200;
+        r.contentType = "text/html; charset=utf-8";
+        r.body = kPage;
+      }
+      base::RunLoop::main().post([done, r] { done(r); });
+      return calls;
+    }
+    void cancel(int) override {}
+    void deleteCookiesForDomain(const std::string&) override {}
+  };
+  auto fetcher = std::make_shared<Flaky>();
+  ui::WebView::setSharedFetcher(fetcher);
+  auto page = pushPage();
   ASSERT_TRUE(loaded(*page));
   runUntilIdle();
-  EXPECT_TRUE(JWAnimationView::current());
+  EXPECT_FALSE(JWAnimationView::current()) << "no spinning after the time-out";
+  auto alert = ui::AlertView::front();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "Pelmaro");
+  EXPECT_EQ(alert->message(), OLWebViewController::kLoadFailedMessage);
+  alert->dismissWithClickedButtonIndex(1);  // 重试
+  EXPECT_TRUE(JWAnimationView::current()) << "busy again while the page reloads";
+  ASSERT_TRUE(loaded(*page));
+  runUntilIdle();
+  EXPECT_EQ(fetcher->calls, 2);
+  EXPECT_FALSE(JWAnimationView::current());
+  EXPECT_FALSE(ui::AlertView::front());
+  EXPECT_NE(page->webView()->readableText().find("左右滑动翻页"), std::string::npos);
+
+  // An error status fails the same way; 取消 leaves the page, whose back button still works.
+  server.setBody("/missing.html", "gone", "text/plain", 404);
+  ui::WebView::setSharedFetcher(nullptr);
+  registerImplementations();
   page->doBack();
+  ui().advance(0.6);
+  auto missing = std::make_shared<OLWebViewController>(server.url("/missing.html"));
+  missing->setBPush(true);
+  nav->pushViewController(missing, false);
+  ui().window()->layoutIfNeeded();
+  ASSERT_TRUE(loaded(*missing));
+  runUntilIdle();
+  EXPECT_FALSE(JWAnimationView::current());
+  ASSERT_TRUE(ui::AlertView::front());
+  ui::AlertView::front()->dismissWithClickedButtonIndex(0);
+  missing->doBack();
   ui().advance(0.6);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
 }

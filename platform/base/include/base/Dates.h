@@ -49,7 +49,8 @@ bool isSameDay(double a, double b);
 bool isNextDay(double earlier, double later);
 
 // The locale used for clock style and day periods: an ICU locale id ("zh_CN", "en_US").
-// Defaults to the environment's locale; tests and the app may set it.
+// Defaults to the simulated system's locale, "zh_CN" (not the machine's); tests may set another;
+// an empty id restores the default.
 std::string dateLocale();
 void setDateLocale(const std::string& localeId);
 DayPeriodSymbols localeDayPeriodSymbols();

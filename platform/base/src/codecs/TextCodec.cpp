@@ -422,25 +422,41 @@ std::u16string decodeToUtf16Lenient(std::string_view bytes, TextEncoding encodin
       if (replaced) *replaced = bytes.size();
       return std::u16string(bytes.empty() ? 0 : 1, u'\uFFFD');
     }
-    out.assign(bytes.size() + 16, u'\0');
-    const char* source = bytes.data();
-    const char* const sourceLimit = bytes.data() + bytes.size();
-    std::size_t written = 0;
-    for (;;) {
-      UErrorCode status = U_ZERO_ERROR;
-      UChar* target = reinterpret_cast<UChar*>(out.data()) + written;
-      UChar* const targetStart = target;
-      ucnv_toUnicode(cnv, &target, reinterpret_cast<UChar*>(out.data()) + out.size(), &source, sourceLimit, nullptr,
-                     true, &status);
-      written += static_cast<std::size_t>(target - targetStart);
-      if (status == U_BUFFER_OVERFLOW_ERROR) {
-        out.resize(out.size() * 2);
-        continue;
+    auto decodePiece = [&](std::string_view piece) {
+      std::size_t written = out.size();
+      out.resize(written + piece.size() + 16);
+      const char* source = piece.data();
+      const char* const sourceLimit = piece.data() + piece.size();
+      for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        UChar* target = reinterpret_cast<UChar*>(out.data()) + written;
+        UChar* const targetStart = target;
+        ucnv_toUnicode(cnv, &target, reinterpret_cast<UChar*>(out.data()) + out.size(), &source, sourceLimit, nullptr,
+                       true, &status);
+        written += static_cast<std::size_t>(target - targetStart);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+          out.resize(out.size() * 2);
+          continue;
+        }
+        break;
       }
-      break;
+      out.resize(written);
+    };
+    if (encoding == TextEncoding::EucCn) {
+      // The lead bytes the strict decoding refuses (the converter would read them as C1
+      // controls) are replaced here as well, each on its own.
+      std::string_view rest = bytes;
+      while (auto bad = eucCnBadLead(rest)) {
+        decodePiece(rest.substr(0, *bad));
+        out.push_back(u'\uFFFD');
+        ++count;
+        rest.remove_prefix(*bad + 1);
+      }
+      decodePiece(rest);
+    } else {
+      decodePiece(bytes);
     }
-    out.resize(written);
-    count = counter.replaced;
+    count += counter.replaced;
   }
   if (replaced) *replaced = count;
   return out;

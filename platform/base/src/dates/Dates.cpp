@@ -19,11 +19,14 @@ namespace base {
 namespace {
 
 std::mutex gLocaleMutex;
-std::string gLocaleId;  // empty: ICU's default
+std::string gLocaleId;  // empty: the simulated system's locale
+
+// The phone the system simulates runs in Chinese, whatever the machine's own locale is.
+constexpr const char* kSystemLocale = "zh_CN";
 
 icu::Locale currentLocale() {
   std::lock_guard lock(gLocaleMutex);
-  return gLocaleId.empty() ? icu::Locale::getDefault() : icu::Locale(gLocaleId.c_str());
+  return icu::Locale(gLocaleId.empty() ? kSystemLocale : gLocaleId.c_str());
 }
 
 std::string toUtf8(const icu::UnicodeString& s) {

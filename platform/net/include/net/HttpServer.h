@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/HttpRequest.h"  // Headers
@@ -134,6 +135,12 @@ class HttpServer {
   const std::string& host() const;
   // "http://host:port"
   std::string baseUrl() const;
+
+  // Serves one connection whose incoming bytes are `input`, without a socket or a thread
+  // (requests one after another, as on a kept-alive connection, until the bytes run out), and
+  // answers the bytes the server wrote back. Handlers run on the calling thread. For fuzzing
+  // the request and multipart parsing.
+  std::string serveBytes(std::string_view input);
 
   // For handlers: waits `seconds` (real time); false at once when the server is stopping.
   bool sleepFor(double seconds);

@@ -94,6 +94,10 @@ class Application {
   void enterForeground();
   // willTerminate (once); running background tasks are dropped.
   void terminate();
+  // At the program's exit, while the host still lives: terminate, then release the window
+  // roots with their screens, the alerts shown and the delegate (with what it holds), so
+  // nothing of the application outlives the host or is destroyed among the statics.
+  void tearDown();
   // Tells the delegate, every loaded controller of the key window, then posts
   // kApplicationDidReceiveMemoryWarningNotification.
   void receiveMemoryWarning();

@@ -52,6 +52,10 @@ class Button : public Control {
   // Highlighted state draws the image darker when no highlighted image is set (default on).
   bool adjustsImageWhenHighlighted() const { return adjustsImage_; }
   void setAdjustsImageWhenHighlighted(bool on) { adjustsImage_ = on; }
+  // Disabled state draws the image and the background image dimmed when the disabled state
+  // has no image of its own (default on).
+  bool adjustsImageWhenDisabled() const { return adjustsDisabled_; }
+  void setAdjustsImageWhenDisabled(bool on);
 
   gfx::Rect contentRectForBounds(const gfx::Rect& bounds) const;
   gfx::Rect imageRectForContentRect(const gfx::Rect& content) const;
@@ -82,6 +86,7 @@ class Button : public Control {
   gfx::EdgeInsets contentInsets_, imageInsets_, titleInsets_;
   ButtonType type_ = ButtonType::Custom;
   bool adjustsImage_ = true;
+  bool adjustsDisabled_ = true;
 };
 
 }  // namespace ui

@@ -61,5 +61,11 @@ enum class ScreenProfile { Phone320x480, Phone320x568, Phone375x667, Phone414x73
 void useScreenProfile(ScreenProfile profile);
 // "320x480", "320x568", "375x667", "414x736", "768x1024" (also "pad"); nullopt otherwise.
 std::optional<ScreenProfile> screenProfileNamed(std::string_view name);
+// The profile whose screen is `width` x `height` points (either way round); nullopt otherwise.
+std::optional<ScreenProfile> screenProfileForSize(double width, double height);
+// A screen of any size: the main screen gets the size and scale, and the device the idiom of
+// the profile of that size, or, for a size not in the table, of its shorter side (768 points
+// and more: a pad). Before making windows.
+void useScreenSize(double width, double height, double scale);
 
 }  // namespace ui

@@ -74,13 +74,16 @@ class Label : public View {
 
   // The text's size within `size` (0 or less in a direction: unlimited).
   gfx::Size sizeThatFits(gfx::Size size) const override;
-  // Where the text goes within `bounds` for `numberOfLines` (vertically centred).
+  // Where the text goes for `bounds` and `numberOfLines`: vertically centred on the bounds;
+  // a line taller than the bounds reaches past them above and below.
   virtual gfx::Rect textRectForBounds(const gfx::Rect& bounds, int numberOfLines) const;
   // Draws the text into `rect` with the canvas's current text drawing mode.
   virtual void drawTextInRect(gfx::Canvas& canvas, const gfx::Rect& rect);
 
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
   bool drawsContent() const override { return true; }
+  // Labels do not clip their text to their frame (set clipsToBounds for that).
+  bool drawingOverflowsBounds() const override { return true; }
   std::string accessibilityText() const override { return text_; }
 
  protected:

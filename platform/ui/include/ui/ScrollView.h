@@ -125,6 +125,8 @@ class ScrollView : public View {
  private:
   void handlePan(PanGestureRecognizer& pan);
   void applyOffset(gfx::Point offset);
+  // At rest (no finger, no motion): an offset outside the content's range moves into it.
+  void clampOffsetAtRest();
   void stopMotion();
   void startDeceleration(gfx::Point velocity);
   void startOffsetAnimation(gfx::Point target, double duration, bool paging);

@@ -125,7 +125,13 @@ class TabBar : public View {
   // A tap on an item's button (the controller decides whether it selects).
   std::function<void(const std::shared_ptr<TabBarItem>&)> onItemTapped;
 
+  // Where a tap reaches the button, in the bar's coordinates: the item's whole share of the
+  // bar, not only its drawn content. Centred items share the bar at the middles of the gaps
+  // between them; the first and the last reach the bar's ends.
+  gfx::Rect hitAreaOf(const TabBarButton& button) const;
+
   void layoutSubviews() override;
+  std::shared_ptr<View> hitTest(gfx::Point point, const Event* event) override;
 
  private:
   void build();

@@ -155,11 +155,15 @@ class View : public Responder {
   void setNeedsDisplay();
   void setNeedsDisplayInRect(const gfx::Rect& rect);
   // Draws the view's own content in bounds coordinates (over its background, under its
-  // subviews), clipped to its bounds. `rect` is the part to draw. The default draws nothing.
+  // subviews), clipped to its bounds unless drawingOverflowsBounds(). `rect` is the part to
+  // draw. The default draws nothing.
   virtual void draw(gfx::Canvas& canvas, const gfx::Rect& rect);
   // True when draw() paints something: a shadow then follows what it paints rather than
   // the bounds. (draw() is called either way.)
   virtual bool drawsContent() const { return false; }
+  // True when draw() may paint past the bounds (labels: descenders and text taller than the
+  // label show); clipsToBounds still clips.
+  virtual bool drawingOverflowsBounds() const { return false; }
 
   // --- hit testing (model values) ---
   // The deepest view under `point` (this view's coordinates) that takes touches: hidden

@@ -69,6 +69,20 @@ std::string encode(const std::u16string& text, base::TextEncoding e) {
   return bytes.value_or("");
 }
 
+// A position saved for a longer version of the file: the window lands at the end of the
+// text, never past it, and the text before it reads back.
+TEST_F(TxtParserTest, JumpPastTheEndOfAShorterFileLandsAtItsEnd) {
+  const std::string bytes = "第一章 开始\n" + std::string(800, 'a') + "\n结尾";
+  auto p = open(writeBook("shrunk.txt", bytes));
+  p->readRandomSectionDataFromPos(bytes.size() + 7);
+  for (uint64_t pos : p->visiblePositions()) EXPECT_LE(pos, bytes.size());
+  EXPECT_LE(p->getPercent(), 100.f);
+  auto before = p->readPrevSectionData();
+  ASSERT_TRUE(before.has_value());
+  EXPECT_EQ(before->substr(before->size() - 2), u"结尾");
+  JWTxtParser::destroy();
+}
+
 TEST_F(TxtParserTest, DetectsTheEncodingFromMarksNulsAndTheFirstNonAsciiBytes) {
   const std::string gbk = encode(u"第一章 风起云涌，天下大乱。", base::TextEncoding::Gbk);
   const std::string utf8Chinese = "第一章 风起云涌";

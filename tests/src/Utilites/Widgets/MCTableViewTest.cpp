@@ -172,14 +172,15 @@ TEST_F(RefreshTableTest, WithoutHeadReloadTheDelegateReachesOnlyTheFooter) {
   EXPECT_EQ(table->reloadView()->delegate(), list);
 }
 
-TEST_F(RefreshTableTest, LastUpdatedLineUsesMonthDayYearAndHalfDayClock) {
+TEST_F(RefreshTableTest, LastUpdatedLineUsesMonthDayYearAndTheChineseDayPeriod) {
   const std::string line = RefreshTableFooterView::lastUpdatedLine(1700000000.0);
-  ASSERT_EQ(line.rfind("Last Updated on:", 0), 0u);
-  const std::string date = line.substr(std::string("Last Updated on:").size());
-  ASSERT_EQ(date.size(), std::string("11/14/2023 10:13 PM").size());
+  const std::string prefix = "最后更新：";
+  ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+  const std::string date = line.substr(prefix.size());
+  ASSERT_EQ(date.size(), std::string("11/14/2023 10:13 下午").size()) << date;
   EXPECT_EQ(date[2], '/');
   EXPECT_EQ(date[5], '/');
-  EXPECT_TRUE(date.ends_with("AM") || date.ends_with("PM"));
+  EXPECT_TRUE(date.ends_with("上午") || date.ends_with("下午")) << date;
 }
 
 TEST_F(RefreshTableTest, CellHidesItsTopLineOnTheFirstRow) {

@@ -89,6 +89,14 @@ class Harness {
 bool imagesMatch(const gfx::Image& actual, const gfx::Image& expected, const std::string& name,
                  double tolerance = 2.0 / 255);
 
+// Compares a picture of the screen with its committed reference,
+// tests/fixtures/references/<name>.png, at one pixel a point (each point the mean of its
+// pixels, so references stay small), each component within `tolerance`. With the environment
+// variable PELMARO_UPDATE_REFERENCES set (scripts/update-references) it writes the reference
+// instead and passes. A mismatch or a missing reference fails, writing
+// "<name>-actual.png" (and "<name>-expected.png") into the output folder.
+bool matchesReference(const gfx::Image& image, const std::string& name, double tolerance = 6.0 / 255);
+
 // A test fixture: the per-test environment plus a fresh UI state and a harness. At the end
 // the harness's window goes and what the main loop still holds is dropped unrun (animation
 // completions of the test's views must not run after the test body).

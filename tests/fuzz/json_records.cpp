@@ -1,0 +1,110 @@
+// The lenient JSON reader on any text, and every record kind read from what it gives (the
+// document, each element of a list, each value of an object). A record written back and read
+// again writes the same JSON: what the program saves it can read as saved.
+#include <nlohmann/json.hpp>
+
+#include "FuzzSupport.h"
+#include "base/Json.h"
+#include "Ads/AdShowObject.h"
+#include "Ads/VQAdvertiseApp.h"
+#include "Ads/VQURLType.h"
+#include "Ads/XRAdPercent.h"
+#include "Ads/XRPointsManager.h"
+#include "OlderPanels/VQResource.h"
+#include "OnlineSources/VQOLBook.h"
+#include "OnlineSources/VQOLBookChapter.h"
+#include "OnlineSources/VQOLBookDetail.h"
+#include "OnlineSources/VQOLBookSite.h"
+#include "OnlineSources/VQOLBookToc.h"
+#include "OnlineSources/VQOLBookUpdateInfo.h"
+#include "OnlineSources/YSBookChapterDetail.h"
+#include "OnlineSources/YSBookChapterList.h"
+#include "OnlineSources/YSBookDetail.h"
+#include "OnlineSources/YSBookText.h"
+#include "OnlineSources/ZSBook.h"
+#include "OnlineSources/ZSBookChapter.h"
+#include "OnlineSources/ZSBookDetail.h"
+#include "OnlineSources/ZSBookRank.h"
+#include "OnlineSources/ZSBookSource.h"
+#include "OnlineSources/ZSBookText.h"
+#include "OnlineSources/ZSBookToc.h"
+#include "OnlineSources/ZSRank.h"
+#include "ReadCore/Config/JWReadConfig.h"
+#include "ReadCore/Config/JWReadTheme.h"
+#include "ReadCore/Library/JWBookMark.h"
+#include "ReadCore/Library/JWBookTitle.h"
+#include "ReadCore/Library/JWColumnItem.h"
+#include "ReadCore/Library/JWReadEnv.h"
+#include "ReadCore/Library/VQBookShelfItem.h"
+#include "ReadCore/Library/XRBook.h"
+#include "Store/VQBook.h"
+#include "Store/VQBookDetail.h"
+
+namespace {
+template <class T>
+void readAndWriteBack(const base::Json& value) {
+  auto record = JWBaseDataObject::withDictionary<T>(value);
+  auto written = record->proxyForJson();
+  if (!written) return;
+  std::string text = base::writeJson(*written);
+  auto reread = base::parseJsonStrict(text);
+  FUZZ_CHECK(reread.has_value());
+  auto again = JWBaseDataObject::withDictionary<T>(*reread)->proxyForJson();
+  FUZZ_CHECK(again.has_value());
+  FUZZ_CHECK(base::writeJson(*again) == text);
+}
+
+void everyKind(const base::Json& value) {
+  readAndWriteBack<VQBook>(value);
+  readAndWriteBack<VQBookDetail>(value);
+  readAndWriteBack<XRAdPercent>(value);
+  readAndWriteBack<VQPointReward>(value);
+  readAndWriteBack<AdShowObject>(value);
+  readAndWriteBack<AdRemoveObject>(value);
+  readAndWriteBack<VQInviteCode>(value);
+  readAndWriteBack<VQInviteRes>(value);
+  readAndWriteBack<VQAdvertiseApp>(value);
+  readAndWriteBack<VQURLType>(value);
+  readAndWriteBack<JWReadConfig>(value);
+  readAndWriteBack<JWReadTheme>(value);
+  readAndWriteBack<JWReadEnv>(value);
+  readAndWriteBack<JWColumnItem>(value);
+  readAndWriteBack<VQBookShelfItem>(value);
+  readAndWriteBack<XRBook>(value);
+  readAndWriteBack<JWBookTitle>(value);
+  readAndWriteBack<JWBookMark>(value);
+  readAndWriteBack<VQResource>(value);
+  readAndWriteBack<ZSBookChapter>(value);
+  readAndWriteBack<YSBookDetail>(value);
+  readAndWriteBack<YSBookChapterList>(value);
+  readAndWriteBack<VQOLBookToc>(value);
+  readAndWriteBack<YSBookText>(value);
+  readAndWriteBack<VQOLBookChapter>(value);
+  readAndWriteBack<ZSBook>(value);
+  readAndWriteBack<ZSBookToc>(value);
+  readAndWriteBack<ZSRank>(value);
+  readAndWriteBack<YSBookChapterDetail>(value);
+  readAndWriteBack<ZSBookSource>(value);
+  readAndWriteBack<VQOLBookSite>(value);
+  readAndWriteBack<ZSBookText>(value);
+  readAndWriteBack<ZSBookRank>(value);
+  readAndWriteBack<VQOLBookUpdateInfo>(value);
+  readAndWriteBack<VQOLBook>(value);
+  readAndWriteBack<VQOLBookDetail>(value);
+  readAndWriteBack<ZSBookDetail>(value);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text = fuzz::text(data, size);
+  auto strict = base::parseJsonStrict(text);
+  auto value = base::parseJsonLenient(text);
+  // What the strict reader takes, the lenient one takes alike.
+  if (strict) FUZZ_CHECK(value && *value == *strict);
+  if (!value) return 0;
+  everyKind(*value);
+  if (value->is_array() || value->is_object()) {
+    for (const auto& element : *value) everyKind(element);
+  }
+  return 0;
+}

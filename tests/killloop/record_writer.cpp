@@ -1,0 +1,266 @@
+// The kill-loop driver: writes one kind of record through the system's own code, and reads
+// it back in a fresh process, for tests/killloop/kill_loops.sh.
+//
+//   pelmaro-record-writer --kinds              the kinds, one a line
+//   pelmaro-record-writer write KIND HOME V    brings the record to variant V (0 or 1), once
+//   pelmaro-record-writer state KIND HOME      fails when a JSON file under HOME does not parse
+//                                              (strictly); else prints what the system reads
+//                                              back, one line per file of the record
+//   pelmaro-record-writer loop KIND HOME       does what state does, then writes variant 0, 1,
+//                                              0, ... without end; prints "ready" once the first
+//                                              write is done
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Ads/XRPointsManager.h"
+#include "OnlineSources/VQOLBookChapter.h"
+#include "OnlineSources/VQOLBookText.h"
+#include "OnlineSources/VQOLBookToc.h"
+#include "ReadCore/Config/ReadConfigManager.h"
+#include "ReadCore/Library/JWBookManager.h"
+#include "ReadCore/Library/JWBookMark.h"
+#include "ReadCore/Library/JWBookShelfManagement.h"
+#include "ReadCore/Library/ReadBehaveManager.h"
+#include "ReadCore/Library/VQBookShelfItem.h"
+#include "ReadCore/Library/XRBook.h"
+#include "Shell/Registration.h"
+#include "base/Bundle.h"
+#include "base/Clock.h"
+#include "base/Dispatch.h"
+#include "base/Files.h"
+#include "base/Json.h"
+#include "base/Sandbox.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Kind {
+  const char* name;
+  std::function<void(int variant)> write;
+  std::function<std::vector<std::string>()> state;
+};
+
+// The book whose per-book records are written.
+std::string bookPath() { return (base::Sandbox::home() / "Documents" / "kill-loop.txt").string(); }
+const char* const kOnlineBook = "vq_1001";
+
+std::shared_ptr<XRBook> localBook(int i, const std::string& name) {
+  auto book = std::make_shared<XRBook>();
+  book->setBookName(name);
+  book->setBookPath("Documents/book-" + std::to_string(i) + ".txt");
+  return book;
+}
+
+std::string variantName(int variant, int i) { return (variant ? "第二稿" : "初稿") + std::to_string(i); }
+
+// The balance, without the shared instance's rules request.
+XRPointsManager& points() {
+  static auto manager = std::make_shared<XRPointsManager>();
+  return *manager;
+}
+
+std::vector<Kind> kinds() {
+  return {
+      {"library",
+       [](int v) {
+         auto& m = JWBookManager::manager();
+         for (int i = static_cast<int>(m.bookCount()); i < 150; ++i) m.insertBook(localBook(i, variantName(0, i)), i);
+         m.updateBookInfoAtIndex(*localBook(0, variantName(v, 0)), 0);
+       },
+       [] {
+         std::string s;
+         for (const auto& b : JWBookManager::manager().allBooks()) s += b->bookName() + "|";
+         return std::vector<std::string>{s};
+       }},
+      {"reading-position",
+       [](int v) {
+         auto mark = std::make_shared<JWBookMark>();
+         mark->setName(variantName(v, 7));
+         mark->setPos(v ? 123456 : 42);
+         mark->setPercent(v ? 61.5f : 2.25f);
+         mark->setSection(std::string(v ? 3000 : 2000, 'x'));
+         ReadBehaveManager::shareManager().saveReadEnv(mark, bookPath(), false);
+       },
+       [] {
+         auto mark = ReadBehaveManager::shareManager().getReadEnv(bookPath(), false);
+         return std::vector<std::string>{mark ? base::writeJson(*mark->proxyForJson()) : "none"};
+       }},
+      {"bookmarks",
+       [](int v) {
+         auto& r = ReadBehaveManager::shareManager();
+         auto marks = r.getMarkArray(bookPath(), false).value_or(ReadBehaveManager::MarkArray{});
+         for (size_t i = marks.size(); i < 200; ++i) {
+           auto mark = std::make_shared<JWBookMark>();
+           mark->setName(variantName(0, static_cast<int>(i)));
+           mark->setPos(i * 100);
+           r.saveBookMark(mark, bookPath(), false);
+           marks.push_back(mark);
+         }
+         if (v == 1 && marks.size() == 200) {
+           auto mark = std::make_shared<JWBookMark>();
+           mark->setName("新书签");
+           r.saveBookMark(mark, bookPath(), false);
+         } else if (v == 0 && marks.size() == 201) {
+           r.deleteMarkMarkIndexIsOnline(bookPath(), 200, false);
+         }
+       },
+       [] {
+         std::string s;
+         for (const auto& m : ReadBehaveManager::shareManager()
+                                  .getMarkArray(bookPath(), false)
+                                  .value_or(ReadBehaveManager::MarkArray{}))
+           s += m->name() + "|";
+         return std::vector<std::string>{s};
+       }},
+      {"contents",
+       [](int v) {
+         ReadBehaveManager::TitleArray titles;
+         for (int i = 0; i < 3000; ++i) {
+           auto t = std::make_shared<JWBookTitle>();
+           t->setName(variantName(v, i));
+           t->setPos(static_cast<uint64_t>(i) * 977);
+           titles.push_back(t);
+         }
+         ReadBehaveManager::shareManager().saveBookTitleFilePathIsOnline(titles, bookPath(), false);
+       },
+       [] {
+         std::string s;
+         for (const auto& t : ReadBehaveManager::shareManager()
+                                  .getTitleArray(bookPath(), false)
+                                  .value_or(ReadBehaveManager::TitleArray{}))
+           s += t->name() + "|";
+         return std::vector<std::string>{s};
+       }},
+      {"reader-settings",
+       [](int v) {
+         // One change, one write: the font size.
+         ReadConfigManager::sharManager().setFontSizeTo(v ? 22 : 18);
+       },
+       [] {
+         auto& c = ReadConfigManager::sharManager();
+         return std::vector<std::string>{std::to_string(c.pageMetrics().fontSize) + " " +
+                                         std::to_string(c.getBrightPercent())};
+       }},
+      {"grouped-shelf",
+       [](int v) {
+         auto& s = JWBookShelfManagement::shareManager();
+         while (s.getAllBookShelfItems().size() < 60) {
+           int64_t flag = s.getAvailableaShelfFlag();
+           s.addBookShelf(VQBookShelfItem(variantName(0, static_cast<int>(flag)), flag));
+         }
+         s.editBookShelfToName(11, variantName(v, 11));
+       },
+       [] {
+         std::string s;
+         for (const auto& item : JWBookShelfManagement::shareManager().getAllBookShelfItems())
+           s += item->shelfName() + "|";
+         return std::vector<std::string>{s};
+       }},
+      {"online-chapters",
+       [](int v) {
+         VQOLBookToc toc;
+         toc.setBookSiteId("site-1");
+         for (int i = 0; i < 3000; ++i) {
+           auto c = std::make_shared<VQOLBookChapter>();
+           c->setChapterName(variantName(v, i));
+           c->setChapterURL("http://127.0.0.1/book/1/" + std::to_string(i) + ".html");
+           toc.chapters().push_back(c);
+         }
+         auto& m = JWBookManager::manager();
+         m.saveVQOnlineBookChapterList(toc, kOnlineBook);
+         auto text = std::make_shared<VQOLBookText>();
+         text->setTitle(variantName(v, 0));
+         text->setBody(std::string(v ? 40000 : 30000, 'y'));
+         text->setSourceURL("http://127.0.0.1/book/1/0.html");
+         m.saveVQOnlineBookText(text, kOnlineBook);
+       },
+       [] {
+         auto& m = JWBookManager::manager();
+         std::string list;
+         if (auto toc = m.getVQOnlineBookChapterListWithBookId(kOnlineBook))
+           for (const auto& c : toc->chapters()) list += c->chapterName() + "|";
+         VQOLBookChapter first;
+         first.setChapterURL("http://127.0.0.1/book/1/0.html");
+         auto text = m.getVQOnlineBookTextWithChapter(&first, kOnlineBook);
+         return std::vector<std::string>{list,
+                                         text ? text->title() + " " + std::to_string(text->body().size()) : "none"};
+       }},
+      {"points",
+       [](int v) {
+         auto& p = points();
+         const uint64_t now = p.pointsRemained(), target = v ? 120 : 20;
+         if (now < target) p.rewardPoints(target - now);
+         if (now > target) p.spendPoints(now - target);
+       },
+       [] { return std::vector<std::string>{std::to_string(points().pointsRemained())}; }},
+  };
+}
+
+// Every JSON file under the home parses strictly (temporaries of atomic writes, named with a
+// leading dot, are not records).
+bool jsonFilesParse() {
+  bool ok = true;
+  for (const auto& entry : fs::recursive_directory_iterator(base::Sandbox::home())) {
+    const auto name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name.empty() || name[0] == '.' || entry.path().extension() != ".json") continue;
+    auto text = base::readFile(entry.path());
+    if (!text || !base::parseJsonStrict(*text)) {
+      std::fprintf(stderr, "record-writer: %s does not parse\n", entry.path().c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: pelmaro-record-writer --kinds | write KIND HOME V | loop KIND HOME | state KIND HOME\n");
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  auto all = kinds();
+  if (argc == 2 && std::string(argv[1]) == "--kinds") {
+    for (const auto& k : all) std::printf("%s\n", k.name);
+    return 0;
+  }
+  if (argc < 4) return usage();
+  const std::string mode = argv[1], name = argv[2];
+  const Kind* kind = nullptr;
+  for (const auto& k : all)
+    if (name == k.name) kind = &k;
+  if (!kind) return usage();
+
+  base::setMainThread();
+  base::Sandbox::setHome(argv[3]);
+  base::Bundle::setResourcePath(fs::path(PELMARO_SOURCE_DIR) / "Resources");
+  base::Clock::useVirtual(true);
+  fs::create_directories(base::Sandbox::home() / "Documents");
+  registerImplementations();
+
+  if (mode == "write" && argc == 5) {
+    kind->write(std::stoi(argv[4]) ? 1 : 0);
+    return 0;
+  }
+  if (mode == "loop") {
+    if (!jsonFilesParse()) return 1;
+    for (const auto& line : kind->state()) std::printf("%s\n", line.c_str());
+    kind->write(0);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (int i = 1;; ++i) kind->write(i % 2);
+  }
+  if (mode == "state") {
+    if (!jsonFilesParse()) return 1;
+    for (const auto& line : kind->state()) std::printf("%s\n", line.c_str());
+    return 0;
+  }
+  return usage();
+}
