@@ -16,6 +16,8 @@
 #include "ReadCore/Config/ReadThemeManager.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
+#include "Drawer/RootViewController.h"
+#include "Drawer/XRMenuViewController.h"
 #include "Shell/HVZRootVC.h"
 #include "Store/JWDownloader.h"
 #include "Store/JWResourceDownloadManagement.h"
@@ -45,6 +47,7 @@
 #include "svc/Push.h"
 #include "ui/AlertView.h"
 #include "ui/Device.h"
+#include "ui/DrawerController.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -322,6 +325,30 @@ void AppDelegate::installTabRoot() {
 
 void AppDelegate::initHVZRoot() { oRootVC_ = std::make_shared<HVZRootVC>(); }
 
+void AppDelegate::initMMController() {
+  mmController_ = std::make_shared<ui::DrawerController>(std::make_shared<RootViewController>(),
+                                                         std::make_shared<XRMenuViewController>());
+  mmController_->setMaximumLeftDrawerWidth(250);
+  mmController_->setOpenDrawerGestureModeMask(ui::DrawerGestureNone);
+  mmController_->setCloseDrawerGestureModeMask(ui::DrawerGestureNone);
+  mmController_->setVisualStyle(ui::DrawerVisualStyle::Parallax);
+}
+
+void AppDelegate::changeWindowRootViewController(const std::shared_ptr<ui::ViewController>& controller,
+                                                 bool isReading) {
+  if (!window_) return;
+  if (controller && isReading) {
+    ui::setRootViewController(*window_, controller);
+    return;
+  }
+  if (!mmController_) initMMController();
+  ui::setRootViewController(*window_, mmController_);
+}
+
+void AppDelegate::setCanOpenDrawer(bool) {
+  if (mmController_) mmController_->setOpenDrawerGestureModeMask(ui::DrawerGestureNone);
+}
+
 void AppDelegate::exitTutoriaClick(TutoriaViewController&) {
   auto keep = tutorial_;  // stays alive until this call returns
   installTabRoot();
@@ -497,6 +524,7 @@ void AppDelegate::requestFailed(const std::shared_ptr<JWRequest>& request) {
 
 void AppDelegate::vqScreenAdViewDidPresented(VQScreenAdView&) {
   // The drawer edition closes its drawer gesture here; the tab edition has none.
+  if (mmController_) mmController_->setOpenDrawerGestureModeMask(ui::DrawerGestureNone);
 }
 
 void AppDelegate::vqScreenAdViewDidDismissed(VQScreenAdView& view) {

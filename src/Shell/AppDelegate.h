@@ -23,6 +23,7 @@ class Reachability;
 class HttpRequest;
 }  // namespace net
 namespace ui {
+class DrawerController;
 class NavigationController;
 class ViewController;
 class Window;
@@ -125,7 +126,7 @@ class AppDelegate : public ui::ApplicationDelegate,
 
   // --- for the other subsystems (AppServices) and the shell ---
   std::shared_ptr<ui::Window> window() const override { return window_; }
-  bool bFirstInstall() const { return bFirstInstall_; }
+  bool bFirstInstall() const override { return bFirstInstall_; }
   float batteryLevel() const override { return batteryLevel_; }
   void setBatteryLevel(double level) { batteryLevel_ = level < 0 ? 0.f : static_cast<float>(level); }
   ui::BackgroundTaskIdentifier backgroundTask() const override { return backgroundTask_; }
@@ -138,7 +139,16 @@ class AppDelegate : public ui::ApplicationDelegate,
   void releaseReadingVC() { readingVC_.reset(); }
   bool shouldAutoRotateStatubar() const override { return shouldAutoRotateStatubar_; }
   void setShouldAutoRotateStatubar(bool on) override { shouldAutoRotateStatubar_ = on; }
-  void setCanOpenDrawer(bool) {}
+  // --- the drawer edition (never installed by start-up) ---
+  // Builds the drawer container: a RootViewController in the centre, the drawer menu as the
+  // left drawer at most 250 wide, open and close gestures off, the parallax look.
+  void initMMController();
+  std::shared_ptr<ui::DrawerController> mmController() const override { return mmController_; }
+  // With a controller and `isReading`, the controller becomes the window's root; otherwise
+  // the drawer container (built on first use) does.
+  void changeWindowRootViewController(const std::shared_ptr<ui::ViewController>& controller, bool isReading);
+  // Sets the container's open-drawer gesture to none, whatever the argument.
+  void setCanOpenDrawer(bool on) override;
   void setBAnimation(bool) override {}
   bool bAnimation() const { return false; }
 
@@ -190,6 +200,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   bool shouldAutoRotateStatubar_ = false;
   float batteryLevel_ = 0;
   std::shared_ptr<ui::ViewController> readingVC_;
+  std::shared_ptr<ui::DrawerController> mmController_;
   bool launched_ = false;
 
   std::shared_ptr<net::HttpRequest> installPing_;

@@ -1,6 +1,7 @@
 #include "Shell/Registration.h"
 
 #include "OlderPanels/AppWall/GameCenterViewController.h"
+#include "Drawer/DrawerPages.h"
 #include "OnlineSources/VQOnlineParser.h"
 #include "OnlineSources/YSOnlineParser.h"
 #include "OnlineSources/ZSOnlineParser.h"
@@ -11,6 +12,8 @@
 #include "Reader/XRReadingViewController.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/OLWebViewController.h"
+#include "Shell/TutoriaViewController.h"
+#include "Shell/XRAboutViewController.h"
 #include "Shelf/HVZBookShelfVC.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"
@@ -50,6 +53,21 @@ void registerImplementations() {
         page->setApp(app);
         return std::static_pointer_cast<ui::ViewController>(page);
       });
+  // The drawer edition's pages from the shell; its shelf, stores, font manager and points
+  // page come with their own screens (plain pages until then).
+  DrawerPages::setAboutPage(
+      [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<XRAboutViewController>()); });
+  DrawerPages::setTutorialPage([] {
+    auto page = std::make_shared<TutoriaViewController>();
+    page->setBPush(true);
+    return std::static_pointer_cast<ui::ViewController>(page);
+  });
+  DrawerPages::setWebPage([](const std::string& url, const std::string& title) {
+    auto page = std::make_shared<OLWebViewController>(url);
+    page->setNavTitle(title);
+    page->setBPush(true);
+    return std::static_pointer_cast<ui::ViewController>(page);
+  });
   HVZBookShelfVC::setWebPageFactory([](const std::string& url, const std::string& title) {
     auto page = std::make_shared<OLWebViewController>(url);
     page->setNavTitle(title);

@@ -4,7 +4,7 @@
 // swipe or the back button pops it.
 #include <memory>
 
-#include "Shell/DrawDismissBaseViewController.h"
+#include "Utilites/Widgets/DrawDismissBaseViewController.h"
 #include "ui/TableView.h"
 
 class XRAboutView;

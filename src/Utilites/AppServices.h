@@ -9,8 +9,9 @@
 #include "ui/Application.h"
 
 namespace ui {
+class DrawerController;
 class Window;
-}
+}  // namespace ui
 
 class AppServices {
  public:
@@ -33,6 +34,15 @@ class AppServices {
   virtual void setBAnimation(bool on) = 0;
   // The application's window, or null before launch.
   virtual std::shared_ptr<ui::Window> window() const = 0;
+
+  // The drawer edition's container (null until the drawer edition is installed); its pages
+  // are presented over it.
+  virtual std::shared_ptr<ui::DrawerController> mmController() const { return nullptr; }
+  // Sets the container's open-drawer gesture to none, whatever the argument (nothing opens
+  // the drawer in this system).
+  virtual void setCanOpenDrawer(bool /*on*/) {}
+  // True on the first launch of this version.
+  virtual bool bFirstInstall() const { return false; }
 
   // True when a background task is held by the registered application object.
   static bool holdsBackgroundTask();

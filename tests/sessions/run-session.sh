@@ -57,7 +57,8 @@ fi
 port="${base##*:}"
 
 while IFS= read -r line; do
-  [ -n "$line" ] && export "${line//PORT/$port}"
+  # PORT alone stands for the port; a name that holds it (WIFI_TRANSFER_PORT) stays as it is.
+  [ -n "$line" ] && export "$(printf '%s' "$line" | sed "s/\bPORT\b/$port/g")"
 done < <(directive env)
 # shellcheck source=/dev/null
 source "$root/scripts/standin-env" "$base"

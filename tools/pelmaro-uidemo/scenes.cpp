@@ -3,6 +3,7 @@
 #include "scene_older_reader.h"
 #include "scene_older_pages.h"
 #include "scene_olpages.h"
+#include "scene_drawer.h"
 
 namespace uidemo {
 namespace {
@@ -23,6 +24,10 @@ const std::vector<SystemScene>& systemScenes() {
       {"invitations", "the invitation page, as the root of its own navigation stack", startInvitationsScene},
       {"ol-pages", "the drawer edition's OL store pages: a ranking's books, categories, search, a book page",
        startOLPagesScene},
+      {"drawer", "the drawer edition's root: shelf and store flipped, the settings from its left button",
+       startDrawerScene},
+      {"drawer-menu", "the drawer container open on its left menu", startDrawerMenuScene},
+      {"wifi", "the Wi-Fi book transfer page, its server listening (prints its address)", startWifiScene},
   };
   return scenes;
 }

@@ -80,7 +80,12 @@ struct Route {
   std::regex pattern;
   ServerHandler handler;
   std::optional<fs::path> uploadFolder;
+  ReceiverFactory receiver;
 };
+
+// Bodies of refused streamed requests up to this size are read and dropped, so that the
+// client, still sending, gets the answer instead of a reset connection.
+constexpr uint64_t kDrainLimit = 16u << 20;
 
 }  // namespace
 
@@ -330,7 +335,72 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
   }
   const Route* route = matched ? &*matched : nullptr;
 
-  // The body: streamed parts to disk for upload routes, else in memory.
+  // The body: to the route's receiver, streamed parts to disk for upload routes, else in memory.
+  if (route && route->receiver) {
+    ServerResponse out;
+    std::unique_ptr<BodyReceiver> receiver;
+    try {
+      receiver = route->receiver(r, out);
+    } catch (const std::exception& e) {
+      base::logError(std::string("http server: receiver failed: ") + e.what());
+      out = ServerResponse{};
+      out.status = 500;
+      out.body = "internal error";
+    }
+    auto& mreq = const_cast<httplib::Request&>(req);
+    if (!receiver) {
+      const bool sized = req.has_header("Content-Length");
+      uint64_t announced = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
+      if (reader && sized && announced <= kDrainLimit) {
+        if (req.is_multipart_form_data()) {
+          (*reader)([](const httplib::MultipartFormData&) { return true; }, [](const char*, size_t) { return true; });
+        } else {
+          (*reader)([](const char*, size_t) { return true; });
+        }
+      } else {
+        out.setHeader("Connection", "close");
+      }
+    } else {
+      bool complete = true;
+      bool inPart = false;
+      if (reader && req.is_multipart_form_data()) {
+        complete = (*reader)(
+            [&](const httplib::MultipartFormData& part) {
+              if (inPart) receiver->endPart();
+              inPart = false;
+              ServerRequest::Part p;
+              p.name = part.name;
+              p.filename = part.filename;
+              p.contentType = part.content_type;
+              if (!receiver->beginPart(p)) return false;
+              inPart = true;
+              return true;
+            },
+            [&](const char* data, size_t length) { return !inPart || receiver->data(data, length); });
+      } else if (reader) {
+        complete = (*reader)([&](const char* data, size_t length) { return receiver->data(data, length); });
+      }
+      if (complete && inPart) receiver->endPart();
+      try {
+        receiver->finish(complete, r, out);
+      } catch (const std::exception& e) {
+        base::logError(std::string("http server: receiver failed: ") + e.what());
+        out = ServerResponse{};
+        out.status = 500;
+        out.body = "internal error";
+      }
+    }
+    if (observe) observe(r, out);
+    mreq.ranges.clear();
+    mreq.headers.erase("Accept-Encoding");
+    res.status = out.status;
+    for (const auto& [k, v] : out.headers) {
+      if (iequals(k, "Content-Length") || iequals(k, "Content-Type")) continue;
+      res.set_header(k.c_str(), v);
+    }
+    res.set_content(out.body, out.contentType.c_str());
+    return;
+  }
   if (reader) {
     if (route && route->uploadFolder && req.is_multipart_form_data()) {
       std::error_code ec;
@@ -485,12 +555,25 @@ static void addRoute(std::vector<Route>& routes, Route route) {
 
 void HttpServer::route(const std::string& method, const std::string& pattern, ServerHandler handler) {
   std::lock_guard<std::mutex> lock(impl_->routesMutex);
-  addRoute(impl_->routes, Route{method, pattern, std::regex(pattern), std::move(handler), std::nullopt});
+  addRoute(impl_->routes, Route{method, pattern, std::regex(pattern), std::move(handler), std::nullopt, {}});
 }
 
 void HttpServer::postUpload(const std::string& pattern, const fs::path& folder, ServerHandler handler) {
   std::lock_guard<std::mutex> lock(impl_->routesMutex);
-  addRoute(impl_->routes, Route{"POST", pattern, std::regex(pattern), std::move(handler), folder});
+  addRoute(impl_->routes, Route{"POST", pattern, std::regex(pattern), std::move(handler), folder, {}});
+}
+
+void HttpServer::postStream(const std::string& pattern, ReceiverFactory factory) {
+  std::lock_guard<std::mutex> lock(impl_->routesMutex);
+  Route route{"POST", pattern, std::regex(pattern), {}, std::nullopt, std::move(factory)};
+  addRoute(impl_->routes, route);
+  route.method = "PUT";
+  addRoute(impl_->routes, std::move(route));
+}
+
+void HttpServer::announce(const std::string& type, const std::string& name) {
+  base::logInfo("http server: announcing \"" + name + "\" as " + type +
+                " is not available here; skipped (the address is shown instead)");
 }
 
 void HttpServer::setFallback(ServerHandler handler) {

@@ -90,6 +90,9 @@ bool TextView::resignFirstResponder() {
 
 void TextView::insertText(const std::string& text) {
   if (!editing_) return;
+  if (auto d = textViewDelegate()) {
+    if (!d->textViewShouldChangeTextInRange(*this, label_->text().size(), 0, text)) return;
+  }
   std::string t = label_->text();
   t += text;
   auto attributed = label_->attributedText();
@@ -108,6 +111,9 @@ void TextView::deleteBackward() {
   std::string t = label_->text();
   size_t i = t.size() - 1;
   while (i > 0 && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) --i;
+  if (auto d = textViewDelegate()) {
+    if (!d->textViewShouldChangeTextInRange(*this, i, t.size() - i, "")) return;
+  }
   t.erase(i);
   auto attributed = label_->attributedText();
   if (attributed) {

@@ -74,6 +74,25 @@ struct ServerResponse {
 
 using ServerHandler = std::function<void(const ServerRequest&, ServerResponse&)>;
 
+// The receiving side of one streamed request body: made for each request (the state of its
+// connection) after the headers are in, then fed the body as it arrives. A multipart form is
+// parsed on the way: beginPart with each part's headers, its data in chunks, endPart. Any
+// other body comes as data without parts. A hook that answers false stops the reading;
+// finish is told whether the whole body arrived (false also when the client went away) and
+// sets the answer. Runs on the server's threads.
+class BodyReceiver {
+ public:
+  virtual ~BodyReceiver() = default;
+  virtual bool beginPart(const ServerRequest::Part& /*part*/) { return true; }
+  virtual bool data(const char* bytes, size_t length) = 0;
+  virtual void endPart() {}
+  virtual void finish(bool complete, const ServerRequest& request, ServerResponse& response) = 0;
+};
+// Makes the receiver of a request (headers, path and query filled, no body), or null to
+// answer with `refusal` at once; the body of a refused request is read and dropped when
+// it is small (so the client sees the answer), else the connection is closed.
+using ReceiverFactory = std::function<std::unique_ptr<BodyReceiver>(const ServerRequest&, ServerResponse& refusal)>;
+
 class HttpServer {
  public:
   HttpServer();
@@ -95,6 +114,12 @@ class HttpServer {
   // Multipart POSTs to `pattern` are streamed part by part into new files under `folder`
   // (names made by the server); the handler sees ServerRequest::parts.
   void postUpload(const std::string& pattern, const std::filesystem::path& folder, ServerHandler handler);
+  // A POST (or PUT) to `pattern` whose body goes to a receiver as it arrives (see
+  // BodyReceiver). Requests are never kept alive, so one receiver is one connection.
+  void postStream(const std::string& pattern, ReceiverFactory factory);
+  // Announcing the server on the local network (as `type`, e.g. "_http._tcp.") is not
+  // available on this platform: logs that it was skipped.
+  void announce(const std::string& type, const std::string& name);
   // Answers every request no route matched (default: 404).
   void setFallback(ServerHandler handler);
   // Sees every request with its answer, after the handler (journals).

@@ -20,6 +20,12 @@ class TextViewDelegate : public ScrollViewDelegate {
   virtual bool textViewShouldEndEditing(TextView& /*textView*/) { return true; }
   virtual void textViewDidEndEditing(TextView& /*textView*/) {}
   virtual void textViewDidChange(TextView& /*textView*/) {}
+  // Typing or pasting replaces `length` bytes at byte `location` of the UTF-8 text (input
+  // goes at the end); refusing keeps the text.
+  virtual bool textViewShouldChangeTextInRange(TextView& /*textView*/, size_t /*location*/, size_t /*length*/,
+                                               const std::string& /*replacement*/) {
+    return true;
+  }
 };
 
 class TextView : public ScrollView {

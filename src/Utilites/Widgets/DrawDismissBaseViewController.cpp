@@ -1,4 +1,4 @@
-#include "Shell/DrawDismissBaseViewController.h"
+#include "Utilites/Widgets/DrawDismissBaseViewController.h"
 
 DrawDismissBaseViewController::~DrawDismissBaseViewController() {
   if (!swip_) return;

@@ -1,0 +1,37 @@
+#pragma once
+// The pages the drawer edition opens that live in other folders: the shell's about page,
+// welcome tutorial and in-app web page, and the pages of screens still to come (the grid
+// shelf, the older stores, the font manager, the points page). registerImplementations()
+// fills the slots; an empty slot gives a plain page with the title (the least page), so the
+// drawer edition runs without them.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/ViewController.h"
+
+class DrawerPages {
+ public:
+  using Page = std::shared_ptr<ui::ViewController>;
+  using Maker = std::function<Page()>;
+
+  static void setAboutPage(Maker maker);
+  static void setTutorialPage(Maker maker);  // pushed from a settings page
+  static void setWebPage(std::function<Page(const std::string& url, const std::string& title)> maker);
+  static void setShelfPage(Maker maker);
+  // `olStore`: the store of the store-review switch's "on" side.
+  static void setStorePage(std::function<Page(bool olStore)> maker);
+  static void setFontManagerPage(Maker maker);
+  static void setPointsPage(Maker maker);
+
+  static Page about();
+  static Page tutorial();
+  static Page webPage(const std::string& url, const std::string& title);
+  static Page shelf();
+  static Page store(bool olStore);
+  static Page fontManager();
+  static Page points();
+
+  // A white page whose navigation title (and centred label) is `title`.
+  static Page placeholder(const std::string& title);
+};

@@ -1,0 +1,234 @@
+#include "Drawer/FileImportViewController.h"
+
+#include "Drawer/DrawerLook.h"
+#include "Drawer/MyHTTPConnection.h"
+#include "Drawer/NetworkController.h"
+#include "Drawer/TransferServer.h"
+#include "Utilites/ToolUtility.h"
+#include "Utilites/UIColorEx.h"
+#include "Utilites/UIImageEx.h"
+#include "Utilites/Widgets/PageLook.h"
+#include "base/Bundle.h"
+#include "base/Log.h"
+#include "base/Sandbox.h"
+#include "gfx/Font.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+
+namespace {
+
+std::shared_ptr<ui::Label> makeLabel(const std::string& key, const gfx::Color& colour, double size,
+                                     gfx::TextAlignment alignment) {
+  auto label = std::make_shared<ui::Label>();
+  label->setBackgroundColor(gfx::Color::clear());
+  label->setTextColor(colour);
+  label->setFont(gfx::Font::systemFont(size));
+  label->setTextAlignment(alignment);
+  label->setAdjustsFontSizeToFitWidth(true);
+  label->setText(key.empty() ? std::string() : base::Bundle::localizedString(key));
+  return label;
+}
+
+// The web page's folder: the one holding "WiFiTransfer/index.html" among the resources.
+std::filesystem::path documentRoot() {
+  auto index = base::Bundle::pathForResource("index", "html", "WiFiTransfer");
+  return index ? index->parent_path() : base::Bundle::resourcePath() / "WiFiTransfer";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------- the view
+
+std::shared_ptr<HTTPServerView> HTTPServerView::create(const gfx::Rect& frame) {
+  auto view = std::make_shared<HTTPServerView>(frame);
+  view->build();
+  view->setSegmentControl();
+  return view;
+}
+
+void HTTPServerView::build() {
+  setBackgroundColor(UIColorManage::getThemeColor());
+  _backView = std::make_shared<ui::View>();
+  _backView->setBackgroundColor(UIColorManage::getTableBackColor());
+  addSubview(_backView);
+  _wifiBGView = std::make_shared<ui::ImageView>(UIImageEx::imageNamed("wifi_trans_bg"));
+  addSubview(_wifiBGView);
+  _imageView = std::make_shared<ui::ImageView>(UIImageEx::imageNamed("wifi_trans"));
+  _imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
+  addSubview(_imageView);
+  _bookTypeLabel = makeLabel("• Support Book with TXT/EPUB Format", gfx::Color::white(), 14, gfx::TextAlignment::Left);
+  addSubview(_bookTypeLabel);
+  _warningLabel =
+      makeLabel("• Keep this page open during transmission", gfx::Color::white(), 14, gfx::TextAlignment::Left);
+  addSubview(_warningLabel);
+  _tipLabel =
+      makeLabel("Enter this URL in \"My Computer\" address bar", gfx::Color::black(), 16, gfx::TextAlignment::Center);
+  addSubview(_tipLabel);
+  _addressBGView = std::make_shared<ui::ImageView>(UIImageEx::imageNamed("input_bg").resizable({2, 2, 2, 2}));
+  addSubview(_addressBGView);
+  _addressLabel = makeLabel("", gfx::Color::black(), 16, gfx::TextAlignment::Center);
+  _addressLabel->setMinimumScaleFactor(0.5);
+  addSubview(_addressLabel);
+  _codeLabel = makeLabel("", gfx::Color::fromRGBA8(0xff, 0x64, 0x18), 16, gfx::TextAlignment::Center);
+  _codeLabel->setFont(gfx::Font::boldSystemFont(16));
+  addSubview(_codeLabel);
+  _codeHelpLabel =
+      makeLabel("Access Code Help", gfx::Color::fromRGBA8(0x66, 0x66, 0x66), 12, gfx::TextAlignment::Center);
+  _codeHelpLabel->setAdjustsFontSizeToFitWidth(false);
+  _codeHelpLabel->setNumberOfLines(0);
+  addSubview(_codeHelpLabel);
+  _diskView = CloudDiskView::create(gfx::Rect{});
+  _diskView->setHidden(true);
+  addSubview(_diskView);
+  _itunesView = ItunesView::create(gfx::Rect{});
+  _itunesView->setHidden(true);
+  addSubview(_itunesView);
+  setIPAddress("");
+}
+
+void HTTPServerView::setSegmentControl() {
+  _segmentControl = std::make_shared<ui::SegmentedControl>(gfx::Rect{0, 0, 270, 29});
+  std::vector<std::shared_ptr<ui::Button>> segments;
+  const std::pair<const char*, const char*> tabs[] = {{"Wi-Fi Transfer", "tab_left_p"},
+                                                      {"Clouddisk Transer", "tab_right_p"}};
+  const gfx::Color orange = gfx::Color::fromRGBA8(0xff, 0x64, 0x18);
+  for (auto [title, image] : tabs) {
+    auto b = ui::Button::create();
+    b->setTitle(base::Bundle::localizedString(title));
+    b->setTitleColor(gfx::Color::white());
+    b->setTitleColor(orange, ui::ControlStateHighlighted);
+    b->setTitleColor(orange, ui::ControlStateSelected);
+    b->setTitleFont(gfx::Font::systemFont(15));
+    auto pressed = UIImageEx::imageNamed(image).resizable({8, 8, 8, 8});
+    b->setBackgroundImage(pressed, ui::ControlStateHighlighted);
+    b->setBackgroundImage(pressed, ui::ControlStateSelected);
+    segments.push_back(b);
+  }
+  _segmentControl->setSegments(segments);
+  _segmentControl->setBackgroundImage(UIImageEx::imageNamed("tabbg").resizable({10, 7, 10, 7}));
+  _segmentControl->setSeparatorImage({});
+  _segmentControl->setSelectedIndex(0);
+  _segmentControl->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleRightMargin |
+                                       ui::AutoresizingFlexibleBottomMargin);
+  _segmentControl->setDelegate(std::static_pointer_cast<HTTPServerView>(shared()));
+  addSubview(_segmentControl);
+}
+
+void HTTPServerView::segmentedControlTouchedAtIndex(ui::SegmentedControl&, int index) {
+  if (index == 0) setUploadMode(kModeWifi);
+  if (index == 1) setUploadMode(kModeCloudDisk);
+}
+
+void HTTPServerView::setUploadMode(int32_t mode) {
+  _uploadMode = mode;
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+void HTTPServerView::setIPAddress(const std::string& address, const std::string& code) {
+  if (address.empty()) {
+    _addressLabel->setText(base::Bundle::localizedString("Please connect Wi-Fi"));
+    _codeLabel->setText("");
+  } else {
+    _addressLabel->setText("http://" + address);
+    _codeLabel->setText(code.empty() ? std::string() : base::Bundle::localizedString("Access Code:") + " " + code);
+  }
+  _codeHelpLabel->setHidden(code.empty());
+  setNeedsLayout();
+}
+
+void HTTPServerView::setServerFailed() {
+  _addressLabel->setText(base::Bundle::localizedString("The transfer server did not start"));
+  _codeLabel->setText("");
+  _codeHelpLabel->setHidden(true);
+}
+
+void HTTPServerView::layoutSubviews() {
+  const double W = bounds().width(), H = bounds().height();
+  if (_segmentControl) _segmentControl->setFrame({(W - 270) / 2, 20, 270, 29});
+  gfx::Rect back{0, 59, W, std::max(0.0, H - 59)};
+  _backView->setFrame(back);
+  _diskView->setFrame(back);
+  _itunesView->setFrame(back);
+  _diskView->setHidden(_uploadMode != kModeCloudDisk);
+  _itunesView->setHidden(_uploadMode != kModeItunes);
+  if (_uploadMode == kModeCloudDisk) bringSubviewToFront(_diskView.get());
+  if (_uploadMode == kModeItunes) bringSubviewToFront(_itunesView.get());
+
+  _wifiBGView->setFrame({0, 59, W, 209});
+  _imageView->setFrame({(W - 240) / 2, 119.5, 240, 68});
+  const double imageBottom = 119.5 + 68;
+  _bookTypeLabel->setFrame({30, imageBottom + 20, W - 30, 18});
+  _warningLabel->setFrame({30, imageBottom + 20 + 18 + 10, W - 30, 18});
+  _tipLabel->setFrame({0, 268 + 50, W, 18});
+  const double addressY = 268 + 50 + 18 + 6;
+  _addressBGView->setFrame({(W - 284) / 2, addressY, 284, 50});
+  _addressLabel->setFrame({(W - 284) / 2 + 10, addressY + 10, 264, 30});
+  _codeLabel->setFrame({0, addressY + 50 + 8, W, 20});
+  _codeHelpLabel->setFrame({20, addressY + 50 + 8 + 20 + 4, W - 40, 48});
+}
+
+// ---------------------------------------------------------------------------- the page
+
+FileImportViewController::FileImportViewController() = default;
+
+FileImportViewController::~FileImportViewController() { stopServer(); }
+
+void FileImportViewController::loadView() {
+  ui::ViewController::loadView();
+  auto root = view();
+  root->setBackgroundColor(UIColorManage::getThemeColor());
+  serverView_ = HTTPServerView::create(pageContentFrame(root->bounds()));
+  serverView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+  root->addSubview(serverView_);
+}
+
+void FileImportViewController::viewDidLoad() {
+  navigationItem().setTitleView(makeDrawerTitleLabel(base::Bundle::localizedString("Book Transfer"), 200));
+  std::weak_ptr<FileImportViewController> weak = std::static_pointer_cast<FileImportViewController>(sharedController());
+  ToolUtility::setLeftBackNavItem(*this, [weak] {
+    if (auto page = weak.lock()) page->dismiss();
+  });
+  setDrawerNavBarBackground(*this);
+
+  // A fresh server (and access code) for each opening of the page.
+  _server = std::make_unique<TransferServer>(documentRoot(), base::Sandbox::documents());
+  MyHTTPConnection::install(*_server);
+  std::filesystem::create_directories(base::Sandbox::documents());
+  address_ = _bConnected ? NetworkController::localWifiIPAddress() : std::string("error");
+  started_ = _server->start(address_);
+  if (started_) _server->server().announce("_http._tcp.", "Book Transfer");
+}
+
+void FileImportViewController::viewWillAppear(bool) {
+  setDrawerNavBarBackground(*this);
+  if (!started_) {
+    serverView_->setServerFailed();
+  } else if (_bConnected && address_ != "error") {
+    serverView_->setIPAddress(_server->shownAddress(), _server->accessCode());
+  } else {
+    serverView_->setIPAddress("");
+  }
+  serverView_->setNeedsLayout();
+  serverView_->layoutIfNeeded();
+  // Keeping the screen on is not a thing this platform does; the flag is kept for the page.
+  ui::Application::shared().setIdleTimerDisabled(true);
+}
+
+void FileImportViewController::viewWillDisappear(bool) {
+  stopServer();
+  ui::Application::shared().setIdleTimerDisabled(false);
+}
+
+void FileImportViewController::stopServer() {
+  if (_server) _server->stop();
+  _server.reset();
+}
+
+void FileImportViewController::dismiss() {
+  if (auto nav = navigationController())
+    nav->dismissViewController(true);
+  else
+    dismissViewController(true);
+}

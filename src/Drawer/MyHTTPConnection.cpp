@@ -1,0 +1,123 @@
+#include "Drawer/MyHTTPConnection.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "Drawer/TransferServer.h"
+#include "ReadCore/Library/JWBookManager.h"
+#include "base/Dispatch.h"
+#include "base/Log.h"
+#include "base/Notifications.h"
+#include "base/UrlCoding.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void notFound(net::ServerResponse& out) {
+  out.status = 404;
+  out.body = "not found";
+}
+
+// The library and the shelf live on the main thread.
+void libraryChanged(std::function<void()> change) {
+  base::async(base::Queue::Main, [change = std::move(change)] {
+    if (change) change();
+    base::NotificationCenter::defaultCenter().post(MyHTTPConnection::kBookUploadNotification);
+  });
+}
+
+}  // namespace
+
+bool MyHTTPConnection::isBookName(const std::string& name) {
+  auto ext = JWBookManager::bookNameFromFullName(name);
+  if (!ext) return false;
+  std::string suffix = name.substr(ext->size());
+  for (auto& c : suffix) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return suffix == ".txt" || suffix == ".epub";
+}
+
+std::optional<uint64_t> MyHTTPConnection::bookSize(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  fs::path file = folder / name;
+  if (!fs::is_regular_file(fs::symlink_status(file, ec))) return std::nullopt;
+  uint64_t size = fs::file_size(file, ec);
+  if (ec) return std::nullopt;
+  return size;
+}
+
+std::string MyHTTPConnection::strSizeWithSize(uint64_t bytes) {
+  char text[64];
+  double k = double(bytes) / 1024.0;
+  if (k < 1000) {
+    std::snprintf(text, sizeof text, "%.1fKB", k);
+  } else if (double m = k / 1024.0; m < 1000) {
+    std::snprintf(text, sizeof text, "%.1fMB", m);
+  } else {
+    std::snprintf(text, sizeof text, "%.2fGB", m / 1024.0);
+  }
+  return text;
+}
+
+nlohmann::json MyHTTPConnection::getBooksAtPath(const fs::path& folder) {
+  nlohmann::json list = nlohmann::json::array();
+  std::error_code ec;
+  int64_t id = 0;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (!isBookName(name)) continue;
+    auto size = bookSize(folder, name);
+    if (!size || *size <= 1024) continue;
+    list.push_back({{"id", id++}, {"name", name}, {"size", strSizeWithSize(*size)}});
+  }
+  return list;
+}
+
+void MyHTTPConnection::install(TransferServer& transfer) {
+  TransferServer* server = &transfer;
+  net::HttpServer& http = transfer.server();
+  const fs::path folder = transfer.folder();
+
+  http.get("/files", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {
+    if (!server->authorize(r, out)) return;
+    out.contentType = "application/json; charset=utf-8";
+    out.body = getBooksAtPath(folder).dump();
+  });
+
+  http.get("/files/(.*)", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {
+    if (!server->authorize(r, out)) return;
+    fs::path file = TransferServer::fileInFolder(folder, r.matches.at(1));
+    if (file.empty()) return notFound(out);
+    out.setFile(r, file, "application/octet-stream");
+    if (out.status == 200 || out.status == 206) {
+      out.setHeader("Content-Disposition", "attachment; filename*=UTF-8''" + base::urlEncode(r.matches.at(1)));
+    }
+  });
+
+  http.post("/files/(.*)", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {
+    if (!server->authorize(r, out)) return;
+    const std::string name = r.matches.at(1);
+    fs::path file = TransferServer::fileInFolder(folder, name);
+    if (file.empty() || !isBookName(name)) return notFound(out);
+    std::error_code ec;
+    if (!fs::remove(file, ec)) {
+      base::logError("wifi transfer: cannot delete " + name);
+      out.status = 500;
+      out.body = "not deleted";
+      return;
+    }
+    // The entry and the reading records go on the main thread (the file is gone already).
+    libraryChanged([file] {
+      auto& library = JWBookManager::manager();
+      if (auto book = library.getBookFromPath(file.string())) library.deleteBookByBook(*book);
+    });
+    out.body = "YES";
+  });
+
+  transfer.addUploadRoute("/files", [](const std::vector<std::string>& stored) {
+    base::logInfo("wifi transfer: stored " + std::to_string(stored.size()) + " file(s)");
+    libraryChanged([] { JWBookManager::manager().updateBookfile(); });
+  });
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The routes of the Wi-Fi book transfer page's server, over the books in "Documents":
+//   GET  /files?...       the listing: [{"id", "name", "size"}] of the TXT and EPUB books
+//   GET  /files/NAME      the book's bytes
+//   POST /files/NAME      deletes the book (".txt" and ".epub" only); "YES"
+//   POST /files           multipart upload into "Documents"; "YES", or 409 naming refused parts
+// Every route asks for the access code (TransferServer). A name is one path component
+// naming a regular file of the folder; anything else is 404 and touches nothing. After an
+// upload or a deletion the library is brought up to date and "bookUploadNotification" is
+// posted, both on the main thread. The routes run on the server's threads.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/Json.h"
+
+class TransferServer;
+
+class MyHTTPConnection {
+ public:
+  static constexpr const char* kBookUploadNotification = "bookUploadNotification";
+
+  // Adds the routes to the server (its folder is the book folder).
+  static void install(TransferServer& server);
+
+  // The listing of `folder` in the file system's order: books of 1024 bytes or less, or
+  // whose size cannot be read, are left out and the walk goes on.
+  static nlohmann::json getBooksAtPath(const std::filesystem::path& folder);
+  // The size of the file of that name in `folder`; nullopt when it cannot be read.
+  static std::optional<uint64_t> bookSize(const std::filesystem::path& folder, const std::string& name);
+  // "%.1fKB" below 1000 KB, "%.1fMB" below 1000 MB, else "%.2fGB".
+  static std::string strSizeWithSize(uint64_t bytes);
+  // True for names ending in ".txt" or ".epub" (any case).
+  static bool isBookName(const std::string& name);
+};

@@ -1,0 +1,300 @@
+#include "Drawer/TransferServer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "base/Log.h"
+#include "base/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint64_t kMiB = 1024ull * 1024ull;
+
+std::string hostOf(const std::string& header) {
+  std::string host = header;
+  if (!host.empty() && host.front() == '[') {
+    size_t end = host.find(']');
+    host = end == std::string::npos ? host : host.substr(1, end - 1);
+  } else {
+    size_t colon = host.find(':');
+    if (colon != std::string::npos) host = host.substr(0, colon);
+  }
+  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return host;
+}
+
+bool sameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= unsigned(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+std::atomic<uint64_t> uploadCounter{0};
+
+bool isTaken(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+// One upload: the state of its connection. Parts go to hidden temporaries in the folder;
+// only a whole body renames them to their names (never over an existing file).
+class TransferUpload : public net::BodyReceiver {
+ public:
+  TransferUpload(fs::path folder, uint64_t limit, std::function<void(const std::vector<std::string>&)> complete)
+      : folder_(std::move(folder)), limit_(limit), complete_(std::move(complete)) {}
+  ~TransferUpload() override { discard(); }
+
+  bool beginPart(const net::ServerRequest::Part& part) override {
+    closePart();
+    if (part.filename.empty()) return true;  // a plain field (or no file chosen): dropped
+    ++fileParts_;
+    const std::string& name = part.filename;
+    bool taken = !TransferServer::isAcceptableName(name) || isTaken(folder_ / name) ||
+                 std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.name == name; });
+    if (taken) {
+      refused_.push_back(name);
+      return true;
+    }
+    Pending p{name,
+              folder_ / (".upload-" + std::to_string(::getpid()) + "-" + std::to_string(++uploadCounter) + ".part")};
+    int fd = ::open(p.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 || !(file_ = ::fdopen(fd, "wb"))) {
+      if (fd >= 0) ::close(fd);
+      base::logError("transfer server: cannot write an upload in " + folder_.string());
+      refused_.push_back(name);
+      return true;
+    }
+    pending_.push_back(std::move(p));
+    return true;
+  }
+
+  bool data(const char* bytes, size_t length) override {
+    received_ += length;
+    if (received_ > limit_) {
+      tooLarge_ = true;
+      return false;
+    }
+    if (!file_) return true;
+    if (std::fwrite(bytes, 1, length, file_) != length) {
+      failPart();
+    }
+    return true;
+  }
+
+  void endPart() override { closePart(); }
+
+  void finish(bool complete, const net::ServerRequest&, net::ServerResponse& response) override {
+    closePart();
+    if (!complete) {
+      discard();
+      response.status = tooLarge_ ? 413 : 400;
+      response.body = tooLarge_ ? "too large" : "incomplete";
+      return;
+    }
+    if (fileParts_ == 0) {
+      response.status = 400;
+      response.body = "no file";
+      return;
+    }
+    std::vector<std::string> stored;
+    for (auto& p : pending_) {
+      // link() never replaces a file that appeared meanwhile.
+      if (::link(p.temp.c_str(), (folder_ / p.name).c_str()) == 0) {
+        stored.push_back(p.name);
+      } else {
+        refused_.push_back(p.name);
+      }
+      std::error_code ec;
+      fs::remove(p.temp, ec);
+    }
+    pending_.clear();
+    if (!stored.empty() && complete_) complete_(stored);
+    if (refused_.empty()) {
+      response.body = "YES";
+      return;
+    }
+    response.status = 409;
+    std::string names;
+    for (auto& n : refused_) names += (names.empty() ? "" : "\n") + n;
+    response.body = "refused:\n" + names;
+  }
+
+ private:
+  struct Pending {
+    std::string name;
+    fs::path temp;
+  };
+  void closePart() {
+    if (!file_) return;
+    bool ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    if (!ok) failLast();
+  }
+  void failPart() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    failLast();
+  }
+  void failLast() {
+    if (pending_.empty()) return;
+    std::error_code ec;
+    fs::remove(pending_.back().temp, ec);
+    refused_.push_back(pending_.back().name);
+    pending_.pop_back();
+  }
+  void discard() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    for (auto& p : pending_) {
+      std::error_code ec;
+      fs::remove(p.temp, ec);
+    }
+    pending_.clear();
+  }
+
+  fs::path folder_;
+  uint64_t limit_;
+  std::function<void(const std::vector<std::string>&)> complete_;
+  FILE* file_ = nullptr;
+  std::vector<Pending> pending_;
+  std::vector<std::string> refused_;
+  uint64_t received_ = 0;
+  int fileParts_ = 0;
+  bool tooLarge_ = false;
+};
+
+}  // namespace
+
+TransferServer::TransferServer(fs::path documentRoot, fs::path folder)
+    : documentRoot_(std::move(documentRoot)), folder_(std::move(folder)), server_(std::make_unique<net::HttpServer>()) {
+  server_->setFallback([this](const net::ServerRequest& r, net::ServerResponse& out) { serveStatic(r, out); });
+}
+
+TransferServer::~TransferServer() { stop(); }
+
+bool TransferServer::isAcceptableName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+fs::path TransferServer::fileInFolder(const fs::path& folder, const std::string& name) {
+  if (!isAcceptableName(name)) return {};
+  fs::path file = folder / name;
+  std::error_code ec;
+  return fs::is_regular_file(fs::symlink_status(file, ec)) ? file : fs::path();
+}
+
+std::string TransferServer::makeAccessCode() {
+  std::random_device device;  // the system's random source
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::string code;
+  for (int i = 0; i < 6; ++i) code.push_back(char('0' + digit(device)));
+  return code;
+}
+
+int TransferServer::configuredPort() {
+  double port = base::Settings::number("wifi_transfer_port", 20000);
+  return port >= 0 && port <= 65535 ? int(port) : 20000;
+}
+
+uint64_t TransferServer::uploadLimitBytes() {
+  double mb = base::Settings::number("wifi_upload_max_mb", 2048);
+  return mb > 0 ? uint64_t(mb * double(kMiB)) : 2048 * kMiB;
+}
+
+bool TransferServer::start(const std::string& address) {
+  if (server_->isRunning()) return true;
+  code_ = makeAccessCode();
+  address_ = address.empty() || address == "error" ? "127.0.0.1" : address;
+  if (server_->start(address_, configuredPort()) < 0) return false;
+  return true;
+}
+
+void TransferServer::stop() { server_->stop(); }
+bool TransferServer::isRunning() const { return server_->isRunning(); }
+int TransferServer::port() const { return server_->isRunning() ? server_->port() : configuredPort(); }
+
+std::string TransferServer::shownAddress() const { return address_ + ":" + std::to_string(port()) + "/?k=" + code_; }
+
+bool TransferServer::hostAllowed(const net::ServerRequest& request, net::ServerResponse& response) const {
+  std::string host = hostOf(request.header("Host").value_or(""));
+  if (host == address_ || host == "127.0.0.1" || host == "localhost" || host == "::1") return true;
+  response.status = 403;
+  response.body = "forbidden";
+  return false;
+}
+
+bool TransferServer::authorize(const net::ServerRequest& request, net::ServerResponse& response) const {
+  if (!hostAllowed(request, response)) return false;
+  auto given = request.header("X-Access-Code");
+  if (!given) given = request.param("k");
+  if (given && !code_.empty() && sameText(*given, code_)) return true;
+  response.status = 403;
+  response.body = "access code needed";
+  return false;
+}
+
+void TransferServer::addUploadRoute(const std::string& path,
+                                    std::function<void(const std::vector<std::string>&)> complete) {
+  server_->postStream(path,
+                      [this, complete](const net::ServerRequest& r,
+                                       net::ServerResponse& refusal) -> std::unique_ptr<net::BodyReceiver> {
+                        if (!authorize(r, refusal)) return nullptr;
+                        // A multipart form with a boundary, or nothing is taken.
+                        std::string type = r.header("Content-Type").value_or("");
+                        if (type.rfind("multipart/form-data", 0) != 0 || type.find("boundary=") == std::string::npos) {
+                          refusal.status = 400;
+                          refusal.body = "a multipart form is expected";
+                          return nullptr;
+                        }
+                        if (auto length = r.header("Content-Length")) {
+                          if (std::strtoull(length->c_str(), nullptr, 10) > uploadLimitBytes()) {
+                            refusal.status = 413;
+                            refusal.body = "too large";
+                            return nullptr;
+                          }
+                        }
+                        return std::make_unique<TransferUpload>(folder_, uploadLimitBytes(), complete);
+                      });
+}
+
+void TransferServer::serveStatic(const net::ServerRequest& request, net::ServerResponse& response) const {
+  if (!hostAllowed(request, response)) return;
+  if (request.method != "GET" && request.method != "HEAD") {
+    response.status = 404;
+    response.body = "not found";
+    return;
+  }
+  std::string path = request.path == "/" ? "/index.html" : request.path;
+  fs::path file = documentRoot_;
+  size_t pos = 1;
+  while (pos <= path.size()) {
+    size_t slash = path.find('/', pos);
+    std::string part = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+    if (!isAcceptableName(part)) {
+      response.status = 404;
+      response.body = "not found";
+      return;
+    }
+    file /= part;
+    if (slash == std::string::npos) break;
+    pos = slash + 1;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(file, ec))) {
+    response.status = 404;
+    response.body = "not found";
+    return;
+  }
+  response.setFile(request, file);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The in-app web server of a transfer page (books here, fonts on the font upload panel):
+// the page's web page from a resource folder, a fresh access code of 6 digits each time it
+// starts, the Host check, the checks of the file names that requests carry, and uploads
+// written under temporary names and renamed into place only when the whole body arrived.
+//
+// Anyone on the local network can reach the server, so every route that lists, reads,
+// writes or deletes files asks for the code (header "X-Access-Code" or query "k") and
+// answers 403 without it; the static page loads without it and asks for it. A request
+// whose Host names neither the shown address nor the loopback gets 403 as well (a page
+// of another site rebound to this address cannot reach the files).
+//
+// Settings: "wifi_transfer_port" (20000; 0 picks a free port), "wifi_upload_max_mb" (2048).
+// Route handlers run on the server's threads.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/HttpServer.h"
+
+class TransferServer {
+ public:
+  // `documentRoot`: the folder of the web page (its "index.html"); `folder`: the files.
+  TransferServer(std::filesystem::path documentRoot, std::filesystem::path folder);
+  ~TransferServer();  // stops
+
+  // Makes a fresh access code and listens on `address` (the shown address; "127.0.0.1"
+  // when the device has none) at the configured port. False (logged) when it could not.
+  bool start(const std::string& address);
+  void stop();
+  bool isRunning() const;
+  int port() const;
+  const std::string& accessCode() const { return code_; }
+  const std::string& address() const { return address_; }
+  // "ADDR:PORT/?k=CODE", the text the page shows after "http://".
+  std::string shownAddress() const;
+  const std::filesystem::path& folder() const { return folder_; }
+  net::HttpServer& server() { return *server_; }
+
+  // True when the request names an allowed host and carries the code; else fills 403.
+  bool authorize(const net::ServerRequest& request, net::ServerResponse& response) const;
+  // True when the request names the shown address or the loopback; else fills 403.
+  bool hostAllowed(const net::ServerRequest& request, net::ServerResponse& response) const;
+
+  // A multipart upload at `path` (POST), each file part stored in the folder under its
+  // name. `complete` runs on the server's thread after a whole body with the names stored
+  // (parts refused: a bad name, a name taken, a failed write; answered 409 with their names).
+  void addUploadRoute(const std::string& path, std::function<void(const std::vector<std::string>& stored)> complete);
+
+  // One non-empty path component: no "/", "\", NUL, "." or "..".
+  static bool isAcceptableName(const std::string& name);
+  // The regular file (not a link) of that acceptable name in `folder`, or empty.
+  static std::filesystem::path fileInFolder(const std::filesystem::path& folder, const std::string& name);
+  static std::string makeAccessCode();
+  static int configuredPort();
+  static uint64_t uploadLimitBytes();
+
+ private:
+  void serveStatic(const net::ServerRequest& request, net::ServerResponse& response) const;
+
+  std::filesystem::path documentRoot_;
+  std::filesystem::path folder_;
+  std::unique_ptr<net::HttpServer> server_;
+  std::string code_;
+  std::string address_;
+};

@@ -1,0 +1,58 @@
+#include "scene_drawer.h"
+
+#include <cstdio>
+
+#include "Drawer/FileImportViewController.h"
+#include "Drawer/NetworkController.h"
+#include "Drawer/TransferServer.h"
+#include "Shell/AppDelegate.h"
+#include "Utilites/Widgets/MCNavigationController.h"
+#include "base/RunLoop.h"
+#include "ui/DrawerController.h"
+
+namespace uidemo {
+namespace {
+
+bool installDrawerScene(AppDelegate& app) {
+  app.changeWindowRootViewController(nullptr, false);
+  return app.mmController() != nullptr;
+}
+
+bool installDrawerMenuScene(AppDelegate& app) {
+  if (!installDrawerScene(app)) return false;
+  // Nothing in the system opens the drawer; the scene opens it to show the menu.
+  app.mmController()->openDrawerSide(ui::DrawerSide::Left, false);
+  return true;
+}
+
+bool installWifiScene(AppDelegate& app) {
+  if (!installDrawerScene(app)) return false;
+  auto page = std::make_shared<FileImportViewController>();
+  page->setBConnected(NetworkController::localWifiIPAddress() != "error");
+  app.mmController()->presentViewController(MCNavigationController::create(page), false);
+  auto* server = page->server();
+  if (!server || !server->isRunning()) {
+    std::fprintf(stderr, "wifi scene: the transfer server did not start\n");
+    return false;
+  }
+  std::printf("wifi-transfer-address: http://%s\n", server->shownAddress().c_str());
+  std::fflush(stdout);
+  return true;
+}
+
+bool withApplication(bool (*install)(AppDelegate&)) {
+  auto app = AppDelegate::shareApplicationDelegate();
+  if (!app || !app->window()) {
+    std::fprintf(stderr, "drawer scenes: no launched application\n");
+    return false;
+  }
+  return install(*app);
+}
+
+}  // namespace
+
+bool startDrawerScene(ui::Window&) { return withApplication(installDrawerScene); }
+bool startDrawerMenuScene(ui::Window&) { return withApplication(installDrawerMenuScene); }
+bool startWifiScene(ui::Window&) { return withApplication(installWifiScene); }
+
+}  // namespace uidemo

@@ -1,0 +1,20 @@
+#pragma once
+// The drawer edition's scenes, run on the system's own start-up (a launched AppDelegate):
+//   drawer       the window handed to the drawer container: the root with its shelf slot
+//   drawer-menu  the same with the container's left side open on the menu
+//   wifi         the Wi-Fi book transfer page presented over the container, its server
+//                listening; prints "wifi-transfer-address: http://ADDR:PORT/?k=CODE"
+#include <string>
+
+namespace ui {
+class Window;
+}
+
+namespace uidemo {
+
+// The scene table's entries (scenes.cpp); each asks the application object for the window.
+bool startDrawerScene(ui::Window& window);
+bool startDrawerMenuScene(ui::Window& window);
+bool startWifiScene(ui::Window& window);
+
+}  // namespace uidemo
