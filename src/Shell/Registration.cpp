@@ -2,6 +2,8 @@
 
 #include "OlderPanels/AppWall/GameCenterViewController.h"
 #include "Drawer/DrawerPages.h"
+#include "OlderPanels/Gallery/QGBookGallery.h"
+#include "OlderPanels/Rewards/PointManageViewController.h"
 #include "OnlineSources/VQOnlineParser.h"
 #include "OnlineSources/YSOnlineParser.h"
 #include "OnlineSources/ZSOnlineParser.h"
@@ -68,6 +70,16 @@ void registerImplementations() {
     page->setBPush(true);
     return std::static_pointer_cast<ui::ViewController>(page);
   });
+  DrawerPages::setPointsPage(
+      [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<PointManageViewController>()); });
+  // The reading screen's gallery: the album shipped with the application in the photo browser. The
+  // browser holds its gallery weakly, so the one shown is kept here until the next opens.
+  XRReadingViewController::setPhotoBrowserFactory(
+      [](const std::vector<std::string>& photoNames, const std::string& backTitle) {
+        static std::shared_ptr<QGBookGallery> shown;
+        shown = std::make_shared<QGBookGallery>(!photoNames.empty() && photoNames.front() == "1_1");
+        return std::static_pointer_cast<ui::ViewController>(shown->makeBrowser(backTitle));
+      });
   HVZBookShelfVC::setWebPageFactory([](const std::string& url, const std::string& title) {
     auto page = std::make_shared<OLWebViewController>(url);
     page->setNavTitle(title);
