@@ -68,6 +68,7 @@ void XRReadingViewController::initWithBook(const XRBook& book) {
 
 XRReadingViewController::~XRReadingViewController() {
   if (timer_) timer_->invalidate();
+  if (listRequest_) listRequest_->cancel();
   readerapp::setIdleTimerDisabled(false);
   if (JWNetworkStatusManagement::shareManager().isNetworkConnect()) unloadScreenAd();
   if (rightArrowButton_) rightArrowButton_->removeFromSuperview();
@@ -285,6 +286,15 @@ void XRReadingViewController::prepareForReader(const std::string& path) {
   const gfx::Rect frame = getLayoutRect();
   base::async(base::Queue::Default, [me, path, frame]() mutable {
     const bool online = me->book_->isOnlineBook();
+    // An online book without a usable chapter list cannot be placed: fetch the list again
+    // first (once), and never save a position while it is missing.
+    const int64_t chapterCount = online ? me->onlineChapterCount() : 0;
+    if (online && chapterCount == 0 && !me->listFetched_) {
+      base::sync(base::Queue::Main, [me] { me->fetchChapterListAgain(); });
+      releaseOnMain(me);
+      return;
+    }
+    const bool unplaced = online && chapterCount == 0;
     auto saved = ReadBehaveManager::shareManager().getReadEnv(path, online);
     bool firstOpen = saved == nullptr;
     bool keep = false;
@@ -293,9 +303,16 @@ void XRReadingViewController::prepareForReader(const std::string& path) {
       keep = firstOpen;
     }
     auto reader = std::make_shared<TextReader>(me->book_->bookFullPath(), frame, firstOpen, me->book_);
-    if (!firstOpen) moveReaderToMark(*reader, *me->book_, saved, online ? me->onlineChapterCount() : 0);
-    base::sync(base::Queue::Main, [me, reader, keep] {
+    if (!firstOpen) {
+      moveReaderToMark(*reader, *me->book_, saved, chapterCount);
+    } else if (!saved && !unplaced && me->book_->progress() > 0) {
+      // The position record is missing or was unreadable: the library's percent still places
+      // the book near where it was left.
+      reader->updateWithPercent(static_cast<float>(me->book_->progress()));
+    }
+    base::sync(base::Queue::Main, [me, reader, keep, unplaced] {
       me->keepSavedPosition_ = keep;
+      me->bookUnplaced_ = unplaced;
       me->openingMainStep(reader);
     });
     releaseOnMain(me);
