@@ -314,7 +314,7 @@ bool writePagePng(const std::shared_ptr<TextReader>& reader, const gfx::Rect& fr
   std::error_code ec;
   fs::create_directories(dir, ec);
   const fs::path out = fs::path(dir) / ("page-" + std::to_string(number) + ".png");
-  if (image.writePng(out)) return true;
+  if (image.writePngToNamedFile(out)) return true;
   say("cannot write " + out.string());
   return false;
 }
