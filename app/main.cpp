@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
 
   if (o.file) {
     // Start-up hands the file on as the launch URL, but no screen of the tab edition takes it.
-    std::fprintf(stderr, "pelmaro: %s is not opened: this edition does not open files handed to it\n",
-                 o.file->c_str());
+    std::fprintf(stderr, "pelmaro: %s is not opened: this edition does not open files handed to it\n", o.file->c_str());
   }
 
   if (o.home) {
@@ -184,9 +183,13 @@ int main(int argc, char** argv) {
       host->advance(*o.runSeconds);
     } else {
       // Settled: the online parameters and other transfers answered (or failed), the
-      // animations ran out.
-      base::RunLoop::main().runUntilIdle(10);
-      for (int i = 0; i < 40 && ui::animationsRunning(); ++i) host->advance(0.1);
+      // animations ran out. All on the virtual clock, paced: a server that never answers, or
+      // trickles, holds the run for kSettleSeconds of it at most.
+      constexpr double kSettleSeconds = 10;
+      for (double spent = 0; spent < kSettleSeconds; spent += 0.1) {
+        if (!base::RunLoop::main().isBusy() && !ui::animationsRunning()) break;
+        host->advance(0.1);
+      }
       host->advance(0.5);
     }
     if (auto failed = host::runScript(*host, script.commands)) {

@@ -244,7 +244,6 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<XRReaderAdSlot> adSlot_;
 
  public:
-
   // ---- State, for the screen's parts and tests.
   const std::shared_ptr<XRBook>& book() const { return book_; }
   const std::string& filePath() const { return filePath_; }
@@ -363,7 +362,6 @@ class XRReadingViewController : public ui::ViewController,
 
   std::shared_ptr<base::Timer> timer_;
   bool clock24_ = true;
-
 
   bool working_ = false;
   bool relayouting_ = false;

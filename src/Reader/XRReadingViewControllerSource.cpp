@@ -151,7 +151,8 @@ void XRReadingViewController::chapterListArrived(const std::shared_ptr<JWRequest
   if (!ok) {
     base::logError("reader: the chapter list of " + book_->bookId() + " could not be fetched again");
   } else if (auto vq = std::dynamic_pointer_cast<VQOLBookTocRequest>(request)) {
-    if (auto toc = vq->toc(); toc && !toc->chapters().empty()) library.saveVQOnlineBookChapterList(*toc, book_->bookId());
+    if (auto toc = vq->toc(); toc && !toc->chapters().empty())
+      library.saveVQOnlineBookChapterList(*toc, book_->bookId());
   } else if (auto zs = std::dynamic_pointer_cast<ZSBookTocRequest>(request)) {
     if (auto toc = zs->toc(); toc && !toc->chapters().empty())
       library.saveOnlineBookChapterListWithBookId(*toc, book_->bookId());

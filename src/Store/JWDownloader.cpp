@@ -357,7 +357,8 @@ void JWDownloader::requestFinished(net::HttpRequest& request) {
       // The records could not be written (a full disk): what the next start reads knows nothing
       // of the book, so this run does not either; the file goes and the user is told.
       finished_.pop_back();
-      if (auto record = getBookFromVQBookDetail(*book); library.indexOfBook(*record) >= 0) library.deleteBookByBook(*record);
+      if (auto record = getBookFromVQBookDetail(*book); library.indexOfBook(*record) >= 0)
+        library.deleteBookByBook(*record);
       showAlert(kRecordsNotSavedMessage);
       transferFailed(request, "the download's records could not be saved");
       return;

@@ -44,7 +44,8 @@ class JWDownloader : public net::HttpRequestDelegate, public std::enable_shared_
 
   static constexpr const char* kStateChangedNotification = "DownloadStateChangedNotification";
   // The alert when a finished file's records cannot be written (the download then fails).
-  static constexpr const char* kRecordsNotSavedMessage = "存储空间不足，书架无法保存，这本书没有加入书架。请清理空间后重新下载。";
+  static constexpr const char* kRecordsNotSavedMessage =
+      "存储空间不足，书架无法保存，这本书没有加入书架。请清理空间后重新下载。";
   // The most transfers a manager runs at once; the rest wait in order.
   static constexpr size_t kMaxRunning = 5;
 

@@ -347,7 +347,7 @@ TEST_F(ArchiveTest, RarFailuresWriteNothing) {
   writeAll(home() / "cut" / "cut.rar", stored.substr(0, 80));
   // Damaged so that libarchive reads a plain end before any entry.
   std::string damaged = readAll(fixture("rar/test_read_format_rar5_symlink.rar"));
-  const std::pair<size_t, unsigned char> changes[] = {{27, 0x8c}, {38, 0x19},  {52, 0x67},  {102, 0x77},
+  const std::pair<size_t, unsigned char> changes[] = {{27, 0x8c},  {38, 0x19},  {52, 0x67},  {102, 0x77},
                                                       {104, 0xc4}, {145, 0x09}, {149, 0x00}, {161, 0xa7}};
   for (const auto& [at, byte] : changes) damaged[at] = static_cast<char>(byte);
   writeAll(home() / "damaged" / "damaged.rar", damaged);

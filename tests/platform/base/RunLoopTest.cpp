@@ -146,4 +146,28 @@ TEST_F(RunLoopTest, APacedRunKeepsToItsLengthWhileWorkStaysOutstanding) {
   EXPECT_LT(realSeconds, 10.0);
 }
 
+TEST_F(RunLoopTest, WorkThatKeepsTricklingInStretchesNeitherAPacedRunNorASettle) {
+  // A transfer answering a byte at a time: a post to the main loop every millisecond, for far
+  // longer than either run may take.
+  std::atomic<bool> stop{false};
+  std::atomic<int> posts{0};
+  std::thread trickle([&] {
+    for (int i = 0; i < 60000 && !stop; ++i) {
+      base::postOnMain([] {});
+      ++posts;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const double from = base::Clock::now();
+  base::RunLoop::main().runForPaced(0.3);
+  EXPECT_NEAR(base::Clock::now() - from, 0.3, 1e-9);
+  expectErrorLog("still busy");
+  base::RunLoop::main().runUntilIdle(0.3);
+  // Both returned while the trickle still ran (it would have run a minute).
+  EXPECT_FALSE(stop.load());
+  EXPECT_LT(posts.load(), 50000);
+  stop = true;
+  trickle.join();
+}
+
 }  // namespace

@@ -205,7 +205,8 @@ void StandinServer::Impl::content(const net::ServerRequest& req, net::ServerResp
       lock.unlock();
       if (!k.resumeLie.empty() && b.status == 200) {
         auto range = req.header("Range");
-        const uint64_t from = range && range->rfind("bytes=", 0) == 0 ? std::strtoull(range->c_str() + 6, nullptr, 10) : 0;
+        const uint64_t from =
+            range && range->rfind("bytes=", 0) == 0 ? std::strtoull(range->c_str() + 6, nullptr, 10) : 0;
         if (from > 0 && k.resumeLie == "restart") {
           res.status = 206;
           res.contentType = b.contentType;

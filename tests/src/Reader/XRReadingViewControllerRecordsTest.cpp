@@ -103,8 +103,9 @@ TEST_F(DamagedRecords, UnusableChapterListIsSetAsideAndFetchedAgainAtTheSavedPos
       EXPECT_FALSE(reader->bookUnplaced());
       EXPECT_EQ(reader->titleArray().size(), static_cast<size_t>(kChapters));
       EXPECT_TRUE(hasSetAside(tocFile(kind)));
-      const size_t stored = kind.vq ? JWBookManager::manager().getVQOnlineBookChapterListWithBookId(kind.bookId)->chapters().size()
-                                    : JWBookManager::manager().getOnlineBookChapterListWithBookId(kind.bookId)->chapters().size();
+      const size_t stored =
+          kind.vq ? JWBookManager::manager().getVQOnlineBookChapterListWithBookId(kind.bookId)->chapters().size()
+                  : JWBookManager::manager().getOnlineBookChapterListWithBookId(kind.bookId)->chapters().size();
       EXPECT_EQ(stored, static_cast<size_t>(kChapters)) << "the list fetched again is stored";
       tapNext();
       closeReader();
