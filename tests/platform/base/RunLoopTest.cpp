@@ -147,27 +147,32 @@ TEST_F(RunLoopTest, APacedRunKeepsToItsLengthWhileWorkStaysOutstanding) {
 }
 
 TEST_F(RunLoopTest, WorkThatKeepsTricklingInStretchesNeitherAPacedRunNorASettle) {
-  // A transfer answering a byte at a time: a post to the main loop every millisecond, for far
-  // longer than either run may take.
-  std::atomic<bool> stop{false};
-  std::atomic<int> posts{0};
+  // A transfer answering a byte at a time: its events keep the main loop's queue from ever
+  // running dry, for far longer (20 s) than either run may take.
+  std::atomic<bool> stop{false}, ranOut{false};
+  std::atomic<int> pending{0};
   std::thread trickle([&] {
-    for (int i = 0; i < 60000 && !stop; ++i) {
-      base::postOnMain([] {});
-      ++posts;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!stop && std::chrono::steady_clock::now() < until) {
+      if (pending < 50) {
+        ++pending;
+        base::postOnMain([&pending] { --pending; });
+      } else {
+        std::this_thread::yield();
+      }
     }
+    ranOut = !stop;
   });
   const double from = base::Clock::now();
   base::RunLoop::main().runForPaced(0.3);
   EXPECT_NEAR(base::Clock::now() - from, 0.3, 1e-9);
   expectErrorLog("still busy");
   base::RunLoop::main().runUntilIdle(0.3);
-  // Both returned while the trickle still ran (it would have run a minute).
-  EXPECT_FALSE(stop.load());
-  EXPECT_LT(posts.load(), 50000);
+  // Both returned while the trickle still ran.
+  EXPECT_FALSE(ranOut.load());
   stop = true;
   trickle.join();
+  base::RunLoop::main().runUntilIdle();
 }
 
 }  // namespace
