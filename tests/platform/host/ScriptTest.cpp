@@ -195,8 +195,7 @@ TEST_F(ScriptSession, ShotWritesIntoARegularFileAndRefusesAnythingElse) {
   };
   const auto inode = inodeOf(file);
   std::filesystem::create_symlink(file, dir / "link.png");
-  auto failed = play("shot " + (dir / "link.png").string() + "
-");
+  auto failed = play("shot " + (dir / "link.png").string() + "\n");
   ASSERT_FALSE(failed) << failed->describe();
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
   EXPECT_FALSE(gfx::Image::fromFile(file, 2).isEmpty());
@@ -209,13 +208,13 @@ TEST_F(ScriptSession, ShotWritesIntoARegularFileAndRefusesAnythingElse) {
     std::filesystem::path path;
     std::filesystem::file_type type;
   };
-  for (const Case& c : {Case{fifo, std::filesystem::file_type::fifo},
-                        Case{"/dev/null", std::filesystem::file_type::character}, Case{dir, std::filesystem::file_type::directory}}) {
+  for (const Case& c :
+       {Case{fifo, std::filesystem::file_type::fifo}, Case{"/dev/null", std::filesystem::file_type::character},
+        Case{dir, std::filesystem::file_type::directory}}) {
     SCOPED_TRACE(c.path.string());
     expectErrorLog("not a regular file");
     expectErrorLog("could not write");
-    failed = play("shot " + c.path.string() + "
-");
+    failed = play("shot " + c.path.string() + "\n");
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->describe(), "line 1: could not write the picture " + c.path.string());
     EXPECT_EQ(std::filesystem::symlink_status(c.path).type(), c.type);

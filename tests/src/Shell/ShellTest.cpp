@@ -161,6 +161,8 @@ TEST_F(ShellTest, ALibraryThatCannotBeSavedIsToldOnce) {
   auto app = launch();
   runUntilIdle();
   while (auto alert = ui::AlertView::front()) alert->dismissWithClickedButtonIndex(0, false);
+  expectErrorLog("injected fault");
+  expectErrorLog("injected fault");
   base::testing::setAtomicWriteFault(base::testing::AtomicWriteFault::Write);
   auto& library = JWBookManager::manager();
   for (int i = 0; i < 2; ++i) {

@@ -296,6 +296,7 @@ TEST_F(DownloadTest, RecordsThatCannotBeSavedFailTheDownloadAndSaySo) {
   auto book = detail(42);
   ASSERT_TRUE(m.downloadFileWithBook(book, book->bookName(), book->format()));
   ASSERT_TRUE(runUntil([&] { return m.downloadedSizeForRequest(m.requestAtIndex(0)) > 0; }));
+  expectErrorLog("injected fault");
   base::testing::setAtomicWriteFault(base::testing::AtomicWriteFault::Write);
   const bool idle = runUntilIdleManager(m);
   base::testing::setAtomicWriteFault(base::testing::AtomicWriteFault::None);
