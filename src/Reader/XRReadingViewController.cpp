@@ -307,8 +307,17 @@ void XRReadingViewController::prepareForReader(const std::string& path) {
       moveReaderToMark(*reader, *me->book_, saved, chapterCount);
     } else if (!saved && !unplaced && me->book_->progress() > 0) {
       // The position record is missing or was unreadable: the library's percent still places
-      // the book near where it was left.
-      reader->updateWithPercent(static_cast<float>(me->book_->progress()));
+      // the book near where it was left (an online book at the start of that chapter).
+      const double progress = std::min(100.0, me->book_->progress());
+      if (online) {
+        auto mark = std::make_shared<JWBookMark>();
+        const auto chapter = static_cast<int64_t>(progress / 100.0 * static_cast<double>(chapterCount));
+        mark->setPos(static_cast<uint64_t>(std::clamp<int64_t>(chapter, 0, chapterCount - 1)));
+        mark->setPercent(static_cast<float>(progress));
+        moveReaderToMark(*reader, *me->book_, mark, chapterCount);
+      } else {
+        reader->updateWithPercent(static_cast<float>(progress));
+      }
     }
     base::sync(base::Queue::Main, [me, reader, keep, unplaced] {
       me->keepSavedPosition_ = keep;

@@ -98,6 +98,8 @@ TEST_F(DamagedRecords, UnusableChapterListIsSetAsideAndFetchedAgainAtTheSavedPos
       SCOPED_TRACE(std::string(kind.name) + ": " + damage.name);
       auto book = bookReadToChapter3(kind);
       damage.apply(tocFile(kind));
+      if (std::string(damage.name) != "entries of the wrong type") expectErrorLog("is unusable");
+      expectErrorLog("set aside");
       ASSERT_TRUE(open(*book));
       EXPECT_EQ(section(), 3);
       EXPECT_FALSE(reader->bookUnplaced());
@@ -112,7 +114,7 @@ TEST_F(DamagedRecords, UnusableChapterListIsSetAsideAndFetchedAgainAtTheSavedPos
       auto saved = storedPosition(*book);
       ASSERT_TRUE(saved);
       EXPECT_EQ(saved->pos(), 3u);
-      EXPECT_EQ(saved->name(), chapterTitle(3));
+      EXPECT_EQ(saved->section(), chapterTitle(3));
       EXPECT_GT(libraryProgress(kind), 50);
       JWBookManager::manager().deleteBookByBook(*book);
       fs::remove_all(JWBookManager::chapterListDirectory());
@@ -125,6 +127,8 @@ TEST_F(DamagedRecords, BookWhoseListCannotBeFetchedSavesNoPosition) {
   auto book = bookReadToChapter3(kMakerBook);
   base::writeFile(tocFile(kMakerBook), "[]");
   server->stop();
+  for (const char* line : {"is unusable", "set aside", "could not be fetched again", "no section 3", "no section 0"})
+    expectErrorLog(line);
   ASSERT_TRUE(open(*book));
   EXPECT_TRUE(reader->bookUnplaced());
   tapNext();
@@ -155,6 +159,7 @@ TEST_F(DamagedRecords, UnreadableContentsAreRebuiltAndPositionsKeepTheirChapterN
     ASSERT_TRUE(fs::exists(recordFile(kMakerBook, "_title.json")));
     damage.apply(recordFile(kMakerBook, "_title.json"));
     ReadBehaveManager::destory();
+    expectErrorLog("set aside");
     ASSERT_TRUE(open(*book));
     ASSERT_EQ(reader->titleArray().size(), static_cast<size_t>(kChapters)) << "the contents are rebuilt at once";
     EXPECT_EQ(reader->titleArray()[2]->name(), chapterTitle(2));
@@ -163,7 +168,7 @@ TEST_F(DamagedRecords, UnreadableContentsAreRebuiltAndPositionsKeepTheirChapterN
     closeReader();
     auto saved = storedPosition(*book);
     EXPECT_EQ(saved->pos(), 3u);
-    EXPECT_EQ(saved->name(), chapterTitle(3));
+    EXPECT_EQ(saved->section(), chapterTitle(3)) << "not the book id nor another chapter's name";
     JWBookManager::manager().deleteBookByBook(*book);
   }
 }
@@ -181,6 +186,7 @@ TEST_F(DamagedRecords, UnreadablePositionFallsBackToTheLibraryPercent) {
     auto book = bookReadToChapter3(kMakerBook);
     ReadBehaveManager::destory();
     base::writeFile(recordFile(kMakerBook, "_readenv.json"), text);
+    expectErrorLog("set aside");
     ASSERT_TRUE(open(*book));
     EXPECT_EQ(section(), 3) << "55 % of six chapters is chapter 3";
     EXPECT_TRUE(hasSetAside(recordFile(kMakerBook, "_readenv.json")));

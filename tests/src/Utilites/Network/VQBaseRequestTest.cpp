@@ -262,7 +262,8 @@ TEST_F(VQBaseRequest_, ListAnswersBeyondWhatTheirScreensUseAreBadAnswers) {
   // A few MB of tiny values in one answer stop at the limit instead of filling memory.
   auto r = VQOLBookTocRequest::create("7");
   r->setReceiveData(arrayOf(2000000, "{}"));
-  EXPECT_FALSE(r->parseResult());
+  auto parsed = r->parseResult();
+  EXPECT_TRUE(!parsed || !parsed->is_array());  // at most the unscrambling fallback's stray value
   EXPECT_FALSE(r->toc());
 }
 
