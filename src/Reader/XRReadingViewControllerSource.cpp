@@ -149,7 +149,7 @@ void XRReadingViewController::chapterListArrived(const std::shared_ptr<JWRequest
   listRequest_.reset();
   auto& library = JWBookManager::manager();
   if (!ok) {
-    base::logError("reader: the chapter list of " + book_->bookId() + " could not be fetched again");
+    base::logInfo("reader: the chapter list of " + book_->bookId() + " could not be fetched again");
   } else if (auto vq = std::dynamic_pointer_cast<VQOLBookTocRequest>(request)) {
     if (auto toc = vq->toc(); toc && !toc->chapters().empty())
       library.saveVQOnlineBookChapterList(*toc, book_->bookId());

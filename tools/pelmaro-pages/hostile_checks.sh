@@ -48,7 +48,10 @@ done
 kill -s KILL "$pid" 2>/dev/null || fail "the tool ended before the SIGKILL could be sent"
 wait "$pid" 2>/dev/null
 [ -n "$(ls -A "$work/tmp-kill")" ] || fail "no scratch folder appeared before the SIGKILL"
-mkdir "$work/tmp-kill/pelmaro-pages-scratch-$$-live"
+mkdir "$work/tmp-kill/pelmaro-pages.scratch-$$-live"
 TMPDIR="$work/tmp-kill" "$pages" "$book" --contents >/dev/null 2>&1 || fail "the run after the kill failed"
-[ "$(ls -A "$work/tmp-kill")" = "pelmaro-pages-scratch-$$-live" ] || fail "left after a kill: $(ls "$work/tmp-kill")"
+for left in "$work/tmp-kill"/*; do
+  [ "$(basename "$left")" = "pelmaro-pages.scratch-$$-live" ] || fail "left after a kill: $(ls "$work/tmp-kill")"
+done
+[ -d "$work/tmp-kill/pelmaro-pages.scratch-$$-live" ] || fail "the folder of a live run was removed"
 echo "ok"

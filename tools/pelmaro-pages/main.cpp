@@ -264,7 +264,7 @@ void printPage(std::string& out, int64_t number, const std::vector<LineInfoPtr>&
 // there is one (nothing in the folder outlives the run, so its files need not reach a disk:
 // the settings and the unpacked book written on a first open are not synced to one), else the
 // temporary folder.
-constexpr const char* kScratchMarker = "pelmaro-pages-scratch-";
+constexpr const char* kScratchMarker = ".scratch-";
 
 fs::path scratchParent() {
   const char* tmpdir = std::getenv("TMPDIR");
@@ -287,7 +287,8 @@ bool enterDataFolder(const Options& o, fs::path& scratch) {
   // that were killed (SIGKILL, SIGABRT: no handler runs) and remove them.
   const fs::path parent = scratchParent();
   base::sweepLeftoversOfDeadProcesses(parent, kScratchMarker);
-  std::string pattern = (parent / (std::string(kScratchMarker) + std::to_string(::getpid()) + "-XXXXXX")).string();
+  std::string pattern =
+      (parent / ("pelmaro-pages" + std::string(kScratchMarker) + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) return false;
   scratch = pattern;
   base::Sandbox::setHome(scratch);

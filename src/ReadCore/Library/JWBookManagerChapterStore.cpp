@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 #include <set>
+#include <typeinfo>
 
 #include <sys/stat.h>
 
@@ -130,16 +131,17 @@ std::optional<nlohmann::json> JWBookManager::readTextFile(const std::string& fil
 
 template <class T>
 std::shared_ptr<const T> JWBookManager::chapterListFromFile(const std::string& file) {
+  // Both kinds of list may be read from one file: each kind is kept apart.
+  const std::string key = file + "#" + typeid(T).name();
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    chapterListCache_.erase(file);
+    forgetChapterList(file);
     return nullptr;
   }
   const std::string stamp = std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
                             std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (auto it = chapterListCache_.find(file); it != chapterListCache_.end()) {
+  if (auto it = chapterListCache_.find(key); it != chapterListCache_.end()) {
     if (it->second.stamp == stamp) return std::dynamic_pointer_cast<const T>(it->second.list);
     chapterListCache_.erase(it);
   }
@@ -166,7 +168,7 @@ std::shared_ptr<const T> JWBookManager::chapterListFromFile(const std::string& f
     if (!chapters->empty()) base::setAsideBrokenFile(file);
     return nullptr;
   }
-  chapterListCache_[file] = CachedChapterList{stamp, list};
+  chapterListCache_[key] = CachedChapterList{stamp, list};
   return list;
 }
 
@@ -186,7 +188,8 @@ std::shared_ptr<VQOLBookToc> JWBookManager::getVQOnlineBookChapterListWithBookId
 
 void JWBookManager::forgetChapterList(const std::string& file) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  chapterListCache_.erase(file);
+  chapterListCache_.erase(file + "#" + typeid(VQOLBookToc).name());
+  chapterListCache_.erase(file + "#" + typeid(ZSBookToc).name());
 }
 
 std::shared_ptr<ZSBookToc> JWBookManager::getOnlineBookChapterListWithBookSourceId(const std::string& sourceId) {

@@ -127,7 +127,7 @@ TEST_F(DamagedRecords, BookWhoseListCannotBeFetchedSavesNoPosition) {
   auto book = bookReadToChapter3(kMakerBook);
   base::writeFile(tocFile(kMakerBook), "[]");
   server->stop();
-  for (const char* line : {"is unusable", "set aside", "could not be fetched again", "no section 3", "no section 0"})
+  for (const char* line : {"is unusable", "set aside", "no section 3", "no section 0"})
     expectErrorLog(line);
   ASSERT_TRUE(open(*book));
   EXPECT_TRUE(reader->bookUnplaced());
