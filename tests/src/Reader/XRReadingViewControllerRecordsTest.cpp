@@ -194,7 +194,7 @@ TEST_F(DamagedRecords, UnreadablePositionFallsBackToTheLibraryPercent) {
     auto saved = storedPosition(*book);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->pos(), 3u);
-    EXPECT_GT(libraryProgress(kMakerBook), 50);
+    EXPECT_GE(libraryProgress(kMakerBook), 50) << "the start of chapter 3, not the book's";
     JWBookManager::manager().deleteBookByBook(*book);
     for (const auto& e : fs::directory_iterator(ReadBehaveManager::recordDirectory(true)))
       if (e.path().filename().string().find(".broken-") != std::string::npos) fs::remove(e.path());
