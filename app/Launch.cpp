@@ -158,9 +158,13 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     deliverLater();
     auto settle = [&host] {
       // Settled: the online parameters and other transfers answered (or failed), the
-      // animations ran out.
-      base::RunLoop::main().runUntilIdle(10);
-      for (int i = 0; i < 40 && ui::animationsRunning(); ++i) host->advance(0.1);
+      // animations ran out. All on the virtual clock, paced: a server that never answers, or
+      // trickles, holds the run for kSettleSeconds of it at most.
+      constexpr double kSettleSeconds = 10;
+      for (double spent = 0; spent < kSettleSeconds; spent += 0.1) {
+        if (!base::RunLoop::main().isBusy() && !ui::animationsRunning()) break;
+        host->advance(0.1);
+      }
       host->advance(0.5);
     };
     if (o.runSeconds) {

@@ -9,7 +9,8 @@
 // before the screenshot, if one is asked for.
 // --push delivers a payload file as a push notification: at launch by default, or while active
 // or from the background (setting "push_delivery": launch, active, background). FILE is a
-// file handed over by another application.
+// file handed over by another application: start-up passes it on, but the tab edition opens
+// no local file, and says so on stderr.
 #include <cstdio>
 
 #include "Launch.h"
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
   if (!launch::parseOptions(argc, argv, o)) {
     std::fprintf(stderr, "usage: pelmaro %s\n", launch::kUsage);
     return 2;
+  }
+  if (o.file) {
+    // Start-up hands the file on as the launch URL, but no screen of the tab edition takes it.
+    std::fprintf(stderr, "pelmaro: %s is not opened: this edition does not open files handed to it\n", o.file->c_str());
   }
   return launch::run(o, "pelmaro");
 }

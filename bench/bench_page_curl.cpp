@@ -95,6 +95,15 @@ class Pages : public ui::PageViewControllerDataSource {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "--help" || first == "-h") {
+    std::printf("usage: pelmaro-bench-curl [SWEEPS]\n");
+    return 0;
+  }
+  if (argc > 2 || (!first.empty() && (first[0] < '0' || first[0] > '9'))) {
+    std::fprintf(stderr, "usage: pelmaro-bench-curl [SWEEPS]\n");
+    return 2;
+  }
   const int sweeps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 6;
   base::setMainThread();
   base::setLogSink([](base::LogLevel, std::string_view) {});

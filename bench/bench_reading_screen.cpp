@@ -47,7 +47,13 @@ long statusKb(const char* key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
+  // "--help" is an answer, not a file name; no other option exists.
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "--help" || first == "-h") {
+    std::printf("usage: pelmaro-bench-reading NOVEL [TURNS]\n");
+    return 0;
+  }
+  if (argc < 2 || first.empty() || first[0] == '-') {
     std::fprintf(stderr, "usage: pelmaro-bench-reading NOVEL [TURNS]\n");
     return 2;
   }

@@ -11,6 +11,7 @@
 
 class YSBookContentsRequest : public VQBaseRequest {
  public:
+  base::JsonLimits answerLimits() const override { return rowsLimits(kChapterListRows, 12); }
   static std::shared_ptr<YSBookContentsRequest> create(uint64_t nid, int64_t pageNum, const std::string& esid);
 
   // The page the request asks for.

@@ -6,6 +6,7 @@
 
 #include "ReadCore/Library/XRBook.h"
 #include "Utilites/JWNetworkStatusManagement.h"
+#include "base/Clock.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/TextCodec.h"
@@ -104,8 +105,25 @@ std::optional<std::u16string> OLOnlineParser::readSectionDataBySectionNum(int64_
                    " is not stored and cannot be fetched while the main thread waits");
     return base::utf8ToUtf16(kFetchFailedText);
   }
-  fetchAndWait(entry->chapterLink(), name, bookId);
-  if (auto text = storedText(*entry, bookId)) return base::utf8ToUtf16(*text);
+  const std::string link = entry->chapterLink();
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = pauses_.find(link);
+    if (it != pauses_.end() && base::Clock::now() < it->second.until) return base::utf8ToUtf16(kFetchFailedText);
+  }
+  fetchAndWait(link, name, bookId);
+  if (auto text = storedText(*entry, bookId)) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    pauses_.erase(link);
+    return base::utf8ToUtf16(*text);
+  }
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    Pause& pause = pauses_[link];
+    const double seconds = std::min(kLongestRetryPauseSeconds, kFirstRetryPauseSeconds * std::pow(2.0, pause.failures));
+    pause.failures = std::min(pause.failures + 1, 30);
+    pause.until = base::Clock::now() + seconds;
+  }
   return base::utf8ToUtf16(kFetchFailedText);
 }
 
@@ -140,6 +158,7 @@ void OLOnlineParser::readChapterWithLink(const std::string& link) {
   uint64_t ticket = 0;
   {
     std::lock_guard<std::mutex> guard(mutex_);
+    pauses_.erase(link);
     ticket = ++ticketsIssued_;
     if (book_) bookId = book_->bookId();
   }
@@ -214,6 +233,7 @@ void OLOnlineParser::teardown() {
 void OLOnlineParser::resetParser() {
   teardown();
   std::lock_guard<std::mutex> guard(mutex_);
+  pauses_.clear();
   book_.reset();
   chapters_.clear();
   unbindList();

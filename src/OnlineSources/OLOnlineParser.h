@@ -19,8 +19,14 @@
 // Threads: the chapter operations run on any thread; readChapterWithLink, the callbacks,
 // resetParser and bookTextRequestQueue on the main thread only. The bound book and list are
 // guarded by the parser's lock.
+//
+// A chapter whose fetch failed is not fetched again by the reading thread before a pause (15 s,
+// doubling with each failure up to 10 min, on the program's clock): a server that never
+// answers is not asked without end. Until then the failure text is answered at once. A fetch
+// the user asks for (readChapterWithLink) goes out at once and clears the pause.
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,6 +49,9 @@ class OLOnlineParser : public JWOnlineBookParser,
   static const char* const kNoContentText;  // "该章节无内容，请切换书源。"
   // How long a reader waits for a fetch by default (beyond the request's own time-out).
   static constexpr double kDefaultWaitLimitSeconds = 45;
+  // The pause after a chapter's first failed fetch, and the longest one.
+  static constexpr double kFirstRetryPauseSeconds = 15;
+  static constexpr double kLongestRetryPauseSeconds = 600;
 
   ~OLOnlineParser() override;
 
@@ -128,6 +137,12 @@ class OLOnlineParser : public JWOnlineBookParser,
   uint64_t ticketsIssued_ = 0;
   uint64_t currentTicket_ = 0;
   uint64_t endedTicket_ = 0;
+  // Per chapter link: failed fetches in a row and the time before which it is not fetched again.
+  struct Pause {
+    int failures = 0;
+    double until = 0;
+  };
+  std::map<std::string, Pause> pauses_;
 
   // Main thread.
   std::shared_ptr<JWRequest> chapterRequest_;

@@ -36,6 +36,7 @@ class VQOLBookDetailRequest : public VQBaseRequest {
 // GET <base>/t/booksite/<site id>: the site's chapters, an array of {"title", "link"}.
 class VQOLBookTocRequest : public VQBaseRequest {
  public:
+  base::JsonLimits answerLimits() const override { return rowsLimits(kChapterListRows, 12); }
   static std::shared_ptr<VQOLBookTocRequest> create(const std::string& siteId);
   const std::string& siteId() const { return siteId_; }
   // The chapter list of an array answer (every object element, in order) with the request's
@@ -74,6 +75,7 @@ class VQOLBookChapterRequest : public VQBaseRequest {
 // arguments. Answer: an array of {"id", "chapter_count", "chapter_infos"}.
 class VQOLBookUpdateCheckRequest : public VQBaseRequest {
  public:
+  base::JsonLimits answerLimits() const override { return rowsLimits(kChapterListRows, 12); }
   using Infos = std::vector<std::shared_ptr<VQOLBookUpdateInfo>>;
   // nullptr without a list; an empty list posts "[]".
   static std::shared_ptr<VQOLBookUpdateCheckRequest> create(const std::optional<Infos>& infos);

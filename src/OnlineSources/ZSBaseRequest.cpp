@@ -20,10 +20,10 @@ std::shared_ptr<ZSBaseRequest> ZSBaseRequest::create(std::string urlString) {
   return std::shared_ptr<ZSBaseRequest>(new ZSBaseRequest(std::move(urlString)));
 }
 
-std::optional<JWRequest::Json> ZSBaseRequest::parseResult() const {
-  auto text = textWithUTF8Encoding();
+std::optional<JWRequest::Json> ZSBaseRequest::parseBody(std::string_view body) const {
+  auto text = base::decodeToUtf8(body, base::TextEncoding::Utf8);
   if (!text) return std::nullopt;
-  return base::parseJsonLenient(*text);
+  return base::parseJsonLenient(*text, answerLimits());
 }
 
 std::optional<std::string> ZSBaseRequest::errorText() const {

@@ -23,7 +23,7 @@ class ZSBaseRequest : public JWRequest {
   static std::shared_ptr<ZSBaseRequest> create(std::string urlString);
 
   // The answer decoded as UTF-8 and read as lenient JSON; nullopt when either fails.
-  std::optional<Json> parseResult() const override;
+  std::optional<Json> parseBody(std::string_view body) const override;
   // "detail" of an object answer when it is a text.
   std::optional<std::string> errorText() const override;
 

@@ -25,6 +25,7 @@ class ZSBookSourceListRequest : public ZSBaseRequest {
 // GET <api base>/toc/<source id>?view=chapters: one JSON object, the chapter list.
 class ZSBookTocRequest : public ZSBaseRequest {
  public:
+  base::JsonLimits answerLimits() const override { return rowsLimits(kChapterListRows, 12); }
   // nullptr without a source id: there is no request to make.
   static std::shared_ptr<ZSBookTocRequest> create(const std::optional<std::string>& sourceId);
   const std::string& getSourceId() const { return sourceId_; }

@@ -72,6 +72,7 @@ XRReadingViewController::~XRReadingViewController() {
   // chapter-change switcher lets go of this screen.
   XRReaderAds::readerClosed();
   if (timer_) timer_->invalidate();
+  if (listRequest_) listRequest_->cancel();
   readerapp::setIdleTimerDisabled(false);
   if (JWNetworkStatusManagement::shareManager().isNetworkConnect()) unloadScreenAd();
   if (rightArrowButton_) rightArrowButton_->removeFromSuperview();
@@ -298,6 +299,15 @@ void XRReadingViewController::prepareForReader(const std::string& path) {
   const gfx::Rect frame = getLayoutRect();
   base::async(base::Queue::Default, [me, path, frame]() mutable {
     const bool online = me->book_->isOnlineBook();
+    // An online book without a usable chapter list cannot be placed: fetch the list again
+    // first (once), and never save a position while it is missing.
+    const int64_t chapterCount = online ? me->onlineChapterCount() : 0;
+    if (online && chapterCount == 0 && !me->listFetched_) {
+      base::sync(base::Queue::Main, [me] { me->fetchChapterListAgain(); });
+      releaseOnMain(me);
+      return;
+    }
+    const bool unplaced = online && chapterCount == 0;
     auto saved = ReadBehaveManager::shareManager().getReadEnv(path, online);
     bool firstOpen = saved == nullptr;
     bool keep = false;
@@ -306,9 +316,25 @@ void XRReadingViewController::prepareForReader(const std::string& path) {
       keep = firstOpen;
     }
     auto reader = std::make_shared<TextReader>(me->book_->bookFullPath(), frame, firstOpen, me->book_);
-    if (!firstOpen) moveReaderToMark(*reader, *me->book_, saved, online ? me->onlineChapterCount() : 0);
-    base::sync(base::Queue::Main, [me, reader, keep] {
+    if (!firstOpen) {
+      moveReaderToMark(*reader, *me->book_, saved, chapterCount);
+    } else if (!saved && !unplaced && me->book_->progress() > 0) {
+      // The position record is missing or was unreadable: the library's percent still places
+      // the book near where it was left (an online book at the start of that chapter).
+      const double progress = std::min(100.0, me->book_->progress());
+      if (online) {
+        auto mark = std::make_shared<JWBookMark>();
+        const auto chapter = static_cast<int64_t>(progress / 100.0 * static_cast<double>(chapterCount));
+        mark->setPos(static_cast<uint64_t>(std::clamp<int64_t>(chapter, 0, chapterCount - 1)));
+        mark->setPercent(static_cast<float>(progress));
+        moveReaderToMark(*reader, *me->book_, mark, chapterCount);
+      } else {
+        reader->updateWithPercent(static_cast<float>(progress));
+      }
+    }
+    base::sync(base::Queue::Main, [me, reader, keep, unplaced] {
       me->keepSavedPosition_ = keep;
+      me->bookUnplaced_ = unplaced;
       me->openingMainStep(reader);
     });
     releaseOnMain(me);

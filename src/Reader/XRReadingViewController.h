@@ -283,6 +283,9 @@ class XRReadingViewController : public ui::ViewController,
   bool isWorking() const { return working_; }
   // True while the position saved before opening was not used and must not be overwritten.
   bool keepsSavedPosition() const { return keepSavedPosition_; }
+  // True while an online book is open without a chapter list (none stored, and fetching it
+  // again failed): no position of this reader is saved.
+  bool bookUnplaced() const { return bookUnplaced_; }
   int64_t lastReadingChapterIndex() const { return chapterStatistics_.lastReadingChapterIndex(); }
 
  private:
@@ -475,6 +478,11 @@ class XRReadingViewController : public ui::ViewController,
  private:
   class ScrollDelegate;
   class SourceDelegate;
+  class ListDelegate;
+  // The opening found no usable chapter list of the online book: fetches it once from the
+  // book's source, stores it and opens again (without it on failure).
+  void fetchChapterListAgain();
+  void chapterListArrived(const std::shared_ptr<JWRequest>& request, bool ok);
   void releaseBookSourceView();
   ui::View& sheetHost();
   void askForOriginalPage(bool fromWindowRoot);
@@ -486,6 +494,10 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<OLBookSourceView> bookSourceView_;
   std::shared_ptr<ui::ScrollViewDelegate> scrollDelegate_;
   std::shared_ptr<OLBookSourceViewDelegate> sourceDelegate_;
+  std::shared_ptr<JWRequest> listRequest_;
+  std::shared_ptr<JWRequestDelegate> listDelegate_;
+  bool listFetched_ = false;
+  bool bookUnplaced_ = false;
 
   // ==== Side panel (contents and bookmarks), progress slider and the chapter clock.
  public:

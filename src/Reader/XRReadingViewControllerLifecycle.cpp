@@ -90,6 +90,8 @@ void XRReadingViewController::runPendingSave() {
 }
 
 void XRReadingViewController::saveReadingPosition() {
+  // Without its chapter list the book was opened at no real place: the saved one stays.
+  if (bookUnplaced_) return;
   auto mark = working_ && haveNoted_ ? notedMark_ : textReader_->saveBookMark();
   const float percent = working_ && haveNoted_ ? notedPercent_ : textReader_->getPercent();
   const bool online = book_->isOnlineBook();

@@ -6,6 +6,10 @@
 #include <mutex>
 
 #include "OnlineSources/OLBookSwapManager.h"
+#include "OnlineSources/VQOLBookRequests.h"
+#include "OnlineSources/VQOLBookToc.h"
+#include "OnlineSources/ZSBookRequests.h"
+#include "OnlineSources/ZSBookToc.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/JWBookMark.h"
@@ -15,6 +19,7 @@
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "base/Bundle.h"
+#include "base/Log.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Device.h"
@@ -49,6 +54,20 @@ class XRReadingViewController::SourceDelegate : public OLBookSourceViewDelegate 
   explicit SourceDelegate(std::weak_ptr<XRReadingViewController> controller) : controller_(std::move(controller)) {}
   void olBookSourceViewSourceDidSelected(OLBookSourceView& view, const std::shared_ptr<ZSBookSource>& source) override {
     if (auto controller = controller_.lock()) controller->olBookSourceViewSourceDidSelected(view, source);
+  }
+
+ private:
+  std::weak_ptr<XRReadingViewController> controller_;
+};
+
+class XRReadingViewController::ListDelegate : public JWRequestDelegate {
+ public:
+  explicit ListDelegate(std::weak_ptr<XRReadingViewController> controller) : controller_(std::move(controller)) {}
+  void requestCompleted(const std::shared_ptr<JWRequest>& request) override {
+    if (auto controller = controller_.lock()) controller->chapterListArrived(request, true);
+  }
+  void requestFailed(const std::shared_ptr<JWRequest>& request) override {
+    if (auto controller = controller_.lock()) controller->chapterListArrived(request, false);
   }
 
  private:
@@ -103,6 +122,45 @@ void XRReadingViewController::olBookSourceViewSourceDidSelected(OLBookSourceView
   mark->setOffset(0);
   updateWithMark(mark);
   refreshOrignalUrl();
+}
+
+// ---- A chapter list lost or damaged on disk.
+
+void XRReadingViewController::fetchChapterListAgain() {
+  listFetched_ = true;
+  if (listRequest_) listRequest_->cancel();
+  listRequest_.reset();
+  const std::string sourceId = book_->bookSourceId();
+  if (!sourceId.empty()) {
+    if (book_->isVQOnlineBook())
+      listRequest_ = VQOLBookTocRequest::create(sourceId);
+    else
+      listRequest_ = ZSBookTocRequest::create(sourceId);
+  }
+  if (!listRequest_) return prepareForReader(filePath_);
+  base::logInfo("reader: the chapter list of " + book_->bookId() + " is fetched again");
+  if (!listDelegate_) listDelegate_ = std::make_shared<ListDelegate>(self());
+  listRequest_->setDelegate(listDelegate_);
+  listRequest_->start();
+}
+
+void XRReadingViewController::chapterListArrived(const std::shared_ptr<JWRequest>& request, bool ok) {
+  if (request != listRequest_) return;
+  listRequest_.reset();
+  auto& library = JWBookManager::manager();
+  if (!ok) {
+    base::logInfo("reader: the chapter list of " + book_->bookId() + " could not be fetched again");
+  } else if (auto vq = std::dynamic_pointer_cast<VQOLBookTocRequest>(request)) {
+    if (auto toc = vq->toc(); toc && !toc->chapters().empty())
+      library.saveVQOnlineBookChapterList(*toc, book_->bookId());
+  } else if (auto zs = std::dynamic_pointer_cast<ZSBookTocRequest>(request)) {
+    if (auto toc = zs->toc(); toc && !toc->chapters().empty())
+      library.saveOnlineBookChapterListWithBookId(*toc, book_->bookId());
+  }
+  // The busy indicator of the opening is still up: open now, with the list or without it.
+  working_ = false;
+  stopAnimation();
+  prepareForReader(filePath_);
 }
 
 // ---- Chapter caching.

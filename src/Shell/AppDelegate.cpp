@@ -176,6 +176,12 @@ void AppDelegate::startOnlineServices() {
 }
 
 void AppDelegate::prepareStorage() {
+  // A library that cannot be written (a full disk) would quietly lose this run's changes.
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  librarySaveObservation_ = base::NotificationCenter::defaultCenter().addObserver(
+      JWBookManager::kLibrarySaveFailedNotification, nullptr, [weak](const base::Notification&) {
+        if (auto self = weak.lock()) self->showAlert(kLibraryNotSavedMessage, "确定", {}, nullptr);
+      });
   JWImageCacheManager::prepareLocalImageCacheDirectory();
   JWDownloader::prepareDownloadDirectory();
   JWResourceDownloadManagement::prepareDownloadDirectory();

@@ -313,9 +313,33 @@ std::optional<std::string> JWDownloader::failureOf(const net::HttpRequest& reque
   return std::nullopt;
 }
 
+void JWDownloader::requestProgress(net::HttpRequest& request, uint64_t, uint64_t expected) {
+  if (!sharedOf(request) || expected == 0) return;
+  // The first answer that names the file's size sets it; resumed answers are held to it.
+  auto& info = request.userInfo();
+  if (info.find("total") == info.end()) info["total"] = expected;
+}
+
+std::optional<std::string> JWDownloader::sizeMismatchOf(net::HttpRequest& request) const {
+  const uint64_t total = infoOf<uint64_t>(request, "total");
+  if (total == 0) return std::nullopt;
+  if (request.bytesExpected() != 0 && request.bytesExpected() != total)
+    return "the resumed answer's size " + std::to_string(request.bytesExpected()) + " differs from the file's " +
+           std::to_string(total);
+  const uint64_t size = base::fileSize(destinationPathFor(fileNameOfRequest(request)));
+  if (size != total)
+    return "the downloaded file has " + std::to_string(size) + " bytes, the server announced " + std::to_string(total);
+  return std::nullopt;
+}
+
 void JWDownloader::requestFinished(net::HttpRequest& request) {
   if (!sharedOf(request)) return;
-  if (auto why = failureOf(request)) {
+  // A resume may claim to continue the file and send it from its start, or claim that half a
+  // file is whole: the size the first answer gave decides.
+  requestProgress(request, request.bytesReceived(), request.bytesExpected());
+  auto why = failureOf(request);
+  if (!why) why = sizeMismatchOf(request);
+  if (why) {
     transferFailed(request, *why);
     return;
   }
@@ -323,8 +347,22 @@ void JWDownloader::requestFinished(net::HttpRequest& request) {
   if (book) {
     book->setFormat(infoOf<std::string>(request, "format"));
     finished_.push_back(*book->proxyForJson());
-    saveFinishedRecord();
-    JWBookManager::manager().addBook(book);
+    auto& library = JWBookManager::manager();
+    bool saved = saveFinishedRecord();
+    if (saved) {
+      library.addBook(book);
+      saved = !library.libraryWriteFailed();
+    }
+    if (!saved) {
+      // The records could not be written (a full disk): what the next start reads knows nothing
+      // of the book, so this run does not either; the file goes and the user is told.
+      finished_.pop_back();
+      if (auto record = getBookFromVQBookDetail(*book); library.indexOfBook(*record) >= 0)
+        library.deleteBookByBook(*record);
+      showAlert(kRecordsNotSavedMessage);
+      transferFailed(request, "the download's records could not be saved");
+      return;
+    }
   }
   retire(request);
   postChanged();
@@ -427,8 +465,10 @@ JWDownloader::RequestPtr JWDownloader::resumeRequest(const RequestPtr& request) 
   if (!request || !sharedOf(*request)) return nullptr;
   auto replacement = rebuildRequest(*request, request->url(), false);
   if (!replacement) return nullptr;
-  if (auto it = request->userInfo().find("redirects"); it != request->userInfo().end())
-    replacement->userInfo()["redirects"] = it->second;
+  for (const char* key : {"redirects", "total"}) {
+    if (auto it = request->userInfo().find(key); it != request->userInfo().end())
+      replacement->userInfo()[key] = it->second;
+  }
   replacement->setProgressValue(request->progressValue());
   replaceRequest(request, replacement);
   postChanged();
@@ -578,10 +618,10 @@ void JWDownloader::loadFinishedRecord() {
   }
 }
 
-void JWDownloader::saveFinishedRecord() const {
+bool JWDownloader::saveFinishedRecord() const {
   Json list = Json::array();
   for (const auto& e : finished_) list.push_back(e);
-  base::writeFileAtomically(finishedRecordPath(), list.dump());
+  return base::writeFileAtomically(finishedRecordPath(), list.dump());
 }
 
 void JWDownloader::clearFinishedRecord() {

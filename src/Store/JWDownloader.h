@@ -43,6 +43,9 @@ class JWDownloader : public net::HttpRequestDelegate, public std::enable_shared_
   using Json = nlohmann::json;
 
   static constexpr const char* kStateChangedNotification = "DownloadStateChangedNotification";
+  // The alert when a finished file's records cannot be written (the download then fails).
+  static constexpr const char* kRecordsNotSavedMessage =
+      "存储空间不足，书架无法保存，这本书没有加入书架。请清理空间后重新下载。";
   // The most transfers a manager runs at once; the rest wait in order.
   static constexpr size_t kMaxRunning = 5;
 
@@ -117,6 +120,9 @@ class JWDownloader : public net::HttpRequestDelegate, public std::enable_shared_
 
   // The HTTP client's callbacks (main thread).
   void requestFinished(net::HttpRequest& request) override;
+  // Keeps the size the first answer gives for the file (userInfo "total"), which a resumed
+  // request takes over.
+  void requestProgress(net::HttpRequest& request, uint64_t received, uint64_t expected) override;
   void requestFailed(net::HttpRequest& request) override;
   void requestWillRedirect(net::HttpRequest& request, const std::string& newUrl) override;
 
@@ -160,10 +166,13 @@ class JWDownloader : public net::HttpRequestDelegate, public std::enable_shared_
   void attachQueue();
 
   void loadFinishedRecord();
-  void saveFinishedRecord() const;
+  // false when the file could not be written.
+  bool saveFinishedRecord() const;
 
   // Why a transfer that ended is no success, or nullopt for a success (200 or 206).
   static std::optional<std::string> failureOf(const net::HttpRequest& request);
+  // Why a finished file is not the one the first answer announced (its size), if it is not.
+  std::optional<std::string> sizeMismatchOf(net::HttpRequest& request) const;
 
   std::shared_ptr<net::HttpQueue> queue_;
   std::vector<RequestPtr> allRequests_;

@@ -62,6 +62,7 @@ class VQOLZSRankBookListRequest : public VQBaseRequest {
 // GET <base>/t/search_hot_word/: [text].
 class VQOLHotKeysRequest : public VQBaseRequest {
  public:
+  base::JsonLimits answerLimits() const override { return rowsLimits(kShortListRows, 20); }
   static std::shared_ptr<VQOLHotKeysRequest> create();
 
  protected:
@@ -71,6 +72,7 @@ class VQOLHotKeysRequest : public VQBaseRequest {
 // GET <base>/t/book_suggest/ with "q" and "type": [text].
 class VQOLSuggestListRequest : public VQBaseRequest {
  public:
+  base::JsonLimits answerLimits() const override { return rowsLimits(kShortListRows, 20); }
   static std::shared_ptr<VQOLSuggestListRequest> create(const std::string& query, int64_t type);
   // The types 0 and 10 together ("0,10").
   static std::shared_ptr<VQOLSuggestListRequest> create(const std::string& query);

@@ -36,4 +36,22 @@ for signal in INT TERM; do
   wait "$pid"
   [ -z "$(ls -A "$work/tmp-$signal")" ] || fail "SIG$signal left $(ls "$work/tmp-$signal")"
 done
+# A run killed outright (no handler runs) leaves its scratch folder; the next run removes it,
+# and never the folder of a run still going.
+mkdir -p "$work/tmp-kill"
+TMPDIR="$work/tmp-kill" "$pages" "$work/long.txt" --all --quiet >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 1 200); do
+  [ -n "$(ls -A "$work/tmp-kill")" ] && break
+  sleep 0.05
+done
+kill -s KILL "$pid" 2>/dev/null || fail "the tool ended before the SIGKILL could be sent"
+wait "$pid" 2>/dev/null
+[ -n "$(ls -A "$work/tmp-kill")" ] || fail "no scratch folder appeared before the SIGKILL"
+mkdir "$work/tmp-kill/pelmaro-pages.scratch-$$-live"
+TMPDIR="$work/tmp-kill" "$pages" "$book" --contents >/dev/null 2>&1 || fail "the run after the kill failed"
+for left in "$work/tmp-kill"/*; do
+  [ "$(basename "$left")" = "pelmaro-pages.scratch-$$-live" ] || fail "left after a kill: $(ls "$work/tmp-kill")"
+done
+[ -d "$work/tmp-kill/pelmaro-pages.scratch-$$-live" ] || fail "the folder of a live run was removed"
 echo "ok"

@@ -13,7 +13,8 @@
 // settings. --quiet prints only "pages N", "chapters N" and "ms_open", "ms_first_page",
 // "ms_contents", "ms_all_pages". --png DIR with --page N draws that page into DIR/page-N.png.
 // Without --home the reading core works in a scratch data folder that is removed afterwards
-// (under $TMPDIR when set, else in /dev/shm when there is one, else in the temporary folder).
+// (under $TMPDIR when set, else in /dev/shm when there is one, else in the temporary folder);
+// the scratch folders of runs that were killed are removed by the next run.
 // --isolated-fonts lays out with the system font file alone, whatever else the machine has
 // installed, so that the pages are the same on every machine (the committed page dumps).
 // Exit status: 0 on success, 1 when the book cannot be opened or read, 2 for a usage error.
@@ -42,6 +43,7 @@
 #include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/Sandbox.h"
+#include "base/Files.h"
 #include "base/TextCodec.h"
 #include "gfx/FontRegistry.h"
 #include "gfx/ImageContext.h"
@@ -262,6 +264,8 @@ void printPage(std::string& out, int64_t number, const std::vector<LineInfoPtr>&
 // there is one (nothing in the folder outlives the run, so its files need not reach a disk:
 // the settings and the unpacked book written on a first open are not synced to one), else the
 // temporary folder.
+constexpr const char* kScratchMarker = ".scratch-";
+
 fs::path scratchParent() {
   const char* tmpdir = std::getenv("TMPDIR");
   std::error_code ec;
@@ -279,7 +283,12 @@ bool enterDataFolder(const Options& o, fs::path& scratch) {
     base::Sandbox::setHome(o.home);
     return true;
   }
-  std::string pattern = (scratchParent() / "pelmaro-pages-XXXXXX").string();
+  // The folder is named after this process, so that a later run can tell the folders of runs
+  // that were killed (SIGKILL, SIGABRT: no handler runs) and remove them.
+  const fs::path parent = scratchParent();
+  base::sweepLeftoversOfDeadProcesses(parent, kScratchMarker);
+  std::string pattern =
+      (parent / ("pelmaro-pages" + std::string(kScratchMarker) + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) return false;
   scratch = pattern;
   base::Sandbox::setHome(scratch);
@@ -314,7 +323,7 @@ bool writePagePng(const std::shared_ptr<TextReader>& reader, const gfx::Rect& fr
   std::error_code ec;
   fs::create_directories(dir, ec);
   const fs::path out = fs::path(dir) / ("page-" + std::to_string(number) + ".png");
-  if (image.writePng(out)) return true;
+  if (image.writePngToNamedFile(out)) return true;
   say("cannot write " + out.string());
   return false;
 }

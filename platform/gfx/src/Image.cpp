@@ -414,4 +414,9 @@ bool Image::writePng(const std::filesystem::path& path) const {
   return data && base::writeFileAtomically(path, *data);
 }
 
+bool Image::writePngToNamedFile(const std::filesystem::path& path) const {
+  auto data = pngData();
+  return data && base::writeNamedFile(path, *data);
+}
+
 }  // namespace gfx

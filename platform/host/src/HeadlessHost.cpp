@@ -54,7 +54,7 @@ gfx::Image HeadlessHost::render() {
 bool HeadlessHost::writePng(const std::filesystem::path& path) {
   gfx::Image image = render();
   if (image.isEmpty()) return false;
-  if (!image.writePng(path)) {
+  if (!image.writePngToNamedFile(path)) {
     base::logError("host: could not write " + path.string());
     return false;
   }

@@ -47,6 +47,8 @@ constexpr int kDragSteps = 10;
 constexpr double kDefaultLongPress = 1.0;
 constexpr double kMoveStep = 1.0 / 30;  // a held finger reports about thirty moves a second
 constexpr int kFinger = 1;
+// One command runs at most as long as a whole run may (pelmaro's --run-seconds).
+constexpr double kMaxSeconds = 3600;
 
 // Whether a view the user can see (not hidden, not transparent, inside the window) shows text
 // that contains `text`.
@@ -150,6 +152,7 @@ ParsedScript parseScript(std::string_view text) {
       if (!v) return fail("\"" + words[i] + "\" is not a number");
       const bool isSeconds = syntax->secondsOnly || i >= static_cast<size_t>(syntax->coordinates);
       if (isSeconds && *v < 0) return fail("\"" + words[i] + "\" seconds cannot be negative");
+      if (isSeconds && *v > kMaxSeconds) return fail("\"" + words[i] + "\" seconds are more than an hour");
       command.numbers.push_back(*v);
     }
     out.commands.push_back(std::move(command));

@@ -7,6 +7,7 @@
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/ScrollView.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -15,6 +16,20 @@ namespace {
 
 constexpr double kAlertWidth = 270;
 constexpr double kButtonHeight = 44;
+// The box keeps this margin to the screen's edges; a longer message scrolls inside it.
+constexpr double kScreenMargin = 20;
+// The most of a message an alert shows: beyond it lines are never read, and laying them out
+// would hold the main thread.
+constexpr size_t kMaxShownMessageBytes = 12000;
+
+std::string shownMessage(const std::string& message) {
+  if (message.size() <= kMaxShownMessageBytes) return message;
+  std::string head = message.substr(0, kMaxShownMessageBytes);
+  // Cut at a character boundary.
+  while (!head.empty() && (static_cast<unsigned char>(head.back()) & 0xC0) == 0x80) head.pop_back();
+  if (!head.empty() && static_cast<unsigned char>(head.back()) >= 0xC0) head.pop_back();
+  return head + "…";
+}
 
 std::vector<std::shared_ptr<AlertView>>& shownAlerts() {
   static std::vector<std::shared_ptr<AlertView>> list;
@@ -75,9 +90,11 @@ void AlertView::build() {
   messageLabel_->setFont(gfx::Font::systemFont(13));
   messageLabel_->setTextAlignment(gfx::TextAlignment::Center);
   messageLabel_->setNumberOfLines(0);
-  messageLabel_->setText(message_);
+  messageLabel_->setText(shownMessage(message_));
+  messageScroll_ = std::make_shared<ScrollView>();
+  messageScroll_->addSubview(messageLabel_);
   box_->addSubview(titleLabel_);
-  box_->addSubview(messageLabel_);
+  box_->addSubview(messageScroll_);
   std::weak_ptr<View> weak = shared();
   for (int i = 0; i < int(buttonTitles_.size()); ++i) {
     auto b = makeButton(buttonTitles_[size_t(i)], i == cancelButtonIndex());
@@ -116,10 +133,17 @@ void AlertView::layoutSubviews() {
   titleLabel_->setFrame({16, y, inner, title_.empty() ? 0 : ts.height});
   y += title_.empty() ? 0 : ts.height + 4;
   const gfx::Size ms = messageLabel_->sizeThatFits({inner, 0});
-  messageLabel_->setFrame({16, y, inner, message_.empty() ? 0 : ms.height});
-  y += (message_.empty() ? 0 : ms.height) + 20;
-  // Two buttons side by side (cancel at the left); otherwise stacked, cancel last.
+  const double messageHeight = message_.empty() ? 0 : ms.height;
+  // The buttons always fit on screen: the message area takes what is left and scrolls.
   const size_t n = buttons_.size();
+  const double buttonsHeight = n == 0 ? 0 : (n == 2 ? 1 : double(n)) * (kButtonHeight + 0.5);
+  const double room = std::max(0.0, b.height() - 2 * kScreenMargin - y - 20 - buttonsHeight);
+  const double shownHeight = std::min(messageHeight, room);
+  messageLabel_->setFrame({0, 0, inner, messageHeight});
+  messageScroll_->setFrame({16, y, inner, shownHeight});
+  messageScroll_->setContentSize({inner, messageHeight});
+  y += shownHeight + 20;
+  // Two buttons side by side (cancel at the left); otherwise stacked, cancel last.
   if (n == 2) {
     buttons_[0]->setFrame({0, y + 0.5, kAlertWidth / 2 - 0.25, kButtonHeight});
     buttons_[1]->setFrame({kAlertWidth / 2 + 0.25, y + 0.5, kAlertWidth / 2 - 0.25, kButtonHeight});

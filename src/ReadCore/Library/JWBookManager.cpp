@@ -15,6 +15,8 @@
 #include "Store/VQBookDetail.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
+#include "base/Dispatch.h"
+#include "base/Notifications.h"
 #include "base/Hash.h"
 #include "base/Json.h"
 #include "base/Log.h"
@@ -203,7 +205,14 @@ void JWBookManager::writeBooksLocked() const {
   if (!mayWrite(libraryFilePath())) return;
   Json array = Json::array();
   for (const auto& e : booksArray_) array.push_back(e);
-  base::writeFileAtomically(libraryFilePath(), base::writeJson(array));
+  const bool failed = !base::writeFileAtomically(libraryFilePath(), base::writeJson(array));
+  const bool news = failed && !libraryWriteFailed_;
+  libraryWriteFailed_ = failed;
+  // Said once per run of failures (a full disk fails every write), on the main thread.
+  if (news) {
+    base::async(base::Queue::Main,
+                [] { base::NotificationCenter::defaultCenter().post(kLibrarySaveFailedNotification); });
+  }
 }
 
 void JWBookManager::writeLatestLocked() const {

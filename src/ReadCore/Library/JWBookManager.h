@@ -118,6 +118,11 @@ class JWBookManager {
   // (or a record whose id fails the check) inserts nothing.
   // The library file is rewritten in every case.
   void addBook(const std::shared_ptr<JWBaseDataObject>& record);
+  // Whether the last write of the library file failed (a full disk, a read-only folder): what
+  // is in memory then differs from what the next start reads. The first failure after a
+  // success posts kLibrarySaveFailedNotification on the main thread.
+  static constexpr const char* kLibrarySaveFailedNotification = "librarySaveFailedNotification";
+  bool libraryWriteFailed() const { return libraryWriteFailed_; }
   void insertBook(const std::shared_ptr<JWBaseDataObject>& record, int64_t index);
   // Appends a local file: NO for a path below 11 characters or no file; YES (and nothing
   // changes) when a book of that name is in the library.
@@ -176,7 +181,10 @@ class JWBookManager {
   // Writes the list file of the id, then drops the stored contents of the library book with it.
   void saveOnlineBookChapterListWithBookId(const ZSBookToc& toc, const std::string& bookId);
   void saveVQOnlineBookChapterList(const VQOLBookToc& toc, const std::string& bookId);
-  // Never null: a missing or broken file, or a refused id, gives a list without chapters.
+  // Never null: a missing or broken file, or a refused id, gives a list without chapters. A
+  // file that holds no usable list (torn, empty, of another shape, a folder, no chapter) is set
+  // aside, so that the list is fetched again. The parsed list is kept in memory while the file
+  // stays the same, so asking again costs a file status, not a parse.
   std::shared_ptr<ZSBookToc> getOnlineBookChapterListWithBookId(const std::string& bookId);
   std::shared_ptr<VQOLBookToc> getVQOnlineBookChapterListWithBookId(const std::string& bookId);
   std::shared_ptr<ZSBookToc> getOnlineBookChapterListWithBookSourceId(const std::string& sourceId);
@@ -281,11 +289,22 @@ class JWBookManager {
   std::optional<std::string> tocFilePath(const std::string& bookId) const;
   std::optional<std::string> ysTextFile(int64_t sort, int64_t nid, bool create);
   std::optional<Json> readTextFile(const std::string& file, bool lenient) const;
+  // The usable chapter list stored in the file, parsed as T (cached per file while its size,
+  // time and inode stay), or null when there is none; an unusable file is set aside.
+  template <class T>
+  std::shared_ptr<const T> chapterListFromFile(const std::string& file);
+  void forgetChapterList(const std::string& file);
   void deleteOnlineBookFilesLocked(const XRBook& book);
 
   mutable std::recursive_mutex mutex_;
   std::vector<Json> booksArray_;
   std::vector<Json> latestReadBookCenter_;
   std::vector<std::string> heldFiles_;
+  mutable bool libraryWriteFailed_ = false;
   std::unordered_map<int64_t, int64_t> onlineBookMaxSortDic_;
+  struct CachedChapterList {
+    std::string stamp;  // inode, size and modification time of the file parsed
+    std::shared_ptr<const JWBaseDataObject> list;
+  };
+  std::unordered_map<std::string, CachedChapterList> chapterListCache_;
 };

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <filesystem>
 #include <set>
+#include <typeinfo>
+
+#include <sys/stat.h>
 
 #include "OnlineSources/VQOLBookChapter.h"
 #include "OnlineSources/VQOLBookText.h"
@@ -100,6 +103,7 @@ std::optional<std::string> JWBookManager::tocFilePath(const std::string& bookId)
 
 void JWBookManager::saveOnlineBookChapterListWithBookId(const ZSBookToc& toc, const std::string& bookId) {
   if (!isValidZSBookId(bookId)) return refuse(bookId);
+  forgetChapterList(*tocFilePath(bookId));
   writeRecord(*tocFilePath(bookId), toc);
   if (auto book = getBookFromBookId(bookId))
     ReadBehaveManager::shareManager().deleteTitle(book->bookPath(), book->isOnlineBook());
@@ -107,6 +111,7 @@ void JWBookManager::saveOnlineBookChapterListWithBookId(const ZSBookToc& toc, co
 
 void JWBookManager::saveVQOnlineBookChapterList(const VQOLBookToc& toc, const std::string& bookId) {
   if (!isValidVQBookId(bookId)) return refuse(bookId);
+  forgetChapterList(*tocFilePath(bookId));
   writeRecord(*tocFilePath(bookId), toc);
   if (auto book = getBookFromBookId(bookId))
     ReadBehaveManager::shareManager().deleteTitle(book->bookPath(), book->isOnlineBook());
@@ -124,20 +129,67 @@ std::optional<nlohmann::json> JWBookManager::readTextFile(const std::string& fil
   return json;
 }
 
+template <class T>
+std::shared_ptr<const T> JWBookManager::chapterListFromFile(const std::string& file) {
+  // Both kinds of list may be read from one file: each kind is kept apart.
+  const std::string key = file + "#" + typeid(T).name();
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    forgetChapterList(file);
+    return nullptr;
+  }
+  const std::string stamp = std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+                            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (auto it = chapterListCache_.find(key); it != chapterListCache_.end()) {
+    if (it->second.stamp == stamp) return std::dynamic_pointer_cast<const T>(it->second.list);
+    chapterListCache_.erase(it);
+  }
+  // The list is a copy of server data: a file that holds none is set aside and fetched again.
+  std::optional<Json> json;
+  if (S_ISREG(st.st_mode)) {
+    if (auto text = base::readFile(file)) json = base::parseJsonLenient(*text);
+  }
+  const Json* chapters = nullptr;
+  if (json && json->is_object()) {
+    auto it = json->find("chapters");
+    if (it != json->end() && it->is_array()) chapters = &*it;
+  }
+  if (!chapters) {
+    base::logError("the stored chapter list " + file + " is unusable");
+    base::setAsideBrokenFile(file);
+    return nullptr;
+  }
+  auto list = std::make_shared<T>();
+  list->initWithDictionary(*json);
+  if (list->chapters().empty()) {
+    // A list without a chapter cannot place the reader: it counts as missing, and is rewritten
+    // by the next fetch. One whose entries are all of the wrong type is damage.
+    if (!chapters->empty()) base::setAsideBrokenFile(file);
+    return nullptr;
+  }
+  chapterListCache_[key] = CachedChapterList{stamp, list};
+  return list;
+}
+
 std::shared_ptr<ZSBookToc> JWBookManager::getOnlineBookChapterListWithBookId(const std::string& bookId) {
-  auto toc = std::make_shared<ZSBookToc>();
   auto file = tocFilePath(bookId);
-  if (!file) return toc;
-  if (auto json = readTextFile(*file, true)) toc->initWithDictionary(*json);
-  return toc;
+  if (!file) return std::make_shared<ZSBookToc>();
+  auto list = chapterListFromFile<ZSBookToc>(*file);
+  return list ? std::make_shared<ZSBookToc>(*list) : std::make_shared<ZSBookToc>();
 }
 
 std::shared_ptr<VQOLBookToc> JWBookManager::getVQOnlineBookChapterListWithBookId(const std::string& bookId) {
-  auto toc = std::make_shared<VQOLBookToc>();
   auto file = tocFilePath(bookId);
-  if (!file) return toc;
-  if (auto json = readTextFile(*file, true)) toc->initWithDictionary(*json);
-  return toc;
+  if (!file) return std::make_shared<VQOLBookToc>();
+  auto list = chapterListFromFile<VQOLBookToc>(*file);
+  return list ? std::make_shared<VQOLBookToc>(*list) : std::make_shared<VQOLBookToc>();
+}
+
+void JWBookManager::forgetChapterList(const std::string& file) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  chapterListCache_.erase(file + "#" + typeid(VQOLBookToc).name());
+  chapterListCache_.erase(file + "#" + typeid(ZSBookToc).name());
 }
 
 std::shared_ptr<ZSBookToc> JWBookManager::getOnlineBookChapterListWithBookSourceId(const std::string& sourceId) {
@@ -155,6 +207,7 @@ std::shared_ptr<VQOLBookToc> JWBookManager::getVQOnlineBookChapterListWithBookSo
 void JWBookManager::deleteOllineBookChapterFileWithBookId(const std::string& bookId) {
   auto file = tocFilePath(bookId);
   if (!file) return;
+  forgetChapterList(*file);
   std::error_code ec;
   fs::remove(*file, ec);
 }

@@ -61,14 +61,54 @@ std::string ReadBehaveManager::filePathFor(const Key& key, const char* suffix) {
   return recordDirectory(key.first) + "/" + key.second + suffix;
 }
 
-std::optional<ReadBehaveManager::DictArray> ReadBehaveManager::loadList(const std::string& file) {
+namespace {
+
+bool isCount(const nlohmann::json* v) {
+  return v && (v->is_number_unsigned() || (v->is_number_integer() && v->get<int64_t>() >= 0));
+}
+
+const nlohmann::json* member(const nlohmann::json& dict, const char* key) {
+  auto it = dict.find(key);
+  return it == dict.end() ? nullptr : &*it;
+}
+
+// A position or contents entry that can place the reader: a whole chapter or byte position,
+// and a number (when present) for the offset and the percent.
+bool isUsableEntry(const nlohmann::json& e, bool named) {
+  if (!e.is_object() || !isCount(member(e, "pos"))) return false;
+  if (named) {
+    auto name = member(e, "name");
+    if (!name || !name->is_string()) return false;
+  }
+  for (const char* key : {"offset", "percent"}) {
+    auto v = member(e, key);
+    if (v && !v->is_number()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<ReadBehaveManager::DictArray> ReadBehaveManager::loadList(const std::string& file, bool contents) {
   if (!base::fileExists(file)) return std::nullopt;
   DictArray list;
   auto text = base::readFile(file);
   auto json = text ? base::parseJsonLenient(*text) : std::nullopt;
   if (!json || !json->is_array()) {
     base::setAsideBrokenFile(file);
+    // Contents are rebuilt from the book; bookmarks cannot be, and start empty.
+    if (contents) return std::nullopt;
     return list;
+  }
+  if (contents) {
+    // One entry that cannot name its chapter would give pages and positions another chapter's
+    // name: the whole record is rebuilt instead.
+    for (const auto& e : *json) {
+      if (!isUsableEntry(e, true)) {
+        base::setAsideBrokenFile(file);
+        return std::nullopt;
+      }
+    }
   }
   for (const auto& e : *json)
     if (e.is_object()) list.push_back(e);
@@ -84,7 +124,7 @@ void ReadBehaveManager::writeList(const std::string& file, const DictArray& list
 ReadBehaveManager::DictArray* ReadBehaveManager::titleListLocked(const Key& key) {
   auto it = bookTitleCenter_.find(key);
   if (it != bookTitleCenter_.end()) return &it->second;
-  auto list = loadList(filePathFor(key, "_title.json"));
+  auto list = loadList(filePathFor(key, "_title.json"), true);
   if (!list) return nullptr;
   return &(bookTitleCenter_[key] = std::move(*list));
 }
@@ -92,7 +132,7 @@ ReadBehaveManager::DictArray* ReadBehaveManager::titleListLocked(const Key& key)
 ReadBehaveManager::DictArray* ReadBehaveManager::markListLocked(const Key& key) {
   auto it = bookMarkCenter_.find(key);
   if (it != bookMarkCenter_.end()) return &it->second;
-  auto list = loadList(filePathFor(key, "_mark.json"));
+  auto list = loadList(filePathFor(key, "_mark.json"), false);
   if (!list) return nullptr;
   return &(bookMarkCenter_[key] = std::move(*list));
 }
@@ -273,10 +313,13 @@ std::shared_ptr<JWBookMark> ReadBehaveManager::getReadEnv(const std::string& pat
   if (!base::fileExists(file)) return nullptr;
   auto text = base::readFile(file);
   auto json = text ? base::parseJsonLenient(*text) : std::nullopt;
-  if (!json || !json->is_object()) {
+  if (!json || !isUsableEntry(*json, false)) {
+    // A position that cannot be read is no position: the reader falls back to the library's
+    // percent, and the file is kept aside rather than overwritten.
     base::setAsideBrokenFile(file);
+    return nullptr;
   }
-  auto mark = JWBaseDataObject::withDictionary<JWBookMark>(json ? *json : nlohmann::json());
+  auto mark = JWBaseDataObject::withDictionary<JWBookMark>(*json);
   readEnvCenter_[key] = mark;
   return mark;
 }

@@ -56,7 +56,8 @@ class ReadBehaveManager {
   void deleteMarkMarkIndexIsOnline(const std::string& path, int64_t markIndex, bool online);
   void deleteAllMark(const std::string& path, bool online);
 
-  // The saved reading position: the stored object itself.
+  // The saved reading position: the stored object itself. A file whose position is not a
+  // number is set aside and answers none.
   void saveReadEnv(const std::shared_ptr<JWBookMark>& mark, const std::string& path, bool bOnlineBook);
   std::shared_ptr<JWBookMark> getReadEnv(const std::string& path, bool bOnlineBook);
   void deleteReadEnv(const std::string& path, bool online);
@@ -76,7 +77,9 @@ class ReadBehaveManager {
   // The book's list from memory, else from its file; nullptr when there is neither.
   DictArray* titleListLocked(const Key& key);
   DictArray* markListLocked(const Key& key);
-  static std::optional<DictArray> loadList(const std::string& file);
+  // A contents record that cannot be read, or has an entry that cannot place the reader, is
+  // set aside and answers none (so it is rebuilt); an unreadable bookmark file answers empty.
+  static std::optional<DictArray> loadList(const std::string& file, bool contents);
   static void writeList(const std::string& file, const DictArray& list);
   void storeMarksLocked(const Key& key);
 

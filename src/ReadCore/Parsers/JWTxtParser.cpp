@@ -72,6 +72,8 @@ struct Boundary {
 constexpr uint64_t kJumpTail = 400;
 constexpr uint64_t kSyncScanLimit = 4 * 1024 * 1024;
 constexpr std::size_t kStateCacheSize = 256;
+// How far apart a long 7-bit scan leaves the states it passes.
+constexpr uint64_t kStateCheckpointBytes = 64 * 1024;
 // Detection takes a sample for UTF-8 when at most one of this many of its sequences is invalid.
 constexpr std::size_t kUtf8StrayShare = 16;
 // A block with at most this many bad sequences reads with U+FFFD in their place.
@@ -615,9 +617,16 @@ struct JWTxtParser::Impl {
     const std::string bytes = readBytes(start, x + 8);
     uint64_t p = start;
     Boundary down{start, state.prefix(codec)};
+    // A long scan (text without line breaks) leaves states on its way, so that the next
+    // boundary before x starts near it instead of megabytes back.
+    uint64_t checkpoint = start;
     while (p < x && p - start < bytes.size()) {
       down = {p, state.prefix(codec)};
       p += sevenBitToken(codec, bytes, static_cast<std::size_t>(p - start), state);
+      if (p - checkpoint >= kStateCheckpointBytes && p < x) {
+        remember(p, state);
+        checkpoint = p;
+      }
     }
     Boundary up{std::min(p, fileSize), state.prefix(codec)};
     if (p == x) down = up;
@@ -626,7 +635,12 @@ struct JWTxtParser::Impl {
   }
 
   void remember(uint64_t pos, const SevenBitState& state) const {
-    if (stateCache.size() >= kStateCacheSize) stateCache.erase(stateCache.begin());
+    if (stateCache.size() >= kStateCacheSize && !stateCache.count(pos)) {
+      // The state farthest from this one goes: reading moves on from here, either way.
+      const uint64_t first = stateCache.begin()->first, last = std::prev(stateCache.end())->first;
+      const uint64_t below = pos > first ? pos - first : 0, above = last > pos ? last - pos : 0;
+      stateCache.erase(below >= above ? stateCache.begin() : std::prev(stateCache.end()));
+    }
     stateCache[pos] = state;
   }
 

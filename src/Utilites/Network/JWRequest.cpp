@@ -32,3 +32,26 @@ std::optional<std::string> JWRequest::textWithEncoding(base::TextEncoding encodi
 std::optional<std::string> JWRequest::textWithUTF8Encoding() const {
   return textWithEncoding(base::TextEncoding::Utf8);
 }
+
+std::optional<JWRequest::Json> JWRequest::parseBody(std::string_view) const { return std::nullopt; }
+
+std::optional<JWRequest::Json> JWRequest::parseResult() const {
+  {
+    std::lock_guard<std::mutex> lock(parsedMutex_);
+    if (haveParsed_ && parsedSerial_ == runSerial_) return parsed_;
+  }
+  return parseBody(receiveData_);
+}
+
+void JWRequest::keepParsed(uint64_t serial, std::optional<Json> parsed) {
+  std::lock_guard<std::mutex> lock(parsedMutex_);
+  haveParsed_ = true;
+  parsedSerial_ = serial;
+  parsed_ = std::move(parsed);
+}
+
+void JWRequest::forgetParsed() {
+  std::lock_guard<std::mutex> lock(parsedMutex_);
+  haveParsed_ = false;
+  parsed_.reset();
+}

@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "base/Json.h"
 #include "base/TextCodec.h"
 
 class JWRequest;
@@ -45,8 +47,20 @@ class JWRequest : public std::enable_shared_from_this<JWRequest> {
   // Forgets the delegate first, then withdraws the request; no callback follows.
   void cancel();
 
-  // The parsed answer; the base has none.
-  virtual std::optional<Json> parseResult() const { return std::nullopt; }
+  // The parsed answer: parseBody of receiveData, read once per answer (the sender parses it on
+  // a worker before the delegate hears of it, so consumers never parse on the main thread).
+  std::optional<Json> parseResult() const;
+  // Parses an answer's body as this request reads it; the base reads none. Any thread.
+  virtual std::optional<Json> parseBody(std::string_view body) const;
+  // What one answer may hold: the rows of a list, the values of a document. An answer beyond it
+  // is a bad answer (parseBody gives none). Lists of screens hold hundreds of rows; requests
+  // that answer chapter lists or short lists say so.
+  static constexpr size_t kListRows = 2000;
+  static constexpr size_t kShortListRows = 100;
+  static constexpr size_t kChapterListRows = 50000;
+  // `rows` elements in any one list, and about `valuesPerRow` values for each.
+  static base::JsonLimits rowsLimits(size_t rows, size_t valuesPerRow) { return {rows, rows * valuesPerRow}; }
+  virtual base::JsonLimits answerLimits() const { return rowsLimits(kListRows, 40); }
   // A server error text; the base has none.
   virtual std::optional<std::string> errorText() const { return std::nullopt; }
   // receiveData decoded (strictly); nullopt when it is not valid in that encoding.
@@ -70,7 +84,10 @@ class JWRequest : public std::enable_shared_from_this<JWRequest> {
   void setGetArguments(Arguments args) { getArguments_ = std::move(args); }
   // The body of the latest run that got an answer (empty from the start of each run).
   const std::string& receiveData() const { return receiveData_; }
-  void setReceiveData(std::string data) { receiveData_ = std::move(data); }
+  void setReceiveData(std::string data) {
+    receiveData_ = std::move(data);
+    forgetParsed();
+  }
   // Seconds; applied when at least 1, else the client's default of 30 s. 15 initially.
   int64_t timeoutSeconds() const { return timeoutSeconds_; }
   void setTimeoutSeconds(int64_t seconds) { timeoutSeconds_ = seconds; }
@@ -101,6 +118,9 @@ class JWRequest : public std::enable_shared_from_this<JWRequest> {
 
  private:
   friend class JWServer;
+  // The parse of the body of run `serial`, kept by the sender.
+  void keepParsed(uint64_t serial, std::optional<Json> parsed);
+  void forgetParsed();
 
   std::weak_ptr<JWRequestDelegate> delegate_;
   std::string urlString_;
@@ -118,4 +138,8 @@ class JWRequest : public std::enable_shared_from_this<JWRequest> {
   bool bUsePostString_ = false;
   std::optional<std::string> postString_;
   uint64_t runSerial_ = 0;
+  mutable std::mutex parsedMutex_;
+  bool haveParsed_ = false;
+  uint64_t parsedSerial_ = 0;
+  std::optional<Json> parsed_;
 };

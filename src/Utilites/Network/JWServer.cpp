@@ -5,6 +5,7 @@
 
 #include "Utilites/NSStringEx.h"
 #include "base/DeviceIdentity.h"
+#include "base/Dispatch.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/Shared.h"
@@ -124,6 +125,7 @@ void JWServer::addRequest(const std::shared_ptr<JWRequest>& request) {
   auto transport = createHTTPRequest(request);
   if (!transport) return;
   request->receiveData_.clear();
+  request->forgetParsed();
   ++request->runSerial_;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -163,14 +165,25 @@ void JWServer::deliver(const std::shared_ptr<JWRequest>& request, bool completed
   // The request stays alive until delivery; the consumer is held weakly and is called only
   // when it still exists, is still the request's delegate and the request has been neither
   // cancelled nor started again in between.
-  base::RunLoop::main().post([request, target, serial, completed] {
+  auto hand = [request, target, serial, completed](std::optional<JWRequest::Json> parsed) {
     auto delegate = target.lock();
     if (!delegate || request->runSerial() != serial || request->delegate() != delegate) return;
+    request->keepParsed(serial, std::move(parsed));
     if (completed) {
       delegate->requestCompleted(request);
     } else {
       delegate->requestFailed(request);
     }
+  };
+  if (request->receiveData_.empty()) {
+    base::RunLoop::main().post([hand, parsed = request->parseBody({})]() mutable { hand(std::move(parsed)); });
+    return;
+  }
+  // The answer is parsed on a worker: a long one never holds the main thread.
+  auto body = std::make_shared<const std::string>(request->receiveData_);
+  base::async(base::Queue::Default, [request, body, hand] {
+    auto parsed = request->parseBody(*body);
+    base::RunLoop::main().post([hand, parsed = std::move(parsed)]() mutable { hand(std::move(parsed)); });
   });
 }
 

@@ -58,13 +58,14 @@ std::string VQBaseRequest::getOpenUdid() {
 
 std::string VQBaseRequest::getSysVersion() { return base::DeviceIdentity::systemVersion(); }
 
-std::optional<nlohmann::json> VQBaseRequest::parseResult() const {
-  auto text = textWithUTF8Encoding();
+std::optional<nlohmann::json> VQBaseRequest::parseBody(std::string_view body) const {
+  auto text = base::decodeToUtf8(body, base::TextEncoding::Utf8);
   if (!text) return std::nullopt;
-  auto plain = base::parseJsonLenient(*text);
+  const base::JsonLimits limits = answerLimits();
+  auto plain = base::parseJsonLenient(*text, limits);
   if (plain && (plain->is_object() || plain->is_array())) return plain;
   std::optional<Json> unscrambled;
-  if (auto clear = ASEncrpy::deStrEncrypt(*text)) unscrambled = base::parseJsonLenient(*clear);
+  if (auto clear = ASEncrpy::deStrEncrypt(*text)) unscrambled = base::parseJsonLenient(*clear, limits);
   if (plain) {
     if (unscrambled && (unscrambled->is_object() || unscrambled->is_array())) return unscrambled;
     return plain;

@@ -38,7 +38,7 @@ class VQBaseRequest : public JWRequest {
   // plain value (number, text, ...) rather than an object or a list is tried unscrambled as
   // well, and the object or list that gives wins: a scrambled answer may begin with a digit
   // or a quote. Else the unscrambled answer parsed; nullopt when neither gives a value.
-  std::optional<Json> parseResult() const override;
+  std::optional<Json> parseBody(std::string_view body) const override;
   // "detail" of an object answer when it is a text.
   std::optional<std::string> errorText() const override;
 

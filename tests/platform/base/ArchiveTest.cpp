@@ -345,6 +345,12 @@ TEST_F(ArchiveTest, RarFailuresWriteNothing) {
   fs::copy_file(fixture("rar/test_rar_multivolume_single_file.part1.rar"), lone);
   const std::string stored = readAll(fixture("rar/test_read_format_rar5_stored.rar"));
   writeAll(home() / "cut" / "cut.rar", stored.substr(0, 80));
+  // Damaged so that libarchive reads a plain end before any entry.
+  std::string damaged = readAll(fixture("rar/test_read_format_rar5_symlink.rar"));
+  const std::pair<size_t, unsigned char> changes[] = {{27, 0x8c},  {38, 0x19},  {52, 0x67},  {102, 0x77},
+                                                      {104, 0xc4}, {145, 0x09}, {149, 0x00}, {161, 0xa7}};
+  for (const auto& [at, byte] : changes) damaged[at] = static_cast<char>(byte);
+  writeAll(home() / "damaged" / "damaged.rar", damaged);
 
   struct Row {
     fs::path archive;
@@ -360,6 +366,7 @@ TEST_F(ArchiveTest, RarFailuresWriteNothing) {
       {home() / "cut" / "cut.rar", "data error in entry \"helloworld.txt\""},
       // libarchive reports a plain end here: only the declared size shows the loss.
       {fixture("archive/rar5-first-volume-alone.part1.rar"), "gave 29 bytes of 58"},
+      {home() / "damaged" / "damaged.rar", "holds no entry"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.archive.filename().string());

@@ -165,4 +165,33 @@ TEST_F(RunLoopTest, APacedRunKeepsToItsLengthWhileWorkStaysOutstanding) {
   EXPECT_LT(realSeconds, 10.0);
 }
 
+TEST_F(RunLoopTest, WorkThatKeepsTricklingInStretchesNeitherAPacedRunNorASettle) {
+  // A transfer answering a byte at a time: its events keep the main loop's queue from ever
+  // running dry, for far longer (20 s) than either run may take.
+  std::atomic<bool> stop{false}, ranOut{false};
+  std::atomic<int> pending{0};
+  std::thread trickle([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!stop && std::chrono::steady_clock::now() < until) {
+      if (pending < 50) {
+        ++pending;
+        base::postOnMain([&pending] { --pending; });
+      } else {
+        std::this_thread::yield();
+      }
+    }
+    ranOut = !stop;
+  });
+  const double from = base::Clock::now();
+  base::RunLoop::main().runForPaced(0.3);
+  EXPECT_NEAR(base::Clock::now() - from, 0.3, 1e-9);
+  expectErrorLog("still busy");
+  base::RunLoop::main().runUntilIdle(0.3);
+  // Both returned while the trickle still ran.
+  EXPECT_FALSE(ranOut.load());
+  stop = true;
+  trickle.join();
+  base::RunLoop::main().runUntilIdle();
+}
+
 }  // namespace

@@ -1,12 +1,15 @@
 // Scripted sessions of the headless host: what the parser takes and refuses (naming the
 // line), and a session played against a window: a tap, a drag held across commands with a
 // picture taken mid-drag, typing, and the life-cycle events.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "base/Clock.h"
 #include "base/Files.h"
 #include "base/testing/TestEnvironment.h"
 #include "gfx/FontRegistry.h"
+#include "gfx/Image.h"
 #include "host/HeadlessHost.h"
 #include "host/Script.h"
 #include "ui/Application.h"
@@ -77,6 +80,9 @@ TEST(Script, RefusesBadLinesNamingThem) {
       {"wait\n", "line 1: expected \"wait SECONDS\""},
       {"wait -1\n", "line 1: \"-1\" seconds cannot be negative"},
       {"longpress 1 2 -3\n", "line 1: \"-3\" seconds cannot be negative"},
+      {"wait 1e300\n", "line 1: \"1e300\" seconds are more than an hour"},
+      {"down 1 1\nmove 2 2 1e300\n", "line 2: \"1e300\" seconds are more than an hour"},
+      {"drag 1 2 3 4 3600.5\n", "line 1: \"3600.5\" seconds are more than an hour"},
       {"up now\n", "line 1: expected \"up\""},
       {"shot\n", "line 1: shot needs a file"},
       {"type   \n", "line 1: type needs text"},
@@ -173,6 +179,46 @@ TEST_F(ScriptSession, PlaysTouchesTextAndLifeCycleInOrder) {
   failed = play("type 山海 行记\n");
   ASSERT_FALSE(failed) << failed->describe();
   EXPECT_EQ(field->text(), "山海 行记");
+}
+
+TEST_F(ScriptSession, ShotWritesIntoARegularFileAndRefusesAnythingElse) {
+  const auto dir = outputDir() / "shot-targets";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  // A regular file is written in place (same inode), through a link the link stays.
+  const auto file = dir / "old.png";
+  base::writeFile(file, "old");
+  auto inodeOf = [](const std::filesystem::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_ino;
+  };
+  const auto inode = inodeOf(file);
+  std::filesystem::create_symlink(file, dir / "link.png");
+  auto failed = play("shot " + (dir / "link.png").string() + "\n");
+  ASSERT_FALSE(failed) << failed->describe();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
+  EXPECT_FALSE(gfx::Image::fromFile(file, 2).isEmpty());
+  EXPECT_EQ(inodeOf(file), inode);
+
+  // A pipe and a device node stay what they are.
+  const auto fifo = dir / "pipe.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  struct Case {
+    std::filesystem::path path;
+    std::filesystem::file_type type;
+  };
+  for (const Case& c :
+       {Case{fifo, std::filesystem::file_type::fifo}, Case{"/dev/null", std::filesystem::file_type::character},
+        Case{dir, std::filesystem::file_type::directory}}) {
+    SCOPED_TRACE(c.path.string());
+    expectErrorLog("not a regular file");
+    expectErrorLog("could not write");
+    failed = play("shot " + c.path.string() + "\n");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->describe(), "line 1: could not write the picture " + c.path.string());
+    EXPECT_EQ(std::filesystem::symlink_status(c.path).type(), c.type);
+  }
 }
 
 TEST_F(ScriptSession, StopsAtTheFirstCommandThatCannotRun) {

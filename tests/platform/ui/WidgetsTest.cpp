@@ -329,6 +329,30 @@ TEST_F(WidgetsTest, AlertAnsweredByIndexRunsItsAction) {
   EXPECT_EQ(ran, (std::vector<std::string>{"cancel"}));
 }
 
+TEST_F(WidgetsTest, ALongAlertMessageScrollsInsideTheScreenAndTheButtonStaysReachable) {
+  // A push of 1,000 characters, and a message far beyond what anyone reads.
+  for (size_t characters : {size_t(1000), size_t(100000)}) {
+    SCOPED_TRACE(characters);
+    std::string message;
+    for (size_t i = 0; i < characters; ++i) message += "长";
+    bool closed = false;
+    auto alert = std::make_shared<ui::AlertView>("Pelmaro", message, "OK", std::vector<std::string>{});
+    alert->cancelAction = [&] { closed = true; };
+    alert->show();
+    ui().advance(0.3);
+    auto ok = ui().findByText("OK");
+    ASSERT_TRUE(ok);
+    const gfx::Rect button = ok->convertRectTo(ok->bounds(), nullptr);
+    const gfx::Rect screen = ui().window()->bounds();
+    EXPECT_GE(button.y(), 0);
+    EXPECT_LE(button.maxY(), screen.height());
+    EXPECT_EQ(alert->message(), message);
+    ui().tap(*ok);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(ui::AlertView::front());
+  }
+}
+
 TEST_F(WidgetsTest, ActionSheetCountsCancelLast) {
   std::vector<int> clicked;
   auto sheet = std::make_shared<ui::ActionSheet>("Share", "Cancel", std::vector<std::string>{"Copy link", "Mail"});

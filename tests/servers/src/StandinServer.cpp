@@ -203,6 +203,25 @@ void StandinServer::Impl::content(const net::ServerRequest& req, net::ServerResp
     if (it != bodies.end()) {
       Body b = it->second;
       lock.unlock();
+      if (!k.resumeLie.empty() && b.status == 200) {
+        auto range = req.header("Range");
+        const uint64_t from =
+            range && range->rfind("bytes=", 0) == 0 ? std::strtoull(range->c_str() + 6, nullptr, 10) : 0;
+        if (from > 0 && k.resumeLie == "restart") {
+          res.status = 206;
+          res.contentType = b.contentType;
+          res.body = b.body;
+          res.setHeader("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(b.body.size() - 1) +
+                                             "/" + std::to_string(b.body.size()));
+          return;
+        }
+        if (from > 0 && k.resumeLie == "complete") {
+          res.status = 416;
+          res.body.clear();
+          res.setHeader("Content-Range", "bytes */" + std::to_string(from));
+          return;
+        }
+      }
       res.setRangedContent(req, b.body, b.contentType, k.ignoreRange || b.status != 200);
       // A range from byte 0 is answered 200 as ever; only a resume (a range from further on)
       // keeps its 206, so the client can append.
@@ -338,6 +357,7 @@ void StandinServer::Impl::control(const net::ServerRequest& req, net::ServerResp
     k.scramble = o.value("scramble", false);
     k.etag = o.value("etag", std::string());
     k.noCompression = o.value("noCompression", false);
+    k.resumeLie = o.value("resumeLie", std::string());
     std::lock_guard<std::mutex> lock(mutex);
     knobs[o["path"].get<std::string>()] = k;
     res.body = R"({"ok": true})";

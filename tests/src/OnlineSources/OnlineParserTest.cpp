@@ -1,6 +1,7 @@
 #include <atomic>
 #include <functional>
 
+#include <base/Clock.h>
 #include <base/Dispatch.h>
 #include <base/TextCodec.h>
 
@@ -192,7 +193,7 @@ TEST_F(OnlineParsers, ACachedChapterIsAnsweredAsStoredWithoutTheNetwork) {
   EXPECT_TRUE(server.journal().empty());
 }
 
-TEST_F(OnlineParsers, AFailedFetchAnswersTheFailureTextStoresNothingAndIsTriedAgainNextTime) {
+TEST_F(OnlineParsers, AFailedFetchAnswersTheFailureTextStoresNothingAndIsTriedAgainAfterAPause) {
   struct Row {
     const char* what;
     const Kind* kind;
@@ -220,8 +221,20 @@ TEST_F(OnlineParsers, AFailedFetchAnswersTheFailureTextStoresNothingAndIsTriedAg
     EXPECT_EQ(read->title, u16(row.kind->entries[row.index].first));
     EXPECT_FALSE(isStored(*row.kind, row.index));
     EXPECT_EQ(chapterHits(*row.kind), 1);
+    // Within the pause the failure is answered at once; after it the chapter is asked again,
+    // and a second failure doubles the pause.
+    EXPECT_EQ(readOnWorker(parser, static_cast<int64_t>(row.index))->text, kFailed);
+    EXPECT_EQ(chapterHits(*row.kind), 1);
+    base::Clock::advanceVirtual(OLOnlineParser::kFirstRetryPauseSeconds + 1);
     readOnWorker(parser, static_cast<int64_t>(row.index));
     EXPECT_EQ(chapterHits(*row.kind), 2);
+    base::Clock::advanceVirtual(OLOnlineParser::kFirstRetryPauseSeconds + 1);
+    readOnWorker(parser, static_cast<int64_t>(row.index));
+    EXPECT_EQ(chapterHits(*row.kind), 2);
+    base::Clock::advanceVirtual(OLOnlineParser::kFirstRetryPauseSeconds + 5);
+    readOnWorker(parser, static_cast<int64_t>(row.index));
+    EXPECT_EQ(chapterHits(*row.kind), 3);
+    parser->resetParser();
   }
 }
 

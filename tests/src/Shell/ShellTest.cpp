@@ -157,6 +157,35 @@ TEST_F(ShellTest, StartUpPreparesItsFoldersAndSendsAnInstallPingThatNamesNoMachi
   EXPECT_EQ(ping.param("idfa"), ui::Device::current().advertisingIdentifier());
 }
 
+TEST_F(ShellTest, ALibraryThatCannotBeSavedIsToldOnce) {
+  auto app = launch();
+  runUntilIdle();
+  while (auto alert = ui::AlertView::front()) alert->dismissWithClickedButtonIndex(0, false);
+  expectErrorLog("injected fault");
+  expectErrorLog("injected fault");
+  base::testing::setAtomicWriteFault(base::testing::AtomicWriteFault::Write);
+  auto& library = JWBookManager::manager();
+  for (int i = 0; i < 2; ++i) {
+    auto book = std::make_shared<XRBook>();
+    book->setBookName("满盘" + std::to_string(i));
+    book->setBookPath("Documents/满盘" + std::to_string(i) + ".txt");
+    library.addBook(book);
+  }
+  runFor(0.1);
+  base::testing::setAtomicWriteFault(base::testing::AtomicWriteFault::None);
+  EXPECT_TRUE(library.libraryWriteFailed());
+  auto alerts = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts.front()->message(), AppDelegate::kLibraryNotSavedMessage);
+  alerts.front()->dismissWithClickedButtonIndex(0, false);
+  // The next write that succeeds ends the failure.
+  auto later = std::make_shared<XRBook>();
+  later->setBookName("有空");
+  later->setBookPath("Documents/有空.txt");
+  library.addBook(later);
+  EXPECT_FALSE(library.libraryWriteFailed());
+}
+
 TEST_F(ShellTest, ALaunchByPushOpensTheBookOverTheRootAndAnnouncesTheHandedOverFile) {
   markLaunchedBefore();
   ui::LaunchOptions options;

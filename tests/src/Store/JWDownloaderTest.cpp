@@ -245,6 +245,77 @@ TEST_F(DownloadTest, AServerThatIgnoresRangeRestartsTheFileFromZero) {
   EXPECT_NE(server.journal().back().header("Range"), "bytes=0-");
 }
 
+TEST_F(DownloadTest, AResumeThatDoesNotContinueTheFirstAnswerIsAFailure) {
+  // "restart": a 206 claims to continue but sends the file again (the book would grow by the
+  // partial part); "complete": a 416 "bytes */<partial>" claims the partial file is whole.
+  auto& m = JWDownloader::donwloader();
+  for (const char* lie : {"restart", "complete"}) {
+    SCOPED_TRACE(lie);
+    server.setKnobs("/download/file/42/*", {.chunkSize = 500, .chunkDelay = 0.05});
+    posts.clear();
+    auto book = detail(42);
+    ASSERT_TRUE(m.downloadFileWithBook(book, book->bookName(), book->format()));
+    ASSERT_TRUE(runUntil([&] { return m.downloadedSizeForRequest(m.requestAtIndex(0)) >= 2000; }));
+    auto request = m.requestAtIndex(0);
+    m.pauseRequest(request);
+    settle();
+    ASSERT_LT(m.downloadedSizeForRequest(request), catalogueFile("files/book.txt").size());
+    server.setKnobs("/download/file/42/*", {.resumeLie = lie});
+    ASSERT_TRUE(m.resumeRequest(request));
+    ASSERT_TRUE(runUntilIdleManager(m));
+    EXPECT_FALSE(base::fileExists(downloads() + "/山海杂记.txt"));
+    EXPECT_FALSE(shelfHas("山海杂记"));
+    EXPECT_FALSE(base::fileExists(JWDownloader::finishedRecordPath()));
+    auto failure = lastFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->userInfo["name"], "山海杂记.txt");
+    EXPECT_EQ(filesIn(downloading()), 0u);
+  }
+  // An honest resume of the same file still lands whole.
+  server.setKnobs("/download/file/42/*", {.chunkSize = 500, .chunkDelay = 0.05});
+  auto book = detail(42);
+  ASSERT_TRUE(m.downloadFileWithBook(book, book->bookName(), book->format()));
+  ASSERT_TRUE(runUntil([&] { return m.downloadedSizeForRequest(m.requestAtIndex(0)) >= 2000; }));
+  auto request = m.requestAtIndex(0);
+  m.pauseRequest(request);
+  settle();
+  server.clearKnobs();
+  m.resumeRequest(request);
+  ASSERT_TRUE(runUntilIdleManager(m));
+  EXPECT_EQ(*base::readFile(downloads() + "/山海杂记.txt"), catalogueFile("files/book.txt"));
+  EXPECT_TRUE(shelfHas("山海杂记"));
+}
+
+TEST_F(DownloadTest, RecordsThatCannotBeSavedFailTheDownloadAndSaySo) {
+  // The disk fills once the book file has landed: neither the finished record nor the library
+  // can be written, so the book must not be announced, shown or kept.
+  auto& m = JWDownloader::donwloader();
+  auto& library = JWBookManager::manager();
+  const size_t before = library.allBooks().size();
+  server.setKnobs("/download/file/42/*", {.chunkSize = 2000, .chunkDelay = 0.05});
+  auto book = detail(42);
+  ASSERT_TRUE(m.downloadFileWithBook(book, book->bookName(), book->format()));
+  ASSERT_TRUE(runUntil([&] { return m.downloadedSizeForRequest(m.requestAtIndex(0)) > 0; }));
+  expectErrorLog("injected fault");
+  base::testing::setAtomicWriteFault(base::testing::AtomicWriteFault::Write);
+  const bool idle = runUntilIdleManager(m);
+  base::testing::setAtomicWriteFault(base::testing::AtomicWriteFault::None);
+  ASSERT_TRUE(idle);
+  ASSERT_TRUE(lastFailure());
+  EXPECT_EQ(lastFailure()->userInfo["name"], "山海杂记.txt");
+  auto alert = ui::AlertView::front();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), JWDownloader::kRecordsNotSavedMessage);
+  EXPECT_FALSE(shelfHas("山海杂记"));
+  EXPECT_EQ(library.allBooks().size(), before);
+  EXPECT_FALSE(base::fileExists(downloads() + "/山海杂记.txt"));
+  EXPECT_FALSE(base::fileExists(JWDownloader::finishedRecordPath()));
+  EXPECT_EQ(m.numberOfFinishedBooks(), 0u);
+  // What the next start reads agrees.
+  library.reLoad();
+  EXPECT_FALSE(shelfHas("山海杂记"));
+}
+
 TEST_F(DownloadTest, SixStartsRunFiveAtATime) {
   auto& m = JWDownloader::donwloader();
   server.setKnobs("/download/file/42/*", {.chunkSize = 2000, .chunkDelay = 0.1});

@@ -68,7 +68,8 @@ class RarArchive {
   // The same, handing the data to `sink` in pieces; `sink` returns false to stop (failure).
   bool readCurrentData(const std::function<bool(std::string_view)>& sink);
   // Extracts every remaining entry into `destination` through the entry-name checker, all or
-  // nothing, as extractZip does. Links, devices and encrypted entries fail it.
+  // nothing, as extractZip does. Links, devices and encrypted entries fail it, and so does an
+  // archive that yields no entry at all.
   bool extractAll(const std::filesystem::path& destination, ExistingFiles existing = ExistingFiles::Keep,
                   const ArchiveLimits& limits = {});
   void close();

@@ -17,6 +17,11 @@ bool writeFileAtomically(const fs::path& path, std::string_view data);
 // Plain write (no rename), for files the system appends or does not rewrite whole.
 bool writeFile(const fs::path& path, std::string_view data);
 std::optional<std::string> readFile(const fs::path& path);
+// For a file a person names (a screenshot, an export): written in place into a regular file,
+// created when missing (links followed, missing folders created). Anything else at the path (a
+// pipe, a device, a socket, a folder) is refused and left as it is. The program's own records
+// use writeFileAtomically.
+bool writeNamedFile(const fs::path& path, std::string_view data);
 
 // Renames a file that cannot be parsed to "<name>.broken-<n>" beside it and logs it.
 // Returns the new path.

@@ -1,5 +1,7 @@
 #pragma once
 // JSON reading and writing over nlohmann::json (include <nlohmann/json.hpp> to use values).
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +21,15 @@ std::optional<Json> parseJsonStrict(std::string_view text);
 // text after the first value, raw U+2028/2029, and a lone surrogate escape (replaced by
 // U+FFFD instead of failing the whole document). nullopt when no value can be read.
 std::optional<Json> parseJsonLenient(std::string_view text);
+
+// How much one document may hold, for answers whose size only a limit keeps sane: a few MB of
+// small values become gigabytes of parsed values. Reading stops (nullopt) at the first array
+// with more elements, or at the value past the total.
+struct JsonLimits {
+  size_t maxArrayElements = SIZE_MAX;
+  size_t maxValues = SIZE_MAX;
+};
+std::optional<Json> parseJsonLenient(std::string_view text, const JsonLimits& limits);
 // The JSON object kept in a file the program rewrites whole: an empty object when the file
 // is missing; when it exists but holds no readable object it is set aside (renamed, logged)
 // and an empty object is answered, so defaults never overwrite it.

@@ -38,6 +38,9 @@ class RunLoop {
   // once `seconds` have passed nothing more is waited for, so the call takes about `seconds`
   // of real time at most however slow a server is.
   void runForPaced(double seconds);
+  // Whether a task is ready or dispatched work or a transfer is outstanding (what runUntilIdle
+  // waits for); timers do not count.
+  bool isBusy() const;
   // Runs until `pred` holds or `realTimeout` real seconds pass; returns pred().
   bool runUntil(const std::function<bool()>& pred, double realTimeout);
 

@@ -296,10 +296,17 @@ bool RarArchive::extractAll(const std::filesystem::path& destination, ExistingFi
   Impl& d = *impl_;
   archive::Extraction extraction(destination, existing, limits, d.label);
   if (!extraction.begin()) return extraction.commit();
+  size_t entries = 0;
   for (;;) {
     Entry entry;
     const Status status = readNextHeader(&entry);
-    if (status == Status::End) break;
+    if (status == Status::End) {
+      // A damaged archive can read as one that simply ends: one that yields nothing is no
+      // extraction.
+      if (entries == 0) extraction.fail("the archive holds no entry");
+      break;
+    }
+    ++entries;
     if (status == Status::Error) {
       // Already logged by readNextHeader; roll back without a second line.
       extraction.rollback();

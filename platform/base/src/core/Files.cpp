@@ -95,6 +95,32 @@ bool writeFile(const fs::path& path, std::string_view data) {
   return true;
 }
 
+bool writeNamedFile(const fs::path& path, std::string_view data) {
+  const fs::path folder = path.parent_path();
+  if (!folder.empty() && !createDirectories(folder)) return false;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    logError("refused to write " + path.string() + ": not a regular file");
+    return false;
+  }
+  // Non-blocking for the open alone, and checked again once open: the path may have changed.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd < 0) {
+    logError("cannot write " + path.string() + ": " + errnoText());
+    return false;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    logError("refused to write " + path.string() + ": not a regular file");
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  bool ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+  if (!ok) logError("cannot write " + path.string() + ": " + errnoText());
+  ::close(fd);
+  return ok;
+}
+
 std::optional<std::string> readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "base/Json.h"
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "base/Files.h"
@@ -85,50 +87,69 @@ std::string repairText(std::string_view text) {
 // Builds the value like the library's own reader, and stops the reading (as an error) at
 // the first object or array nested deeper than kMaxJsonDepth: such values are refused whole,
 // since copying, comparing or writing them recurses once per level.
+// With limits, it also stops at an array longer than allowed or at the value past the total.
 class DepthLimitedReader {
  public:
-  explicit DepthLimitedReader(Json& result) : dom_(result, false) {}
-  bool null() { return dom_.null(); }
-  bool boolean(bool v) { return dom_.boolean(v); }
-  bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
-  bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
-  bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom_.number_float(v, s); }
-  bool string(Json::string_t& v) { return dom_.string(v); }
-  bool binary(Json::binary_t& v) { return dom_.binary(v); }
-  bool start_object(std::size_t n) { return enter() && dom_.start_object(n); }
+  explicit DepthLimitedReader(Json& result, const JsonLimits& limits = {}) : dom_(result, false), limits_(limits) {}
+  bool null() { return count() && dom_.null(); }
+  bool boolean(bool v) { return count() && dom_.boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return count() && dom_.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return count() && dom_.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) { return count() && dom_.number_float(v, s); }
+  bool string(Json::string_t& v) { return count() && dom_.string(v); }
+  bool binary(Json::binary_t& v) { return count() && dom_.binary(v); }
+  bool start_object(std::size_t n) { return count() && enter(false) && dom_.start_object(n); }
   bool key(Json::string_t& v) { return dom_.key(v); }
   bool end_object() {
-    --depth_;
+    leave();
     return dom_.end_object();
   }
-  bool start_array(std::size_t n) { return enter() && dom_.start_array(n); }
+  bool start_array(std::size_t n) { return count() && enter(true) && dom_.start_array(n); }
   bool end_array() {
-    --depth_;
+    leave();
     return dom_.end_array();
   }
   bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
     failed_ = true;
     return dom_.parse_error(position, token, e);
   }
-  bool ok() const { return !failed_ && !tooDeep_ && !dom_.is_errored(); }
+  bool ok() const { return !failed_ && !tooDeep_ && !tooMany_ && !dom_.is_errored(); }
 
  private:
-  bool enter() {
+  bool enter(bool array) {
     if (++depth_ > kMaxJsonDepth) {
       tooDeep_ = true;
       return false;
     }
+    // Elements are counted per open array; objects take a place that counts nothing.
+    elements_.push_back(array ? 0 : SIZE_MAX);
     return true;
   }
+  void leave() {
+    --depth_;
+    if (!elements_.empty()) elements_.pop_back();
+  }
+  // One more value, in the array that is open (if it is one).
+  bool count() {
+    if (++values_ > limits_.maxValues) tooMany_ = true;
+    if (!elements_.empty() && elements_.back() != SIZE_MAX && ++elements_.back() > limits_.maxArrayElements)
+      tooMany_ = true;
+    return !tooMany_;
+  }
   nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  JsonLimits limits_;
+  std::vector<size_t> elements_;
+  size_t values_ = 0;
   int depth_ = 0;
   bool failed_ = false;
   bool tooDeep_ = false;
+  bool tooMany_ = false;
 };
 
-std::optional<Json> readWithDepthLimit(std::string_view text, bool strict, bool comments) {
+std::optional<Json> readWithDepthLimit(std::string_view text, bool strict, bool comments,
+                                       const JsonLimits& limits = {}) {
   Json result;
-  DepthLimitedReader reader(result);
+  DepthLimitedReader reader(result, limits);
   bool ok = false;
   try {
     ok = Json::sax_parse(text.begin(), text.end(), &reader, Json::input_format_t::json, strict, comments);
@@ -143,13 +164,15 @@ std::optional<Json> readWithDepthLimit(std::string_view text, bool strict, bool 
 
 std::optional<Json> parseJsonStrict(std::string_view text) { return readWithDepthLimit(text, true, false); }
 
-std::optional<Json> parseJsonLenient(std::string_view text) {
+std::optional<Json> parseJsonLenient(std::string_view text) { return parseJsonLenient(text, JsonLimits{}); }
+
+std::optional<Json> parseJsonLenient(std::string_view text, const JsonLimits& limits) {
   if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
       static_cast<unsigned char>(text[2]) == 0xBF) {
     text.remove_prefix(3);
   }
   std::string repaired = repairText(text);
-  return readWithDepthLimit(repaired, false, true);
+  return readWithDepthLimit(repaired, false, true, limits);
 }
 
 Json readJsonObjectFile(const std::filesystem::path& path) {

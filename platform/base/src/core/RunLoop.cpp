@@ -226,8 +226,10 @@ void RunLoop::runUntilIdle(double realTimeout) {
   for (;;) {
     int n = impl_->drainReady();
     n += impl_->fireDue();
-    if (n > 0) continue;
-    if (outstandingActivity() == 0) {
+    // Work that keeps arriving (a transfer trickling a byte at a time) is no reason to wait
+    // past the deadline either.
+    if (n > 0 && realNow() <= deadline) continue;
+    if (n == 0 && outstandingActivity() == 0) {
       // A block may have posted just before finishing: look once more.
       if (impl_->drainReady() == 0) return;
       continue;
@@ -283,21 +285,34 @@ void RunLoop::runForPaced(double seconds) {
     for (;;) {
       int n = impl_->drainReady();
       n += impl_->fireDue();
-      if (n > 0) continue;
+      // Real time moves the virtual clock whether work is waited for or keeps arriving (a
+      // transfer trickling a byte at a time), so neither stretches the span.
+      const double now = realNow();
+      const double room = end - Clock::now();
+      if (now > last && room > 0) Clock::advanceVirtual(std::min(now - last, room));
+      last = now;
+      if (n > 0) {
+        if (end - Clock::now() <= 0) return;
+        continue;
+      }
       if (outstandingActivity() == 0) {
         if (impl_->drainReady() == 0) return;
         continue;
       }
-      const double now = realNow();
-      const double room = end - Clock::now();
-      if (room <= 0) return;
-      if (now > last) Clock::advanceVirtual(std::min(now - last, room));
-      last = now;
+      if (end - Clock::now() <= 0) return;
       std::unique_lock<std::mutex> lock(impl_->m);
       if (impl_->ready.empty()) impl_->cv.wait_for(lock, std::chrono::milliseconds(2));
     }
   };
   advanceVirtualTo(*impl_, end, settle);
+}
+
+bool RunLoop::isBusy() const {
+  {
+    std::lock_guard<std::mutex> lock(impl_->m);
+    if (!impl_->ready.empty()) return true;
+  }
+  return outstandingActivity() > 0;
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeout) {

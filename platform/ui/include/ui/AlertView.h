@@ -6,6 +6,7 @@
 // the other action (given the index among the other titles, from 0), then the clicked
 // callback with the button index. Shown alerts are kept alive until answered; the newest is
 // in front, and tests answer it with AlertView::front()->dismissWithClickedButtonIndex(i).
+// However long the message, the box fits the screen: the message scrolls inside it.
 // Main thread only.
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@ namespace ui {
 
 class Button;
 class Label;
+class ScrollView;
 
 class AlertView : public View {
  public:
@@ -55,6 +57,8 @@ class AlertView : public View {
   std::vector<std::string> buttonTitles_;
   std::shared_ptr<View> box_;
   std::shared_ptr<Label> titleLabel_, messageLabel_;
+  // Holds the message: never taller than the screen leaves beside the title and buttons.
+  std::shared_ptr<ScrollView> messageScroll_;
   std::vector<std::shared_ptr<Button>> buttons_;
   bool visible_ = false;
 };

@@ -57,6 +57,10 @@ struct Knobs {
   bool scramble = false;            // pass successful bodies through the scrambler
   std::string etag;                 // send "ETag" (below 400); 304 when If-None-Match matches
   bool noCompression = false;
+  // A resume (a Range from a later byte) of a stored body answered falsely: "restart" sends a
+  // 206 whose Content-Range continues at the asked byte but whose body is the whole file again;
+  // "complete" sends 416 with "bytes */<asked byte>", as if the partial file were whole.
+  std::string resumeLie;
 };
 
 struct JournalEntry {

@@ -114,6 +114,29 @@ TEST_F(ChapterStore, ChapterListsAreStoredPerBookAndASaveDropsTheStoredContents)
   EXPECT_TRUE(lib().getVQOnlineBookChapterListWithBookId("vq_1")->chapters().empty());
 }
 
+TEST_F(ChapterStore, AChapterListIsParsedOnceUntilItsFileChanges) {
+  VQOLBookToc toc;
+  toc.setBookSiteId("4");
+  for (int i = 0; i < 3; ++i) toc.chapters().push_back(std::make_shared<VQOLBookChapter>(vqChapter(link(i))));
+  lib().saveVQOnlineBookChapterList(toc, "vq_1");
+  auto first = lib().getVQOnlineBookChapterListWithBookId("vq_1");
+  auto again = lib().getVQOnlineBookChapterListWithBookId("vq_1");
+  ASSERT_EQ(again->chapters().size(), 3u);
+  EXPECT_EQ(first->chapters()[0].get(), again->chapters()[0].get()) << "the second read comes from memory";
+  again->chapters().clear();
+  EXPECT_EQ(lib().getVQOnlineBookChapterListWithBookId("vq_1")->chapters().size(), 3u) << "each caller has its list";
+
+  // Rewritten through the library, and by someone else: the next read sees the new list.
+  toc.chapters().pop_back();
+  lib().saveVQOnlineBookChapterList(toc, "vq_1");
+  EXPECT_EQ(lib().getVQOnlineBookChapterListWithBookId("vq_1")->chapters().size(), 2u);
+  toc.chapters().pop_back();
+  base::writeFileAtomically(JWBookManager::chapterListDirectory() + "/vq_1_toc.json", toc.proxyForJson()->dump());
+  EXPECT_EQ(lib().getVQOnlineBookChapterListWithBookId("vq_1")->chapters().size(), 1u);
+  lib().deleteOllineBookChapterFileWithBookId("vq_1");
+  EXPECT_TRUE(lib().getVQOnlineBookChapterListWithBookId("vq_1")->chapters().empty());
+}
+
 TEST_F(ChapterStore, ClearingKeepsTheChaptersAroundTheReadingPosition) {
   struct Row {
     std::string what;

@@ -206,9 +206,9 @@ TEST_F(ReadingRecords, UnreadableFilesAreSetAsideNotOverwritten) {
 
   base::writeFile(localFile("_readenv.json"), "not json");
   expectErrorLog("set aside");
-  auto pos = store().getReadEnv(bookPath(), false);
-  ASSERT_TRUE(pos);
-  EXPECT_EQ(pos->percent(), 0);
+  // No position rather than the book's start: the reader then falls back to the library's percent.
+  EXPECT_FALSE(store().getReadEnv(bookPath(), false));
+  EXPECT_FALSE(fs::exists(localFile("_readenv.json")));
 }
 
 TEST_F(ReadingRecords, WorkerAndMainThreadsShareTheStore) {

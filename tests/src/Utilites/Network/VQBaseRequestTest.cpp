@@ -11,6 +11,11 @@
 #include "Utilites/Network/VQChapterStatisticsRequest.h"
 #include "Utilites/Network/VQFeedBackRequest.h"
 #include "Utilites/Network/VQImageDownloadRequest.h"
+#include "OnlineSources/VQOLBookRequests.h"
+#include "OnlineSources/ZSBookRequests.h"
+#include "Store/StoreRequests.h"
+#include <base/Dispatch.h>
+#include <atomic>
 
 using networktest::NetworkTest;
 using networktest::Recorder;
@@ -183,6 +188,83 @@ TEST_F(VQBaseRequest_, SmallRequestsSendTheirArguments) {
   EXPECT_EQ(bn.method, "GET");
   EXPECT_EQ(bn.param("gid"), std::optional<std::string>("18446744073709551615"));
   EXPECT_EQ(bn.param("format"), std::optional<std::string>("json"));
+}
+
+// A request that notes how often, and where, its answer is parsed.
+class CountingRequest : public JWRequest {
+ public:
+  static std::shared_ptr<CountingRequest> create(std::string url) {
+    return std::shared_ptr<CountingRequest>(new CountingRequest(std::move(url)));
+  }
+  std::optional<Json> parseBody(std::string_view body) const override {
+    ++parses;
+    if (base::isMainThread()) onMain = true;
+    return base::parseJsonLenient(body, answerLimits());
+  }
+  mutable std::atomic<int> parses{0};
+  mutable std::atomic<bool> onMain{false};
+
+ private:
+  explicit CountingRequest(std::string url) : JWRequest(std::move(url)) {}
+};
+
+std::string arrayOf(size_t rows, const std::string& row) {
+  std::string text = "[";
+  for (size_t i = 0; i < rows; ++i) text += (i ? "," : "") + row;
+  return text + "]";
+}
+
+TEST_F(VQBaseRequest_, AnAnswerIsParsedOnceOffTheMainThread) {
+  server.setJson("/api/rows", arrayOf(500, R"({"title":"第一章","link":"http://a/1"})"));
+  auto rec = std::make_shared<Recorder>();
+  auto r = CountingRequest::create(server.url("/api/rows"));
+  r->setDelegate(rec);
+  ASSERT_TRUE(run(r, *rec));
+  ASSERT_TRUE(rec->calls[0].completed);
+  for (int i = 0; i < 3; ++i) {
+    auto parsed = r->parseResult();
+    ASSERT_TRUE(parsed && parsed->is_array());
+    EXPECT_EQ(parsed->size(), 500u);
+  }
+  EXPECT_EQ(r->parses.load(), 1);
+  EXPECT_FALSE(r->onMain.load());
+  // A body set by hand is read afresh.
+  r->setReceiveData("[1]");
+  EXPECT_EQ(r->parseResult()->size(), 1u);
+}
+
+TEST_F(VQBaseRequest_, ListAnswersBeyondWhatTheirScreensUseAreBadAnswers) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<JWRequest>()> make;
+    size_t allowed;  // rows that still parse; one more is refused
+    std::string row;
+  };
+  const std::string chapter = R"({"title":"第一章","link":"http://a/1"})";
+  const Case cases[] = {
+      {"maker chapter list", [] { return VQOLBookTocRequest::create("7"); }, JWRequest::kChapterListRows, chapter},
+      {"ZS chapter list", [] { return ZSBookTocRequest::create(std::string("5b00000000000000000000c1")); },
+       JWRequest::kChapterListRows, chapter},
+      {"hot words", [] { return VQOLHotKeysRequest::create(); }, JWRequest::kShortListRows, "\"词\""},
+      {"search results", [] { return VQOLSearchRequest::create("海", 0); }, JWRequest::kListRows,
+       R"({"id":1,"name":"书"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t rows : {c.allowed, c.allowed + 1}) {
+      auto r = c.make();
+      std::string body = arrayOf(rows, c.row);
+      if (std::string(c.name) == "ZS chapter list") body = "{\"_id\":\"x\",\"chapters\":" + body + "}";
+      r->setReceiveData(body);
+      EXPECT_EQ(r->parseResult().has_value(), rows == c.allowed) << rows;
+    }
+  }
+  // A few MB of tiny values in one answer stop at the limit instead of filling memory.
+  auto r = VQOLBookTocRequest::create("7");
+  r->setReceiveData(arrayOf(2000000, "{}"));
+  auto parsed = r->parseResult();
+  EXPECT_TRUE(!parsed || !parsed->is_array());  // at most the unscrambling fallback's stray value
+  EXPECT_FALSE(r->toc());
 }
 
 TEST(ASEncrpy, MatchesHandComputedVectors) {
