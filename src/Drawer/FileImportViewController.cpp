@@ -90,12 +90,13 @@ void HTTPServerView::build() {
 void HTTPServerView::setSegmentControl() {
   _segmentControl = std::make_shared<ui::SegmentedControl>(gfx::Rect{0, 0, 270, 29});
   std::vector<std::shared_ptr<ui::Button>> segments;
-  const std::pair<const char*, const char*> tabs[] = {{"Wi-Fi Transfer", "tab_left_p"},
-                                                      {"Clouddisk Transer", "tab_right_p"}};
+  const std::pair<std::string, const char*> tabs[] = {
+      {base::Bundle::localizedString("Wi-Fi Transfer"), "tab_left_p"},
+      {base::Bundle::localizedString("Clouddisk Transer"), "tab_right_p"}};
   const gfx::Color orange = gfx::Color::fromRGBA8(0xff, 0x64, 0x18);
   for (auto [title, image] : tabs) {
     auto b = ui::Button::create();
-    b->setTitle(base::Bundle::localizedString(title));
+    b->setTitle(title);
     b->setTitleColor(gfx::Color::white());
     b->setTitleColor(orange, ui::ControlStateHighlighted);
     b->setTitleColor(orange, ui::ControlStateSelected);

@@ -41,7 +41,7 @@ void XRFeedBackViewController::loadView() {
 }
 
 void XRFeedBackViewController::viewDidLoad() {
-  navigationItem().setTitleView(makeDrawerTitleLabel(base::Bundle::localizedString(titleString()), 280));
+  navigationItem().setTitleView(makeDrawerTitleLabel(titleString(), 280));
   std::weak_ptr<XRFeedBackViewController> weak = std::static_pointer_cast<XRFeedBackViewController>(sharedController());
   ToolUtility::setLeftBackNavItem(*this, [weak] {
     if (auto page = weak.lock()) page->doBack();
@@ -66,9 +66,11 @@ void XRFeedBackViewController::setRightButton() {
   navigationItem().setRightBarButtonItem(sendItem_);
 }
 
-void XRFeedBackViewController::showAlert(const std::string& message) {
-  auto alert = std::make_shared<ui::AlertView>(appDisplayName(), base::Bundle::localizedString(message),
-                                               base::Bundle::localizedString("OK"), std::vector<std::string>{});
+void XRFeedBackViewController::showAlert(const std::string& key) { showMessage(base::Bundle::localizedString(key)); }
+
+void XRFeedBackViewController::showMessage(const std::string& text) {
+  auto alert = std::make_shared<ui::AlertView>(appDisplayName(), text, base::Bundle::localizedString("OK"),
+                                               std::vector<std::string>{});
   alert->show();
 }
 
@@ -125,7 +127,7 @@ bool XRFeedBackViewController::textFieldShouldReturn(ui::TextField& field) {
 
 void XRFeedBackViewController::requestCompleted(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
-  showAlert(requestSuccessStr());
+  showMessage(requestSuccessStr());
 }
 
 void XRFeedBackViewController::requestFailed(const std::shared_ptr<JWRequest>&) {

@@ -7,6 +7,7 @@
 
 #include "Drawer/XRFeedBackView.h"
 #include "Utilites/Network/JWRequest.h"
+#include "base/Bundle.h"
 #include "ui/BarButtonItem.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -29,10 +30,10 @@ class XRFeedBackViewController : public ui::ViewController,
   virtual void doDone();
   void doUpload(const std::string& content);
   void doBack();
-  virtual std::string titleString() const { return "Feedback"; }
+  virtual std::string titleString() const { return base::Bundle::localizedString("Feedback"); }
   virtual int64_t getFeedbackType() const { return 10; }
   virtual std::string requestSuccessStr() const {
-    return "Thanks for your support and we will work hard to improve the product";
+    return base::Bundle::localizedString("Thanks for your support and we will work hard to improve the product");
   }
   virtual void hideKeyboard();
 
@@ -54,7 +55,9 @@ class XRFeedBackViewController : public ui::ViewController,
 
  protected:
   virtual std::shared_ptr<XRFeedBackView> makeFormView(const gfx::Rect& frame);
-  void showAlert(const std::string& message);
+  // An alert with the text of `key`, or with `text` as it is.
+  void showAlert(const std::string& key);
+  void showMessage(const std::string& text);
 
   std::shared_ptr<VQFeedBackRequest> _feedBackRequest;
   std::string _email;
@@ -64,9 +67,9 @@ class XRFeedBackViewController : public ui::ViewController,
 
 class XRWishBookViewController : public XRFeedBackViewController {
  public:
-  std::string titleString() const override { return "Wish Book"; }
+  std::string titleString() const override { return base::Bundle::localizedString("Wish Book"); }
   int64_t getFeedbackType() const override { return 0; }
-  std::string requestSuccessStr() const override { return "Upload successfully"; }
+  std::string requestSuccessStr() const override { return base::Bundle::localizedString("Upload successfully"); }
   void hideKeyboard() override;
   void doDone() override;
   void inputDidChanged(ui::TextField& field) override;

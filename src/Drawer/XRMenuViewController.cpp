@@ -97,18 +97,20 @@ void XRMenuView::build() {
   struct Entry {
     std::shared_ptr<XRMenuItem>* item;
     int tag;
-    const char* key;
+    std::string title;
     const char* icon;
   };
-  const Entry entries[] = {
-      {&_titleItem, 0, "Menu Title", "left_icon"},   {&_bookImportItem, 1, "Book Transfer", "left_book_import"},
-      {&_fontItem, 2, "Font manage", "left_font"},   {&_swapItem, 3, "Swap Management", "left_swap"},
-      {&_settingItem, 5, "Setting", "left_setting"}, {&_reviewItem, 6, "Review App", "left_review"}};
+  const Entry entries[] = {{&_titleItem, 0, base::Bundle::localizedString("Menu Title"), "left_icon"},
+                           {&_bookImportItem, 1, base::Bundle::localizedString("Book Transfer"), "left_book_import"},
+                           {&_fontItem, 2, base::Bundle::localizedString("Font manage"), "left_font"},
+                           {&_swapItem, 3, base::Bundle::localizedString("Swap Management"), "left_swap"},
+                           {&_settingItem, 5, base::Bundle::localizedString("Setting"), "left_setting"},
+                           {&_reviewItem, 6, base::Bundle::localizedString("Review App"), "left_review"}};
   for (const auto& e : entries) {
     auto item = std::make_shared<XRMenuItem>(gfx::Rect{});
     item->build();
     item->setTag(e.tag);
-    item->requestLayoutWithTitle(base::Bundle::localizedString(e.key), UIImageEx::imageNamed(e.icon), e.tag == 0);
+    item->requestLayoutWithTitle(e.title, UIImageEx::imageNamed(e.icon), e.tag == 0);
     addSubview(item);
     *e.item = item;
   }

@@ -106,8 +106,10 @@ std::optional<std::u16string> OLOnlineParser::readSectionDataBySectionNum(int64_
     return base::utf8ToUtf16(kFetchFailedText);
   }
   const std::string link = entry->chapterLink();
+  uint64_t generation = 0;
   {
     std::lock_guard<std::mutex> guard(mutex_);
+    generation = resets_;
     auto it = pauses_.find(link);
     if (it != pauses_.end() && base::Clock::now() < it->second.until) return base::utf8ToUtf16(kFetchFailedText);
   }
@@ -119,6 +121,8 @@ std::optional<std::u16string> OLOnlineParser::readSectionDataBySectionNum(int64_
   }
   {
     std::lock_guard<std::mutex> guard(mutex_);
+    // A fetch ended by a reset (the book was closed) says nothing of the server.
+    if (generation != resets_) return base::utf8ToUtf16(kFetchFailedText);
     Pause& pause = pauses_[link];
     const double seconds = std::min(kLongestRetryPauseSeconds, kFirstRetryPauseSeconds * std::pow(2.0, pause.failures));
     pause.failures = std::min(pause.failures + 1, 30);
@@ -234,6 +238,7 @@ void OLOnlineParser::resetParser() {
   teardown();
   std::lock_guard<std::mutex> guard(mutex_);
   pauses_.clear();
+  ++resets_;
   book_.reset();
   chapters_.clear();
   unbindList();

@@ -143,6 +143,7 @@ class OLOnlineParser : public JWOnlineBookParser,
     double until = 0;
   };
   std::map<std::string, Pause> pauses_;
+  uint64_t resets_ = 0;  // resetParser calls: a fetch that spans one sets no pause
 
   // Main thread.
   std::shared_ptr<JWRequest> chapterRequest_;

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <base/Files.h>
@@ -55,11 +56,25 @@ std::vector<std::string> literalsIn(const std::string& expr) {
   for (size_t i = 0; i < expr.size(); ++i) {
     if (expr[i] != '"') continue;
     size_t j = i + 1;
-    while (j < expr.size() && expr[j] != '"') j += expr[j] == '\\' ? 2 : 1;
-    out.push_back(expr.substr(i + 1, j - i - 1));
+    std::string text;  // as the program sees it: \" and \\ stand for one character
+    while (j < expr.size() && expr[j] != '"') {
+      if (expr[j] == '\\' && j + 1 < expr.size() && (expr[j + 1] == '"' || expr[j + 1] == '\\')) ++j;
+      text += expr[j++];
+    }
+    out.push_back(text);
     i = j;
   }
   return out;
+}
+
+// The name of a parameter the expression reads as a whole ("key") or by index ("keys[i]").
+std::string parameterNamed(const std::string& expr) {
+  size_t e = 0;
+  while (e < expr.size() && isWordChar(expr[e])) ++e;
+  if (e == 0 || std::isdigit(static_cast<unsigned char>(expr[0]))) return {};
+  if (e == expr.size()) return expr;
+  if (expr[e] == '[' && expr.back() == ']' && expr.find(']') == expr.size() - 1) return expr.substr(0, e);
+  return {};
 }
 
 std::string trim(const std::string& s) {
@@ -218,6 +233,7 @@ int parameterIndex(const Signature& s, const std::string& name) {
 struct KeyScan {
   std::vector<SourceFile> files;
   std::map<std::string, size_t> lookups{{"localizedString", 0}};  // function -> key argument
+  std::map<std::string, std::set<std::string>> localTo;           // helper -> the only files it looks up in
   std::map<std::string, std::string> constants;                   // kName -> literal
   std::map<std::string, std::string> keys;                        // key -> first file using it
   std::vector<std::string> unresolved;
@@ -230,6 +246,11 @@ struct KeyScan {
       size_t e = i;
       while (e < t.size() && isWordChar(t[e])) ++e;
       auto it = lookups.find(t.substr(i, e - i));
+      if (it != lookups.end()) {
+        // A helper of one source file (no header declares it) looks up only in that file.
+        auto local = localTo.find(it->first);
+        if (local != localTo.end() && !local->second.count(f.path.string())) it = lookups.end();
+      }
       size_t k = e;
       while (k < t.size() && std::isspace(static_cast<unsigned char>(t[k]))) ++k;
       if (it != lookups.end() && k < t.size() && t[k] == '(') {
@@ -238,6 +259,21 @@ struct KeyScan {
       }
       i = e;
     }
+  }
+
+  // Whether a header declares a function of that name.
+  bool declaredInAHeader(const std::string& name) const {
+    for (const auto& f : files) {
+      if (f.path.extension() != ".h") continue;
+      for (size_t i = f.text.find(name); i != std::string::npos; i = f.text.find(name, i + 1)) {
+        const size_t e = i + name.size();
+        if ((i > 0 && isWordChar(f.text[i - 1])) || (e < f.text.size() && isWordChar(f.text[e]))) continue;
+        if (f.text.find_first_not_of(" \t\n", e) != std::string::npos &&
+            f.text[f.text.find_first_not_of(" \t\n", e)] == '(')
+          return true;
+      }
+    }
+    return false;
   }
 
   void read(const fs::path& root) {
@@ -269,13 +305,32 @@ struct KeyScan {
     for (bool grew = true; grew;) {
       grew = false;
       for (const auto& f : files) {
-        std::vector<std::pair<std::string, size_t>> found;
+        std::vector<std::tuple<std::string, size_t, bool>> found;
         forEachCall(f, [&](size_t pos, const std::string& arg) {
-          if (!isIdentifier(arg) || constants.count(arg)) return;
-          if (auto* s = f.enclosing(pos); s && parameterIndex(*s, arg) >= 0 && !lookups.count(s->name))
-            found.emplace_back(s->name, static_cast<size_t>(parameterIndex(*s, arg)));
+          const std::string param = parameterNamed(arg);
+          if (param.empty() || constants.count(param)) return;
+          if (auto* s = f.enclosing(pos); s && parameterIndex(*s, param) >= 0) {
+            // `Class::name(`: a member defined in a source file serves its own class's file.
+            const bool member = s->pos >= 2 && f.text.compare(s->pos - 2, 2, "::") == 0;
+            found.emplace_back(s->name, static_cast<size_t>(parameterIndex(*s, param)), member);
+          }
         });
-        for (auto& [name, index] : found) grew |= lookups.emplace(name, index).second;
+        for (auto& [name, index, member] : found) {
+          const bool inHeader = f.path.extension() == ".h" || (!member && declaredInAHeader(name));
+          auto local = localTo.find(name);
+          if (!lookups.count(name)) {
+            lookups.emplace(name, index);
+            if (!inHeader) localTo[name].insert(f.path.string());
+            grew = true;
+          } else if (local != localTo.end()) {
+            if (inHeader) {
+              localTo.erase(local);
+              grew = true;
+            } else {
+              grew |= local->second.insert(f.path.string()).second;
+            }
+          }
+        }
       }
     }
     for (const auto& f : files) {
@@ -291,7 +346,8 @@ struct KeyScan {
           i = e;
         }
         if (lits.empty()) {
-          if (auto* s = f.enclosing(pos); s && isIdentifier(arg) && parameterIndex(*s, arg) >= 0)
+          if (auto* s = f.enclosing(pos);
+              s && !parameterNamed(arg).empty() && parameterIndex(*s, parameterNamed(arg)) >= 0)
             return;  // a helper's parameter: its callers name the keys
           // A variable (or an element of one): the literals of its last assignment before the
           // call, following the names that assignment reads once more ("texts = kTexts[i]").
@@ -300,7 +356,8 @@ struct KeyScan {
           }
         }
         if (lits.empty()) unresolved.push_back(f.path.string() + ": " + arg);
-        for (auto& l : lits) keys.emplace(l, f.path.string());
+        for (auto& l : lits)
+          if (!l.empty()) keys.emplace(l, f.path.string());  // an empty text is looked up by nobody
       });
     }
   }
@@ -317,7 +374,7 @@ TEST(LocalizedKeys, EveryKeyTheCodeLooksUpHasAnEntry) {
     EXPECT_TRUE(scan.lookups.count(helper)) << helper;
   for (const char* key : {"Cancel", "Swap all", "Chapter", "Pull to add mark", "Release to remove mark"})
     EXPECT_TRUE(scan.keys.count(key)) << key;
-  EXPECT_TRUE(scan.unresolved.empty()) << "lookups whose key the scan cannot read: " << scan.unresolved.front();
+  for (const auto& lookup : scan.unresolved) ADD_FAILURE() << "a lookup whose key the scan cannot read: " << lookup;
   for (const auto& [key, file] : scan.keys) {
     auto entry = table.find(key);
     if (entry == table.end()) {
