@@ -1,23 +1,33 @@
 #include "OlderPanels/Gallery/QGTapDetectingViews.h"
 
+namespace {
+
+// A lifted finger's tap count picks the handler: one, two or three taps.
+template <class TapView>
+void dispatchTap(TapView& view, const ui::TouchSet& touches) {
+  auto touch = ui::anyTouch(touches);
+  if (!touch) return;
+  switch (touch->tapCount()) {
+    case 1:
+      view.handleSingleTap(*touch);
+      break;
+    case 2:
+      view.handleDoubleTap(*touch);
+      break;
+    case 3:
+      view.handleTripleTap(*touch);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 QGTapDetectingView::QGTapDetectingView(const gfx::Rect& frame) : ui::View(frame) { setUserInteractionEnabled(true); }
 
 void QGTapDetectingView::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) {
-  if (auto touch = ui::anyTouch(touches)) {
-    switch (touch->tapCount()) {
-      case 1:
-        handleSingleTap(*touch);
-        break;
-      case 2:
-        handleDoubleTap(*touch);
-        break;
-      case 3:
-        handleTripleTap(*touch);
-        break;
-      default:
-        break;
-    }
-  }
+  dispatchTap(*this, touches);
   ui::View::touchesEnded(touches, event);
 }
 
@@ -36,21 +46,7 @@ QGTapDetectingImageView::QGTapDetectingImageView(const gfx::Rect& frame) : ui::I
 }
 
 void QGTapDetectingImageView::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) {
-  if (auto touch = ui::anyTouch(touches)) {
-    switch (touch->tapCount()) {
-      case 1:
-        handleSingleTap(*touch);
-        break;
-      case 2:
-        handleDoubleTap(*touch);
-        break;
-      case 3:
-        handleTripleTap(*touch);
-        break;
-      default:
-        break;
-    }
-  }
+  dispatchTap(*this, touches);
   ui::ImageView::touchesEnded(touches, event);
 }
 
