@@ -1,7 +1,7 @@
 #pragma once
 // The pages the drawer edition opens that live in other folders: the shell's about page,
-// welcome tutorial and in-app web page, and the pages of screens still to come (the grid
-// shelf, the older stores, the font manager, the points page). registerImplementations()
+// welcome tutorial and in-app web page, the font manager and the points page, and the pages
+// of screens still to come (the grid shelf, the older stores). registerImplementations()
 // fills the slots; an empty slot gives a plain page with the title (the least page), so the
 // drawer edition runs without them.
 #include <functional>

@@ -49,8 +49,10 @@ bool isTaken(const fs::path& p) {
 // only a whole body renames them to their names (never over an existing file).
 class TransferUpload : public net::BodyReceiver {
  public:
-  TransferUpload(fs::path folder, uint64_t limit, std::function<void(const std::vector<std::string>&)> complete)
-      : folder_(std::move(folder)), limit_(limit), complete_(std::move(complete)) {}
+  TransferUpload(fs::path folder, uint64_t limit,
+                 std::function<std::vector<std::string>(const std::vector<std::string>&)> complete,
+                 std::function<bool(const std::string&)> acceptName)
+      : folder_(std::move(folder)), limit_(limit), complete_(std::move(complete)), acceptName_(std::move(acceptName)) {}
   ~TransferUpload() override { discard(); }
 
   bool beginPart(const net::ServerRequest::Part& part) override {
@@ -58,7 +60,8 @@ class TransferUpload : public net::BodyReceiver {
     if (part.filename.empty()) return true;  // a plain field (or no file chosen): dropped
     ++fileParts_;
     const std::string& name = part.filename;
-    bool taken = !TransferServer::isAcceptableName(name) || isTaken(folder_ / name) ||
+    bool taken = !TransferServer::isAcceptableName(name) || (acceptName_ && !acceptName_(name)) ||
+                 isTaken(folder_ / name) ||
                  std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.name == name; });
     if (taken) {
       refused_.push_back(name);
@@ -117,7 +120,9 @@ class TransferUpload : public net::BodyReceiver {
       fs::remove(p.temp, ec);
     }
     pending_.clear();
-    if (!stored.empty() && complete_) complete_(stored);
+    if (!stored.empty() && complete_) {
+      for (auto& name : complete_(stored)) refused_.push_back(name);
+    }
     if (refused_.empty()) {
       response.body = "YES";
       return;
@@ -164,7 +169,8 @@ class TransferUpload : public net::BodyReceiver {
 
   fs::path folder_;
   uint64_t limit_;
-  std::function<void(const std::vector<std::string>&)> complete_;
+  std::function<std::vector<std::string>(const std::vector<std::string>&)> complete_;
+  std::function<bool(const std::string&)> acceptName_;
   FILE* file_ = nullptr;
   std::vector<Pending> pending_;
   std::vector<std::string> refused_;
@@ -245,10 +251,23 @@ bool TransferServer::authorize(const net::ServerRequest& request, net::ServerRes
 }
 
 void TransferServer::addUploadRoute(const std::string& path,
-                                    std::function<void(const std::vector<std::string>&)> complete) {
+                                    std::function<void(const std::vector<std::string>&)> complete,
+                                    std::function<bool(const std::string&)> acceptName) {
+  addCheckedUploadRoute(
+      path,
+      [complete](const std::vector<std::string>& stored) {
+        if (complete) complete(stored);
+        return std::vector<std::string>();
+      },
+      std::move(acceptName));
+}
+
+void TransferServer::addCheckedUploadRoute(
+    const std::string& path, std::function<std::vector<std::string>(const std::vector<std::string>&)> complete,
+    std::function<bool(const std::string&)> acceptName) {
   server_->postStream(path,
-                      [this, complete](const net::ServerRequest& r,
-                                       net::ServerResponse& refusal) -> std::unique_ptr<net::BodyReceiver> {
+                      [this, complete, acceptName](const net::ServerRequest& r,
+                                                   net::ServerResponse& refusal) -> std::unique_ptr<net::BodyReceiver> {
                         if (!authorize(r, refusal)) return nullptr;
                         // A multipart form with a boundary, or nothing is taken.
                         std::string type = r.header("Content-Type").value_or("");
@@ -264,7 +283,7 @@ void TransferServer::addUploadRoute(const std::string& path,
                             return nullptr;
                           }
                         }
-                        return std::make_unique<TransferUpload>(folder_, uploadLimitBytes(), complete);
+                        return std::make_unique<TransferUpload>(folder_, uploadLimitBytes(), complete, acceptName);
                       });
 }
 

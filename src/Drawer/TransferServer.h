@@ -47,8 +47,15 @@ class TransferServer {
 
   // A multipart upload at `path` (POST), each file part stored in the folder under its
   // name. `complete` runs on the server's thread after a whole body with the names stored
-  // (parts refused: a bad name, a name taken, a failed write; answered 409 with their names).
-  void addUploadRoute(const std::string& path, std::function<void(const std::vector<std::string>& stored)> complete);
+  // (parts refused: a bad name, a name taken, a failed write, a name `acceptName` refuses;
+  // answered 409 with their names).
+  void addUploadRoute(const std::string& path, std::function<void(const std::vector<std::string>& stored)> complete,
+                      std::function<bool(const std::string& name)> acceptName = {});
+  // The same, where `complete` answers the stored names it could not use (it removes their
+  // files itself); those are refused with 409 like the others.
+  void addCheckedUploadRoute(const std::string& path,
+                             std::function<std::vector<std::string>(const std::vector<std::string>& stored)> complete,
+                             std::function<bool(const std::string& name)> acceptName = {});
 
   // One non-empty path component: no "/", "\", NUL, "." or "..".
   static bool isAcceptableName(const std::string& name);

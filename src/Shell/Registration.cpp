@@ -1,6 +1,7 @@
 #include "Shell/Registration.h"
 
 #include "OlderPanels/AppWall/GameCenterViewController.h"
+#include "OlderPanels/Fonts/ResManagerViewController.h"
 #include "Drawer/DrawerPages.h"
 #include "OlderPanels/Gallery/QGBookGallery.h"
 #include "OlderPanels/Rewards/PointManageViewController.h"
@@ -72,6 +73,12 @@ void registerImplementations() {
   });
   DrawerPages::setPointsPage(
       [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<PointManageViewController>()); });
+  // The font manager, from the drawer menu's "Font manage" and the older reader's "添加字体".
+  auto fontManager = [] {
+    return std::static_pointer_cast<ui::ViewController>(std::make_shared<ResManagerViewController>());
+  };
+  DrawerPages::setFontManagerPage(fontManager);
+  XRReadingViewController::setFontManagerFactory(fontManager);
   // The reading screen's gallery: the album shipped with the application in the photo browser. The
   // browser holds its gallery weakly, so the one shown is kept here until the next opens.
   XRReadingViewController::setPhotoBrowserFactory(

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""The Wi-Fi transfer page's web page in a real browser (headless chromium through
-chromedriver): it opens the address the phone shows, uploads a book through the page's own
-form, sees it listed with its size, downloads it, deletes it; without the code in the address
-the page asks for it; it is usable at a phone's and a desktop's width.
+"""A Wi-Fi transfer web page in a real browser (headless chromium through chromedriver): it
+opens the address the phone shows, uploads a file through the page's own form, sees it listed
+with its size, downloads it, deletes it; without the code in the address the page asks for
+it; it is usable at a phone's and a desktop's width. Two pages: the book transfer (default)
+and, with --fonts, the font upload (a real font file, listed among the uploaded fonts).
 
-Usage: wifi_transfer_page.py COMMAND...   COMMAND runs the transfer page and prints a line
-"wifi-transfer-address: http://ADDR:PORT/?k=CODE" once its server listens; its home folder
-is given in PELMARO_HOME_FOR_TEST (the books are in its "Documents").
+Usage: wifi_transfer_page.py [--fonts] COMMAND...   COMMAND runs the page and prints a line
+"wifi-transfer-address: http://ADDR:PORT/?k=CODE" (books) or "font-upload-address: ..."
+(fonts) once its server listens; its home folder is given in PELMARO_HOME_FOR_TEST.
 Exits 77 (skipped) with a message when the browser cannot start."""
 import os
 import shutil
@@ -23,8 +24,25 @@ def fail(message):
     sys.exit(1)
 
 
+BOOKS = {
+    "address": "wifi-transfer-address: ",
+    "rows": "#book-list tr.book",
+    "list": "#book-list",
+}
+FONTS = {
+    "address": "font-upload-address: ",
+    "rows": "#font-list tr.font",
+    "list": "#font-list",
+}
+
+
 def main():
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    kind = BOOKS
+    if args and args[0] == "--fonts":
+        kind = FONTS
+        args = args[1:]
+    if not args:
         fail("no command to run the page")
     try:
         from selenium import webdriver
@@ -52,7 +70,7 @@ def main():
         "PELMARO_WIFI_INTERFACE": "lo",
         "SDL_VIDEODRIVER": "dummy",
     })
-    command = [a.replace("{home}", home) for a in sys.argv[1:]]
+    command = [a.replace("{home}", home) for a in args]
     page = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     address = None
     deadline = time.time() + 60
@@ -62,7 +80,7 @@ def main():
         if not line:
             break
         log.append(line)
-        if line.startswith("wifi-transfer-address: "):
+        if line.startswith(kind["address"]):
             address = line.split(": ", 1)[1].strip()
             break
     if not address:
@@ -88,11 +106,25 @@ def main():
 
     try:
         wait = WebDriverWait(browser, 15)
-        book = os.path.join(work, "uploaded book.txt")
-        content = ("第一章 开始\n" * 400).encode("utf-8")
+        if kind is FONTS:
+            upload_name = "SmileySans-Oblique.ttf"
+            source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "fonts", upload_name)
+            with open(source, "rb") as f:
+                content = f.read()
+        else:
+            upload_name = "uploaded book.txt"
+            content = ("第一章 开始\n" * 400).encode("utf-8")
+        book = os.path.join(work, upload_name)
         with open(book, "wb") as f:
             f.write(content)
-        stored = os.path.join(home, "Documents", "uploaded book.txt")
+
+        def stored_path():
+            if kind is BOOKS:
+                return os.path.join(home, "Documents", upload_name)
+            for root, _, files in os.walk(home):
+                if upload_name in files and os.path.basename(root) == "localFont":
+                    return os.path.join(root, upload_name)
+            return None
 
         # Without the code the page asks for it; with it, it lists the (empty) folder.
         browser.get(address.split("?")[0])
@@ -108,13 +140,17 @@ def main():
         # Upload through the page's own form.
         browser.find_element(By.ID, "file-input").send_keys(book)
         browser.find_element(By.ID, "upload-button").click()
-        wait.until(lambda b: len(b.find_elements(By.CSS_SELECTOR, "#book-list tr.book")) == 1)
-        row = browser.find_element(By.CSS_SELECTOR, "#book-list tr.book")
+        wait.until(lambda b: len(b.find_elements(By.CSS_SELECTOR, kind["rows"])) == 1)
+        row = browser.find_element(By.CSS_SELECTOR, kind["rows"])
         name = row.find_element(By.CSS_SELECTOR, ".name").text
         size = row.find_element(By.CSS_SELECTOR, ".size").text
-        expected_size = "%.1fKB" % (len(content) / 1024.0)
-        if name != "uploaded book.txt" or size != expected_size:
-            fail("listed %r %r, expected 'uploaded book.txt' %r" % (name, size, expected_size))
+        kb = len(content) / 1024.0
+        expected_size = "%.1fKB" % kb if kb < 1000 else "%.1fMB" % (kb / 1024.0)
+        if name != upload_name or size != expected_size:
+            fail("listed %r %r, expected %r %r" % (name, size, upload_name, expected_size))
+        stored = stored_path()
+        if not stored:
+            fail("the upload is not in the folder")
         with open(stored, "rb") as f:
             if f.read() != content:
                 fail("the stored book differs from the uploaded one")
@@ -127,15 +163,15 @@ def main():
             scroll = browser.execute_script("return document.documentElement.scrollWidth")
             if scroll > inner:
                 fail("at %dpx the page is %dpx wide (window %dpx)" % (width, scroll, inner))
-            for selector in ("#upload-button", "#book-list .download", "#book-list .delete"):
+            for selector in ("#upload-button", kind["list"] + " .download", kind["list"] + " .delete"):
                 el = browser.find_element(By.CSS_SELECTOR, selector)
                 right = browser.execute_script("var r = arguments[0].getBoundingClientRect(); return r.right;", el)
                 if not el.is_displayed() or right > inner:
                     fail("at %dpx %s is off screen" % (width, selector))
 
         # Download.
-        browser.find_element(By.CSS_SELECTOR, "#book-list .download").click()
-        target = os.path.join(downloads, "uploaded book.txt")
+        browser.find_element(By.CSS_SELECTOR, kind["list"] + " .download").click()
+        target = os.path.join(downloads, upload_name)
         for _ in range(100):
             if os.path.exists(target) and not os.path.exists(target + ".crdownload"):
                 break
@@ -147,11 +183,11 @@ def main():
                 fail("the downloaded book differs")
 
         # Delete (the page confirms first).
-        browser.find_element(By.CSS_SELECTOR, "#book-list .delete").click()
+        browser.find_element(By.CSS_SELECTOR, kind["list"] + " .delete").click()
         wait.until(lambda b: b.switch_to.alert).accept()
-        wait.until(lambda b: len(b.find_elements(By.CSS_SELECTOR, "#book-list tr.book")) == 0)
+        wait.until(lambda b: len(b.find_elements(By.CSS_SELECTOR, kind["rows"])) == 0)
         if os.path.exists(stored):
-            fail("the deleted book is still in Documents")
+            fail("the deleted file is still on the phone")
         print("PASS: upload, listing, download and delete in the browser at 375 and 1280 px", flush=True)
     finally:
         browser.quit()

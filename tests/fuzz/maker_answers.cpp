@@ -9,6 +9,8 @@
 #include "OnlineSources/VQOLBookRequests.h"
 #include "OnlineSources/VQOLBookToc.h"
 #include "OnlineSources/VQOLBookUpdateInfo.h"
+#include "OlderPanels/Fonts/VQResourceListRequest.h"
+#include "OlderPanels/Records/VQResourceList.h"
 #include "Store/StoreRequests.h"
 #include "Store/VQBookDetailRequest.h"
 #include "Utilites/Network/PZNQ_OnlineConfigRequest.h"
@@ -38,6 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto update = VQOLBookUpdateCheckRequest::create(infos);
   answer(*update, body);
   update->updateInfos();
+
+  auto fonts = VQResourceListRequest::create(1, 30, 0);
+  answer(*fonts, body);
+  if (auto list = fonts->resourceList()) {
+    for (const auto& r : list->result()) FUZZ_CHECK(r != nullptr);
+    list->proxyForJson();
+  }
 
   auto apps = VQAdvertiseAppRequest::create(1, 20, 0);
   answer(*apps, body);

@@ -4,6 +4,7 @@
 #include "scene_older_pages.h"
 #include "scene_olpages.h"
 #include "scene_drawer.h"
+#include "scene_fonts.h"
 
 namespace uidemo {
 namespace {
@@ -28,6 +29,9 @@ const std::vector<SystemScene>& systemScenes() {
        startDrawerScene},
       {"drawer-menu", "the drawer container open on its left menu", startDrawerMenuScene},
       {"wifi", "the Wi-Fi book transfer page, its server listening (prints its address)", startWifiScene},
+      {"fonts", "the font manager page, as the drawer menu's \"Font manage\" presents it", startFontsScene},
+      {"font-upload", "the font manager's Wi-Fi upload panel, its server listening (prints its address)",
+       startFontUploadScene},
   };
   return scenes;
 }

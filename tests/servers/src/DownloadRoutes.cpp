@@ -15,8 +15,13 @@ namespace standin {
 namespace {
 using nlohmann::json;
 
-// The bytes named by "file" (catalogue path, never leaving it) or given as "body".
+// The bytes named by "fixture_font" (a file of tests/fixtures/fonts, beside the catalogue),
+// by "file" (catalogue path, never leaving it) or given as "body".
 std::string bytesOf(const std::filesystem::path& catalogue, const json& entry) {
+  const std::string font = textOf(entry, "fixture_font");
+  if (!font.empty() && font.find('/') == std::string::npos && font.find("..") == std::string::npos) {
+    if (auto bytes = base::readFile(catalogue.parent_path() / "fonts" / font)) return *bytes;
+  }
   const std::string file = textOf(entry, "file");
   if (!file.empty() && file.find("..") == std::string::npos) {
     if (auto bytes = base::readFile(catalogue / file)) return *bytes;
@@ -28,7 +33,8 @@ std::string absolute(const StandinServer& server, const std::string& address) {
   return !address.empty() && address[0] == '/' ? server.url(address) : address;
 }
 
-const std::set<std::string> kStandinKeys = {"file", "body", "served_name", "location_gb2312", "disposition"};
+const std::set<std::string> kStandinKeys = {"file",       "body", "fixture_font", "served_name", "location_gb2312",
+                                            "disposition"};
 
 json publicForm(const json& entry) {
   json out = json::object();

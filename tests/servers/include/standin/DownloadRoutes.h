@@ -7,7 +7,8 @@
 //   "location_gb2312"  send the Location in GB 18030 bytes with "Content-Type: text/html;
 //                  charset=gb2312" (as the maker's server does for Chinese names)
 //   "disposition"  a "Content-Disposition" header on the redirect
-// Stand-in keys of a font: "file" or "body" as above; its "res_url" is a path of this server.
+// Stand-in keys of a font: "file" or "body" as above, or "fixture_font": the name of a font of
+// tests/fixtures/fonts (beside the catalogue folder); its "res_url" is a path of this server.
 // Routes:
 //   GET /api/books/<id>       the book's detail ("cover_url" made absolute); 404 when unknown
 //   GET /download/book/<id>   302 to /download/file/<id>/<served name>; 404 when unknown

@@ -1,0 +1,294 @@
+#include "OlderPanels/Fonts/XRFontWifiView.h"
+
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "Drawer/MyHTTPConnection.h"
+#include "Drawer/NetworkController.h"
+#include "Drawer/TransferServer.h"
+#include "ReadCore/Config/JWFontManager.h"
+#include "Utilites/UIColorEx.h"
+#include "Utilites/UIImageEx.h"
+#include "base/Bundle.h"
+#include "base/Dispatch.h"
+#include "base/Log.h"
+#include "base/Notifications.h"
+#include "base/UrlCoding.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+gfx::Color hex(const char* text) { return UIColorEx::colorWithHexString(text).value_or(gfx::Color::black()); }
+
+std::shared_ptr<ui::Label> centredLabel(double size, const char* colour, const std::string& text) {
+  auto label = std::make_shared<ui::Label>();
+  label->setFont(gfx::Font::systemFont(size));
+  label->setTextColor(hex(colour));
+  label->setTextAlignment(gfx::TextAlignment::Center);
+  label->setAdjustsFontSizeToFitWidth(true);
+  label->setBackgroundColor(gfx::Color::clear());
+  label->setText(text);
+  return label;
+}
+
+void notFound(net::ServerResponse& out) {
+  out.status = 404;
+  out.body = "not found";
+}
+
+fs::path fontFolder() { return JWFontManager::sharedManager().localTtfDirectory(); }
+
+}  // namespace
+
+// ------------------------------------------------------------------------------- the routes
+
+bool XRResHTTPConnection::isFontName(const std::string& name) {
+  auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  std::string ext = name.substr(dot);
+  for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+}
+
+uint64_t XRResHTTPConnection::fontSize(const fs::path& folder, const std::string& name) {
+  return MyHTTPConnection::bookSize(folder, name).value_or(0);
+}
+
+nlohmann::json XRResHTTPConnection::getFontsAtPath(const fs::path& folder) {
+  nlohmann::json list = nlohmann::json::array();
+  std::error_code ec;
+  int64_t id = 0;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!isFontName(name)) continue;
+    const uint64_t size = fontSize(folder, name);
+    if (size <= 1024) continue;  // too small to be a font, or unreadable: skipped
+    list.push_back({{"id", id++}, {"name", name}, {"size", MyHTTPConnection::strSizeWithSize(size)}});
+  }
+  return list;
+}
+
+fs::path XRResHTTPConnection::documentRoot() {
+  auto index = base::Bundle::pathForResource("index", "html", "WifiTransferForFonts");
+  return index ? index->parent_path() : base::Bundle::resourcePath() / "WifiTransferForFonts";
+}
+
+void XRResHTTPConnection::install(TransferServer& transfer) {
+  TransferServer* server = &transfer;
+  net::HttpServer& http = transfer.server();
+  const fs::path folder = transfer.folder();
+
+  http.get("/files", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {
+    if (!server->authorize(r, out)) return;
+    out.contentType = "application/json; charset=utf-8";
+    out.body = getFontsAtPath(folder).dump();
+  });
+
+  http.get("/files/(.*)", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {
+    if (!server->authorize(r, out)) return;
+    fs::path file = TransferServer::fileInFolder(folder, r.matches.at(1));
+    if (file.empty()) return notFound(out);
+    out.setFile(r, file, "application/octet-stream");
+    if (out.status == 200 || out.status == 206) {
+      out.setHeader("Content-Disposition", "attachment; filename*=UTF-8''" + base::urlEncode(r.matches.at(1)));
+    }
+  });
+
+  http.post("/files/(.*)", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {
+    if (!server->authorize(r, out)) return;
+    const std::string name = r.matches.at(1);
+    fs::path file = TransferServer::fileInFolder(folder, name);
+    if (file.empty() || !isFontName(name)) return notFound(out);
+    // The register lives on the main thread; the answer waits for its word.
+    int32_t result = -1;
+    bool removedPlainFile = false;
+    base::sync(base::Queue::Main, [&] {
+      result = JWFontManager::sharedManager().removeFontWithPath(file.string());
+      if (result == -1) {
+        // A file of the folder that no font record names (a face already known under its
+        // family): only the file goes.
+        std::error_code ec;
+        removedPlainFile = fs::remove(file, ec);
+      }
+    });
+    if (result == 0 || removedPlainFile) {
+      out.body = "YES";
+    } else if (result == -2) {
+      out.status = 409;
+      out.body = "in use";
+    } else {
+      base::logError("font upload: cannot delete " + name);
+      out.status = 500;
+      out.body = "not deleted";
+    }
+  });
+
+  transfer.addCheckedUploadRoute(
+      "/files",
+      [folder](const std::vector<std::string>& stored) {
+        std::vector<std::string> unusable;
+        base::sync(base::Queue::Main, [&] {
+          auto& fonts = JWFontManager::sharedManager();
+          for (const auto& name : stored) {
+            const fs::path file = folder / name;
+            if (fonts.addFontWithFile(file.string())) continue;
+            // Not a font, or a family recorded already: the file would only sit there.
+            base::logInfo("font upload: " + name + " adds no new font; not kept");
+            std::error_code ec;
+            fs::remove(file, ec);
+            unusable.push_back(name);
+          }
+          if (unusable.size() < stored.size())
+            base::NotificationCenter::defaultCenter().post(XRResHTTPConnection::kFontUploadNotification);
+        });
+        return unusable;
+      },
+      [](const std::string& name) { return isFontName(name); });
+}
+
+// ------------------------------------------------------------------------------- the panel
+
+XRFontWifiDetailView::XRFontWifiDetailView(const gfx::Rect& frame) : ui::View(frame) {}
+
+std::shared_ptr<XRFontWifiDetailView> XRFontWifiDetailView::create(const gfx::Rect& frame) {
+  auto view = std::make_shared<XRFontWifiDetailView>(frame);
+  view->setBackgroundColor(gfx::Color::white());
+  view->titleLabel_ = centredLabel(20, "ff6418", kTitle);
+  view->messageLabel_ = centredLabel(16, "666666", kMessage);
+  view->wifiView_ = std::make_shared<ui::ImageView>();
+  view->wifiView_->setImage(UIImageEx::imageNamed("wifi"));
+  view->detailLabel_ = centredLabel(16, "666666", kDetail);
+  view->ipLabel_ = centredLabel(16, "ff6418", "");
+  view->cancelBtn_ = std::make_shared<ui::Button>();
+  view->cancelBtn_->setTitle(kClose, ui::ControlStateNormal);
+  view->cancelBtn_->setTitle(kClose, ui::ControlStateHighlighted);
+  view->cancelBtn_->setTitleColor(hex("333333"));
+  gfx::Image back = UIImageEx::imageNamed("btn_com");
+  if (!back.isEmpty()) back = back.resizable(gfx::EdgeInsets{8, 8, 8, 8});
+  view->cancelBtn_->setBackgroundImage(back, ui::ControlStateNormal);
+  view->cancelBtn_->setBackgroundImage(back, ui::ControlStateHighlighted);
+  for (const std::shared_ptr<ui::View>& v :
+       std::initializer_list<std::shared_ptr<ui::View>>{view->titleLabel_, view->messageLabel_, view->wifiView_,
+                                                        view->detailLabel_, view->ipLabel_, view->cancelBtn_})
+    view->addSubview(v);
+  return view;
+}
+
+void XRFontWifiDetailView::setDelegate(const std::shared_ptr<XRFontWifiView>& delegate) {
+  std::weak_ptr<XRFontWifiView> weak = delegate;
+  cancelBtn_->addAction(ui::ControlEventTouchUpInside, [weak](ui::Control&, const ui::Event*) {
+    if (auto panel = weak.lock()) panel->cancelClicked();
+  });
+}
+
+void XRFontWifiDetailView::setIpAddress(const std::optional<std::string>& address, int port, const std::string& code) {
+  titleLabel_->setText(kTitle);
+  if (!address) {
+    ipLabel_->setText(kNoWifi);
+    detailLabel_->setText(kDetail);
+    return;
+  }
+  ipLabel_->setText("http://" + *address + ":" + std::to_string(port) + "/?k=" + code);
+  detailLabel_->setText(std::string(kDetail) + "（访问码 " + code + "）");
+}
+
+void XRFontWifiDetailView::setServerFailed() {
+  titleLabel_->setText(kFailedTitle);
+  detailLabel_->setText(kDetail);
+  ipLabel_->setText("服务没有启动，请关闭后再试");
+}
+
+void XRFontWifiDetailView::layoutSubviews() {
+  const double w = bounds().width(), h = bounds().height();
+  titleLabel_->setFrame({10, 20, w - 20, 24});
+  messageLabel_->setFrame({10, titleLabel_->frame().maxY() + 5, w - 20, 20});
+  wifiView_->setFrame({(w - 79) / 2, messageLabel_->frame().maxY() + 30, 79, 56});
+  detailLabel_->setFrame({10, wifiView_->frame().maxY() + 25, w - 20, 20});
+  ipLabel_->setFrame({10, detailLabel_->frame().maxY() + 3, w - 20, 20});
+  cancelBtn_->setFrame({15, h - 55, w - 30, 35});
+}
+
+XRFontWifiView::XRFontWifiView(const gfx::Rect& frame) : ui::View(frame) {}
+
+XRFontWifiView::~XRFontWifiView() { stopServer(); }
+
+std::shared_ptr<XRFontWifiView> XRFontWifiView::create(const gfx::Rect& frame) {
+  auto view = std::make_shared<XRFontWifiView>(frame);
+  view->setBackgroundColor(gfx::Color::clear());
+  view->setClipsToBounds(false);
+  view->bgBlackView_ = std::make_shared<ui::View>(view->bounds());
+  view->bgBlackView_->setBackgroundColor(gfx::Color(0, 0, 0, 0.4));
+  view->bgBlackView_->setAlpha(0);
+  view->addSubview(view->bgBlackView_);
+  view->wifiDetailView_ = XRFontWifiDetailView::create(gfx::Rect());
+  view->wifiDetailView_->setDelegate(view);
+  view->addSubview(view->wifiDetailView_);
+  return view;
+}
+
+void XRFontWifiView::layoutSubviews() { bgBlackView_->setFrame(bounds()); }
+
+gfx::Rect XRFontWifiView::wifiViewFrame(bool shown) const {
+  const double w = bounds().width(), h = bounds().height();
+  return {0, shown ? h - kPanelHeight : h, w, kPanelHeight};
+}
+
+void XRFontWifiView::show(bool show, const std::shared_ptr<ui::View>& inView) {
+  auto self = std::static_pointer_cast<XRFontWifiView>(shared());
+  if (show) {
+    if (!inView) return;
+    bgBlackView_->setAlpha(0);
+    wifiDetailView_->setFrame(wifiViewFrame(false));
+    inView->addSubview(self);
+    ui::View::animate(
+        kSlideSeconds,
+        [self] {
+          self->bgBlackView_->setAlpha(1);
+          self->wifiDetailView_->setFrame(self->wifiViewFrame(true));
+        },
+        [self](bool) { self->startServer(); });
+    return;
+  }
+  bgBlackView_->setAlpha(1);
+  wifiDetailView_->setFrame(wifiViewFrame(true));
+  ui::View::animate(
+      kSlideSeconds,
+      [self] {
+        self->bgBlackView_->setAlpha(0);
+        self->wifiDetailView_->setFrame(self->wifiViewFrame(false));
+      },
+      [self](bool) {
+        self->stopServer();
+        self->removeFromSuperview();
+      });
+}
+
+void XRFontWifiView::cancelClicked() { show(false, nullptr); }
+
+void XRFontWifiView::startServer() {
+  const std::string address = NetworkController::localWifiIPAddress();
+  if (address == "error") {
+    wifiDetailView_->setIpAddress(std::nullopt);
+    return;
+  }
+  stopServer();
+  std::error_code ec;
+  fs::create_directories(fontFolder(), ec);
+  server_ = std::make_unique<TransferServer>(XRResHTTPConnection::documentRoot(), fontFolder());
+  XRResHTTPConnection::install(*server_);
+  if (!server_->start(address)) {
+    server_.reset();
+    wifiDetailView_->setServerFailed();
+    return;
+  }
+  server_->server().announce("_http._tcp.", "Font Transfer");
+  wifiDetailView_->setIpAddress(server_->address(), server_->port(), server_->accessCode());
+}
+
+void XRFontWifiView::stopServer() {
+  if (!server_) return;
+  server_->stop();
+  server_.reset();
+}

@@ -1,0 +1,299 @@
+// The Wi-Fi font upload: its server over loopback with a plain socket client (the client runs
+// on a thread of its own while the main loop turns, since the font register answers there),
+// and the panel that runs it.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <future>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "Drawer/TransferServer.h"
+#include "OlderPanels/Fonts/XRFontWifiView.h"
+#include "OlderPanelsTestSupport.h"
+#include "ReadCore/Config/JWFontManager.h"
+#include "ReadCore/Config/ReadConfigManager.h"
+#include "base/Dispatch.h"
+#include "base/Notifications.h"
+#include "base/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Answer {
+  int status = 0;
+  std::string body;
+};
+
+Answer exchange(int port, const std::string& text, bool cutOff = false) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return {};
+  }
+  size_t sent = 0;
+  while (sent < text.size()) {
+    ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += size_t(n);
+  }
+  if (cutOff) {
+    ::close(fd);
+    return {};
+  }
+  std::string all;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) all.append(buffer, size_t(n));
+  ::close(fd);
+  Answer answer;
+  size_t end = all.find("\r\n\r\n");
+  if (all.rfind("HTTP/1.1 ", 0) != 0 || end == std::string::npos) return answer;
+  answer.status = std::stoi(all.substr(9, 3));
+  answer.body = all.substr(end + 4);
+  return answer;
+}
+
+class FontUpload : public olderpanels::PagesTest {
+ protected:
+  void SetUp() override {
+    PagesTest::SetUp();
+    base::Settings::set("wifi_transfer_port", "0");
+    base::Settings::set("wifi_interface", "lo");
+    folder = JWFontManager::sharedManager().localTtfDirectory();
+    fs::create_directories(webRoot);
+    std::ofstream(webRoot / "index.html") << "<html>font upload page</html>";
+    server = std::make_unique<TransferServer>(webRoot, folder);
+    XRResHTTPConnection::install(*server);
+    ASSERT_TRUE(server->start("127.0.0.1"));
+    code = server->accessCode();
+    observation = base::NotificationCenter::defaultCenter().addObserver(XRResHTTPConnection::kFontUploadNotification,
+                                                                        nullptr, [this](const base::Notification&) {
+                                                                          ++posts;
+                                                                          onMain = base::isMainThread();
+                                                                        });
+  }
+  void TearDown() override {
+    server->stop();
+    ReadConfigManager::destroy();
+    PagesTest::TearDown();
+  }
+  // One request on a client thread while the main loop turns.
+  Answer request(const std::string& method, const std::string& target, const std::string& body = {},
+                 const std::string& extraHeaders = {}, bool cutOff = false) {
+    std::string text = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server->port()) +
+                       "\r\nConnection: close\r\n" + extraHeaders;
+    if (method == "POST") text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    text += "\r\n" + (cutOff ? body.substr(0, body.size() / 2) : body);
+    auto pending =
+        std::async(std::launch::async, [port = server->port(), text, cutOff] { return exchange(port, text, cutOff); });
+    while (pending.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) runFor(0.01);
+    runUntilIdle();
+    return pending.get();
+  }
+  std::string withCode(const std::string& path) const {
+    return path + (path.find('?') == std::string::npos ? "?" : "&") + "k=" + code;
+  }
+  Answer upload(const std::vector<std::pair<std::string, std::string>>& files, const std::string& target,
+                bool cutOff = false) {
+    std::string body;
+    for (auto& [name, data] : files)
+      body += "--B0undary\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name +
+              "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + data + "\r\n";
+    body += "--B0undary--\r\n";
+    return request("POST", target, body, "Content-Type: multipart/form-data; boundary=B0undary\r\n", cutOff);
+  }
+  static std::string bytesOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> folderNames() const {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string smiley() { return bytesOf(fixture("fonts/SmileySans-Oblique.ttf")); }
+
+  fs::path folder;
+  fs::path webRoot = home() / "WifiTransferForFonts";
+  std::unique_ptr<TransferServer> server;
+  std::string code;
+  int posts = 0;
+  bool onMain = false;
+  base::Observation observation;
+};
+
+TEST_F(FontUpload, AFontUploadedWithTheCodeIsRecordedListedAndAnnouncedOnTheMainThread) {
+  auto a = upload({{"SmileySans-Oblique.ttf", smiley()}}, withCode("/files"));
+  EXPECT_EQ(a.status, 200);
+  EXPECT_EQ(a.body, "YES");
+  EXPECT_EQ(posts, 1);
+  EXPECT_TRUE(onMain);
+  EXPECT_TRUE(JWFontManager::sharedManager().bTTFFont("Smiley Sans"));
+  EXPECT_EQ(folderNames(), std::vector<std::string>{"SmileySans-Oblique.ttf"});
+
+  auto list = request("GET", withCode("/files?t=1"));
+  ASSERT_EQ(list.status, 200);
+  auto json = nlohmann::json::parse(list.body);
+  ASSERT_EQ(json.size(), 1u);
+  EXPECT_EQ(json[0]["name"], "SmileySans-Oblique.ttf");
+  EXPECT_EQ(json[0]["size"], "2.0MB");
+  auto file = request("GET", withCode("/files/SmileySans-Oblique.ttf"));
+  EXPECT_EQ(file.status, 200);
+  EXPECT_EQ(file.body.size(), smiley().size());
+
+  // The font in use cannot be deleted; once another is chosen it can.
+  ASSERT_TRUE(JWFontManager::sharedManager().setFont("Smiley Sans"));
+  auto inUse = request("POST", withCode("/files/SmileySans-Oblique.ttf"));
+  EXPECT_EQ(inUse.status, 409);
+  EXPECT_EQ(folderNames().size(), 1u);
+  JWFontManager::sharedManager().setFont(JWFontManager::systemFontName());
+  auto removed = request("POST", withCode("/files/SmileySans-Oblique.ttf"));
+  EXPECT_EQ(removed.status, 200);
+  EXPECT_TRUE(folderNames().empty());
+  EXPECT_FALSE(JWFontManager::sharedManager().bTTFFont("Smiley Sans"));
+}
+
+TEST_F(FontUpload, RefusedRequestsReadWriteAndDeleteNothing) {
+  std::ofstream(folder / "kept.ttf") << std::string(5000, 'k');
+  struct Row {
+    const char* what;
+    std::string method, target;
+    std::vector<std::pair<std::string, std::string>> files;
+    int status;
+  } rows[] = {
+      {"upload without the code", "POST", "/files", {{"a.ttf", smiley()}}, 403},
+      {"upload with a wrong code", "POST", "/files?k=000000x", {{"a.ttf", smiley()}}, 403},
+      {"a program", "POST", withCode("/files"), {{"setup.exe", std::string(5000, 'e')}}, 409},
+      {"a name leaving the folder", "POST", withCode("/files"), {{"../x.ttf", smiley()}}, 409},
+      {"a name taken", "POST", withCode("/files"), {{"kept.ttf", smiley()}}, 409},
+      {"a .ttf that is no font", "POST", withCode("/files"), {{"junk.ttf", std::string(5000, 'j')}}, 409},
+      {"listing without the code", "GET", "/files?", {}, 403},
+      {"reading without the code", "GET", "/files/kept.ttf", {}, 403},
+      {"reading outside the folder", "GET", withCode("/files/..%2Fttf"), {}, 404},
+      {"reading a dotted name", "GET", withCode("/files/%2e%2e"), {}, 404},
+      {"deleting without the code", "POST", "/files/kept.ttf", {}, 403},
+      {"deleting an empty name", "POST", withCode("/files/"), {}, 404},
+      {"deleting outside the folder", "POST", withCode("/files/..%2F..%2Fttf"), {}, 404},
+  };
+  expectErrorLog("no font face");  // the font system's word on the .ttf that is no font
+  for (const auto& row : rows) {
+    Answer a = row.files.empty() ? request(row.method, row.target) : upload(row.files, row.target);
+    EXPECT_EQ(a.status, row.status) << row.what;
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"kept.ttf"}) << row.what;
+    EXPECT_EQ(bytesOf(folder / "kept.ttf"), std::string(5000, 'k')) << row.what;
+  }
+  EXPECT_EQ(posts, 0);
+  EXPECT_FALSE(fs::exists(folder.parent_path() / "x.ttf"));
+}
+
+TEST_F(FontUpload, ACutOffOrOversizedUploadLeavesNoFont) {
+  upload({{"SmileySans-Oblique.ttf", smiley()}}, withCode("/files"), true);
+  for (int i = 0; i < 100 && !folderNames().empty(); ++i) runFor(0.05), ::usleep(20000);
+  EXPECT_TRUE(folderNames().empty());
+  EXPECT_EQ(posts, 0);
+  EXPECT_FALSE(JWFontManager::sharedManager().bTTFFont("Smiley Sans"));
+
+  base::Settings::set("wifi_upload_max_mb", "1");
+  auto a = upload({{"SmileySans-Oblique.ttf", smiley()}}, withCode("/files"));
+  EXPECT_EQ(a.status, 413);
+  EXPECT_TRUE(folderNames().empty());
+}
+
+TEST_F(FontUpload, TheListingSkipsSmallFilesAndGoesOn) {
+  const std::pair<const char*, size_t> files[] = {
+      {"a.ttf", 5000}, {"b.otf", 800}, {"c.TTC", 9000}, {"d.woff", 9000}, {"e.ttf", 1024}};
+  for (auto& [name, size] : files) std::ofstream(folder / name) << std::string(size, 'x');
+  auto list = XRResHTTPConnection::getFontsAtPath(folder);
+  std::set<std::string> names;
+  for (auto& entry : list) names.insert(entry["name"].get<std::string>());
+  EXPECT_EQ(names, (std::set<std::string>{"a.ttf", "c.TTC"}));
+  std::set<int64_t> ids;
+  for (auto& entry : list) ids.insert(entry["id"].get<int64_t>());
+  EXPECT_EQ(ids, (std::set<int64_t>{0, 1}));
+}
+
+class FontUploadPanel : public olderpanels::PagesTest {
+ protected:
+  void SetUp() override {
+    PagesTest::SetUp();
+    base::Settings::set("wifi_transfer_port", "0");
+  }
+  std::shared_ptr<XRFontWifiView> openPanel() {
+    auto host = ui().window();
+    auto panel = XRFontWifiView::create(host->bounds());
+    panel->show(true, host);
+    EXPECT_EQ(panel->wifiViewFrame(false).minY(), host->bounds().height());  // it slides in from below the edge
+    EXPECT_EQ(panel->server(), nullptr);                                     // the server starts once the panel is in
+    settle(XRFontWifiView::kSlideSeconds + 0.2);
+    return panel;
+  }
+};
+
+TEST_F(FontUploadPanel, OpensWithAFreshCodeShowsItsAddressAndClosingStopsTheServer) {
+  base::Settings::set("wifi_interface", "lo");
+  auto panel = openPanel();
+  const gfx::Rect frame = panel->wifiDetailView()->frame();
+  EXPECT_EQ(frame, gfx::Rect(0, 667 - 284, 375, 284));
+  ASSERT_TRUE(panel->server() && panel->server()->isRunning());
+  const std::string first = panel->server()->accessCode();
+  const std::string shown = panel->wifiDetailView()->ipLabel()->text();
+  EXPECT_EQ(shown, "http://127.0.0.1:" + std::to_string(panel->server()->port()) + "/?k=" + first);
+  EXPECT_NE(panel->wifiDetailView()->detailLabel()->text().find(first), std::string::npos);
+  ui().screenshot("font-upload-panel");
+
+  const int port = panel->server()->port();
+  ui().tap(*panel->wifiDetailView()->cancelBtn());
+  settle(XRFontWifiView::kSlideSeconds + 0.2);
+  EXPECT_FALSE(panel->superview());
+  EXPECT_EQ(panel->server(), nullptr);
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << "nothing listens any more";
+  ::close(fd);
+
+  auto again = openPanel();
+  ASSERT_TRUE(again->server());
+  EXPECT_EQ(again->server()->accessCode().size(), 6u);
+}
+
+TEST_F(FontUploadPanel, WithoutWifiOrWhenTheServerCannotStartItSaysSo) {
+  base::Settings::set("wifi_interface", "pelmaro-none0");
+  auto panel = openPanel();
+  EXPECT_EQ(panel->server(), nullptr);
+  EXPECT_EQ(panel->wifiDetailView()->ipLabel()->text(), "请链接Wi-Fi");
+
+  // A port another program holds: the panel says the server did not start, no address.
+  int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ::listen(holder, 1);
+  socklen_t len = sizeof a;
+  ::getsockname(holder, reinterpret_cast<sockaddr*>(&a), &len);
+  base::Settings::set("wifi_transfer_port", std::to_string(ntohs(a.sin_port)));
+  base::Settings::set("wifi_interface", "lo");
+  expectErrorLog("cannot listen");
+  auto failed = openPanel();
+  EXPECT_EQ(failed->server(), nullptr);
+  EXPECT_EQ(failed->wifiDetailView()->titleLabel()->text(), XRFontWifiDetailView::kFailedTitle);
+  EXPECT_EQ(failed->wifiDetailView()->ipLabel()->text().find("http://"), std::string::npos);
+  ::close(holder);
+}
+
+}  // namespace
