@@ -358,7 +358,10 @@ void XRReadingViewController::itemPickerItemClickedAtIndex(XRItemPickerView&, in
       auto root = window ? ui::rootViewController(*window) : nullptr;
       if (auto page = factory(); page && root) {
         auto stack = MCNavigationController::create(page);
-        root->presentViewController(stack, true);
+        // Over whatever the root presents already (the reading screen itself, when it was presented).
+        auto presenter = root;
+        while (auto shown = presenter->presentedViewController()) presenter = shown;
+        presenter->presentViewController(stack, true);
       }
     }
     dismissPopView();

@@ -76,6 +76,7 @@ void XRResCell::build() {
   zoomImageView_->setImage(UIImageEx::imageNamed("search_btn_n"));
   zoomImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
   zoomImageView_->setBackgroundColor(gfx::Color::clear());
+  zoomImageView_->setUserInteractionEnabled(false);  // a tap on the magnifier is a tap on the preview
   previewImageBtn_->addSubview(zoomImageView_);
 
   nameLabel_ = rowLabel(14, gfx::Color::black());

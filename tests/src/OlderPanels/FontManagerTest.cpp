@@ -149,6 +149,8 @@ TEST_F(FontPage, ListsTheCatalogueWithPreviewsSizesAndButtonsThenTheUploadedFont
   auto preview = page->resView()->previewView();
   ASSERT_TRUE(preview && preview->superview());
   EXPECT_FALSE(preview->previewView()->image().isEmpty());
+  EXPECT_EQ(preview->alpha(), 1);
+  ui().screenshot("font-manager-preview");
   ui().tap({20, 600});
   settle(0.5);
   EXPECT_FALSE(preview->superview());
