@@ -190,6 +190,14 @@ void ResManagerViewController::viewDidLoad() {
   observers_.push_back(id);
 }
 
+void ResManagerViewController::viewWillDisappear(bool animated) {
+  DrawDismissBaseViewController::viewWillDisappear(animated);
+  if (auto panel = wifiView_.lock()) {
+    panel->stopServer();
+    panel->removeFromSuperview();
+  }
+}
+
 void ResManagerViewController::setRightButton() {
   auto button = std::make_shared<ui::Button>(gfx::Rect(0, 0, 90, 30));
   button->setBackgroundColor(gfx::Color::clear());

@@ -85,6 +85,8 @@ class ResManagerViewController : public DrawDismissBaseViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  // The upload panel closes with the page: its server stops at once.
+  void viewWillDisappear(bool animated) override;
   void dismiss() override;
   void getResList();
   void wifiClicked();

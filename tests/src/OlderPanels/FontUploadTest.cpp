@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Drawer/TransferServer.h"
+#include "OlderPanels/Fonts/ResManagerViewController.h"
 #include "OlderPanels/Fonts/XRFontWifiView.h"
 #include "OlderPanelsTestSupport.h"
 #include "ReadCore/Config/JWFontManager.h"
@@ -62,6 +63,17 @@ Answer exchange(int port, const std::string& text, bool cutOff = false) {
   answer.status = std::stoi(all.substr(9, 3));
   answer.body = all.substr(end + 4);
   return answer;
+}
+
+bool listening(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(fd);
+  return connected;
 }
 
 class FontUpload : public olderpanels::PagesTest {
@@ -258,13 +270,7 @@ TEST_F(FontUploadPanel, OpensWithAFreshCodeShowsItsAddressAndClosingStopsTheServ
   settle(XRFontWifiView::kSlideSeconds + 0.2);
   EXPECT_FALSE(panel->superview());
   EXPECT_EQ(panel->server(), nullptr);
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << "nothing listens any more";
-  ::close(fd);
+  EXPECT_FALSE(listening(port)) << "nothing listens any more";
 
   auto again = openPanel();
   ASSERT_TRUE(again->server());
@@ -294,6 +300,23 @@ TEST_F(FontUploadPanel, WithoutWifiOrWhenTheServerCannotStartItSaysSo) {
   EXPECT_EQ(failed->wifiDetailView()->titleLabel()->text(), XRFontWifiDetailView::kFailedTitle);
   EXPECT_EQ(failed->wifiDetailView()->ipLabel()->text().find("http://"), std::string::npos);
   ::close(holder);
+}
+
+TEST_F(FontUploadPanel, ThePagesUploadPanelStopsItsServerWhenThePageCloses) {
+  base::Settings::set("wifi_interface", "lo");
+  auto page = present(std::make_shared<ResManagerViewController>());
+  runUntil([&] { return !page->resArray().empty(); });
+  ui().tap(*ui().findByText(ResManagerViewController::kWifiTitle));
+  settle(XRFontWifiView::kSlideSeconds + 0.2);
+  auto panel = page->wifiView();
+  ASSERT_TRUE(panel && panel->server() && panel->server()->isRunning());
+  EXPECT_TRUE(ui().findByText(XRFontWifiDetailView::kTitle));
+  const int port = panel->server()->port();
+  page->dismiss();
+  settle(1.0);
+  EXPECT_EQ(panel->server(), nullptr);
+  EXPECT_FALSE(panel->superview());
+  EXPECT_FALSE(listening(port));
 }
 
 }  // namespace
