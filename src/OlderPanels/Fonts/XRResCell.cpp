@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "OlderPanels/VQResource.h"
+#include "OlderPanels/Records/VQResource.h"
 #include "ReadCore/Config/JWFontManager.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/Network/VQImageDownloadRequest.h"

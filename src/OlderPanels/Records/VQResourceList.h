@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "OlderPanels/VQResource.h"
+#include "OlderPanels/Records/VQResource.h"
 #include "Utilites/JWBaseDataObject.h"
 
 class VQResourceList : public JWBaseDataObject {
