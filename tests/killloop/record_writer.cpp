@@ -33,7 +33,7 @@
 #include "ReadCore/Library/XRBook.h"
 #include "Shell/Registration.h"
 #include "Store/JWDownloader.h"
-#include "Store/VQBookDetail.h"
+#include "Store/Records/VQBookDetail.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
 #include "base/Dispatch.h"
