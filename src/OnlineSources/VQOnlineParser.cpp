@@ -3,6 +3,7 @@
 #include "OnlineSources/VQOLBookRequests.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
+#include "base/Dispatch.h"
 #include "base/Shared.h"
 
 namespace {
@@ -10,7 +11,13 @@ base::SharedSlot<VQOnlineParser> gVQOnlineParserSlot;
 }  // namespace
 
 std::shared_ptr<VQOnlineParser> VQOnlineParser::onlineParser() {
-  return gVQOnlineParserSlot.get([] { return std::make_shared<VQOnlineParser>(); });
+  return gVQOnlineParserSlot.get([] {
+    // At the program's end the reader's worker may wait for a chapter fetch: let it go before
+    // the workers are joined.
+    base::removeShutdownHook(&gVQOnlineParserSlot);
+    base::addShutdownHook(&gVQOnlineParserSlot, [] { destroy(); });
+    return std::make_shared<VQOnlineParser>();
+  });
 }
 
 void VQOnlineParser::destroy() {

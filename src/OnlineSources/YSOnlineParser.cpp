@@ -33,6 +33,10 @@ int64_t nidOf(const XRBook& book) { return static_cast<int64_t>(book.nid()); }
 
 std::shared_ptr<YSOnlineParser> YSOnlineParser::onlineParser() {
   return gYSOnlineParserSlot.get([] {
+    // At the program's end the reader's worker may wait for the chapter downloads: let it go
+    // before the workers are joined.
+    base::removeShutdownHook(&gYSOnlineParserSlot);
+    base::addShutdownHook(&gYSOnlineParserSlot, [] { destroy(); });
     std::shared_ptr<YSOnlineParser> parser(new YSOnlineParser());
     parser->init();
     return parser;

@@ -3,6 +3,7 @@
 #include "OnlineSources/ZSBookRequests.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
+#include "base/Dispatch.h"
 #include "base/Shared.h"
 
 namespace {
@@ -10,7 +11,13 @@ base::SharedSlot<ZSOnlineParser> gZSOnlineParserSlot;
 }  // namespace
 
 std::shared_ptr<ZSOnlineParser> ZSOnlineParser::onlineParser() {
-  return gZSOnlineParserSlot.get([] { return std::make_shared<ZSOnlineParser>(); });
+  return gZSOnlineParserSlot.get([] {
+    // At the program's end the reader's worker may wait for a chapter fetch: let it go before
+    // the workers are joined.
+    base::removeShutdownHook(&gZSOnlineParserSlot);
+    base::addShutdownHook(&gZSOnlineParserSlot, [] { destroy(); });
+    return std::make_shared<ZSOnlineParser>();
+  });
 }
 
 void ZSOnlineParser::destroy() {

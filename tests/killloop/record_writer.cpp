@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "Ads/AdShowObject.h"
+#include "Ads/XRAdShowManage.h"
 #include "Ads/XRPointsManager.h"
 #include "OnlineSources/Records/VQOLBookChapter.h"
 #include "OnlineSources/Records/VQOLBookText.h"
@@ -30,6 +32,8 @@
 #include "ReadCore/Library/VQBookShelfItem.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Shell/Registration.h"
+#include "Store/JWDownloader.h"
+#include "Store/Records/VQBookDetail.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
 #include "base/Dispatch.h"
@@ -64,6 +68,23 @@ XRPointsManager& points() {
   static auto manager = std::make_shared<XRPointsManager>();
   return *manager;
 }
+
+// The downloaded list is written when a transfer finishes; the driver puts finished records in
+// place and saves them the way a finished transfer does.
+class FinishedRecordWriter : public JWDownloader {
+ public:
+  void write(int variant) {
+    finished_.clear();
+    for (int i = 0; i < 300; ++i) {
+      VQBookDetail book;
+      book.setBookName(variantName(i == 7 ? variant : 0, i));
+      book.setFormat("txt");
+      book.setBookSize(static_cast<uint64_t>(i) * 1024 + (variant ? 77 : 0));
+      finished_.push_back(*book.proxyForJson());
+    }
+    if (!saveFinishedRecord()) std::fprintf(stderr, "record-writer: the downloaded list was not written\n");
+  }
+};
 
 std::vector<Kind> kinds() {
   return {
@@ -199,16 +220,62 @@ std::vector<Kind> kinds() {
          if (now > target) p.spendPoints(now - target);
        },
        [] { return std::vector<std::string>{std::to_string(points().pointsRemained())}; }},
+      {"ad-free",
+       [](int v) {
+         // A running period stored over one whose time is up: each write replaces the record.
+         auto& m = XRAdShowManage::shareManage();
+         for (int i = 0; i < 40; ++i) {
+           const std::string key = "kill-loop-" + std::to_string(i);
+           if (m.adShowForKey(key)) continue;
+           AdShowObject permanent;
+           m.setAdShow(permanent, key);
+         }
+         AdShowObject record;
+         record.setBSHow(true);
+         record.setStartTime(v ? 1700000000 : 1600000000);
+         record.setDurationTime(v ? 86400 * 7 : 86400 * 4);
+         m.setAdShow(record, XRAdShowManage::kReadingKey);
+       },
+       [] {
+         auto& m = XRAdShowManage::shareManage();
+         std::string s;
+         for (int i = 0; i < 40; ++i) s += m.adShowForKey("kill-loop-" + std::to_string(i)) ? "k" : "-";
+         auto reading = m.adShowForKey(XRAdShowManage::kReadingKey);
+         s += reading ? " " + std::to_string(static_cast<int64_t>(reading->startTime())) + " " +
+                            std::to_string(static_cast<int64_t>(reading->durationTime()))
+                      : " none";
+         return std::vector<std::string>{s};
+       }},
+      {"downloaded-list",
+       [](int v) {
+         static auto writer = [] {
+           JWDownloader::prepareDownloadDirectory();
+           return std::make_shared<FinishedRecordWriter>();
+         }();
+         writer->write(v);
+       },
+       [] {
+         // A fresh manager reads the list as a start does (a torn file is set aside, and reads
+         // back empty).
+         auto manager = std::make_shared<JWDownloader>();
+         std::string s;
+         for (size_t i = 0; i < manager->numberOfFinishedBooks(); ++i) {
+           auto book = manager->finishedBookAtIndex(static_cast<int64_t>(i));
+           s += book->bookName() + ":" + std::to_string(book->bookSize()) + "|";
+         }
+         return std::vector<std::string>{s};
+       }},
   };
 }
 
-// Every JSON file under the home parses strictly (temporaries of atomic writes, named with a
-// leading dot, are not records).
+// Every JSON file under the home, and the ad-free records (JSON without the extension), parse
+// strictly (temporaries of atomic writes, named with a leading dot, are not records).
 bool jsonFilesParse() {
   bool ok = true;
   for (const auto& entry : fs::recursive_directory_iterator(base::Sandbox::home())) {
     const auto name = entry.path().filename().string();
-    if (!entry.is_regular_file() || name.empty() || name[0] == '.' || entry.path().extension() != ".json") continue;
+    const bool record = entry.path().extension() == ".json" || name == "adShowRecord";
+    if (!entry.is_regular_file() || name.empty() || name[0] == '.' || !record) continue;
     auto text = base::readFile(entry.path());
     if (!text || !base::parseJsonStrict(*text)) {
       std::fprintf(stderr, "record-writer: %s does not parse\n", entry.path().c_str());

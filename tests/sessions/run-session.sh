@@ -14,6 +14,10 @@
 #                                                         pages have shown; 0: a new home)
 #   #@ app-file PATH TEXT                                 a file of the data folder's Application
 #                                                         Support folder, written before the launches
+#   #@ knob JSON                                          a knob of the stand-in (POST /_standin/knobs),
+#                                                         set after the launches, before the session
+#   #@ max-seconds N                                      the session fails when it runs longer than
+#                                                         N seconds of real time
 set -euo pipefail
 build="$1"
 session="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
@@ -77,5 +81,20 @@ for i in $(seq "${launches:-1}"); do
   "$build/app/pelmaro" --home "$home" --size "$size" --screenshot "$work/launch-$i.png" >/dev/null
 done
 
+# Knobs make routes of the stand-in slow, silent or failing for the session itself.
+while IFS= read -r knob; do
+  [ -z "$knob" ] && continue
+  answer="$(curl -sS --max-time 10 -X POST --data-binary "$knob" "$base/_standin/knobs")" || answer=""
+  case "$answer" in *'"ok"'*) ;; *) echo "run-session: the stand-in refused the knob $knob: $answer" >&2; exit 2 ;; esac
+done < <(directive knob)
+max_seconds="$(directive max-seconds | head -n1)"
+
 echo "running: ${program_words[*]} --home $home --size $size --input $session"
+started=$(date +%s.%N)
 "${program_words[@]}" --home "$home" --size "$size" --input "$session"
+took=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+echo "run-session: the session took ${took}s"
+if [ -n "$max_seconds" ] && awk -v t="$took" -v m="$max_seconds" 'BEGIN { exit !(t > m) }'; then
+  echo "run-session: the session took ${took}s, more than its ${max_seconds}s" >&2
+  exit 1
+fi

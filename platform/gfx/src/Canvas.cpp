@@ -583,9 +583,9 @@ void Canvas::drawPixels(const uint32_t* pixels, int w, int h, int strideBytes, c
   const Rect rect = rectIn.standardized();
   if (!pixels || w <= 0 || h <= 0 || rect.isEmpty()) return;
   // Cairo only reads the buffer here, so the cast does not let it write.
-  cairo_surface_t* s = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels)), opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
-      w, h, strideBytes);
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels)),
+                                          opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h, strideBytes);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     base::logError("Canvas: bad pixel buffer");
     cairo_surface_destroy(s);

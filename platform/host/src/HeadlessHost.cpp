@@ -1,6 +1,11 @@
 #include "host/HeadlessHost.h"
 
+#include <algorithm>
+#include <chrono>
+#include <string>
+
 #include "base/Clock.h"
+#include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
 #include "ui/Application.h"
@@ -31,10 +36,40 @@ void HeadlessHost::touch(int touchId, ui::TouchPhase phase, gfx::Point point) {
 bool HeadlessHost::type(const std::string& text) { return ui::typeIntoFirstResponder(text); }
 
 void HeadlessHost::advance(double seconds) {
-  if (paced_)
-    base::RunLoop::main().runForPaced(seconds);
-  else
+  if (!paced_) {
     base::RunLoop::main().runFor(seconds);
+    return;
+  }
+  const double ahead = std::min(settledAhead_, std::max(0.0, seconds));
+  settledAhead_ -= ahead;
+  base::RunLoop::main().runForPaced(seconds - ahead);
+}
+
+void HeadlessHost::settle() {
+  auto& loop = base::RunLoop::main();
+  if (!paced_) {
+    loop.runUntilIdle(kSettleLimitSeconds);
+    return;
+  }
+  using Steady = std::chrono::steady_clock;
+  const auto start = Steady::now();
+  for (;;) {
+    if (loop.runOnce(0)) {
+      if (Steady::now() - start < std::chrono::duration<double>(kSettleLimitSeconds)) continue;
+    } else if (base::dispatchedInFlight() == 0) {
+      return;
+    }
+    if (Steady::now() - start >= std::chrono::duration<double>(kSettleLimitSeconds)) {
+      base::logError("host: the workers are still busy after " + std::to_string(kSettleLimitSeconds) + " s");
+      return;
+    }
+    // Waiting for the workers: the real time spent is clock time too.
+    const auto before = Steady::now();
+    loop.runOnce(0.002);
+    const double waited = std::chrono::duration<double>(Steady::now() - before).count();
+    base::Clock::advanceVirtual(waited);
+    settledAhead_ += waited;
+  }
 }
 
 void HeadlessHost::enterBackground() { ui::Application::shared().enterBackground(); }

@@ -172,7 +172,7 @@ ParsedScript loadScriptFile(const std::filesystem::path& path) {
 
 std::optional<ScriptError> runScript(HeadlessHost& host, const std::vector<ScriptCommand>& commands) {
   std::optional<gfx::Point> finger;  // the held finger
-  auto settle = [] { base::RunLoop::main().runUntilIdle(); };
+  auto settle = [&host] { host.settle(); };
   for (const auto& c : commands) {
     auto fail = [&](std::string message) { return ScriptError{c.line, std::move(message)}; };
     const auto& n = c.numbers;

@@ -1,5 +1,7 @@
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +104,43 @@ TEST_F(RunLoopTest, WorkerSyncToMainRunsWhileMainDrivesTheLoop) {
   });
   EXPECT_TRUE(runUntil([&] { return workerDone.load(); }, 10));
   EXPECT_TRUE(ranOnMain);
+}
+
+TEST_F(RunLoopTest, ShutdownLetsGoOfWorkersWaitingToSyncToMain) {
+  // A worker that asks main for something just as the program ends: the main thread joins the
+  // workers and runs the loop no more. Before, the two waited on each other for good.
+  std::atomic<int> waiting{0};
+  std::atomic<int> ranOnMain{0};
+  for (int i = 0; i < 2; ++i) {
+    base::async(base::Queue::Default, [&] {
+      ++waiting;
+      base::sync(base::Queue::Main, [&] { ++ranOnMain; });
+    });
+  }
+  while (waiting < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::atomic<bool> ended{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 2000 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!ended) {
+      std::fprintf(stderr, "shutdown still joins a worker waiting for main after 20 s\n");
+      std::_Exit(1);
+    }
+  });
+  base::shutdown();
+  ended = true;
+  watchdog.join();
+  EXPECT_EQ(ranOnMain, 0);
+  // The dropped blocks are never run later, and syncs work again afterwards.
+  base::RunLoop::main().runUntilIdle(0.2);
+  EXPECT_EQ(ranOnMain, 0);
+  std::atomic<bool> workerDone{false};
+  base::async(base::Queue::Default, [&] {
+    base::sync(base::Queue::Main, [&] { ++ranOnMain; });
+    workerDone = true;
+  });
+  EXPECT_TRUE(runUntil([&] { return workerDone.load(); }, 10));
+  EXPECT_EQ(ranOnMain, 1);
 }
 
 TEST_F(RunLoopTest, SyncToMainFromMainRunsInline) {

@@ -3,9 +3,15 @@
 // picture taken mid-drag, typing, and the life-cycle events.
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "base/Clock.h"
+#include "base/Dispatch.h"
 #include "base/Files.h"
 #include "base/testing/TestEnvironment.h"
 #include "gfx/FontRegistry.h"
@@ -103,7 +109,10 @@ class Pad : public ui::View {
   using View::View;
   void touchesBegan(const ui::TouchSet& t, const ui::Event&) override { note("began", t); }
   void touchesMoved(const ui::TouchSet& t, const ui::Event&) override { note("moved", t); }
-  void touchesEnded(const ui::TouchSet& t, const ui::Event&) override { note("ended", t); }
+  void touchesEnded(const ui::TouchSet& t, const ui::Event&) override {
+    note("ended", t);
+    if (onEnded) onEnded();
+  }
   void note(const std::string& what, const ui::TouchSet& touches) {
     auto p = ui::anyTouch(touches)->locationInView(this);
     if (what == "moved") {
@@ -113,6 +122,7 @@ class Pad : public ui::View {
     }
     events.push_back(what + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
   }
+  std::function<void()> onEnded;
   std::vector<std::string> events;
   int moves = 0;
   gfx::Point last;
@@ -179,6 +189,30 @@ TEST_F(ScriptSession, PlaysTouchesTextAndLifeCycleInOrder) {
   failed = play("type 山海 行记\n");
   ASSERT_FALSE(failed) << failed->describe();
   EXPECT_EQ(field->text(), "山海 行记");
+}
+
+TEST_F(ScriptSession, APacedSessionKeepsToItsLengthWhileAWorkerWaitsAfterATap) {
+  // The tap sets a worker going that waits 1.5 s for a server; the session is 2 s long. Paced
+  // (a headless run of the program), the wait after the touch counts against the session's
+  // waits: it used to stop the clock and add its real time to the run.
+  host->setPaced(true);
+  std::atomic<bool> answered{false};
+  pad->onEnded = [&answered] {
+    base::async(base::Queue::Default, [&answered] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      base::postOnMain([&answered] { answered = true; });
+    });
+  };
+  const double before = base::Clock::now();
+  const auto realBefore = std::chrono::steady_clock::now();
+  auto failed = play("tap 10 20\nwait 2\n");
+  ASSERT_FALSE(failed) << failed->describe();
+  const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - realBefore).count();
+  EXPECT_TRUE(answered.load()) << "the touch's work ran to its end";
+  const double virtualSpent = base::Clock::now() - before;
+  EXPECT_GE(virtualSpent, 2.0);
+  EXPECT_LT(virtualSpent, 2.5);
+  EXPECT_LT(real, 3.0) << "the run took " << real << " s for a 2 s session";
 }
 
 TEST_F(ScriptSession, ShotWritesIntoARegularFileAndRefusesAnythingElse) {

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 #include <base/Clock.h>
@@ -401,6 +402,24 @@ TEST_F(OnlineParsers, ResetAndDestroyWakeAWaitingReaderAndCancelItsRequest) {
   auto before = VQOnlineParser::onlineParser();
   VQOnlineParser::destroy();
   EXPECT_NE(VQOnlineParser::onlineParser(), before);
+}
+
+TEST_F(OnlineParsers, TheProgramsEndLetsGoOfAReaderWaitingForAFetch) {
+  // The workers are joined at the end: a reader waiting for a server that never answers held
+  // the end for its whole wait limit (45 s).
+  for (const auto& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    server.setKnobs(kind.chapterPath + "*", {.delay = 60});
+    auto parser = bind(kind);
+    auto read = startRead(parser, 1);
+    ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 1; }, 5));
+    parser.reset();
+    const auto from = std::chrono::steady_clock::now();
+    base::shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::seconds(10));
+    EXPECT_TRUE(read->done.load());
+    EXPECT_EQ(read->text, kFailed);
+  }
 }
 
 TEST_F(OnlineParsers, TwoReadersOfOneParserBothWakeWhenTheNewerFetchEnds) {

@@ -127,8 +127,7 @@ TEST_F(DamagedRecords, BookWhoseListCannotBeFetchedSavesNoPosition) {
   auto book = bookReadToChapter3(kMakerBook);
   base::writeFile(tocFile(kMakerBook), "[]");
   server->stop();
-  for (const char* line : {"is unusable", "set aside", "no section 3", "no section 0"})
-    expectErrorLog(line);
+  for (const char* line : {"is unusable", "set aside", "no section 3", "no section 0"}) expectErrorLog(line);
   ASSERT_TRUE(open(*book));
   EXPECT_TRUE(reader->bookUnplaced());
   tapNext();

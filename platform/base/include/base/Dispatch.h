@@ -16,6 +16,8 @@ void setMainThread();
 void async(Queue queue, std::function<void()> block);
 // Runs `block` on `queue` and waits. To main from main it runs inline; to main from a
 // worker it waits for the main loop to run it. On a global queue it runs on the caller's thread.
+// Once shutdown() has begun, a worker's sync to main that the main loop has not started returns
+// without running its block (the main thread no longer runs the loop, it joins the workers).
 void sync(Queue queue, const std::function<void()>& block);
 // The task for a later turn of the main run loop (same as RunLoop::main().post).
 void postOnMain(std::function<void()> task);
@@ -38,7 +40,8 @@ class DispatchGroup {
 int dispatchedInFlight();
 
 // Joins every worker thread and drops queued blocks; run at exit and after every test.
-// Shutdown hooks (the network thread) run first, in reverse order of registration.
+// Shutdown hooks (the network thread) run first, in reverse order of registration. Workers
+// waiting in sync to main are let go first, their blocks dropped. Main thread.
 void shutdown();
 void addShutdownHook(const void* key, std::function<void()> hook);
 void removeShutdownHook(const void* key);

@@ -115,25 +115,84 @@ void async(Queue queue, std::function<void()> block) {
   }
 }
 
+namespace {
+
+// A worker waiting in sync for the main loop. Dropped (never run) when the program shuts down
+// before the main loop started its block: the main thread then joins the workers and runs the
+// loop no more, so waiting on would never end.
+struct SyncWait {
+  std::mutex m;
+  std::condition_variable cv;
+  bool started = false;
+  bool done = false;
+  bool dropped = false;
+};
+
+struct SyncWaits {
+  std::mutex m;
+  bool shuttingDown = false;
+  std::vector<std::shared_ptr<SyncWait>> waiting;
+};
+
+SyncWaits& syncWaits() {
+  static SyncWaits* w = new SyncWaits();  // workers may still use it while statics go
+  return *w;
+}
+
+// Lets every waiting worker go; syncs asked from now until the end of shutdown return at once.
+void dropSyncWaits() {
+  auto& all = syncWaits();
+  std::vector<std::shared_ptr<SyncWait>> waiting;
+  {
+    std::lock_guard<std::mutex> lock(all.m);
+    all.shuttingDown = true;
+    waiting.swap(all.waiting);
+  }
+  for (auto& w : waiting) {
+    std::lock_guard<std::mutex> lock(w->m);
+    if (w->started) continue;  // runs on this thread: shutdown was called from within it
+    w->dropped = true;
+    w->cv.notify_all();
+  }
+}
+
+void endShutdownOfSyncWaits() {
+  auto& all = syncWaits();
+  std::lock_guard<std::mutex> lock(all.m);
+  all.shuttingDown = false;
+}
+
+}  // namespace
+
 void sync(Queue queue, const std::function<void()>& block) {
   if (queue != Queue::Main || isMainThread()) {
     block();
     return;
   }
-  struct Wait {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-  };
-  auto w = std::make_shared<Wait>();
+  auto w = std::make_shared<SyncWait>();
+  auto& all = syncWaits();
+  {
+    std::lock_guard<std::mutex> lock(all.m);
+    if (all.shuttingDown) return;
+    all.waiting.push_back(w);
+  }
   RunLoop::main().post([w, &block] {
+    {
+      std::lock_guard<std::mutex> lock(w->m);
+      if (w->dropped) return;  // the worker went on without it; `block` is gone
+      w->started = true;
+    }
     block();
     std::lock_guard<std::mutex> lock(w->m);
     w->done = true;
     w->cv.notify_all();
   });
-  std::unique_lock<std::mutex> lock(w->m);
-  w->cv.wait(lock, [&] { return w->done; });
+  {
+    std::unique_lock<std::mutex> lock(w->m);
+    w->cv.wait(lock, [&] { return w->done || w->dropped; });
+  }
+  std::lock_guard<std::mutex> lock(all.m);
+  std::erase(all.waiting, w);
 }
 
 void postOnMain(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
@@ -179,6 +238,7 @@ void removeShutdownHook(const void* key) {
 }
 
 void shutdown() {
+  dropSyncWaits();
   std::vector<std::pair<const void*, std::function<void()>>> hs;
   {
     std::lock_guard<std::mutex> lock(hookMutex());
@@ -188,6 +248,7 @@ void shutdown() {
     if (it->second) it->second();
   }
   Pool::shared().stop();
+  endShutdownOfSyncWaits();
 }
 
 }  // namespace base

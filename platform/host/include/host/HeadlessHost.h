@@ -39,6 +39,14 @@ class HeadlessHost : public ui::HostInterface {
   // A paced host (a headless run of the program) never waits on real time longer than the
   // seconds it advances: open transfers do not hold the virtual clock (RunLoop::runForPaced).
   void setPaced(bool on) { paced_ = on; }
+  // Runs what a touch or a key set going: the ready tasks, and the blocks dispatched to the
+  // workers (for kSettleLimitSeconds of real time at most). Unpaced, the loop runs until idle
+  // on a still clock (transfers included). Paced, open transfers are not waited for, and the
+  // real time spent waiting for the workers moves the clock on and is taken from the next
+  // advance: a script's run keeps to the length its waits give it, however long a worker
+  // waits for a server.
+  void settle();
+  static constexpr double kSettleLimitSeconds = 30;
   void enterBackground();
   void enterForeground();
 
@@ -55,6 +63,7 @@ class HeadlessHost : public ui::HostInterface {
   int renders_ = 0;
   bool keyboardShown_ = false;
   bool paced_ = false;
+  double settledAhead_ = 0;  // clock time settle() ran ahead of the script's waits
 };
 
 }  // namespace host
