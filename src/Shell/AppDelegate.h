@@ -44,7 +44,8 @@ class AppDelegate : public ui::ApplicationDelegate,
   static constexpr const char* kOutFileURLNotification = "outFIleURLNotification";
   static constexpr const char* kGotoBackgroundNotification = "gotoBackground";
   // Shown when the library file cannot be written (once per run of failed writes).
-  static constexpr const char* kLibraryNotSavedMessage = "存储空间不足，书架无法保存，刚才的更改下次启动时会丢失。请清理空间。";
+  static constexpr const char* kLibraryNotSavedMessage =
+      "存储空间不足，书架无法保存，刚才的更改下次启动时会丢失。请清理空间。";
   static constexpr const char* kForegroundNotifications[4] = {"readingCurTimeNotification", "checkOnlineBookUpdated",
                                                               "checkShelfNotification", "gotoForgeround"};
 
@@ -136,9 +137,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   void endBackgroundTask() override;
   const std::shared_ptr<net::Reachability>& hostReach() const { return hostReach_; }
   const std::shared_ptr<net::Reachability>& internetReachability() const { return internetReachability_; }
-  void setReadingVC(std::shared_ptr<ui::ViewController> vc) { readingVC_ = std::move(vc); }
+  void setReadingVC(std::shared_ptr<ui::ViewController> vc) override { readingVC_ = std::move(vc); }
   const std::shared_ptr<ui::ViewController>& readingVC() const { return readingVC_; }
-  void releaseReadingVC() { readingVC_.reset(); }
+  void releaseReadingVC() override { readingVC_.reset(); }
   bool shouldAutoRotateStatubar() const override { return shouldAutoRotateStatubar_; }
   void setShouldAutoRotateStatubar(bool on) override { shouldAutoRotateStatubar_ = on; }
   // --- the drawer edition (never installed by start-up) ---

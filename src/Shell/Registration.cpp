@@ -2,6 +2,7 @@
 
 #include "OlderPanels/AppWall/GameCenterViewController.h"
 #include "Drawer/DrawerPages.h"
+#include "Drawer/XRBookShelfViewController.h"
 #include "OlderPanels/Gallery/QGBookGallery.h"
 #include "OlderPanels/Rewards/PointManageViewController.h"
 #include "OnlineSources/VQOnlineParser.h"
@@ -55,8 +56,8 @@ void registerImplementations() {
         page->setApp(app);
         return std::static_pointer_cast<ui::ViewController>(page);
       });
-  // The drawer edition's pages from the shell; its shelf, stores, font manager and points
-  // page come with their own screens (plain pages until then).
+  // The drawer edition's pages from the shell and its grid shelf; its stores and font manager
+  // come with their own screens (plain pages until then).
   DrawerPages::setAboutPage(
       [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<XRAboutViewController>()); });
   DrawerPages::setTutorialPage([] {
@@ -70,6 +71,8 @@ void registerImplementations() {
     page->setBPush(true);
     return std::static_pointer_cast<ui::ViewController>(page);
   });
+  DrawerPages::setShelfPage(
+      [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<XRBookShelfViewController>()); });
   DrawerPages::setPointsPage(
       [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<PointManageViewController>()); });
   // The reading screen's gallery: the album shipped with the application in the photo browser. The
