@@ -203,7 +203,7 @@ std::shared_ptr<CustomGridViewCell> JWGridViewOperater::feedsViewCellAtIndex(Cus
     cell->requestLayoutWithBook(nullptr, item->groupName());
   } else {
     cell->setIsGroup(false);
-    cell->requestLayoutWithBook(item->book(), item->groupName());
+    cell->requestLayoutWithBook(item->book(), std::nullopt);
     fillBadge(*cell, item->book());
   }
   cell->setCellSelected(item->bSelected());
@@ -236,7 +236,7 @@ void JWGridViewOperater::feedsViewCellNeedUpdateAtIndex(CustomGridView& view, ui
     cell->update();
     return;
   }
-  cell->requestLayoutWithBook(item->book(), item->groupName());
+  cell->requestLayoutWithBook(item->book(), std::nullopt);
   cell->setCustomNeedCellScroll(false);
   cell->setCustomCellScrollFrame({});
   std::weak_ptr<XRGridCell> weak = cell;

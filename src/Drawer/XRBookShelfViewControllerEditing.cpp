@@ -193,7 +193,9 @@ void XRBookShelfViewController::navBtnClicked() {
     shelfListView_.reset();
     return;
   }
-  shelfListView_ = XRBookShelfListView::initWithFrame(view()->bounds());
+  // Below the navigation bar, over the shelf.
+  const gfx::Rect bounds = view()->bounds();
+  shelfListView_ = XRBookShelfListView::initWithFrame({0, 64, bounds.width(), bounds.height() - 64});
   shelfListView_->setDelegate(self());
   shelfListView_->showInView(view());
 }

@@ -4,6 +4,7 @@
 #include "scene_older_pages.h"
 #include "scene_olpages.h"
 #include "scene_drawer.h"
+#include "scene_feeds_shelf.h"
 
 namespace uidemo {
 namespace {
@@ -28,6 +29,8 @@ const std::vector<SystemScene>& systemScenes() {
        startDrawerScene},
       {"drawer-menu", "the drawer container open on its left menu", startDrawerMenuScene},
       {"wifi", "the Wi-Fi book transfer page, its server listening (prints its address)", startWifiScene},
+      {"feeds-shelf", "the grouped grid shelf: the recently-read header, folders by dragging, the book animation",
+       startFeedsShelfScene},
   };
   return scenes;
 }
