@@ -1,6 +1,6 @@
 #include "Drawer/JWGridViewOperater.h"
 
-#include "Drawer/XRIndexPath.h"
+#include "ReadCore/Library/XRIndexPath.h"
 #include "ReadCore/Library/JWGridBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Utilites/AppServices.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Drawer/JWGridViewOperater.h"
-#include "Drawer/XRIndexPath.h"
+#include "ReadCore/Library/XRIndexPath.h"
 #include "ReadCore/Library/JWGridBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "base/Notifications.h"
