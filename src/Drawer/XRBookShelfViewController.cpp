@@ -9,13 +9,11 @@
 #include "Drawer/DrawerPages.h"
 #include "Drawer/TutrialShelfView.h"
 #include "Drawer/XRBookItemView.h"
-#include "OlderPanels/AppWall/GameCenterViewController.h"
 #include "OnlineSources/OLBookSwapManager.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/JWBookShelfManagement.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "ReadCore/Library/XRBook.h"
-#include "Reader/XRReadingViewController.h"
 #include "Store/JWDownloader.h"
 #include "Utilites/AppServices.h"
 #include "Utilites/JWImageCacheManager.h"
@@ -119,7 +117,7 @@ void XRBookShelfViewController::viewDidLoad() {
   observeWith("outFIleURLNotification", &XRBookShelfViewController::receiveOutFile);
   observe("YSBookAddToBookShelfNoti", &XRBookShelfViewController::addBookToShelf);
   observe("olbookAddNoti", &XRBookShelfViewController::addBookToShelf);
-  observe(XRReadingViewController::kExitReadingNotification, &XRBookShelfViewController::readExited);
+  observe("exitReadingNotification", &XRBookShelfViewController::readExited);
   observe(kBookShelfEditBeginNotification, &XRBookShelfViewController::bookShelfBegin);
   observe(kBookShelfEditDoneNotification, &XRBookShelfViewController::bookShelfDone);
   observe("checkOnlineBookUpdated", &XRBookShelfViewController::checkOnlineBookUpdated);
@@ -358,7 +356,7 @@ void XRBookShelfViewController::openHouseAd(const std::shared_ptr<XRBook>& entry
       if (auto page = DrawerPages::webPage(entry->bookPath(), entry->bookName())) presentFromNav(wrap(page));
       return;
     case 30:
-      presentFromNav(wrap(std::make_shared<GameCenterViewController>()));
+      presentFromNav(wrap(DrawerPages::appWall()));
       return;
     case 80:
       if (!fromList) openDynamicAd();
@@ -391,8 +389,8 @@ void XRBookShelfViewController::openReading(const std::shared_ptr<XRBook>& book)
     navReading_->presentingViewController()->dismissViewController(false);
   readingVC_.reset();
   navReading_.reset();
-  readingVC_ = XRReadingViewController::create(*book);
-  readingVC_->setBPush(false);
+  readingVC_ = DrawerPages::reading(book);
+  if (!readingVC_) return;
   navReading_ = ui::NavigationController::create(readingVC_);
   if (auto nav = navContainer())
     nav->presentViewController(navReading_, false);
@@ -560,7 +558,7 @@ void XRBookShelfViewController::jwGridOperaterItemClickedWithBook(const std::sha
     bOpen_ = true;
     bFromHeader_ = fromHeader;
     readingVC_.reset();
-    readingVC_ = XRReadingViewController::create(*book);
+    readingVC_ = DrawerPages::reading(book);
     beOpenBook_ = book;
     cellView_ = cellView;
     showOpenBookAnimationWithCoverView(cellView, book->coverImg());

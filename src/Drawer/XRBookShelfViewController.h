@@ -34,7 +34,6 @@
 class MCNavigationController;
 class VQAdvertiseAppRequest;
 class XRBook;
-class XRReadingViewController;
 namespace ui {
 class DrawerController;
 class NavigationController;
@@ -169,7 +168,7 @@ class XRBookShelfViewController : public ui::ViewController,
   int64_t downloadingBookNum() const { return downloadingBookNum_; }
   const std::shared_ptr<VQBookShelfItem>& shelfItem() const { return shelfItem_; }
   int64_t shelfFlag() const { return shelfItem_ ? shelfItem_->shelfFlag() : 0; }
-  const std::shared_ptr<XRReadingViewController>& readingVC() const { return readingVC_; }
+  const std::shared_ptr<ui::ViewController>& readingVC() const { return readingVC_; }
   const std::shared_ptr<ui::NavigationController>& navReading() const { return navReading_; }
   const std::shared_ptr<RARFileListView>& fileListView() const { return fileListView_; }
   const std::vector<std::string>& archiveFileArray() const { return archiveFileArray_; }
@@ -218,7 +217,7 @@ class XRBookShelfViewController : public ui::ViewController,
   std::string lColorHex_;
   std::shared_ptr<VQAdvertiseAppRequest> advertiseRequest_;
   std::shared_ptr<JWGridViewOperater> gridOperater_;
-  std::shared_ptr<XRReadingViewController> readingVC_;
+  std::shared_ptr<ui::ViewController> readingVC_;
   std::shared_ptr<XRBook> beOpenBook_;
   std::shared_ptr<ui::View> cellView_;
   bool bOpen_ = false;

@@ -9,7 +9,7 @@
 #include "Drawer/XRBookShelfViewController.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
-#include "Reader/XRReadingViewController.h"
+#include "Drawer/DrawerPages.h"
 #include "Utilites/AppServices.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/Widgets/JWAnimationView.h"
@@ -97,8 +97,7 @@ void XRBookShelfViewController::takeInFile(const std::string& fullPath,
 
 void XRBookShelfViewController::closeOpenBook() {
   if (!navReading_) return;
-  if (auto reading = std::dynamic_pointer_cast<XRReadingViewController>(navReading_->topViewController()))
-    reading->exitReading();
+  if (auto reading = navReading_->topViewController()) DrawerPages::exitReading(*reading);
   navReading_.reset();
 }
 

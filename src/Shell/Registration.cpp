@@ -71,6 +71,17 @@ void registerImplementations() {
     page->setBPush(true);
     return std::static_pointer_cast<ui::ViewController>(page);
   });
+  DrawerPages::setAppWallPage(
+      [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<GameCenterViewController>()); });
+  DrawerPages::setReadingPage(
+      [](const std::shared_ptr<XRBook>& book) {
+        auto page = XRReadingViewController::create(*book);
+        page->setBPush(false);  // it dismisses itself when closed
+        return std::static_pointer_cast<ui::ViewController>(page);
+      },
+      [](ui::ViewController& page) {
+        if (auto* reading = dynamic_cast<XRReadingViewController*>(&page)) reading->exitReading();
+      });
   DrawerPages::setShelfPage(
       [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<XRBookShelfViewController>()); });
   DrawerPages::setPointsPage(

@@ -175,7 +175,7 @@ TEST_F(GridShelf, DownloadTilesComeFirstAndATappedBookMovesToTheFront) {
   tapTile(0);
   EXPECT_EQ(openedBook(), "甲");
   EXPECT_EQ(libraryNames(), (std::vector<std::string>{"甲", "乙", "丙"}));
-  std::weak_ptr<XRReadingViewController> first = shelf->readingVC();
+  std::weak_ptr<ui::ViewController> first = shelf->readingVC();
   tapTile(2);
   EXPECT_EQ(openedBook(), "丙");
   EXPECT_EQ(libraryNames(), (std::vector<std::string>{"丙", "甲", "乙"}));
