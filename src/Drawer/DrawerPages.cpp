@@ -9,7 +9,9 @@
 namespace {
 
 struct Slots {
-  DrawerPages::Maker about, tutorial, shelf, fontManager, points;
+  DrawerPages::Maker about, tutorial, shelf, fontManager, points, appWall;
+  std::function<DrawerPages::Page(const std::shared_ptr<XRBook>&)> reading;
+  std::function<void(ui::ViewController&)> exitReading;
   std::function<DrawerPages::Page(const std::string&, const std::string&)> web;
   std::function<DrawerPages::Page(bool)> store;
 };
@@ -56,6 +58,19 @@ void DrawerPages::setShelfPage(Maker maker) { slots().shelf = std::move(maker); 
 void DrawerPages::setStorePage(std::function<Page(bool)> maker) { slots().store = std::move(maker); }
 void DrawerPages::setFontManagerPage(Maker maker) { slots().fontManager = std::move(maker); }
 void DrawerPages::setPointsPage(Maker maker) { slots().points = std::move(maker); }
+void DrawerPages::setAppWallPage(Maker maker) { slots().appWall = std::move(maker); }
+void DrawerPages::setReadingPage(std::function<Page(const std::shared_ptr<XRBook>&)> maker,
+                                 std::function<void(ui::ViewController&)> exit) {
+  slots().reading = std::move(maker);
+  slots().exitReading = std::move(exit);
+}
+DrawerPages::Page DrawerPages::appWall() { return orPlaceholder(slots().appWall, "Game Center"); }
+DrawerPages::Page DrawerPages::reading(const std::shared_ptr<XRBook>& book) {
+  return slots().reading && book ? slots().reading(book) : nullptr;
+}
+void DrawerPages::exitReading(ui::ViewController& page) {
+  if (slots().exitReading) slots().exitReading(page);
+}
 
 DrawerPages::Page DrawerPages::about() { return orPlaceholder(slots().about, "About"); }
 DrawerPages::Page DrawerPages::tutorial() { return orPlaceholder(slots().tutorial, "Welcome"); }

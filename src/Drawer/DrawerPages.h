@@ -10,6 +10,8 @@
 
 #include "ui/ViewController.h"
 
+class XRBook;
+
 class DrawerPages {
  public:
   using Page = std::shared_ptr<ui::ViewController>;
@@ -23,6 +25,10 @@ class DrawerPages {
   static void setStorePage(std::function<Page(bool olStore)> maker);
   static void setFontManagerPage(Maker maker);
   static void setPointsPage(Maker maker);
+  static void setAppWallPage(Maker maker);
+  // The reading screen of a book (dismissing itself when closed), and how it is closed from outside.
+  static void setReadingPage(std::function<Page(const std::shared_ptr<XRBook>& book)> maker,
+                             std::function<void(ui::ViewController& page)> exit);
 
   static Page about();
   static Page tutorial();
@@ -31,6 +37,10 @@ class DrawerPages {
   static Page store(bool olStore);
   static Page fontManager();
   static Page points();
+  static Page appWall();
+  // Null while no reading screen is registered.
+  static Page reading(const std::shared_ptr<XRBook>& book);
+  static void exitReading(ui::ViewController& page);
 
   // A white page whose navigation title (and centred label) is `title`.
   static Page placeholder(const std::string& title);

@@ -189,7 +189,9 @@ void XRBookShelfView::layoutSubviews() {
   const double W = bounds().width(), H = bounds().height();
   logoView_->setFrame({(W - 127) / 2, -58, 127, 48});
   if (gridMoveView_) {
-    gridMoveView_->setFrame({0, 0, W, H});
+    // Below the navigation bar, as the other two modes; the bin stays where the rubbish zone is.
+    gridMoveView_->setFrame({0, 64, W, H - 64});
+    gridMoveView_->setDeleteItemRect({0, (H - kRubbishHeight) / 2 - 64, kRubbishWidth, kRubbishHeight});
   } else if (jwGridView_) {
     jwGridView_->setFrame({0, 64, W, H - 64});
     jwGridView_->setBodyColor(backgroundColor());

@@ -137,9 +137,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   void endBackgroundTask() override;
   const std::shared_ptr<net::Reachability>& hostReach() const { return hostReach_; }
   const std::shared_ptr<net::Reachability>& internetReachability() const { return internetReachability_; }
-  void setReadingVC(std::shared_ptr<ui::ViewController> vc) { readingVC_ = std::move(vc); }
+  void setReadingVC(std::shared_ptr<ui::ViewController> vc) override { readingVC_ = std::move(vc); }
   const std::shared_ptr<ui::ViewController>& readingVC() const { return readingVC_; }
-  void releaseReadingVC() { readingVC_.reset(); }
+  void releaseReadingVC() override { readingVC_.reset(); }
   bool shouldAutoRotateStatubar() const override { return shouldAutoRotateStatubar_; }
   void setShouldAutoRotateStatubar(bool on) override { shouldAutoRotateStatubar_ = on; }
   // --- the drawer edition (never installed by start-up) ---

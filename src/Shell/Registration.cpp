@@ -3,6 +3,7 @@
 #include "OlderPanels/AppWall/GameCenterViewController.h"
 #include "OlderPanels/Fonts/ResManagerViewController.h"
 #include "Drawer/DrawerPages.h"
+#include "Drawer/XRBookShelfViewController.h"
 #include "OlderPanels/Gallery/QGBookGallery.h"
 #include "OlderPanels/Rewards/PointManageViewController.h"
 #include "OnlineSources/VQOnlineParser.h"
@@ -56,8 +57,8 @@ void registerImplementations() {
         page->setApp(app);
         return std::static_pointer_cast<ui::ViewController>(page);
       });
-  // The drawer edition's pages from the shell; its shelf, stores, font manager and points
-  // page come with their own screens (plain pages until then).
+  // The drawer edition's pages from the shell and its grid shelf; its stores and font manager
+  // come with their own screens (plain pages until then).
   DrawerPages::setAboutPage(
       [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<XRAboutViewController>()); });
   DrawerPages::setTutorialPage([] {
@@ -71,6 +72,19 @@ void registerImplementations() {
     page->setBPush(true);
     return std::static_pointer_cast<ui::ViewController>(page);
   });
+  DrawerPages::setAppWallPage(
+      [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<GameCenterViewController>()); });
+  DrawerPages::setReadingPage(
+      [](const std::shared_ptr<XRBook>& book) {
+        auto page = XRReadingViewController::create(*book);
+        page->setBPush(false);  // it dismisses itself when closed
+        return std::static_pointer_cast<ui::ViewController>(page);
+      },
+      [](ui::ViewController& page) {
+        if (auto* reading = dynamic_cast<XRReadingViewController*>(&page)) reading->exitReading();
+      });
+  DrawerPages::setShelfPage(
+      [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<XRBookShelfViewController>()); });
   DrawerPages::setPointsPage(
       [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<PointManageViewController>()); });
   // The font manager, from the drawer menu's "Font manage" and the older reader's "添加字体".

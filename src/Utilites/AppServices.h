@@ -10,6 +10,7 @@
 
 namespace ui {
 class DrawerController;
+class ViewController;
 class Window;
 }  // namespace ui
 
@@ -43,6 +44,9 @@ class AppServices {
   virtual void setCanOpenDrawer(bool /*on*/) {}
   // True on the first launch of this version.
   virtual bool bFirstInstall() const { return false; }
+  // The reading screen in front (the drawer shelf opens its own), and its release.
+  virtual void setReadingVC(std::shared_ptr<ui::ViewController> /*vc*/) {}
+  virtual void releaseReadingVC() {}
 
   // True when a background task is held by the registered application object.
   static bool holdsBackgroundTask();

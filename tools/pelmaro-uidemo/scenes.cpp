@@ -5,6 +5,7 @@
 #include "scene_olpages.h"
 #include "scene_drawer.h"
 #include "scene_fonts.h"
+#include "scene_feeds_shelf.h"
 
 namespace uidemo {
 namespace {
@@ -32,6 +33,8 @@ const std::vector<SystemScene>& systemScenes() {
       {"fonts", "the font manager page, as the drawer menu's \"Font manage\" presents it", startFontsScene},
       {"font-upload", "the font manager's Wi-Fi upload panel, its server listening (prints its address)",
        startFontUploadScene},
+      {"feeds-shelf", "the grouped grid shelf: the recently-read header, folders by dragging, the book animation",
+       startFeedsShelfScene},
   };
   return scenes;
 }

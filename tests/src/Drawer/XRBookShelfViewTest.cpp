@@ -43,8 +43,9 @@ TEST_P(ShelfView, LaysOutGridRubbishZoneAndDeleteBarForTheScreen) {
   open();
   EXPECT_EQ(XRBookShelfView::itemPerLine(), W() == 414 ? 4 : 3) << "screen class 7 shows four a row";
   EXPECT_EQ(shelf->gridMoveView()->itemsPerLine(), XRBookShelfView::itemPerLine());
-  EXPECT_EQ(shelf->gridMoveView()->frame(), Rect(0, 0, W(), H()));
-  EXPECT_EQ(shelf->gridMoveView()->deleteItemRect(), Rect(0, (H() - 76) / 2, 66, 76));
+  EXPECT_EQ(shelf->gridMoveView()->frame(), Rect(0, 64, W(), H() - 64));
+  // The bin, in the grid's coordinates, lies under the rubbish zone.
+  EXPECT_EQ(shelf->gridMoveView()->deleteItemRect(), Rect(0, (H() - 76) / 2 - 64, 66, 76));
   EXPECT_EQ(shelf->editHeaderView()->frame().size, gfx::Size(W(), 40));
   EXPECT_EQ(shelf->editHeaderView()->editBtn()->frame(), Rect((W() - 166) / 2 + 3, 10, 160, 30));
   EXPECT_EQ(shelf->rubishView()->frame(), Rect(-66, (H() - 76) / 2, 66, 76));
