@@ -2,6 +2,8 @@
 
 #include "OlderPanels/AppWall/GameCenterViewController.h"
 #include "Drawer/DrawerPages.h"
+#include "Drawer/Stores/OL/OLBookStoreViewController.h"
+#include "Drawer/Stores/XR/XRBookStoreViewController.h"
 #include "OlderPanels/Gallery/QGBookGallery.h"
 #include "OlderPanels/Rewards/PointManageViewController.h"
 #include "OnlineSources/VQOnlineParser.h"
@@ -69,6 +71,14 @@ void registerImplementations() {
     page->setNavTitle(title);
     page->setBPush(true);
     return std::static_pointer_cast<ui::ViewController>(page);
+  });
+  // The drawer root's store: the OL store while the store is live, else the XR store without
+  // its back button.
+  DrawerPages::setStorePage([](bool olStore) {
+    if (olStore) return std::static_pointer_cast<ui::ViewController>(std::make_shared<OLBookStoreViewController>());
+    auto store = std::make_shared<XRBookStoreViewController>();
+    store->setBShowBack(false);
+    return std::static_pointer_cast<ui::ViewController>(store);
   });
   DrawerPages::setPointsPage(
       [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<PointManageViewController>()); });

@@ -4,6 +4,7 @@
 #include "scene_older_pages.h"
 #include "scene_olpages.h"
 #include "scene_drawer.h"
+#include "scene_stores.h"
 
 namespace uidemo {
 namespace {
@@ -28,6 +29,9 @@ const std::vector<SystemScene>& systemScenes() {
        startDrawerScene},
       {"drawer-menu", "the drawer container open on its left menu", startDrawerMenuScene},
       {"wifi", "the Wi-Fi book transfer page, its server listening (prints its address)", startWifiScene},
+      {"ol-store", "the OL store's root: rankings, categories and search tabs", startOLStoreScene},
+      {"xr-store", "the XR store, the drawer root's store while the store is under review", startXRStoreScene},
+      {"tb-store", "the TB store's root: rankings, categories and search tabs in the TB colours", startTBStoreScene},
   };
   return scenes;
 }
