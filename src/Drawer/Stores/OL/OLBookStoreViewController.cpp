@@ -25,6 +25,7 @@ OLBookStoreRankCell::OLBookStoreRankCell(ui::TableViewCellStyle style, std::stri
     : MCTableViewCell(style, std::move(reuseIdentifier)) {}
 
 void OLBookStoreRankCell::setUpSubviews() {
+  MCTableViewCell::setUpSubviews();
   if (titleLabel_) return;
   iconView_ = std::make_shared<ui::ImageView>();
   iconView_->setContentMode(ui::ContentMode::ScaleAspectFit);

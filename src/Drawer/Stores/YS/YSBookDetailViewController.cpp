@@ -74,6 +74,7 @@ void YSBookDetailView::requestShowWithBook(const YSBookDetail& book) {
 
 void YSBookDetailView::layoutSubviews() {
   XRBookDetailView::layoutSubviews();
+  if (!chapterCountLabel_) return;  // still being built
   nameLabel()->setFrame({115, 20, 180, 22});
   authorLabel()->setFrame({115, 43, 180, 16});
   chapterCountLabel_->setFrame({115, 60, 180, 16});
