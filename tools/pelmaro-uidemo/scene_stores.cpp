@@ -2,7 +2,9 @@
 
 #include "Drawer/DrawerLook.h"
 #include "Drawer/DrawerPages.h"
+#include "Drawer/Stores/TB/TBMutiColorManage.h"
 #include "Drawer/Stores/TB/TBStoreViewController.h"
+#include "base/UserDefaults.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "ui/Window.h"
 
@@ -22,6 +24,11 @@ bool showStore(ui::Window& window, const std::shared_ptr<ui::ViewController>& st
 
 bool startOLStoreScene(ui::Window& window) { return showStore(window, DrawerPages::store(true)); }
 bool startXRStoreScene(ui::Window& window) { return showStore(window, DrawerPages::store(false)); }
-bool startTBStoreScene(ui::Window& window) { return showStore(window, std::make_shared<TBStoreViewController>()); }
+bool startTBStoreScene(ui::Window& window) {
+  // The TB lists show their colours: the scene turns the colour switch on when it was never set.
+  auto& defaults = base::UserDefaults::standard();
+  if (!defaults.objectExists(TBMutiColorManage::kModeKey)) defaults.setBool(TBMutiColorManage::kModeKey, true);
+  return showStore(window, std::make_shared<TBStoreViewController>());
+}
 
 }  // namespace uidemo

@@ -51,6 +51,13 @@ void XRBookStoreItemView::build() {
   });
 }
 
+void XRBookStoreItemView::layoutSubviews() {
+  XRBookItemView::layoutSubviews();
+  if (!authorLabel_) return;
+  authorLabel_->setFrame(percentLabel()->frame());
+  button_->setFrame(bounds());
+}
+
 void XRBookStoreItemView::setAuthor(const std::string& author) { authorLabel_->setText(author); }
 
 void XRBookStoreItemView::addTarget(std::function<void(int tag)> action) {

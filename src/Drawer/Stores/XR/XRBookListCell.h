@@ -47,6 +47,8 @@ class XRBookStoreItemView : public XRBookItemView {
   void setItemTag(int tag);
   // The cached image named coverName, or "defaultBookcover".
   void updateCover();
+  // The author takes the read percent's place; the button covers the tile.
+  void layoutSubviews() override;
   const std::shared_ptr<ui::Label>& authorLabel() const { return authorLabel_; }
   const std::shared_ptr<ui::Button>& button() const { return button_; }
 
