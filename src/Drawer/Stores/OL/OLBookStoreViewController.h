@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Drawer/Stores/StoreTabRoot.h"
-#include "OnlineSources/ZSRank.h"
+#include "OnlineSources/Records/ZSRank.h"
 #include "Store/XRBookStoreBaseViewController.h"
 #include "Utilites/Widgets/MCTableViewCell.h"
 

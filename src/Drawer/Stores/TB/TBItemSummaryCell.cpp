@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Ads/XRAdvertiseAppManage.h"
-#include "OnlineSources/VQOLBook.h"
+#include "OnlineSources/Records/VQOLBook.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Store/StoreLook.h"

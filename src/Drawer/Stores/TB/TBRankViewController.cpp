@@ -2,7 +2,7 @@
 
 #include "Drawer/Stores/Requests/MakerRankRequests.h"
 #include "Drawer/Stores/TB/TBItemSummaryCell.h"
-#include "OnlineSources/VQOLBook.h"
+#include "OnlineSources/Records/VQOLBook.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "Store/StoreLook.h"
 #include "Store/StoreRequests.h"

@@ -3,7 +3,7 @@
 #include "Drawer/Stores/OL/OLBookStoreBookListViewController.h"
 #include "Drawer/Stores/TB/TBItemSummaryCell.h"
 #include "Drawer/Stores/TB/TBRankViewController.h"
-#include "OnlineSources/VQOLBook.h"
+#include "OnlineSources/Records/VQOLBook.h"
 #include "Store/StoreLook.h"
 #include "Store/StoreRequests.h"
 #include "Utilites/ToolUtility.h"

@@ -1,8 +1,8 @@
 #include "Drawer/Stores/XR/XRBookListCell.h"
 
 #include "Drawer/Stores/Records/VQBookList.h"
-#include "OnlineSources/ZSBook.h"
-#include "Store/VQBook.h"
+#include "OnlineSources/Records/ZSBook.h"
+#include "Store/Records/VQBook.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/Network/VQImageDownloadRequest.h"
 #include "Utilites/UIImageEx.h"

@@ -8,10 +8,10 @@
 #include "Drawer/Stores/Requests/CatalogueRequests.h"
 #include "Drawer/Stores/Requests/YSSearchRequests.h"
 #include "Drawer/Stores/YS/YSBookDetailViewController.h"
-#include "OnlineSources/YSBookDetail.h"
+#include "OnlineSources/Records/YSBookDetail.h"
 #include "OnlineSources/YSESIDManager.h"
 #include "Store/StoreLook.h"
-#include "Store/VQBook.h"
+#include "Store/Records/VQBook.h"
 #include "Store/XRBookDetailViewController.h"
 #include "Utilites/AppServices.h"
 #include "Utilites/UIColorEx.h"
@@ -27,6 +27,47 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+
+// ------------------------------------------------------------------------ source switch
+
+std::shared_ptr<XRSourceSwitchView> XRSourceSwitchView::create(const gfx::Rect& frame) {
+  std::shared_ptr<XRSourceSwitchView> view(new XRSourceSwitchView(frame));
+  std::weak_ptr<XRSourceSwitchView> weak = view;
+  for (int i = 0; i < 2; ++i) {
+    auto b = ui::Button::create();
+    b->setTitleFont(gfx::Font::systemFont(16));
+    b->setTitleColor(gfx::Color::gray());
+    b->setTitleColor(UIColorManage::getThemeColor(), ui::ControlStateSelected);
+    b->addAction(ui::ControlEventTouchUpInside, [weak, i](ui::Control&, const ui::Event*) {
+      auto v = weak.lock();
+      if (!v || v->curType_ == i + 1) return;
+      v->setCurType(i + 1);
+      if (v->clicked_) v->clicked_(i + 1);
+    });
+    view->addSubview(b);
+    view->buttons_[i] = b;
+  }
+  view->setCurType(1);
+  return view;
+}
+
+void XRSourceSwitchView::setTitles(const std::string& first, const std::string& second) {
+  buttons_[0]->setTitle(first);
+  buttons_[1]->setTitle(second);
+}
+
+void XRSourceSwitchView::setCurType(int64_t type) {
+  curType_ = type == 2 ? 2 : 1;
+  buttons_[0]->setSelected(curType_ == 1);
+  buttons_[1]->setSelected(curType_ == 2);
+}
+
+void XRSourceSwitchView::layoutSubviews() {
+  View::layoutSubviews();
+  const double w = bounds().width() / 2, h = bounds().height();
+  buttons_[0]->setFrame({0, 0, w, h});
+  buttons_[1]->setFrame({w, 0, w, h});
+}
 
 // ------------------------------------------------------------------------ search bar
 
@@ -76,10 +117,8 @@ std::shared_ptr<XRSearchView> XRSearchView::create(const gfx::Rect& frame) {
 
 void XRSearchView::build() {
   setBackgroundColor(gfx::Color::clear());
-  switch_ = TitleTapView::create({0, 0, bounds().width(), 50});
-  switch_->setTitleString(storeLocalized("Vaquel Book"));
-  switch_->setMarkString(storeLocalized("YS Book"));
-  switch_->setCurType(1);
+  switch_ = XRSourceSwitchView::create({0, 0, bounds().width(), 50});
+  switch_->setTitles(storeLocalized("Vaquel Book"), storeLocalized("YS Book"));
   switch_->setBackgroundColor(UIColorManage::getTableBackColor());
   // Built and laid out, but not placed: searches go to the catalogue.
   suggestTable_ = std::make_shared<ui::TableView>(bounds(), ui::TableViewStyle::Plain);
@@ -192,8 +231,10 @@ void XRSearchViewController::loadView() {
   searchView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   base->addSubview(searchView_);
   auto self = std::static_pointer_cast<XRSearchViewController>(sharedController());
-  searchView_->sourceSwitch()->setDelegate(self);
   std::weak_ptr<XRSearchViewController> weak = self;
+  searchView_->sourceSwitch()->setDelegate([weak](int64_t type) {
+    if (auto page = weak.lock()) page->sourceTypeClicked(type);
+  });
   searchView_->setSearchQueryBlock([weak](const std::string& query) {
     auto page = weak.lock();
     if (!page) return;
@@ -349,7 +390,7 @@ void XRSearchViewController::textChanged() {
   suggestRequest_->start();
 }
 
-void XRSearchViewController::titleTapViewTypeButtonClicked(TitleTapView&, int64_t type) {
+void XRSearchViewController::sourceTypeClicked(int64_t type) {
   finishLoadmoreTableViewData();
   finishRefreshTableViewData();
   if (type == 1) {

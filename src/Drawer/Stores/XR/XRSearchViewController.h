@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "Reader/TitleTapView.h"
 #include "Store/XRBookStoreBaseViewController.h"
 #include "base/Notifications.h"
 #include "ui/TextField.h"
@@ -22,6 +21,26 @@ class VQBookSearchRequest;
 class YSBookSearchList;
 class YSSearchRequest;
 class YSSearchSuggestRequest;
+
+// The two-tab source switch: type 1 the catalogue, type 2 YS. A tap on the other tab makes it
+// current and tells the delegate.
+class XRSourceSwitchView : public ui::View {
+ public:
+  static std::shared_ptr<XRSourceSwitchView> create(const gfx::Rect& frame);
+  void setTitles(const std::string& first, const std::string& second);
+  int64_t curType() const { return curType_; }
+  void setCurType(int64_t type);
+  void setDelegate(std::function<void(int64_t type)> clicked) { clicked_ = std::move(clicked); }
+  void layoutSubviews() override;
+
+ protected:
+  explicit XRSourceSwitchView(const gfx::Rect& frame) : ui::View(frame) {}
+
+ private:
+  std::shared_ptr<ui::Button> buttons_[2];
+  int64_t curType_ = 1;
+  std::function<void(int64_t)> clicked_;
+};
 
 class XRSearchBar : public ui::View {
  public:
@@ -60,7 +79,7 @@ class XRSearchView : public ui::View, public ui::TableViewDataSource, public ui:
   void postTouchNotification();
   void layoutSubviews() override;
 
-  const std::shared_ptr<TitleTapView>& sourceSwitch() const { return switch_; }
+  const std::shared_ptr<XRSourceSwitchView>& sourceSwitch() const { return switch_; }
   const std::shared_ptr<ui::TableView>& suggestTable() const { return suggestTable_; }
   const std::shared_ptr<ui::Label>& noResultLabel() const { return noResult_; }
 
@@ -78,16 +97,14 @@ class XRSearchView : public ui::View, public ui::TableViewDataSource, public ui:
 
  private:
   void build();
-  std::shared_ptr<TitleTapView> switch_;
+  std::shared_ptr<XRSourceSwitchView> switch_;
   std::shared_ptr<ui::TableView> suggestTable_;
   std::shared_ptr<ui::Label> noResult_;
   std::vector<std::string> suggestArray_;
   std::function<void(const std::string&)> queryBlock_;
 };
 
-class XRSearchViewController : public XRBookStoreBaseViewController,
-                               public ui::TextFieldDelegate,
-                               public TitleTapViewDelegate {
+class XRSearchViewController : public XRBookStoreBaseViewController, public ui::TextFieldDelegate {
  public:
   static constexpr int64_t kMaxYsPages = 10;
   XRSearchViewController();
@@ -110,7 +127,8 @@ class XRSearchViewController : public XRBookStoreBaseViewController,
   void prepareDataArrayForTab(int64_t key);
 
   bool textFieldShouldReturn(ui::TextField& field) override;
-  void titleTapViewTypeButtonClicked(TitleTapView& view, int64_t type) override;
+  // The source switch's tap: 1 the catalogue, 2 YS.
+  void sourceTypeClicked(int64_t type);
 
   void loadmoreData() override;
   void refreshData() override;

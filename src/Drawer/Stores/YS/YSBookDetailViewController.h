@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include "OnlineSources/YSBookChapterList.h"
-#include "OnlineSources/YSBookDetail.h"
-#include "OnlineSources/YSBookText.h"
+#include "OnlineSources/Records/YSBookChapterList.h"
+#include "OnlineSources/Records/YSBookDetail.h"
+#include "OnlineSources/Records/YSBookText.h"
 #include "Store/XRBookDetailViewController.h"
 
 class StoreCoverLoader;

@@ -10,7 +10,7 @@
 #include "Drawer/Stores/TB/TBRankViewController.h"
 #include "Drawer/Stores/TB/TBSearchViewController.h"
 #include "Drawer/Stores/TB/TBStoreViewController.h"
-#include "OnlineSources/VQOLBook.h"
+#include "OnlineSources/Records/VQOLBook.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Store/StoreLook.h"

@@ -11,10 +11,10 @@
 #include "Drawer/Stores/TB/TBSearchViewController.h"
 #include "Drawer/Stores/XR/XRBookStoreViewController.h"
 #include "Drawer/Stores/XR/XRSearchViewController.h"
-#include "OnlineSources/ZSBook.h"
+#include "OnlineSources/Records/ZSBook.h"
 #include "OnlineSources/YSESIDManager.h"
-#include "OnlineSources/ZSRank.h"
-#include "Store/VQBook.h"
+#include "OnlineSources/Records/ZSRank.h"
+#include "Store/Records/VQBook.h"
 #include "Store/XRBookDetailViewController.h"
 #include "Utilites/Network/VQImageDownloadRequest.h"
 #include "Utilites/JWImageCacheManager.h"
@@ -47,7 +47,8 @@ class XRStoreTest : public storestest::DrawerStoreTest {
   int coverHits(int i) const { return server.hits("/store/covers/" + std::to_string(800001 + i) + ".png"); }
   std::shared_ptr<XRBookListCell> row(const std::vector<std::shared_ptr<JWBaseDataObject>>& list, int64_t start) {
     auto cell = std::make_shared<XRBookListCell>(ui::TableViewCellStyle::Default, XRBookListCell::kReuseIdentifier);
-    cell->setFrame({0, 0, ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad ? 768 : 375, 160});
+    cell->setFrame(
+        {0, 0, ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad ? 768.0 : 375.0, 160});
     cell->setItemArray(list, start);
     cell->layoutIfNeeded();
     return cell;
@@ -177,6 +178,9 @@ TEST_F(XRStoreTest, ACategorysBooksShowTheFirstAnswerOnlyAndOpenTheDownloadPage)
   EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), static_cast<int>((n + 2) / 3));
   list->xrBookListCellBookClickedAtIndex(*row(list->books(), 0), 0);
   EXPECT_TRUE(std::dynamic_pointer_cast<XRBookDetailViewController>(nav->viewControllers().back()));
+  // Back again: the page's own request goes with it.
+  nav->popViewControllerAnimated(false);
+  ui().advance(0.5);
 }
 
 TEST_F(XRStoreTest, TheSearchEndsOnACatalogueAnswerAndStopsYsPagesAtTheSmallerOfTotalAndTen) {
@@ -197,7 +201,7 @@ TEST_F(XRStoreTest, TheSearchEndsOnACatalogueAnswerAndStopsYsPagesAtTheSmallerOf
     int asked;
   };
   search->searchView()->sourceSwitch()->setCurType(2);
-  search->titleTapViewTypeButtonClicked(*search->searchView()->sourceSwitch(), 2);
+  search->sourceTypeClicked(2);
   for (const Case& c : {Case{25, 10}, Case{2, 2}}) {
     SCOPED_TRACE(c.totalPage);
     server.setJson("/ysvc/ta/searchAjax.m",
