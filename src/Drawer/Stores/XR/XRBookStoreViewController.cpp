@@ -40,10 +40,11 @@ void XRBookStoreView::build() {
   addSubview(strip);
   segment_ = std::make_shared<ui::SegmentedControl>(gfx::Rect{0, 20, 270, 29});
   std::vector<std::shared_ptr<ui::Button>> buttons;
-  const std::pair<const char*, const char*> tabs[] = {{"Hot", "tab_left_p"}, {"Search", "tab_right_p"}};
-  for (auto [title, image] : tabs) {
+  const std::pair<std::string, const char*> tabs[] = {{storeLocalized("Hot"), "tab_left_p"},
+                                                      {storeLocalized("Search"), "tab_right_p"}};
+  for (const auto& [title, image] : tabs) {
     auto b = ui::Button::create();
-    b->setTitle(storeLocalized(title));
+    b->setTitle(title);
     b->setTitleFont(gfx::Font::systemFont(15));
     b->setTitleColor(gfx::Color::white());
     b->setTitleColor(UIColorManage::getThemeColor(), ui::ControlStateHighlighted);
