@@ -3,6 +3,7 @@
 #include "Ads/VQAdvertiseAppRequest.h"
 #include "Drawer/DrawerLook.h"
 #include "Drawer/DrawerPages.h"
+#include "Drawer/Stores/TB/TBMutiColorManage.h"
 #include "Drawer/XRUserFeedBackViewController.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "Store/XRBookDetailViewController.h"
@@ -70,8 +71,11 @@ int SettingViewController::numberOfSectionsInTableView(ui::TableView&) { return 
 int SettingViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
   if (section < 0 || size_t(section) >= _menuItemList.size()) return 0;
   const auto& kinds = _menuItemList[size_t(section)];
-  // The colour themes come with the older stores; until then the switch row stands alone.
-  if (!kinds.empty() && kinds.front() == kMutiColor) return 1;
+  // The colour switch, and while it is on the names of the TB colour themes below it.
+  if (!kinds.empty() && kinds.front() == kMutiColor)
+    return base::UserDefaults::standard().boolForKey(kMutiColorModeKey)
+               ? 1 + int(TBMutiColorManage::shareManage().colorThemeCount())
+               : 1;
   return int(kinds.size());
 }
 
@@ -114,6 +118,14 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::tableViewCellForRowAtI
       text = base::Bundle::localizedString("Help");
       break;
     case kMutiColor:
+      if (indexPath.row > 0) {
+        auto& themes = TBMutiColorManage::shareManage();
+        text = themes.colorKeyAtIndex(indexPath.row - 1).value_or("");
+        cell->setAccessoryType(indexPath.row - 1 == themes.corColorThemeIndex()
+                                   ? ui::TableViewCellAccessoryType::Checkmark
+                                   : ui::TableViewCellAccessoryType::None);
+        break;
+      }
       text = base::Bundle::localizedString("Muti Color");
       makeSwitch(kMutiColorSwitchTag, base::UserDefaults::standard().boolForKey(kMutiColorModeKey));
       break;
@@ -150,6 +162,13 @@ void SettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tabl
       break;
     case kHelp:
       startHelpRequest();
+      break;
+    case kMutiColor:
+      if (indexPath.row > 0) {
+        TBMutiColorManage::shareManage().setColorThemeAtIndex(indexPath.row - 1);
+        base::NotificationCenter::defaultCenter().post(kOlbookAddNoti);
+        tableView_->reloadData();
+      }
       break;
     default:
       break;

@@ -4,6 +4,8 @@
 #include "OlderPanels/Fonts/ResManagerViewController.h"
 #include "Drawer/DrawerPages.h"
 #include "Drawer/XRBookShelfViewController.h"
+#include "Drawer/Stores/OL/OLBookStoreViewController.h"
+#include "Drawer/Stores/XR/XRBookStoreViewController.h"
 #include "OlderPanels/Gallery/QGBookGallery.h"
 #include "OlderPanels/Rewards/PointManageViewController.h"
 #include "OnlineSources/VQOnlineParser.h"
@@ -85,6 +87,14 @@ void registerImplementations() {
       });
   DrawerPages::setShelfPage(
       [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<XRBookShelfViewController>()); });
+  // The drawer root's store: the OL store while the store is live, else the XR store without
+  // its back button.
+  DrawerPages::setStorePage([](bool olStore) {
+    if (olStore) return std::static_pointer_cast<ui::ViewController>(std::make_shared<OLBookStoreViewController>());
+    auto store = std::make_shared<XRBookStoreViewController>();
+    store->setBShowBack(false);
+    return std::static_pointer_cast<ui::ViewController>(store);
+  });
   DrawerPages::setPointsPage(
       [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<PointManageViewController>()); });
   // The font manager, from the drawer menu's "Font manage" and the older reader's "添加字体".

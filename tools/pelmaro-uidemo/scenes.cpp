@@ -6,6 +6,7 @@
 #include "scene_drawer.h"
 #include "scene_fonts.h"
 #include "scene_feeds_shelf.h"
+#include "scene_stores.h"
 
 namespace uidemo {
 namespace {
@@ -35,6 +36,9 @@ const std::vector<SystemScene>& systemScenes() {
        startFontUploadScene},
       {"feeds-shelf", "the grouped grid shelf: the recently-read header, folders by dragging, the book animation",
        startFeedsShelfScene},
+      {"ol-store", "the OL store's root: rankings, categories and search tabs", startOLStoreScene},
+      {"xr-store", "the XR store, the drawer root's store while the store is under review", startXRStoreScene},
+      {"tb-store", "the TB store's root: rankings, categories and search tabs in the TB colours", startTBStoreScene},
   };
   return scenes;
 }

@@ -144,6 +144,8 @@ StoreCatalogue build() {
     for (size_t i = 0; i < r.count && r.first + i < c.books.size(); ++i) books.push_back(r.first + i);
     c.rankingBooks[r.id] = books;
   }
+  // The XR store's hot ranking: asked by its id, listed in neither gender.
+  c.rankingBooks["564547c694f1c6a144ec979b"] = {3, 14, 25, 36, 47, 58, 69, 80, 91, 102, 113, 124, 135, 146};
   for (size_t i : {0, 41, 76, 120, 200, 333}) c.hotWords.push_back(c.books[i]["title"].get<std::string>());
   for (size_t i : {2, 15, 27, 64}) c.hotWords.push_back(c.books[i]["author"].get<std::string>());
   return c;

@@ -116,7 +116,9 @@ json rankingPage(const std::string& id) {
 void installMakerPart(StandinServer& server) {
   server.route("GET", "/t/rank_type/?", [](const net::ServerRequest& req, net::ServerResponse& res) {
     json out = json::array();
-    if (req.param("book_type").value_or("0") == "0")
+    // The OL store's types (0) and the TB store's (10) share the rankings.
+    const std::string bookType = req.param("book_type").value_or("0");
+    if (bookType == "0" || bookType == "10")
       for (const auto& [id, name] : kRankTypes) out.push_back(json{{"rank_id", id}, {"rank_name", name}});
     answerJson(res, out);
   });

@@ -78,7 +78,15 @@ void installStoreRoutes(StandinServer& server) {
   });
 
   server.route("GET", "/t/categorys", [](const net::ServerRequest& req, net::ServerResponse& res) {
-    if (req.param("type").value_or("0") != "0") return answerJson(res, json::array());
+    const std::string type = req.param("type").value_or("0");
+    if (type == "10") {
+      // The TB store's categories: the plain names of the sub-categories.
+      json names = json::array();
+      for (const auto& top : storeCatalogue().categories)
+        for (const auto& sub : top["subcate"]) names.push_back(sub);
+      return answerJson(res, names);
+    }
+    if (type != "0") return answerJson(res, json::array());
     answerJson(res, storeCatalogue().categories);
   });
 

@@ -1,0 +1,379 @@
+#include "Drawer/Stores/TB/TBRankViewController.h"
+
+#include "Drawer/Stores/Requests/MakerRankRequests.h"
+#include "Drawer/Stores/TB/TBItemSummaryCell.h"
+#include "OnlineSources/Records/VQOLBook.h"
+#include "ReadCore/Library/JWBookManager.h"
+#include "Store/StoreLook.h"
+#include "Store/StoreRequests.h"
+#include "Store/XRBookDetailViewController.h"
+#include "Utilites/ToolUtility.h"
+#include "Utilites/UIColorEx.h"
+#include "Utilites/Widgets/JWAnimationView.h"
+#include "Utilites/Widgets/PageLook.h"
+#include "base/Notifications.h"
+#include "base/UserDefaults.h"
+#include "svc/Analytics.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Device.h"
+#include "ui/NavigationController.h"
+
+namespace {
+bool onPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
+
+// The books of a page answer {"results": [...], "next"}: nullopt when it is no object.
+struct PageAnswer {
+  std::vector<std::shared_ptr<ZSBook>> books;
+  bool ended = false;
+};
+std::optional<PageAnswer> readPage(const std::optional<nlohmann::json>& answer) {
+  if (!answer || !answer->is_object()) return std::nullopt;
+  PageAnswer page;
+  page.ended = !answer->contains("next");
+  auto results = answer->find("results");
+  if (results == answer->end() || !results->is_array() || results->empty()) {
+    page.ended = true;
+    return page;
+  }
+  for (const auto& row : *results)
+    if (row.is_object()) page.books.push_back(JWBaseDataObject::withDictionary<VQOLBook>(row));
+  return page;
+}
+
+void tbListLook(XRBookStoreBaseViewController& list) {
+  list.view()->setBackgroundColor(UIColorManage::getTableBackColor());
+  if (auto v = std::dynamic_pointer_cast<XRBookStoreBaseView>(list.view())) v->setTopInset(kPageTopBars);
+}
+}  // namespace
+
+// ------------------------------------------------------------------------ add to shelf
+
+void tbAddBookTap(const std::shared_ptr<VQOLBook>& book, ui::ViewController& from) {
+  if (!book) return;
+  JWAnimationView::stopAnimation();
+  auto& library = JWBookManager::manager();
+  if (library.isOnlineBookExist(book.get())) {
+    std::make_shared<ui::AlertView>("Pelmaro",
+                                    storeFormatted(storeLocalized("<%@> is already in bookshelf"), book->title()),
+                                    storeLocalized("OK"), std::vector<std::string>{})
+        ->show();
+    return;
+  }
+  if (!base::UserDefaults::standard().boolForKey("haveEvaluateChecked") && library.bookCount() > 4 &&
+      ToolUtility::bAppstoreOnline()) {
+    tbDoReviewWithBook(book, from);
+    return;
+  }
+  tbAddBook(book, from);
+}
+
+void tbAddBook(const std::shared_ptr<VQOLBook>& book, ui::ViewController& from) {
+  auto& library = JWBookManager::manager();
+  const int64_t before = library.bookCount();
+  library.addBook(book);
+  if (library.bookCount() <= before) return;  // the library refused the record
+  base::NotificationCenter::defaultCenter().post("olbookAddNoti");
+  auto nav = from.navigationController();
+  JWAnimationView::stopAnimation();
+  JWAnimationView::animationWithMessage(storeLocalized("Already add to bookshelf."), nav ? *nav->view() : *from.view(),
+                                        false, true, 1.0);
+  VQOLAnalysisBookFollowRequest::create(book->bookId())->start();
+  svc::Analytics::event("bookDownload");
+}
+
+void tbDoReviewWithBook(const std::shared_ptr<VQOLBook>& book, ui::ViewController& from) {
+  auto alert =
+      std::make_shared<ui::AlertView>("Pelmaro", storeFormatted(storeLocalized("Evaluate Message"), "Pelmaro"),
+                                      storeLocalized("Cancel"), std::vector<std::string>{storeLocalized("OK")});
+  std::weak_ptr<ui::ViewController> weak = from.sharedController();
+  alert->cancelAction = [book, weak] {
+    if (auto page = weak.lock()) tbAddBook(book, *page);
+  };
+  alert->otherAction = [](int) {
+    ui::Application::shared().openURL(XRBookDetailViewController::reviewURL());
+    base::UserDefaults::standard().setBool("haveEvaluateChecked", true);
+  };
+  alert->show();
+}
+
+// ------------------------------------------------------------------------ plain lists
+
+double TBPlainListViewController::nameRowHeight() { return onPad() ? 88 : 50; }
+
+int TBPlainListViewController::tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) {
+  if (rowCount() == 0) return XRBookStoreBaseViewController::tableViewNumberOfRowsInSection(tableView, section);
+  return section == 0 ? static_cast<int>(rowCount()) : 0;
+}
+
+std::shared_ptr<ui::TableViewCell> TBPlainListViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+  if (rowCount() == 0) return XRBookStoreBaseViewController::tableViewCellForRowAtIndexPath(tableView, indexPath);
+  return createCellForTableView(tableView, indexPath);
+}
+
+std::optional<double> TBPlainListViewController::tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                                                                  const ui::IndexPath& indexPath) {
+  if (rowCount() == 0) return XRBookStoreBaseViewController::tableViewHeightForRowAtIndexPath(tableView, indexPath);
+  return dataCellHeight(indexPath);
+}
+
+void TBPlainListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                 const ui::IndexPath& indexPath) {
+  tableView.deselectRowAtIndexPath(indexPath, true);
+  if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < rowCount()) dataSelectActionAtIndexPath(indexPath);
+}
+
+std::shared_ptr<ui::NavigationController> TBPlainListViewController::navController() const {
+  if (auto nav = nav_.lock()) return nav;
+  return navigationController();
+}
+
+void TBPlainListViewController::viewDidLoad() {
+  XRBookStoreBaseViewController::viewDidLoad();
+  tbListLook(*this);
+}
+
+void TBPlainListViewController::viewWillAppear(bool animated) {
+  XRBookStoreBaseViewController::viewWillAppear(animated);
+  if (auto t = tableView()) t->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
+}
+
+void TBPlainListViewController::doNotRetryRequest(const std::shared_ptr<JWRequest>& request) {
+  XRBookStoreBaseViewController::doNotRetryRequest(request);
+  finishLoadmoreTableViewData();
+  finishRefreshTableViewData();
+}
+
+std::shared_ptr<ui::TableViewCell> TBPlainListViewController::nameCell(ui::TableView& tableView,
+                                                                       const std::string& text) {
+  auto cell = std::dynamic_pointer_cast<TBMutiColorCell>(tableView.dequeueReusableCellWithIdentifier("rankCell"));
+  if (!cell) cell = std::make_shared<TBMutiColorCell>(ui::TableViewCellStyle::Default, "rankCell");
+  cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+  cell->textLabel()->setText(text);
+  cell->textLabel()->setBackgroundColor(gfx::Color::clear());
+  cell->paintInChain(lColorHex_);
+  return cell;
+}
+
+void TBPlainListViewController::endLoading() {
+  if (rowCount() == 0) setIsEnd(true);
+  if (auto t = tableView()) t->reloadData();
+  finishLoadmoreTableViewData();
+  finishRefreshTableViewData();
+}
+
+// ------------------------------------------------------------------------ rankings
+
+TBRankViewController::~TBRankViewController() {
+  if (rankListRequest_) rankListRequest_->cancel();
+}
+
+void TBRankViewController::loadmoreData() {
+  if (rankListRequest_) rankListRequest_->cancel();
+  rankListRequest_ = VQOLRankListRequest::create(10);
+  rankListRequest_->setDelegate(std::static_pointer_cast<TBRankViewController>(sharedController()));
+  rankListRequest_->start();
+}
+
+void TBRankViewController::refreshData() {
+  ranks_.clear();
+  loadmoreData();
+}
+
+void TBRankViewController::retryRequest(const std::shared_ptr<JWRequest>& request) {
+  if (request && request == rankListRequest_) loadmoreData();
+}
+
+std::shared_ptr<ui::TableViewCell> TBRankViewController::createCellForTableView(ui::TableView& tableView,
+                                                                                const ui::IndexPath& indexPath) {
+  return nameCell(tableView, ranks_.at(static_cast<size_t>(indexPath.row))->title());
+}
+
+void TBRankViewController::dataSelectActionAtIndexPath(const ui::IndexPath& indexPath) {
+  const auto& rank = ranks_.at(static_cast<size_t>(indexPath.row));
+  auto list = std::make_shared<TBRankBookListViewController>();
+  list->setNavTitle(rank->title());
+  list->setBookType(10);
+  list->setRankType(rank->rankId());
+  if (auto nav = navController()) nav->pushViewController(list, true);
+}
+
+void TBRankViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
+  if (!request || request != rankListRequest_) return;
+  auto answer = request->parseResult();
+  if (answer && answer->is_array()) {
+    ranks_ = rankListRequest_->rankList();
+    setIsEnd(true);
+  }
+  endLoading();
+}
+
+// ------------------------------------------------------------------------ categories
+
+const std::vector<std::string>& TBCategoryViewController::fixedNames() {
+  static const std::vector<std::string> names = {"杂谈", "鬼话", "奇幻", "历史", "商道", "军事", "商战", "玄幻"};
+  return names;
+}
+
+TBCategoryViewController::TBCategoryViewController() {
+  if (!ToolUtility::bAppstoreOnline()) names_ = fixedNames();
+}
+
+TBCategoryViewController::~TBCategoryViewController() {
+  if (categoryRequest_) categoryRequest_->cancel();
+}
+
+void TBCategoryViewController::loadmoreData() {
+  if (!ToolUtility::bAppstoreOnline()) {
+    setIsEnd(true);
+    return endLoading();
+  }
+  if (categoryRequest_) categoryRequest_->cancel();
+  categoryRequest_ = VQOLCategoryRequest::create(10);
+  categoryRequest_->setDelegate(std::static_pointer_cast<TBCategoryViewController>(sharedController()));
+  categoryRequest_->start();
+}
+
+void TBCategoryViewController::refreshData() {
+  if (ToolUtility::bAppstoreOnline()) names_.clear();
+  loadmoreData();
+}
+
+void TBCategoryViewController::retryRequest(const std::shared_ptr<JWRequest>& request) {
+  if (request && request == categoryRequest_) loadmoreData();
+}
+
+std::shared_ptr<ui::TableViewCell> TBCategoryViewController::createCellForTableView(ui::TableView& tableView,
+                                                                                    const ui::IndexPath& indexPath) {
+  return nameCell(tableView, names_.at(static_cast<size_t>(indexPath.row)));
+}
+
+void TBCategoryViewController::dataSelectActionAtIndexPath(const ui::IndexPath& indexPath) {
+  const std::string& name = names_.at(static_cast<size_t>(indexPath.row));
+  auto list = std::make_shared<TBCategoryBookListViewController>();
+  list->setNavTitle(name);
+  list->setQuery(name);
+  // Under review as well: the stack that shows the categories (the store's, handed over).
+  if (auto nav = navController()) nav->pushViewController(list, true);
+}
+
+void TBCategoryViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
+  if (!request || request != categoryRequest_) return;
+  auto answer = request->parseResult();
+  if (answer && answer->is_array()) {
+    names_.clear();
+    for (const auto& name : *answer)
+      if (name.is_string()) names_.push_back(name.get<std::string>());
+    setIsEnd(true);
+  }
+  endLoading();
+}
+
+// ------------------------------------------------------------------------ book lists
+
+void TBBookListViewController::viewDidLoad() {
+  XRBookStoreBaseViewController::viewDidLoad();
+  tbListLook(*this);
+  if (auto t = tableView()) t->registerCellClass<TBItemSummaryCell>(TBItemSummaryCell::kReuseIdentifier);
+  std::weak_ptr<TBBookListViewController> weak = std::static_pointer_cast<TBBookListViewController>(sharedController());
+  ToolUtility::setLeftBackNavItem(*this, [weak] {
+    if (auto s = weak.lock()) s->doBack();
+  });
+  setControllerTitle(navTitle_);
+}
+
+void TBBookListViewController::viewWillAppear(bool animated) {
+  XRBookStoreBaseViewController::viewWillAppear(animated);
+  if (auto t = tableView()) t->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
+}
+
+void TBBookListViewController::viewWillDisappear(bool animated) {
+  XRBookStoreBaseViewController::viewWillDisappear(animated);
+  cancelRequest();
+  isLoadingmore_ = false;
+}
+
+void TBBookListViewController::doBack() {
+  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void TBBookListViewController::refreshData() {
+  dataArray().clear();
+  pageIndex_ = 1;
+  loadmoreData();
+}
+
+void TBBookListViewController::retryRequest(const std::shared_ptr<JWRequest>& request) {
+  if (request && request == currentRequest()) loadmoreData();
+}
+
+void TBBookListViewController::doNotRetryRequest(const std::shared_ptr<JWRequest>& request) {
+  XRBookStoreBaseViewController::doNotRetryRequest(request);
+  finishLoadmoreTableViewData();
+  finishRefreshTableViewData();
+}
+
+double TBBookListViewController::dataCellHeight(const ui::IndexPath&) { return TBItemSummaryCell::rowHeight(); }
+
+std::shared_ptr<ui::TableViewCell> TBBookListViewController::createCellForTableView(ui::TableView& tableView,
+                                                                                    const ui::IndexPath& indexPath) {
+  auto cell = std::static_pointer_cast<TBItemSummaryCell>(
+      tableView.dequeueReusableCellWithIdentifier(TBItemSummaryCell::kReuseIdentifier, indexPath));
+  cell->fillInChain(dataArray().at(static_cast<size_t>(indexPath.row)), lColorHex_);
+  return cell;
+}
+
+void TBBookListViewController::dataSelectActionAtIndexPath(const ui::IndexPath& indexPath) {
+  tbAddBookTap(std::dynamic_pointer_cast<VQOLBook>(dataArray().at(static_cast<size_t>(indexPath.row))), *this);
+}
+
+void TBBookListViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
+  if (!request || request != currentRequest()) return;
+  auto page = readPage(request->parseResult());
+  if (page) {
+    // The next page is asked only once this one arrived.
+    ++pageIndex_;
+    for (auto& b : page->books) dataArray().push_back(std::move(b));
+    if (page->ended) setIsEnd(true);
+  } else if (dataArray().empty()) {
+    setIsEnd(true);
+  }
+  if (auto t = tableView()) t->reloadData();
+  finishLoadmoreTableViewData();
+  finishRefreshTableViewData();
+}
+
+TBRankBookListViewController::~TBRankBookListViewController() { cancelRequest(); }
+
+std::shared_ptr<JWRequest> TBRankBookListViewController::currentRequest() const { return rankBookRequest_; }
+
+void TBRankBookListViewController::cancelRequest() {
+  if (rankBookRequest_) rankBookRequest_->cancel();
+  rankBookRequest_.reset();
+}
+
+void TBRankBookListViewController::loadmoreData() {
+  cancelRequest();
+  rankBookRequest_ = VQOLRankBookListRequest::create(rankType_, bookType_);
+  rankBookRequest_->setPage(pageIndex_);
+  rankBookRequest_->setDelegate(std::static_pointer_cast<TBRankBookListViewController>(sharedController()));
+  rankBookRequest_->start();
+}
+
+TBCategoryBookListViewController::~TBCategoryBookListViewController() { cancelRequest(); }
+
+std::shared_ptr<JWRequest> TBCategoryBookListViewController::currentRequest() const { return searchRequest_; }
+
+void TBCategoryBookListViewController::cancelRequest() {
+  if (searchRequest_) searchRequest_->cancel();
+  searchRequest_.reset();
+}
+
+void TBCategoryBookListViewController::loadmoreData() {
+  cancelRequest();
+  searchRequest_ = VQOLSearchRequest::create(query_, 10);
+  searchRequest_->setPage(pageIndex_);
+  searchRequest_->setDelegate(std::static_pointer_cast<TBCategoryBookListViewController>(sharedController()));
+  searchRequest_->start();
+}
