@@ -86,7 +86,7 @@ gfx::Image Window::renderImage() {
   gfx::ImageContext ctx(f.size, true, Screen::main().scale());
   ctx.canvas().translate(-f.x(), -f.y());
   render(ctx.canvas());
-  return ctx.image();
+  return ctx.takeImage();
 }
 
 Responder* Window::nextResponder() const { return next_.lock().get(); }

@@ -26,6 +26,9 @@ class ImageContext {
 
   // A snapshot of the pixels so far (the context stays usable). Empty when the size is empty.
   Image image() const;
+  // The pixels themselves, without a copy: the context is finished (its canvas is gone, and
+  // canvas() must not be called again). Empty when the size is empty.
+  Image takeImage();
 
   // Draws with `draw` into a new context and returns its image.
   static Image render(Size size, bool opaque, double scale, const std::function<void(Canvas&)>& draw);
