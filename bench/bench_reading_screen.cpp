@@ -1,6 +1,7 @@
 // pelmaro-bench-reading NOVEL [TURNS]: the reading screen, headless at 375 x 667 @2, on a large
 // plain-text novel opened as a local book:
-//   open_ms    from loading the screen's view to its first page composited into the window
+//   open_ms    from loading the screen's view to its first page composited into the window, and
+//              the main thread's processor time of it (without the waits of a busy machine)
 //   turn_ms    a tap in the next-page zone to the next page composited: median and p99
 //   rss_mb     resident memory with the book open (after the turns)
 // Each figure names what it measured (the book's bytes, the turns and where they ended). A file
@@ -73,10 +74,12 @@ int main(int argc, char** argv) {
   auto nav = ui::NavigationController::create(reader);
 
   auto t0 = Clock::now();
+  const double cpu0 = bench::threadCpuMs();
   ui::setRootViewController(*window, nav);
   while (!(reader->textReader() && !reader->isWorking())) loop.runFor(0.001);
   window->renderImage();
   const double openMs = msSince(t0);
+  const double openCpuMs = bench::threadCpuMs() - cpu0;
   if (reader->textReader()->textLayout().getTextLength() == 0) {
     std::fprintf(stderr, "pelmaro-bench-reading: %s: the reading screen shows no text of it\n", argv[1]);
     fs::remove_all(pattern);
@@ -99,7 +102,7 @@ int main(int argc, char** argv) {
   std::sort(times.begin(), times.end());
   const double median = times[times.size() / 2];
   const double p99 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.99))];
-  std::printf("open_ms %.1f (%lld bytes)\n", openMs, *bytes);
+  std::printf("open_ms %.1f cpu %.1f (%lld bytes)\n", openMs, openCpuMs, *bytes);
   std::printf("turn_ms median %.2f p99 %.2f (%d turns, at %.2f %%)\n", median, p99, turns,
               static_cast<double>(reader->textReader()->getPercent()));
   std::printf("rss_mb %.1f (%lld bytes open, after %d turns)\n", static_cast<double>(statusKb("VmRSS")) / 1024.0,

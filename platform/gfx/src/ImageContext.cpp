@@ -14,7 +14,7 @@ struct ImageContext::Impl {
   std::unique_ptr<Canvas> canvas;
 };
 
-ImageContext::ImageContext(Size size, bool opaque, double scale) : impl_(std::make_unique<Impl>()) {
+ImageContext::ImageContext(Size size, bool opaque, double scale, bool paintedWhole) : impl_(std::make_unique<Impl>()) {
   if (!(scale > 0)) scale = 1;
   if (!(size.width > 0)) size.width = 0;
   if (!(size.height > 0)) size.height = 0;
@@ -30,8 +30,9 @@ ImageContext::ImageContext(Size size, bool opaque, double scale) : impl_(std::ma
   }
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
   impl_->canvas = std::make_unique<Canvas>(std::make_unique<CanvasTarget>(s, scale, size));
-  // A new image surface is cleared to transparent black already: only an opaque one is painted.
-  if (opaque) {
+  // A new image surface is cleared to transparent black already: only an opaque one is painted,
+  // unless its every pixel is to be painted anyway.
+  if (opaque && !paintedWhole) {
     cairo_t* cr = impl_->canvas->target().cr;
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

@@ -83,15 +83,11 @@ gfx::Transform3D toSuperlayer3D(const LayerState& s, const gfx::Transform3D* par
   return t;
 }
 
-// Where the drawing of a layer's own background and its subviews starts: the index of the last
-// subview whose opaque background fills everything the canvas can still show there (the clip's
-// box, whole device pixels), so that nothing drawn before it could be seen; -1 when none does
-// (everything is drawn). Only plain boxes count: shown whole, untransformed, square-cornered, on a
-// canvas that draws at full alpha.
-int lastCoveringSubview(const std::vector<std::shared_ptr<View>>& subviews, const gfx::Canvas& c,
+// The index of the last subview whose opaque background fills all of `shown` (in the
+// superview's bounds coordinates), so that nothing drawn before it there could be seen; -1 when
+// none does. Only plain boxes count: shown whole, untransformed, square-cornered.
+int lastCoveringSubview(const std::vector<std::shared_ptr<View>>& subviews, const gfx::Rect& shown,
                         RenderValues values) {
-  if (subviews.empty() || c.alpha() < 1) return -1;
-  const gfx::Rect shown = c.clipBounds();
   for (int i = static_cast<int>(subviews.size()) - 1; i >= 0; --i) {
     const Layer& layer = subviews[static_cast<size_t>(i)]->layer();
     const LayerState& model = layer.model();
@@ -122,7 +118,10 @@ void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues valu
       c.clipToRect(b);
   }
   const std::vector<std::shared_ptr<View>> subviews = view.subviews();
-  const int covering = s.sublayerTransform.isIdentity() ? lastCoveringSubview(subviews, c, values) : -1;
+  // Where the layer's own drawing and its subviews' start: at the last subview that hides all the
+  // canvas can still show here (the clip's box, whole device pixels), on a canvas at full alpha.
+  const int covering =
+      s.sublayerTransform.isIdentity() && c.alpha() >= 1 ? lastCoveringSubview(subviews, c.clipBounds(), values) : -1;
   if (covering < 0) {
     if (!s.backgroundColor.isClear()) {
       c.setFillColor(s.backgroundColor);
@@ -308,6 +307,18 @@ void renderTree(View& root, gfx::Canvas& canvas, RenderValues values) {
   const LayerState s = values == RenderValues::Presentation ? root.layer().presentation() : root.layer().model();
   if (s.hidden || s.opacity <= 0) return;
   drawView(root, canvas, values, false, nullptr);
+}
+
+bool rendersOpaque(View& root, const gfx::Rect& area, RenderValues values) {
+  root.layoutIfNeeded();
+  const LayerState s = values == RenderValues::Presentation ? root.layer().presentation() : root.layer().model();
+  if (s.hidden || s.opacity < 1 || !s.transform.isIdentity() || s.cornerRadius > 0 || !s.frame().contains(area))
+    return false;
+  if (s.backgroundColor.isOpaque()) return true;
+  if (!s.sublayerTransform.isIdentity()) return false;
+  // The area in the root's bounds coordinates.
+  const gfx::Rect shown = area.offsetBy(s.bounds.x() - s.frame().x(), s.bounds.y() - s.frame().y());
+  return lastCoveringSubview(root.subviews(), shown, values) >= 0;
 }
 
 void renderViewContents(View& view, gfx::Canvas& canvas, RenderValues values) {

@@ -13,8 +13,9 @@ namespace gfx {
 
 class ImageContext {
  public:
-  // `scale` <= 0 is taken as 1.
-  ImageContext(Size size, bool opaque, double scale);
+  // `scale` <= 0 is taken as 1. `paintedWhole`: the caller paints every pixel opaque, so an
+  // opaque context need not start black (it starts cleared, as a transparent one does).
+  ImageContext(Size size, bool opaque, double scale, bool paintedWhole = false);
   ~ImageContext();
   ImageContext(const ImageContext&) = delete;
   ImageContext& operator=(const ImageContext&) = delete;
