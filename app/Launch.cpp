@@ -1,9 +1,13 @@
 #include "Launch.h"
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "Shell/AppDelegate.h"
 #include "Shell/Registration.h"
@@ -41,6 +45,35 @@ std::string fileURL(const std::string& path) {
   std::error_code ec;
   auto absolute = std::filesystem::absolute(path, ec);
   return "file://" + (ec ? path : absolute.string());
+}
+
+// The file descriptor a benchmark reads this run's figures from (the setting "bench_report_fd",
+// PELMARO_BENCH_REPORT_FD), else -1: a headless run then draws its first frame as soon as the
+// application has launched and reports when that was, and reports its resident memory at the end.
+int benchReportFd() {
+  const double fd = base::Settings::number("bench_report_fd", -1);
+  return fd >= 0 && fd < 1024 ? static_cast<int>(fd) : -1;
+}
+
+void benchReport(int fd, const std::string& name, long long value) {
+  if (fd < 0) return;
+  const std::string line = name + " " + std::to_string(value) + "\n";
+  [[maybe_unused]] ssize_t n = ::write(fd, line.data(), line.size());
+}
+
+long long monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+long long residentKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -154,6 +187,11 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     // The screen's size chooses the device: 768x1024 is a pad.
     ui::useScreenSize(size.width, size.height, scale);
     app.launch(launch);
+    const int reportFd = benchReportFd();
+    if (reportFd >= 0) {
+      host->render();
+      benchReport(reportFd, "first_frame_ns", monotonicNs());
+    }
     host->advance(0.5);
     deliverLater();
     auto settle = [&host] {
@@ -190,6 +228,7 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
       else
         std::printf("%s\n", o.screenshot->c_str());
     }
+    benchReport(reportFd, "rss_kb", residentKb());
     host::endProgram();
   } else {
     ui::useScreenSize(size.width, size.height, scale);

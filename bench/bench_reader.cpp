@@ -6,7 +6,9 @@
 //   next      one forward page turn: median and p99 over 1,000 turns
 //   jump      a percent jump (to 50 %)
 //   epub      every page of the EPUB at 375 x 667, 18 points
-// and the resident memory: the peak of the decoding, then the reader's own (its peak is taken
+// Each figure names what it measured: bytes, lines, entries, turns, pages. A file that cannot
+// be opened, or that the reader finds no text in, stops the run with a message and status 1.
+// And the resident memory: the peak of the decoding, then the reader's own (its peak is taken
 // afresh after the decoding, through /proc/self/clear_refs). A 375 x 667 page and the reader settings' defaults
 // otherwise.
 #include <sys/resource.h>
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/XRBook.h"
@@ -33,27 +36,16 @@
 #include "gfx/Font.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::msSince;
+using bench::statusKb;
 
 namespace {
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 long peakRssKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
-}
-
-// A line "Key:  N kB" of /proc/self/status, in kB (-1 when missing).
-long statusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(key) + ":";
-  while (std::getline(in, line)) {
-    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-  }
-  return -1;
 }
 
 // Starts the peak resident size (VmHWM) afresh, so the reader's peak is not the decoding's.
@@ -77,6 +69,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pelmaro-bench NOVEL [EPUB]\n");
     return 2;
   }
+  const auto novelBytes = bench::inputBytes("pelmaro-bench", argv[1]);
+  const auto epubBytes = argc > 2 ? bench::inputBytes("pelmaro-bench", argv[2]) : std::optional<long long>(0);
+  if (!novelBytes || !epubBytes) return 1;
   base::setMainThread();
   base::setLogSink([](base::LogLevel, std::string_view) {});
   std::string pattern = (fs::temp_directory_path() / "pelmaro-bench-XXXXXX").string();
@@ -128,11 +123,19 @@ int main(int argc, char** argv) {
   }
   t0 = Clock::now();
   auto reader = std::make_unique<TextReader>(novel, frame, true, std::make_shared<XRBook>());
-  std::printf("open_first_page_ms %.2f (%zu lines)\n", msSince(t0), reader->textLayout().lines().size());
+  const double openMs = msSince(t0);
+  if (reader->textLayout().getTextLength() == 0) {
+    std::fprintf(stderr, "pelmaro-bench: %s: the reader found no text in it\n", novel.c_str());
+    fs::remove_all(pattern);
+    return 1;
+  }
+  std::printf("open_first_page_ms %.2f (%lld bytes, %zu lines laid out)\n", openMs, *novelBytes,
+              reader->textLayout().lines().size());
 
   t0 = Clock::now();
   const auto contents = JWTxtParser::txtParser()->makeTxtContents();
-  std::printf("contents_ms %.1f (%zu entries)\n", msSince(t0), contents ? contents->size() : 0);
+  std::printf("contents_ms %.1f (%lld bytes, %zu entries)\n", msSince(t0), *novelBytes,
+              contents ? contents->size() : 0);
 
   std::vector<double> turns;
   for (int i = 0; i < 1000; ++i) {
@@ -148,8 +151,8 @@ int main(int argc, char** argv) {
 
   t0 = Clock::now();
   reader->updateWithPercent(50);
-  std::printf("percent_jump_ms %.2f\n", msSince(t0));
-  std::printf("reader_rss_mb %.1f\n", static_cast<double>(statusKb("VmRSS")) / 1024.0);
+  std::printf("percent_jump_ms %.2f (%lld bytes)\n", msSince(t0), *novelBytes);
+  std::printf("reader_rss_mb %.1f (%lld bytes open)\n", static_cast<double>(statusKb("VmRSS")) / 1024.0, *novelBytes);
   reader.reset();
   if (peakReset) {
     std::printf("reader_peak_rss_mb %.1f (peak since the decoding)\n", static_cast<double>(statusKb("VmHWM")) / 1024.0);
@@ -163,7 +166,14 @@ int main(int argc, char** argv) {
     auto epub = std::make_unique<TextReader>(fs::absolute(argv[2]).string(), frame, true, std::make_shared<XRBook>());
     long pages = 1;
     while (epub->getNextPageFirstLineIndex()) ++pages;
-    std::printf("epub_all_pages_ms %.1f (%ld pages)\n", msSince(t0), pages);
+    const double epubMs = msSince(t0);
+    if (epub->textLayout().getTextLength() == 0) {
+      std::fprintf(stderr, "pelmaro-bench: %s: the reader found no text in it\n", argv[2]);
+      fs::remove_all(pattern);
+      return 1;
+    }
+    std::printf("epub_all_pages_ms %.1f (%lld bytes, %ld chapters, %ld pages)\n", epubMs, *epubBytes,
+                static_cast<long>(epub->sectionCount()), pages);
   }
   base::shutdown();
   std::error_code ec;

@@ -1,9 +1,13 @@
 // pelmaro-bench-reading NOVEL [TURNS]: the reading screen, headless at 375 x 667 @2, on a large
 // plain-text novel opened as a local book:
-//   open_ms    from loading the screen's view to its first page composited into the window
+//   open_ms    from loading the screen's view to its first page composited into the window, and
+//              the main thread's processor time of it (without the waits of a busy machine)
 //   turn_ms    a tap in the next-page zone to the next page composited: median and p99
 //   rss_mb     resident memory with the book open (after the turns)
-// Real time is measured; the run loop's clock is virtual, so the tap's own 0.05 s costs nothing.
+// Each figure names what it measured (the book's bytes, the turns and where they ended). A file
+// that cannot be opened, or a screen that shows no text of it, stops the run with a message and
+// status 1. Real time is measured; the run loop's clock is virtual, so the tap's own 0.05 s costs
+// nothing.
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -14,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Reader/XRReadingViewController.h"
@@ -28,23 +33,9 @@
 #include "ui/Window.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-long statusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(key) + ":";
-  while (std::getline(in, line)) {
-    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-  }
-  return -1;
-}
-
-}  // namespace
+using bench::Clock;
+using bench::msSince;
+using bench::statusKb;
 
 int main(int argc, char** argv) {
   // "--help" is an answer, not a file name; no other option exists.
@@ -57,6 +48,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pelmaro-bench-reading NOVEL [TURNS]\n");
     return 2;
   }
+  const auto bytes = bench::inputBytes("pelmaro-bench-reading", argv[1]);
+  if (!bytes) return 1;
   std::setlocale(LC_ALL, "C.UTF-8");
   const int turns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 500;
   base::setMainThread();
@@ -81,10 +74,17 @@ int main(int argc, char** argv) {
   auto nav = ui::NavigationController::create(reader);
 
   auto t0 = Clock::now();
+  const double cpu0 = bench::threadCpuMs();
   ui::setRootViewController(*window, nav);
   while (!(reader->textReader() && !reader->isWorking())) loop.runFor(0.001);
   window->renderImage();
   const double openMs = msSince(t0);
+  const double openCpuMs = bench::threadCpuMs() - cpu0;
+  if (reader->textReader()->textLayout().getTextLength() == 0) {
+    std::fprintf(stderr, "pelmaro-bench-reading: %s: the reading screen shows no text of it\n", argv[1]);
+    fs::remove_all(pattern);
+    return 1;
+  }
 
   std::vector<double> times;
   times.reserve(static_cast<size_t>(turns));
@@ -102,10 +102,11 @@ int main(int argc, char** argv) {
   std::sort(times.begin(), times.end());
   const double median = times[times.size() / 2];
   const double p99 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.99))];
-  std::printf("open_ms %.1f\n", openMs);
+  std::printf("open_ms %.1f cpu %.1f (%lld bytes)\n", openMs, openCpuMs, *bytes);
   std::printf("turn_ms median %.2f p99 %.2f (%d turns, at %.2f %%)\n", median, p99, turns,
               static_cast<double>(reader->textReader()->getPercent()));
-  std::printf("rss_mb %.1f\n", static_cast<double>(statusKb("VmRSS")) / 1024.0);
+  std::printf("rss_mb %.1f (%lld bytes open, after %d turns)\n", static_cast<double>(statusKb("VmRSS")) / 1024.0,
+              *bytes, turns);
   reader->doBack();
   loop.runFor(0.1);
   reader.reset();

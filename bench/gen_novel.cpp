@@ -74,9 +74,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double mb = argc > 2 ? std::atof(argv[2]) : 30;
+  if (!(mb > 0 && mb <= 4096)) {
+    std::fprintf(stderr, "pelmaro-gen-novel: the size \"%s\" is not a number of megabytes (0 to 4096)\n", argv[2]);
+    return 2;
+  }
   const auto target = static_cast<std::size_t>(mb * 1024 * 1024);
   std::ofstream out(argv[1], std::ios::binary);
-  if (!out) return 1;
+  if (!out) {
+    std::fprintf(stderr, "pelmaro-gen-novel: %s: cannot write it\n", argv[1]);
+    return 1;
+  }
   std::size_t written = 0;
   int chapter = 0;
   int titles = 0;
@@ -124,5 +131,10 @@ int main(int argc, char** argv) {
   }
   flush();
   std::printf("bytes %zu\nchapter titles %d\ndecoys %d\n", written, titles, decoys);
-  return out ? 0 : 1;
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "pelmaro-gen-novel: %s: writing failed\n", argv[1]);
+    return 1;
+  }
+  return 0;
 }

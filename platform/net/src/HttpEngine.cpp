@@ -458,11 +458,20 @@ uint64_t sizeOf(const fs::path& p) {
 void Engine::ensureThread() {
   if (running) return;
   if (thread.joinable()) thread.join();
-  // Without libcurl the thread still runs: every transfer then fails with the reason.
-  multi = curl().loaded ? curl().multiInit() : nullptr;
   stopping = false;
   running = true;
-  thread = std::thread([this] { loop(); });
+  // libcurl is loaded on the network thread, not on the one that asked first (often a screen
+  // that is opening). Until the multi handle is there, wake() has nothing to wake: the loop
+  // takes what was queued meanwhile on its first turn. Without libcurl the thread still runs:
+  // every transfer then fails with the reason.
+  thread = std::thread([this] {
+    CURLM* made = curl().loaded ? curl().multiInit() : nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      multi = made;
+    }
+    loop();
+  });
 }
 
 void Engine::loop() {

@@ -83,8 +83,28 @@ gfx::Transform3D toSuperlayer3D(const LayerState& s, const gfx::Transform3D* par
   return t;
 }
 
+// The index of the last subview whose opaque background fills all of `shown` (in the
+// superview's bounds coordinates), so that nothing drawn before it there could be seen; -1 when
+// none does. Only plain boxes count: shown whole, untransformed, square-cornered.
+int lastCoveringSubview(const std::vector<std::shared_ptr<View>>& subviews, const gfx::Rect& shown,
+                        RenderValues values) {
+  for (int i = static_cast<int>(subviews.size()) - 1; i >= 0; --i) {
+    const Layer& layer = subviews[static_cast<size_t>(i)]->layer();
+    const LayerState& model = layer.model();
+    // A cheap look at the model first: most subviews are not full-size opaque boxes.
+    if (model.hidden || !model.backgroundColor.isOpaque()) continue;
+    const LayerState s = values == RenderValues::Presentation ? layer.presentation() : model;
+    if (s.hidden || s.opacity < 1 || !s.backgroundColor.isOpaque() || s.cornerRadius > 0 || !s.transform.isIdentity())
+      continue;
+    if (s.frame().contains(shown)) return i;
+  }
+  return -1;
+}
+
 // Everything of a layer but its shadow, in its bounds coordinates: background, contents,
-// own drawing and subviews (clipped when it masks), then the border on top.
+// own drawing and subviews (clipped when it masks), then the border on top. What an opaque
+// subview hides wholly (the layer's own background, contents and drawing, and the subviews
+// below it) is not drawn.
 void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues values) {
   // A sublayer transform with depth (perspective) reaches each sublayer, which is then drawn
   // flat and mapped through it; a flat one is applied to the canvas.
@@ -97,21 +117,28 @@ void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues valu
     else
       c.clipToRect(b);
   }
-  if (!s.backgroundColor.isClear()) {
-    c.setFillColor(s.backgroundColor);
-    if (radius > 0)
-      c.fillRoundedRect(b, radius);
-    else
-      c.fillRect(b);
+  const std::vector<std::shared_ptr<View>> subviews = view.subviews();
+  // Where the layer's own drawing and its subviews' start: at the last subview that hides all the
+  // canvas can still show here (the clip's box, whole device pixels), on a canvas at full alpha.
+  const int covering =
+      s.sublayerTransform.isIdentity() && c.alpha() >= 1 ? lastCoveringSubview(subviews, c.clipBounds(), values) : -1;
+  if (covering < 0) {
+    if (!s.backgroundColor.isClear()) {
+      c.setFillColor(s.backgroundColor);
+      if (radius > 0)
+        c.fillRoundedRect(b, radius);
+      else
+        c.fillRect(b);
+    }
+    if (!s.contents.isEmpty()) c.drawImage(s.contents, b);
+    // Every view is asked to draw (the default draws nothing), clipped to its bounds unless
+    // its drawing may overflow them.
+    c.save();
+    if (!view.drawingOverflowsBounds()) c.clipToRect(b);
+    view.draw(c, b);
+    c.restore();
   }
-  if (!s.contents.isEmpty()) c.drawImage(s.contents, b);
-  // Every view is asked to draw (the default draws nothing), clipped to its bounds unless
-  // its drawing may overflow them.
-  c.save();
-  if (!view.drawingOverflowsBounds()) c.clipToRect(b);
-  view.draw(c, b);
-  c.restore();
-  if (!view.subviews().empty()) {
+  if (!subviews.empty()) {
     const bool sublayerTransformed = !s.sublayerTransform.isIdentity();
     const gfx::Point mid = b.center();
     std::optional<gfx::Transform3D> deep;
@@ -126,8 +153,8 @@ void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues valu
       c.concat(s.sublayerTransform.affine());
       c.translate(-mid.x, -mid.y);
     }
-    for (auto& sub : std::vector<std::shared_ptr<View>>(view.subviews()))
-      drawView(*sub, c, values, false, deep ? &*deep : nullptr);
+    for (size_t i = static_cast<size_t>(std::max(covering, 0)); i < subviews.size(); ++i)
+      drawView(*subviews[i], c, values, false, deep ? &*deep : nullptr);
     if (flat) c.restore();
   }
   c.restore();
@@ -280,6 +307,18 @@ void renderTree(View& root, gfx::Canvas& canvas, RenderValues values) {
   const LayerState s = values == RenderValues::Presentation ? root.layer().presentation() : root.layer().model();
   if (s.hidden || s.opacity <= 0) return;
   drawView(root, canvas, values, false, nullptr);
+}
+
+bool rendersOpaque(View& root, const gfx::Rect& area, RenderValues values) {
+  root.layoutIfNeeded();
+  const LayerState s = values == RenderValues::Presentation ? root.layer().presentation() : root.layer().model();
+  if (s.hidden || s.opacity < 1 || !s.transform.isIdentity() || s.cornerRadius > 0 || !s.frame().contains(area))
+    return false;
+  if (s.backgroundColor.isOpaque()) return true;
+  if (!s.sublayerTransform.isIdentity()) return false;
+  // The area in the root's bounds coordinates.
+  const gfx::Rect shown = area.offsetBy(s.bounds.x() - s.frame().x(), s.bounds.y() - s.frame().y());
+  return lastCoveringSubview(root.subviews(), shown, values) >= 0;
 }
 
 void renderViewContents(View& view, gfx::Canvas& canvas, RenderValues values) {

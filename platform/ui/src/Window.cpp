@@ -83,10 +83,13 @@ void Window::render(gfx::Canvas& canvas) {
 
 gfx::Image Window::renderImage() {
   gfx::Rect f = frame();
-  gfx::ImageContext ctx(f.size, true, Screen::main().scale());
+  // A window whose views paint it whole (an opaque background, or a screen over all of it)
+  // needs no black start first.
+  const bool paintedWhole = rendersOpaque(*this, f, RenderValues::Presentation);
+  gfx::ImageContext ctx(f.size, true, Screen::main().scale(), paintedWhole);
   ctx.canvas().translate(-f.x(), -f.y());
   render(ctx.canvas());
-  return ctx.image();
+  return ctx.takeImage();
 }
 
 Responder* Window::nextResponder() const { return next_.lock().get(); }

@@ -373,3 +373,27 @@ TEST_F(CanvasTest, WorkerThreadDrawsShapesItselfAndTextThroughMain) {
   Rect ink = inkBounds(result);
   EXPECT_GT(ink.maxX(), 30);
 }
+
+// The pixels taken out of a context are the ones a snapshot shows: a transparent context
+// starts clear, an opaque one black, and an opaque one stays opaque where a clear punched
+// through. The context is finished afterwards.
+TEST_F(CanvasTest, TakenImageHoldsTheSnapshotsPixels) {
+  for (const bool opaque : {true, false}) {
+    SCOPED_TRACE(opaque ? "opaque" : "transparent");
+    ImageContext ctx({40, 20}, opaque, 2);
+    ctx.canvas().setFillColor(Color(1, 0, 0, 0.5));
+    ctx.canvas().fillRect(Rect(0, 0, 20, 20));
+    ctx.canvas().clearRect(Rect(5, 5, 5, 5));
+    const Image snapshot = ctx.image();
+    const Image taken = ctx.takeImage();
+    ASSERT_FALSE(taken.isEmpty());
+    EXPECT_EQ(taken.isOpaque(), opaque);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{2, 2}, {14, 14}, {60, 30}}) {
+      EXPECT_EQ(taken.pixelColor(x, y).toHex(), snapshot.pixelColor(x, y).toHex()) << x << "," << y;
+    }
+    EXPECT_EQ(taken.pixelColor(60, 30).a, opaque ? 1.0 : 0.0);  // untouched
+    EXPECT_EQ(taken.pixelColor(14, 14).a, opaque ? 1.0 : 0.0);  // cleared
+    EXPECT_TRUE(ctx.image().isEmpty());
+    EXPECT_TRUE(ctx.takeImage().isEmpty());
+  }
+}

@@ -200,3 +200,72 @@ TEST_F(Rendering, RequestsARedrawOnceUntilTheNextRender) {
 }
 
 }  // namespace
+
+// A view wholly hidden by an opaque sibling drawn after it is not drawn at all; anything that
+// could still show through, or around, the sibling keeps it drawn and on screen.
+TEST_F(Rendering, SkipsOnlyWhatAnOpaqueViewHidesWholly) {
+  struct Case {
+    const char* name;
+    std::function<void(ui::View& cover)> change;
+    bool underDrawn;
+    Point probe;  // a point where the under view shows when it is drawn
+    Color probeColor;
+  };
+  const Rect full(0, 0, 375, 667);
+  const std::vector<Case> cases = {
+      {"opaque, the whole window", [](ui::View&) {}, false, {1, 1}, Color::white()},
+      {"translucent colour",
+       [](ui::View& v) { v.setBackgroundColor(Color(1, 1, 1, 0.5)); },
+       true,
+       {1, 1},
+       Color(1, 0.5, 0.5)},
+      {"translucent view", [](ui::View& v) { v.setAlpha(0.5); }, true, {1, 1}, Color(1, 0.5, 0.5)},
+      {"rounded corners", [](ui::View& v) { v.layer().setCornerRadius(20); }, true, {0.5, 0.5}, Color::red()},
+      {"one point short",
+       [&](ui::View& v) { v.setFrame(full.insetBy(0, 0.5).offsetBy(0, 0.5)); },
+       true,
+       {187, 0.25},
+       Color::red()},
+      {"turned",
+       [](ui::View& v) { v.setTransform(gfx::AffineTransform::scale(0.5, 0.5)); },
+       true,
+       {1, 1},
+       Color::red()},
+      {"hidden", [](ui::View& v) { v.setHidden(true); }, true, {1, 1}, Color::red()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& v : std::vector<std::shared_ptr<ui::View>>(ui().window()->subviews())) v->removeFromSuperview();
+    std::vector<std::string> order;
+    auto under = std::make_shared<ProbeView>(full, &order, "under");
+    under->setBackgroundColor(Color::red());
+    ui().window()->addSubview(under);
+    auto cover = addView(full, Color::white());
+    c.change(*cover);
+    const gfx::Image img = ui().render();
+    EXPECT_EQ(!order.empty(), c.underDrawn);
+    expectColor(at(img, c.probe), c.probeColor, c.name);
+  }
+}
+
+TEST_F(Rendering, AViewDrawingOutsideAnUnclippedSuperviewShowsBesideAnOpaqueSiblingThatFillsIt) {
+  auto nav = addView({100, 0, 200, 100}, Color::white());
+  addView({-10, 0, 10, 100}, Color::black(), nav);
+  addView({0, 0, 200, 100}, Color::blue(), nav);
+  const gfx::Image img = ui().render();
+  expectColor(at(img, {95, 50}), Color::black(), "outside the superview");
+  expectColor(at(img, {150, 50}), Color::blue(), "inside");
+}
+
+TEST_F(Rendering, AWindowRendersOpaqueOnlyWhenAnOpaqueBackgroundCoversAllOfIt) {
+  auto& window = *ui().window();
+  const Rect full(0, 0, 375, 667);
+  window.setBackgroundColor(Color::clear());
+  addView(full, Color(1, 1, 1, 0.5));
+  EXPECT_FALSE(ui::rendersOpaque(window, full, ui::RenderValues::Presentation)) << "translucent";
+  addView({0, 0, 375, 300}, Color::white());
+  EXPECT_FALSE(ui::rendersOpaque(window, full, ui::RenderValues::Presentation)) << "part of it";
+  addView(full, Color::white());
+  EXPECT_TRUE(ui::rendersOpaque(window, full, ui::RenderValues::Presentation)) << "all of it";
+  EXPECT_FALSE(ui::rendersOpaque(window, {0, 0, 375, 700}, ui::RenderValues::Presentation)) << "beyond the window";
+}

@@ -13,8 +13,9 @@ namespace gfx {
 
 class ImageContext {
  public:
-  // `scale` <= 0 is taken as 1.
-  ImageContext(Size size, bool opaque, double scale);
+  // `scale` <= 0 is taken as 1. `paintedWhole`: the caller paints every pixel opaque, so an
+  // opaque context need not start black (it starts cleared, as a transparent one does).
+  ImageContext(Size size, bool opaque, double scale, bool paintedWhole = false);
   ~ImageContext();
   ImageContext(const ImageContext&) = delete;
   ImageContext& operator=(const ImageContext&) = delete;
@@ -26,6 +27,9 @@ class ImageContext {
 
   // A snapshot of the pixels so far (the context stays usable). Empty when the size is empty.
   Image image() const;
+  // The pixels themselves, without a copy: the context is finished (its canvas is gone, and
+  // canvas() must not be called again). Empty when the size is empty.
+  Image takeImage();
 
   // Draws with `draw` into a new context and returns its image.
   static Image render(Size size, bool opaque, double scale, const std::function<void(Canvas&)>& draw);
