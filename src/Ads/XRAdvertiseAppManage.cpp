@@ -195,3 +195,8 @@ void XRAdvertiseAppManage::setAdPercent() {
   JWBaseDataObject::readInt(*json, "vaquel", vaquelPercent_);
   JWBaseDataObject::readInt(*json, "baidu", baiduPercent_);
 }
+
+std::optional<std::vector<std::string>> XRAdvertiseAppManage::getVQDynamicAdImages() const {
+  if (!dynamicAd_) return std::nullopt;
+  return dynamicAd_->getImgURLs();
+}

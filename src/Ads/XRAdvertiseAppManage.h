@@ -40,6 +40,8 @@ class XRAdvertiseAppManage : public JWRequestDelegate, public std::enable_shared
   const std::vector<std::shared_ptr<VQAdvertiseApp>>& getVQNativeAds() const { return nativeAds_; }
   bool bHaveNativeAd() const { return !nativeAds_.empty(); }
   const std::shared_ptr<VQAdvertiseApp>& getVQDynamicAd() const { return dynamicAd_; }
+  // The image links of the dynamic shelf ad; nullopt without one.
+  std::optional<std::vector<std::string>> getVQDynamicAdImages() const;
   // In turn over their lists; null when the list is empty.
   std::shared_ptr<VQAdvertiseApp> getVQNativeAd();
   std::shared_ptr<VQAdvertiseApp> getVQBannerAd();

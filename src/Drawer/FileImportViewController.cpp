@@ -18,8 +18,8 @@
 
 namespace {
 
-std::shared_ptr<ui::Label> makeLabel(const std::string& key, const gfx::Color& colour, double size,
-                                     gfx::TextAlignment alignment) {
+std::shared_ptr<ui::Label> makeImportLabel(const std::string& key, const gfx::Color& colour, double size,
+                                           gfx::TextAlignment alignment) {
   auto label = std::make_shared<ui::Label>();
   label->setBackgroundColor(gfx::Color::clear());
   label->setTextColor(colour);
@@ -57,24 +57,25 @@ void HTTPServerView::build() {
   _imageView = std::make_shared<ui::ImageView>(UIImageEx::imageNamed("wifi_trans"));
   _imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
   addSubview(_imageView);
-  _bookTypeLabel = makeLabel("• Support Book with TXT/EPUB Format", gfx::Color::white(), 14, gfx::TextAlignment::Left);
+  _bookTypeLabel =
+      makeImportLabel("• Support Book with TXT/EPUB Format", gfx::Color::white(), 14, gfx::TextAlignment::Left);
   addSubview(_bookTypeLabel);
   _warningLabel =
-      makeLabel("• Keep this page open during transmission", gfx::Color::white(), 14, gfx::TextAlignment::Left);
+      makeImportLabel("• Keep this page open during transmission", gfx::Color::white(), 14, gfx::TextAlignment::Left);
   addSubview(_warningLabel);
-  _tipLabel =
-      makeLabel("Enter this URL in \"My Computer\" address bar", gfx::Color::black(), 16, gfx::TextAlignment::Center);
+  _tipLabel = makeImportLabel("Enter this URL in \"My Computer\" address bar", gfx::Color::black(), 16,
+                              gfx::TextAlignment::Center);
   addSubview(_tipLabel);
   _addressBGView = std::make_shared<ui::ImageView>(UIImageEx::imageNamed("input_bg").resizable({2, 2, 2, 2}));
   addSubview(_addressBGView);
-  _addressLabel = makeLabel("", gfx::Color::black(), 16, gfx::TextAlignment::Center);
+  _addressLabel = makeImportLabel("", gfx::Color::black(), 16, gfx::TextAlignment::Center);
   _addressLabel->setMinimumScaleFactor(0.5);
   addSubview(_addressLabel);
-  _codeLabel = makeLabel("", gfx::Color::fromRGBA8(0xff, 0x64, 0x18), 16, gfx::TextAlignment::Center);
+  _codeLabel = makeImportLabel("", gfx::Color::fromRGBA8(0xff, 0x64, 0x18), 16, gfx::TextAlignment::Center);
   _codeLabel->setFont(gfx::Font::boldSystemFont(16));
   addSubview(_codeLabel);
   _codeHelpLabel =
-      makeLabel("Access Code Help", gfx::Color::fromRGBA8(0x66, 0x66, 0x66), 12, gfx::TextAlignment::Center);
+      makeImportLabel("Access Code Help", gfx::Color::fromRGBA8(0x66, 0x66, 0x66), 12, gfx::TextAlignment::Center);
   _codeHelpLabel->setAdjustsFontSizeToFitWidth(false);
   _codeHelpLabel->setNumberOfLines(0);
   addSubview(_codeHelpLabel);

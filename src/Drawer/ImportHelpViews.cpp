@@ -10,7 +10,7 @@
 
 namespace {
 
-std::shared_ptr<ui::Label> makeLabel(const std::string& text) {
+std::shared_ptr<ui::Label> makeHelpLabel(const std::string& text) {
   auto label = std::make_shared<ui::Label>();
   label->setBackgroundColor(gfx::Color::clear());
   label->setTextColor(gfx::Color::black());
@@ -59,9 +59,9 @@ std::shared_ptr<ItunesView> ItunesView::create(const gfx::Rect& frame) {
 
 void ItunesView::build() {
   setBackgroundColor(UIColorManage::getTableBackColor());
-  _firstLabel = makeLabel(base::Bundle::localizedString("itunes1"));
+  _firstLabel = makeHelpLabel(base::Bundle::localizedString("itunes1"));
   _firstImageView = makeImage("itunes_1");
-  _secondLabel = makeLabel(base::Bundle::localizedString("itunes2"));
+  _secondLabel = makeHelpLabel(base::Bundle::localizedString("itunes2"));
   _secondImageView = makeImage("itunes_2");
   for (auto v : std::vector<std::shared_ptr<ui::View>>{_firstLabel, _firstImageView, _secondLabel, _secondImageView})
     addSubview(v);
@@ -80,12 +80,12 @@ std::shared_ptr<CloudDiskView> CloudDiskView::create(const gfx::Rect& frame) {
 
 void CloudDiskView::build() {
   setBackgroundColor(UIColorManage::getTableBackColor());
-  _firstLabel = makeLabel(base::Bundle::localizedString("CloudDisk1"));
-  _secondLabel = makeLabel(base::Bundle::localizedString("CloudDisk2"));
+  _firstLabel = makeHelpLabel(base::Bundle::localizedString("CloudDisk1"));
+  _secondLabel = makeHelpLabel(base::Bundle::localizedString("CloudDisk2"));
   _firstImageView = makeImage("weipan_1");
-  _thirdLabel = makeLabel(base::Bundle::localizedString("CloudDisk3"));
+  _thirdLabel = makeHelpLabel(base::Bundle::localizedString("CloudDisk3"));
   _secondImageView = makeImage("weipan_2");
-  _forthLabel = makeLabel(base::Bundle::localizedString("CloudDisk4") + "[" + appDisplayName() + "]。");
+  _forthLabel = makeHelpLabel(base::Bundle::localizedString("CloudDisk4") + "[" + appDisplayName() + "]。");
   _thirdImageView = makeImage("weipan_3");
   for (auto v : std::vector<std::shared_ptr<ui::View>>{_firstLabel, _secondLabel, _firstImageView, _thirdLabel,
                                                        _secondImageView, _forthLabel, _thirdImageView})

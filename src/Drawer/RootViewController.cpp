@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr const char* kHaveEvaluateChecked = "haveEvaluateChecked";
 constexpr const char* kEvaluateCheckDate = "evaluateCheckDate";
 
 void setDrawerGesture(bool on) {

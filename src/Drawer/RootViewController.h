@@ -24,6 +24,9 @@ class XRDownNumView : public ui::ImageView {
   std::shared_ptr<ui::Label> _numLabel;
 };
 
+// The user-default key that says the user was asked to rate the application (by the root or the menu).
+inline constexpr const char* kHaveEvaluateChecked = "haveEvaluateChecked";
+
 class RootViewController : public ui::ViewController {
  public:
   static constexpr double kFlipSeconds = 1.0;

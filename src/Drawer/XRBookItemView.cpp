@@ -17,20 +17,9 @@
 #include "base/Bundle.h"
 #include "base/TextCodec.h"
 #include "gfx/Font.h"
+#include "Utilites/TextHelpers.h"
 
 namespace {
-
-std::optional<std::vector<std::string>> dynamicAdImages() {
-  const auto& ad = XRAdvertiseAppManage::shareManager().getVQDynamicAd();
-  if (!ad) return std::nullopt;
-  return ad->getImgURLs();
-}
-
-std::string percentText(double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f%%", value);
-  return buf;
-}
 
 std::shared_ptr<ui::Label> tileLabel(const gfx::Font& font, const gfx::Color& color) {
   auto l = std::make_shared<ui::Label>();
@@ -163,7 +152,7 @@ void XRBookItemView::startRotation() {
   std::weak_ptr<XRBookItemView> weak = std::static_pointer_cast<XRBookItemView>(shared());
   timer_ = base::Timer::scheduled<XRBookItemView>(kRotationInterval, true, weak,
                                                   [](XRBookItemView& tile, base::Timer&) { tile.timerAction(); });
-  coverURLs_ = dynamicAdImages();
+  coverURLs_ = XRAdvertiseAppManage::shareManager().getVQDynamicAdImages();
   if (coverURLs_) XRImageLoadManager::shareManage().loadImgWithUrls(*coverURLs_, selfTag());
 }
 
@@ -171,7 +160,7 @@ void XRBookItemView::setCover(const gfx::Image& cover, const std::string& bookNa
   coverView_->setImage(cover);
   bookNameLabel_->setText(bookName);
   if (!bShowPoint_) {
-    percentLabel_->setText(percentText(readPercent));
+    percentLabel_->setText(textutil::percentText(readPercent));
     percentLabel_->setHidden(false);
   } else {
     percentLabel_->setText("总积分:" + std::to_string(XRPointsManager::shareManager().pointsRemained()));
@@ -317,7 +306,7 @@ void XRBookItemView::timerAction() {
     cancelTimer();
     return;
   }
-  if (!coverURLs_) coverURLs_ = dynamicAdImages();
+  if (!coverURLs_) coverURLs_ = XRAdvertiseAppManage::shareManager().getVQDynamicAdImages();
   if (!coverURLs_ || coverURLs_->empty()) {
     cancelTimer();
     return;
@@ -417,7 +406,7 @@ XRTBCell::XRTBCell(ui::TableViewCellStyle style, const std::string& reuseIdentif
 
 void XRTBCell::requestWithBook(const XRBook& book) {
   titleLabel_->setText(book.bookName());
-  progressLabel_->setText(percentText(book.progress()));
+  progressLabel_->setText(textutil::percentText(book.progress()));
   setNeedsDisplay();
 }
 

@@ -15,6 +15,7 @@
 #include "base/Notifications.h"
 #include "base/TextCodec.h"
 #include "gfx/Font.h"
+#include "Utilites/TextHelpers.h"
 
 namespace {
 
@@ -173,9 +174,7 @@ void XRGridCell::setCover(const std::optional<gfx::Image>& cover, const std::str
   if (adType_ == 80) {
     percentLabel_->setText("");
   } else {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f%%", readPercent);
-    percentLabel_->setText(buf);
+    percentLabel_->setText(textutil::percentText(readPercent));
   }
 }
 

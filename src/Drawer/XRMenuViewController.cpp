@@ -4,6 +4,7 @@
 #include "Drawer/DrawerPages.h"
 #include "Drawer/FileImportViewController.h"
 #include "Drawer/NetworkController.h"
+#include "Drawer/RootViewController.h"
 #include "Drawer/SettingViewController.h"
 #include "OnlineSources/OLSwapManageViewController.h"
 #include "Store/XRBookDetailViewController.h"
@@ -20,9 +21,7 @@
 #include "ui/Application.h"
 #include "ui/DrawerController.h"
 
-namespace {
-constexpr const char* kHaveEvaluateChecked = "haveEvaluateChecked";
-}
+namespace {}
 
 // ------------------------------------------------------------------------------ item
 

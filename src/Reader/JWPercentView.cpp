@@ -4,6 +4,7 @@
 
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "Reader/ReaderPanelLook.h"
+#include "Utilites/TextHelpers.h"
 
 // The view owns its slider, so the slider's actions may refer to the view directly. The
 // parts join the view once it is shared (ensureSubviews).
@@ -46,11 +47,7 @@ std::shared_ptr<JWPercentView> JWPercentView::create(const gfx::Rect& frame, dou
   return std::make_shared<JWPercentView>(frame, percent);
 }
 
-std::string JWPercentView::percentText(double percent) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f%%", percent);
-  return text;
-}
+std::string JWPercentView::percentText(double percent) { return textutil::percentText(percent); }
 
 void JWPercentView::setPercent(double percent) {
   percentSlider_->setValue(percent, false);

@@ -9,6 +9,7 @@
 #include "Utilites/UIColorEx.h"
 #include "Utilites/UIImageEx.h"
 #include "base/Notifications.h"
+#include "Utilites/TextHelpers.h"
 
 ScrollTextView::ScrollTextView(const gfx::Rect& frame) : ui::View(frame) {}
 
@@ -91,9 +92,7 @@ void ScrollTextView::setDelegate(std::weak_ptr<ui::ScrollViewDelegate> delegate)
 void ScrollTextView::setSectionStr(const std::string& section, float percent) {
   (void)section;
   base::NotificationCenter::defaultCenter().post(XRReadingView::kPercentChangedNotification);
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f %%", static_cast<double>(percent));
-  readingInfoView_->setPercent(text);
+  readingInfoView_->setPercent(textutil::spacedPercentText(static_cast<double>(percent)));
 }
 
 void ScrollTextView::setCurTime(const std::optional<std::string>& time) {

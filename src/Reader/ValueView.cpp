@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Reader/ReaderPanelLook.h"
+#include "Utilites/TextHelpers.h"
 
 // The parts join the bubble once it is shared (ensureSubviews).
 ValueView::ValueView(const gfx::Rect& frame) : ui::View(frame) {
@@ -34,11 +35,7 @@ void ValueView::didMoveToSuperview() { ensureSubviews(); }
 
 std::shared_ptr<ValueView> ValueView::create(const gfx::Rect& frame) { return std::make_shared<ValueView>(frame); }
 
-std::string ValueView::percentText(double fraction) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f %%", fraction * 100);
-  return text;
-}
+std::string ValueView::percentText(double fraction) { return textutil::spacedPercentText(fraction * 100); }
 
 void ValueView::setTitle(const std::string& title, double percent, int64_t viewMode) {
   if (viewMode == 2) {

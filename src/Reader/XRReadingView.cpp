@@ -20,6 +20,7 @@
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
+#include "Utilites/TextHelpers.h"
 
 XRReadingView::XRReadingView(const gfx::Rect& frame) : ui::View(frame) {}
 
@@ -77,9 +78,7 @@ void XRReadingView::setSectionStr(const std::string& section, float percent) {
   (void)section;
   base::NotificationCenter::defaultCenter().post(kPercentChangedNotification);
   percent_ = percent;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f %%", static_cast<double>(percent));
-  readingInfoView_->setPercent(text);
+  readingInfoView_->setPercent(textutil::spacedPercentText(static_cast<double>(percent)));
 }
 
 void XRReadingView::setCurTime(const std::optional<std::string>& time) {

@@ -8,6 +8,7 @@
 #include "Utilites/UIImageEx.h"
 #include "gfx/Font.h"
 #include "ui/Screen.h"
+#include "Utilites/TextHelpers.h"
 
 namespace {
 
@@ -105,9 +106,7 @@ void BookShelfHeaderView::configModel(const std::shared_ptr<XRBook>& book) {
     // A record without an update time shows the caption alone.
     updateLabel_->setText("更新时间" + book->updateTime());
     stateLabel_->setText(book->bFull() ? "已完结" : "连载中");
-    char percent[64];
-    std::snprintf(percent, sizeof percent, "已读%.02f%%", book->progress());
-    alreadyReadLabel_->setText(percent);
+    alreadyReadLabel_->setText("已读" + textutil::percentText(book->progress()));
     const double p = book->progress();
     alreadyReadProgress_->setProgress(p >= 0 && p < 0.01 ? 0 : p / 100);
   } else {

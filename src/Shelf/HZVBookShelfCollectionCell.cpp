@@ -19,11 +19,6 @@
 namespace {
 constexpr double kCycleInterval = 1.0;
 
-std::optional<std::vector<std::string>> dynamicAdImages() {
-  const auto& ad = XRAdvertiseAppManage::shareManager().getVQDynamicAd();
-  if (!ad) return std::nullopt;
-  return ad->getImgURLs();
-}
 }  // namespace
 
 HZVBookShelfCollectionCell::HZVBookShelfCollectionCell(const gfx::Rect& frame) : ui::CollectionViewCell(frame) {}
@@ -109,7 +104,7 @@ void HZVBookShelfCollectionCell::configModel(const std::shared_ptr<XRBook>& book
         newView_->setHidden(true);
     } else if (book->adType() == 80) {
       cancelTimer();
-      coverURLs_ = dynamicAdImages();
+      coverURLs_ = XRAdvertiseAppManage::shareManager().getVQDynamicAdImages();
       std::weak_ptr<HZVBookShelfCollectionCell> weak = std::static_pointer_cast<HZVBookShelfCollectionCell>(shared());
       timer_ = base::Timer::scheduled(kCycleInterval, true, [weak](base::Timer&) {
         if (auto self = weak.lock()) self->timerAction();
@@ -180,7 +175,7 @@ void HZVBookShelfCollectionCell::timerAction() {
     cancelTimer();
     return;
   }
-  if (!coverURLs_) coverURLs_ = dynamicAdImages();
+  if (!coverURLs_) coverURLs_ = XRAdvertiseAppManage::shareManager().getVQDynamicAdImages();
   if (!coverURLs_ || coverURLs_->empty()) {
     cancelTimer();
     return;

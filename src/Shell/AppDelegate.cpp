@@ -52,15 +52,11 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
+#include "Utilites/TextHelpers.h"
 
 namespace {
 
 base::UserDefaults& defaults() { return base::UserDefaults::standard(); }
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return text;
-}
 
 bool isFileURL(const std::string& url) { return url.rfind("file://", 0) == 0 || (!url.empty() && url[0] == '/'); }
 
@@ -614,27 +610,19 @@ void AppDelegate::dealPushNotification(const base::Json& payload) {
   showAlert(message, base::Bundle::localizedString("OK"), {}, {});
 }
 
-namespace {
-int64_t integerValue(const base::Json& v) {
-  if (v.is_number()) return v.get<int64_t>();
-  if (v.is_string()) return std::atoll(v.get<std::string>().c_str());
-  return 0;
-}
-}  // namespace
-
 void AppDelegate::showPushView() {
   if (!pushUserInfo_) return;
   const base::Json& payload = *pushUserInfo_;
   if (!payload.is_object() || !payload.contains("params") || !payload["params"].is_object()) return;
   const base::Json& params = payload["params"];
-  if (!params.contains("pushtype") || integerValue(params["pushtype"]) != 0) return;
+  if (!params.contains("pushtype") || textutil::integerValueOfJson(params["pushtype"]) != 0) return;
   if (!window_) return;
   auto presenter = ui::rootViewController(*window_);
   if (!presenter) return;
 
   auto page = std::make_shared<XRBookDetailViewController>();
   auto book = std::make_shared<VQBook>();
-  book->setBookID(params.contains("bookid") ? integerValue(params["bookid"]) : 0);
+  book->setBookID(params.contains("bookid") ? textutil::integerValueOfJson(params["bookid"]) : 0);
   page->setBook(book);
   page->setBFromPush(true);
   auto nav = makeNavigation(page, "navbar");
@@ -647,7 +635,7 @@ void AppDelegate::showPushView() {
 bool AppDelegate::applicationOpenURLSourceApplicationAnnotation(ui::Application&, const std::string& url,
                                                                 const std::string&, const base::Json&) {
   if (url.empty() || !isFileURL(url)) return true;
-  std::string lower = lowered(url);
+  std::string lower = textutil::lower(url);
   for (const char* suffix : {".txt", ".epub", ".rar"}) {
     if (NSStringEx::isEndWithString(lower, suffix)) {
       // Something there that is not a file (a pipe, a folder, a device) is never opened.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kCellId = "cellIdentifier";
+constexpr const char* kContactCellId = "cellIdentifier";
 
 }  // namespace
 
@@ -59,7 +59,7 @@ std::optional<double> ContactUsViewController::tableViewHeightForFooterInSection
 
 std::shared_ptr<ui::TableViewCell> ContactUsViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  auto cell = dequeuePageRow(tableView, kCellId, 44);
+  auto cell = dequeuePageRow(tableView, kContactCellId, 44);
   auto content = cell->contentView();
 
   const double contentWidth = content->bounds().width() > 0 ? content->bounds().width() : tableView.bounds().width();

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kCellId = "aboutCell";
+constexpr const char* kAboutCellId = "aboutCell";
 constexpr double kRowHeight = 44;
 constexpr double kLeftX = 15, kLeftWidth = 150;
 
@@ -84,7 +84,7 @@ std::optional<double> XRAboutViewController::tableViewHeightForFooterInSection(u
 
 std::shared_ptr<ui::TableViewCell> XRAboutViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  auto cell = dequeuePageRow(tableView, kCellId, kRowHeight);
+  auto cell = dequeuePageRow(tableView, kAboutCellId, kRowHeight);
   auto content = cell->contentView();
   cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
 

@@ -34,7 +34,7 @@
 namespace {
 const gfx::Color kBarColor = gfx::Color::fromRGBA8(61, 182, 249);
 
-std::shared_ptr<ui::Label> makeLabel(const gfx::Rect& frame, const gfx::Font& font, const gfx::Color& color) {
+std::shared_ptr<ui::Label> makeDetailLabel(const gfx::Rect& frame, const gfx::Font& font, const gfx::Color& color) {
   auto label = std::make_shared<ui::Label>(frame);
   label->setFont(font);
   label->setTextColor(color);
@@ -112,10 +112,10 @@ void HZVBookDetailDescribeCellTopView::build() {
   const double labelWidth = w - 145;
   // Each label 20 points above the next one down, the name 29 above the author.
   const double stateY = h - 50 - 20;
-  state_ = makeLabel({130, stateY, labelWidth, 13}, gfx::Font::systemFont(13), storeHex("fbaf5d"));
-  update_ = makeLabel({130, stateY - 20, labelWidth, 13}, gfx::Font::systemFont(13), gfx::Color::white());
-  author_ = makeLabel({130, stateY - 40, labelWidth, 13}, gfx::Font::systemFont(13), gfx::Color::white());
-  name_ = makeLabel({130, stateY - 40 - 29, labelWidth, 15}, gfx::Font::boldSystemFont(15), gfx::Color::white());
+  state_ = makeDetailLabel({130, stateY, labelWidth, 13}, gfx::Font::systemFont(13), storeHex("fbaf5d"));
+  update_ = makeDetailLabel({130, stateY - 20, labelWidth, 13}, gfx::Font::systemFont(13), gfx::Color::white());
+  author_ = makeDetailLabel({130, stateY - 40, labelWidth, 13}, gfx::Font::systemFont(13), gfx::Color::white());
+  name_ = makeDetailLabel({130, stateY - 40 - 29, labelWidth, 15}, gfx::Font::boldSystemFont(15), gfx::Color::white());
   for (auto& label : {state_, update_, author_, name_}) addSubview(label);
 
   scrollObservation_ = base::NotificationCenter::defaultCenter().addObserver(
@@ -187,8 +187,8 @@ void HZVBookDetailDescribeCell::setUpSubviews() {
   line_->setBackgroundColor(storeHex("e1e1e1"));
   content->addSubview(line_);
   const double rowY = introTop + introHeight + 0.5;
-  chapters_ = makeLabel({15, rowY, 100, 38.5}, gfx::Font::systemFont(13), storeHex("959595"));
-  updateDate_ = makeLabel({115, rowY, w - 15 - 115, 38.5}, gfx::Font::systemFont(13), storeHex("959595"));
+  chapters_ = makeDetailLabel({15, rowY, 100, 38.5}, gfx::Font::systemFont(13), storeHex("959595"));
+  updateDate_ = makeDetailLabel({115, rowY, w - 15 - 115, 38.5}, gfx::Font::systemFont(13), storeHex("959595"));
   updateDate_->setTextAlignment(gfx::TextAlignment::Right);
   content->addSubview(chapters_);
   content->addSubview(updateDate_);
@@ -245,7 +245,7 @@ void HZVBookDetailRecommendCellBottomView::build() {
     });
     cover->addGestureRecognizer(tap);
     addSubview(cover);
-    auto title = makeLabel({xs[i], 15 + c, w, 34}, gfx::Font::systemFont(15), storeHex("707070"));
+    auto title = makeDetailLabel({xs[i], 15 + c, w, 34}, gfx::Font::systemFont(15), storeHex("707070"));
     addSubview(title);
     covers_.push_back(cover);
     titles_.push_back(title);
@@ -269,7 +269,7 @@ void HZVBookDetailRecommendCellBottomView::setCoverURL(const std::string& url, i
 void HZVBookDetailRecommendCell::setUpSubviews() {
   const double w = mainScreenWidth();
   auto content = contentView();
-  title_ = makeLabel({15, 0, w - 100, 43.5}, gfx::Font::systemFont(15), storeHex("707070"));
+  title_ = makeDetailLabel({15, 0, w - 100, 43.5}, gfx::Font::systemFont(15), storeHex("707070"));
   title_->setText("书友还看过");
   content->addSubview(title_);
   changeBtn_ = std::make_shared<ui::Button>(gfx::Rect(w - 82, 0, 70, 43.5));

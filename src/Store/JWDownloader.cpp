@@ -18,6 +18,7 @@
 #include "base/TextCodec.h"
 #include "base/UrlCoding.h"
 #include "ui/AlertView.h"
+#include "Utilites/TextHelpers.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ constexpr const char* kAcceptLanguage = "en-us,zh-cn,en;q=0.7,*;q=0.3";
 constexpr const char* kAcceptCharset = "utf-8,ISO-8859-1;q=0.7,*;q=0.7";
 // A chain of redirects longer than this ends as a failure instead of going round for ever.
 constexpr int kMaxRedirects = 10;
-
-std::string lowered(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 template <class T>
 T infoOf(const net::HttpRequest& request, const char* key) {
@@ -120,7 +116,7 @@ const JWDownloader::Json& JWDownloader::failedStatusObject() {
 std::optional<std::string> JWDownloader::formatInString(const std::string& text) {
   auto dot = text.rfind('.');
   if (dot == std::string::npos) return std::nullopt;
-  std::string tail = lowered(text.substr(dot + 1));
+  std::string tail = textutil::lower(text.substr(dot + 1));
   while (!tail.empty() && (tail.back() == '"' || tail.back() == '\'' || tail.back() == ';' || tail.back() == ' '))
     tail.pop_back();
   for (const char* f : {"rar", "zip", "txt", "epub"}) {
@@ -393,7 +389,7 @@ void JWDownloader::requestWillRedirect(net::HttpRequest& request, const std::str
   if (!old) return;
   std::string location = request.responseHeader("Location").value_or(std::string());
   auto contentType = request.responseHeader("Content-Type");
-  if (!location.empty() && contentType && lowered(*contentType).find("gb2312") != std::string::npos) {
+  if (!location.empty() && contentType && textutil::lower(*contentType).find("gb2312") != std::string::npos) {
     if (auto text = base::decodeToUtf8(location, base::TextEncoding::Gb18030)) location = *text;
   }
   if (location.empty()) {

@@ -64,8 +64,15 @@ bool JWBaseDataObject::readUInt64(const Json& dict, const char* key, uint64_t& o
   } else if (v->is_number_integer()) {
     out = static_cast<uint64_t>(v->get<int64_t>());
   } else if (v->is_number_float()) {
-    double d = v->get<double>();
-    out = d < 0 ? static_cast<uint64_t>(static_cast<int64_t>(d)) : static_cast<uint64_t>(d);
+    // A float is cut to its whole part; one that no 64-bit integer holds reads as absent.
+    const double d = v->get<double>();
+    if (d < 0) {
+      if (!(d > -9223372036854775808.0)) return false;
+      out = static_cast<uint64_t>(static_cast<int64_t>(d));
+    } else {
+      if (!(d < 18446744073709551616.0)) return false;
+      out = static_cast<uint64_t>(d);
+    }
   } else if (v->is_boolean()) {
     out = v->get<bool>() ? 1 : 0;
   } else {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "OlderPanels/Records/VQResource.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
 #include "base/Json.h"

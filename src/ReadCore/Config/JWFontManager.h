@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "OlderPanels/Records/VQResource.h"
+class VQResource;
 
 class JWFontManager {
  public:

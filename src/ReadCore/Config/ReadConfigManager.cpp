@@ -55,6 +55,12 @@ bool ReadConfigManager::isPad() {
 }
 
 ReadConfigManager::ReadConfigManager() {
+  // The themes answer which of them the settings show through this reader (they do not include
+  // the settings); it asks the shared settings of the moment.
+  ReadThemeManager::setShownLookReader([] {
+    auto& config = ReadConfigManager::sharManager();
+    return ReadThemeManager::ShownLook{config.isNeightMode(), config.dayTheme()};
+  });
   const std::string file = configFilePath();
   base::createDirectories(std::filesystem::path(file).parent_path());
   if (!base::fileExists(file)) {

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "ReadCore/Config/ReadConfigManager.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
 #include "base/Json.h"
@@ -12,6 +11,9 @@
 namespace {
 
 base::SharedSlot<ReadThemeManager> gReadThemeManagerSlot;
+
+std::mutex gShownLookMutex;
+std::function<ReadThemeManager::ShownLook()> gShownLookReader;
 
 JWReadTheme makeTheme(const char* name, const char* fontColor, bool useBg, const char* bgColor, const char* backImage,
                       const char* thumb) {
@@ -130,11 +132,24 @@ int64_t ReadThemeManager::neightThemeIndex() const {
   return neightThemeIndex_;
 }
 
+void ReadThemeManager::setShownLookReader(std::function<ShownLook()> reader) {
+  std::lock_guard<std::mutex> lock(gShownLookMutex);
+  gShownLookReader = std::move(reader);
+}
+
 int64_t ReadThemeManager::getCurrentThemIndex() const {
   // Ask the settings before taking our own lock: they may ask us in turn.
-  auto& config = ReadConfigManager::sharManager();
-  if (config.isNeightMode()) return 0;
-  JWReadTheme day = config.dayTheme();
+  std::function<ShownLook()> reader;
+  {
+    std::lock_guard<std::mutex> lock(gShownLookMutex);
+    reader = gShownLookReader;
+  }
+  const ShownLook look = reader ? reader() : ShownLook{};
+  return themeIndexFor(look.night, look.day);
+}
+
+int64_t ReadThemeManager::themeIndexFor(bool night, const JWReadTheme& day) const {
+  if (night) return 0;
   std::lock_guard<std::mutex> lock(mutex_);
   for (size_t i = 0; i < themeArray_.size(); ++i) {
     if (readKey(themeArray_[i], "fontcolor") == day.fontColor() &&

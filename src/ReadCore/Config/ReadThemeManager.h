@@ -4,6 +4,7 @@
 // eight built-in themes); the list is changed only in memory. Any thread may ask; all state is
 // under one lock.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,17 @@ class ReadThemeManager {
   // 0 in night mode; else the first entry whose "fontcolor" and "backimage" equal those of the
   // settings' day theme; 0 when none does.
   int64_t getCurrentThemIndex() const;
+  // The same for a given night mode and day theme.
+  int64_t themeIndexFor(bool night, const JWReadTheme& day) const;
+
+  // What the reader settings show. The settings stand above the themes (they take their night
+  // theme from here) and hand this reader over when they are created; until then the themes
+  // answer as for the default day settings.
+  struct ShownLook {
+    bool night = false;
+    JWReadTheme day;
+  };
+  static void setShownLookReader(std::function<ShownLook()> reader);
 
   // Changes of the list in memory (never saved).
   void addReadTheme(const Json& theme);

@@ -23,23 +23,13 @@
 #include "base/Sandbox.h"
 #include "base/TextCodec.h"
 #include "base/Shared.h"
+#include "Utilites/TextHelpers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 base::SharedSlot<JWBookManager> gJWBookManagerSlot;
-
-bool sameHash(const std::string& a, const std::string& b) { return base::fnv1a64(a) == base::fnv1a64(b); }
-
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool endsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 std::string stringOf(const nlohmann::json& entry, const char* key) {
   std::string v;
@@ -258,8 +248,8 @@ void JWBookManager::scanBookFolder(const std::string& folder, const std::functio
   for (; it != end; it.increment(ec)) {
     if (ec) break;
     const std::string fileName = it->path().filename().string();
-    const std::string low = lower(fileName);
-    if (!endsWith(low, ".txt") && !endsWith(low, ".epub")) continue;
+    const std::string low = textutil::lower(fileName);
+    if (!textutil::endsWith(low, ".txt") && !textutil::endsWith(low, ".epub")) continue;
     // The library keeps names as UTF-8 text; a name in another encoding could be neither
     // stored nor found again.
     if (!base::isValidUtf8(fileName)) {
@@ -316,9 +306,9 @@ int64_t JWBookManager::indexOfBook(const XRBook& book) const {
   for (size_t i = 0; i < booksArray_.size(); ++i) {
     auto e = bookFromEntry(booksArray_[i]);
     if (book.extType() != 0) {
-      if (sameHash(e->bookPath(), book.bookPath())) return static_cast<int64_t>(i);
+      if (textutil::sameHash(e->bookPath(), book.bookPath())) return static_cast<int64_t>(i);
     } else if (book.adType() == 20) {
-      if (e->adType() == 20 && sameHash(e->bookPath(), book.bookPath())) return static_cast<int64_t>(i);
+      if (e->adType() == 20 && textutil::sameHash(e->bookPath(), book.bookPath())) return static_cast<int64_t>(i);
     } else if (e->adType() == book.adType()) {
       return static_cast<int64_t>(i);
     }
@@ -342,14 +332,14 @@ bool JWBookManager::isOnlineBookExist(const JWBaseDataObject* record) const {
     return false;
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return std::any_of(booksArray_.begin(), booksArray_.end(),
-                     [&](const Json& e) { return sameHash(stringOf(e, "bookId"), id); });
+                     [&](const Json& e) { return textutil::sameHash(stringOf(e, "bookId"), id); });
 }
 
 JWBookManager::BookPtr JWBookManager::getBookFromBookId(const std::string& bookId) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (const auto& e : booksArray_) {
     auto b = bookFromEntry(e);
-    if (b->isOnlineBook() && sameHash(b->bookId(), bookId)) return b;
+    if (b->isOnlineBook() && textutil::sameHash(b->bookId(), bookId)) return b;
   }
   return nullptr;
 }
@@ -357,7 +347,7 @@ JWBookManager::BookPtr JWBookManager::getBookFromBookId(const std::string& bookI
 JWBookManager::BookPtr JWBookManager::getBookFromBookSourceId(const std::string& sourceId) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (const auto& e : booksArray_)
-    if (sameHash(stringOf(e, "bookSourceId"), sourceId)) return bookFromEntry(e);
+    if (textutil::sameHash(stringOf(e, "bookSourceId"), sourceId)) return bookFromEntry(e);
   return nullptr;
 }
 
@@ -380,10 +370,10 @@ std::optional<std::string> JWBookManager::getBookNameFromPath(const std::string&
 }
 
 std::optional<std::string> JWBookManager::bookNameFromFullName(const std::string& fileName) {
-  const std::string low = lower(fileName);
+  const std::string low = textutil::lower(fileName);
   for (const char* ext : {".epub", ".txt", ".rar"}) {
     std::string e(ext);
-    if (endsWith(low, e)) return fileName.substr(0, fileName.size() - e.size());
+    if (textutil::endsWith(low, e)) return fileName.substr(0, fileName.size() - e.size());
   }
   return std::nullopt;
 }
@@ -536,7 +526,7 @@ void JWBookManager::shiftBookAtIndexToIndex(int64_t from, int64_t to) {
 void JWBookManager::shiftBookToTail(const XRBook& book) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (const auto& e : booksArray_) {
-    if (!sameHash(stringOf(e, "bookPath"), book.bookPath())) continue;
+    if (!textutil::sameHash(stringOf(e, "bookPath"), book.bookPath())) continue;
     Json entry = e;
     removeEqualLocked(entry);
     booksArray_.push_back(*bookFromEntry(entry)->proxyForJson());
@@ -565,8 +555,8 @@ void JWBookManager::updateBookSource(const ZSBookSource& source, const std::stri
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (size_t i = 0; i < booksArray_.size(); ++i) {
     auto b = bookFromEntry(booksArray_[i]);
-    if (!b->isOnlineBook() || !sameHash(b->bookId(), bookId)) continue;
-    if (!b->bookSourceId().empty() && sameHash(b->bookSourceId(), source.bookSourceId())) return;
+    if (!b->isOnlineBook() || !textutil::sameHash(b->bookId(), bookId)) continue;
+    if (!b->bookSourceId().empty() && textutil::sameHash(b->bookSourceId(), source.bookSourceId())) return;
     b->setBookSource(source.link());
     b->setBookSourceId(source.bookSourceId());
     b->setBookSourceName(source.name());
@@ -579,8 +569,8 @@ void JWBookManager::updateVQBookSource(const VQOLBookSite& site, const std::stri
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (size_t i = 0; i < booksArray_.size(); ++i) {
     auto b = bookFromEntry(booksArray_[i]);
-    if (!b->isOnlineBook() || !sameHash(b->bookId(), bookId)) continue;
-    if (!b->bookSourceId().empty() && sameHash(b->bookSourceId(), site.sId())) return;
+    if (!b->isOnlineBook() || !textutil::sameHash(b->bookId(), bookId)) continue;
+    if (!b->bookSourceId().empty() && textutil::sameHash(b->bookSourceId(), site.sId())) return;
     b->setBookSource(site.link());
     b->setBookSourceId(site.sId());
     b->setBookSourceName(site.domain());
@@ -626,19 +616,20 @@ void JWBookManager::deleteBookByBook(const XRBook& book) {
     // By id; YS books (which carry no id) by path, so no other id-less book can be hit.
     index = findFirst([&](const XRBook& e) {
       if (!e.isOnlineBook() || e.extType() == 0) return false;
-      if (book.bookId().empty()) return e.bookId().empty() && sameHash(e.bookPath(), book.bookPath());
-      return sameHash(e.bookId(), book.bookId());
+      if (book.bookId().empty()) return e.bookId().empty() && textutil::sameHash(e.bookPath(), book.bookPath());
+      return textutil::sameHash(e.bookId(), book.bookId());
     });
   } else if (book.extType() == 0) {
     // A house-ad tile (before the archive test: an app address may end in ".rar" too).
     index = findFirst([&](const XRBook& e) {
       return e.extType() == 0 && e.adType() == book.adType() && e.bookPath() == book.bookPath();
     });
-  } else if (endsWith(lower(book.bookPath()), ".rar")) {
-    index = findFirst([&](const XRBook& e) { return e.extType() != 0 && sameHash(e.bookPath(), book.bookPath()); });
+  } else if (textutil::endsWithNoCase(book.bookPath(), ".rar")) {
+    index = findFirst(
+        [&](const XRBook& e) { return e.extType() != 0 && textutil::sameHash(e.bookPath(), book.bookPath()); });
   } else {
     index = findFirst([&](const XRBook& e) {
-      return !e.isOnlineBook() && e.extType() != 0 && sameHash(e.bookPath(), book.bookPath());
+      return !e.isOnlineBook() && e.extType() != 0 && textutil::sameHash(e.bookPath(), book.bookPath());
     });
   }
   if (index) deleteEntryAtLocked(*index);
@@ -656,16 +647,18 @@ void JWBookManager::deleteEntryAtLocked(size_t index) {
   if (book->isOnlineBook()) {
     const bool shared = stillNamed([&](const XRBook& e) {
       if (!e.isOnlineBook() || e.extType() == 0) return false;
-      if (book->bookId().empty()) return e.bookId().empty() && sameHash(e.bookPath(), book->bookPath());
-      return sameHash(e.bookId(), book->bookId());
+      if (book->bookId().empty()) return e.bookId().empty() && textutil::sameHash(e.bookPath(), book->bookPath());
+      return textutil::sameHash(e.bookId(), book->bookId());
     });
     if (!shared) deleteOnlineBookFilesLocked(*book);
     return;
   }
   // Another entry naming the same file keeps it, and what was read of it.
-  if (stillNamed([&](const XRBook& e) { return e.extType() != 0 && sameHash(e.bookPath(), book->bookPath()); })) return;
+  if (stillNamed(
+          [&](const XRBook& e) { return e.extType() != 0 && textutil::sameHash(e.bookPath(), book->bookPath()); }))
+    return;
 
-  if (endsWith(lower(book->bookPath()), ".rar")) {
+  if (textutil::endsWithNoCase(book->bookPath(), ".rar")) {
     if (isSingleComponent(book->bookName())) {
       const auto tmp = base::Sandbox::tmp();
       const auto folder = tmp / book->bookName();

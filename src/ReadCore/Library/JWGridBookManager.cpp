@@ -20,19 +20,11 @@
 #include "base/Sandbox.h"
 #include "base/Shared.h"
 #include "base/UserDefaults.h"
+#include "Utilites/TextHelpers.h"
 
 namespace {
 
 base::SharedSlot<JWGridBookManager> gJWGridBookManagerSlot;
-
-bool sameHash(const std::string& a, const std::string& b) { return base::fnv1a64(a) == base::fnv1a64(b); }
-
-bool endsWithRar(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  for (auto& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".rar";
-}
 
 // A list file read as an array of its dictionary elements. nullopt when the file exists but
 // does not hold a JSON array (read error, damage, another kind of value).
@@ -194,11 +186,11 @@ bool JWGridBookManager::isOnlineBookExist(const JWBaseDataObject* record) const 
   auto books = allBooks();
   auto anyBook = [&](auto match) { return std::any_of(books.begin(), books.end(), match); };
   if (auto zs = dynamic_cast<const ZSBookDetail*>(record))
-    return anyBook([&](const BookPtr& b) { return sameHash(b->bookId(), zs->bookId()); });
+    return anyBook([&](const BookPtr& b) { return textutil::sameHash(b->bookId(), zs->bookId()); });
   if (auto vq = dynamic_cast<const VQOLBook*>(record))
-    return anyBook([&](const BookPtr& b) { return sameHash(b->bookId(), vq->bookId()); });
+    return anyBook([&](const BookPtr& b) { return textutil::sameHash(b->bookId(), vq->bookId()); });
   if (auto xr = dynamic_cast<const XRBook*>(record))
-    return anyBook([&](const BookPtr& b) { return sameHash(b->bookPath(), xr->bookPath()); });
+    return anyBook([&](const BookPtr& b) { return textutil::sameHash(b->bookPath(), xr->bookPath()); });
   return false;
 }
 
@@ -377,7 +369,7 @@ void JWGridBookManager::deleteBookDataByBook(const XRBook& book) {
     dropRecords();
     return;
   }
-  if (book.extType() == 0 || endsWithRar(book.bookPath())) return;
+  if (book.extType() == 0 || textutil::endsWithNoCase(book.bookPath(), ".rar")) return;
   dropRecords();
   deleteEpubUnzipFile(book.bookPath());
   if (!book.bookPath().empty() && base::fileExists(book.bookFullPath()))
@@ -534,7 +526,7 @@ void updateSource(JWGridBookManager& m, const std::string& bookId, const std::st
   int64_t g = -2, i = -2;
   auto book = m.getBookFromBookId(bookId, &g, &i);
   if (!book) return;
-  if (!book->bookSourceId().empty() && sameHash(book->bookSourceId(), newSourceId)) return;
+  if (!book->bookSourceId().empty() && textutil::sameHash(book->bookSourceId(), newSourceId)) return;
   apply(*book);
   auto item = std::make_shared<JWColumnItem>(book.get());
   if (g >= 0)
@@ -612,8 +604,8 @@ void JWGridBookManager::deleteOllineBookChapterFileWithBookId(const std::string&
 
 bool JWGridBookManager::isBook(const XRBook& a, const XRBook& b) {
   if (a.extType() == 0 && a.adType() != -1)
-    return sameHash(a.bookPath(), b.bookPath()) && sameHash(a.bookName(), b.bookName());
-  return sameHash(a.bookId(), b.bookId());
+    return textutil::sameHash(a.bookPath(), b.bookPath()) && textutil::sameHash(a.bookName(), b.bookName());
+  return textutil::sameHash(a.bookId(), b.bookId());
 }
 
 void JWGridBookManager::addAdvertiseApp(const VQAdvertiseApp& app) {
@@ -648,7 +640,7 @@ void JWGridBookManager::filterAdverseApp(const std::vector<std::shared_ptr<VQAdv
   for (const auto& b : allBooks()) {
     if (b->adType() != kind) continue;
     bool listed = std::any_of(apps.begin(), apps.end(), [&](const std::shared_ptr<VQAdvertiseApp>& a) {
-      return a && sameHash(a->appURL(), b->bookPath());
+      return a && textutil::sameHash(a->appURL(), b->bookPath());
     });
     if (!listed) removeColumnItemByBook(*b);
   }

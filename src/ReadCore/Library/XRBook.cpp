@@ -5,16 +5,12 @@
 
 #include "base/Hash.h"
 #include "base/Sandbox.h"
+#include "Utilites/TextHelpers.h"
 
 namespace {
 
 std::mutex gLookupMutex;
 XRBook::ImageLookup gLookup;
-
-bool endsWith(const std::string& s, const char* suffix) {
-  std::string_view suf(suffix);
-  return s.size() >= suf.size() && s.compare(s.size() - suf.size(), suf.size(), suf) == 0;
-}
 
 }  // namespace
 
@@ -82,11 +78,8 @@ std::optional<JWBaseDataObject::Json> XRBook::proxyForJson() const {
 std::shared_ptr<XRBook> XRBook::copy() const { return std::make_shared<XRBook>(*this); }
 
 int64_t XRBook::bookType() const {
-  std::string lower = bookPath_;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  if (endsWith(lower, ".txt")) return 0;
-  if (endsWith(lower, ".epub")) return 1;
+  if (textutil::endsWithNoCase(bookPath_, ".txt")) return 0;
+  if (textutil::endsWithNoCase(bookPath_, ".epub")) return 1;
   return onlineBook_ ? 3 : 4;
 }
 

@@ -1,23 +1,15 @@
 #include "ReadCore/Parsers/JWBookParser.h"
+#include "Utilites/TextHelpers.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
-namespace {
-bool endsWithLower(const std::string& path, std::string_view suffix) {
-  if (path.size() < suffix.size()) return false;
-  std::string tail = path.substr(path.size() - suffix.size());
-  std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
-  return tail == suffix;
-}
-}  // namespace
-
 JWBookKind JWBookParser::bookKindForPath(const std::string& path, bool isOnlineBook) {
   if (isOnlineBook) return JWBookKind::Online;
-  if (endsWithLower(path, ".txt")) return JWBookKind::Text;
-  if (endsWithLower(path, ".umd")) return JWBookKind::Umd;
-  if (endsWithLower(path, ".epub")) return JWBookKind::Epub;
+  if (textutil::endsWithNoCase(path, ".txt")) return JWBookKind::Text;
+  if (textutil::endsWithNoCase(path, ".umd")) return JWBookKind::Umd;
+  if (textutil::endsWithNoCase(path, ".epub")) return JWBookKind::Epub;
   return JWBookKind::Text;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Utilites/ToolUtility.h"
+#include "Utilites/TextHelpers.h"
 
 namespace {
 
@@ -13,20 +14,6 @@ std::optional<std::string> attribute(const base::XmlAttributes& attributes, cons
 
 void put(nlohmann::json& out, const char* key, const std::optional<std::string>& value) {
   if (value) out[key] = *value;
-}
-
-// The integer at the start of a text, after blanks, with an optional sign; 0 without digits.
-int64_t integerValue(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (value > (INT64_MAX - 9) / 10) break;
-    value = value * 10 + (text[i] - '0');
-  }
-  return negative ? -value : value;
 }
 
 }  // namespace
@@ -69,7 +56,7 @@ nlohmann::json JWOpfGuide::proxyForDictionary() const {
 
 void JWNcxNavPoint::initWithDictionary(const base::XmlAttributes& a) {
   id = attribute(a, "id");
-  playOrder = integerValue(attribute(a, "playOrder").value_or(""));
+  playOrder = textutil::integerValue(attribute(a, "playOrder").value_or(""));
   if (auto t = attribute(a, "text")) text = ToolUtility::filterStringBlank(*t);
   src = attribute(a, "src");
 }

@@ -13,23 +13,10 @@
 #include "base/Settings.h"
 #include "base/Shared.h"
 #include "base/UserDefaults.h"
+#include "Utilites/TextHelpers.h"
 
 namespace {
 base::SharedSlot<XROnlineParmManager> gXROnlineParmManagerSlot;
-
-// The integer at the start of a text (after blanks, with a sign), 0 when none.
-int64_t integerValue(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    if (value > (INT64_MAX - 9) / 10) break;
-    value = value * 10 + (text[i] - '0');
-  }
-  return negative ? -value : value;
-}
 
 std::optional<nlohmann::json> parseKind(const std::string& text, bool wantArray) {
   auto j = base::parseJsonLenient(text);
@@ -168,7 +155,7 @@ bool XROnlineParmManager::bOnAppStore() const {
   auto& defaults = base::UserDefaults::standard();
   if (defaults.boolForKey("vq_bOnAppStore")) return true;
   auto value = valueForKey(std::string("vq_bOnAppStore") + "_" + ToolUtility::appVersionNumberDisplayString());
-  if (!value || integerValue(*value) == 0) return false;
+  if (!value || textutil::integerValue(*value) == 0) return false;
   defaults.setBool("vq_bOnAppStore", true);
   return true;
 }
@@ -176,7 +163,7 @@ bool XROnlineParmManager::bOnAppStore() const {
 bool XROnlineParmManager::bSecondClick() const {
   auto value = valueForKey("second_click_rate");
   if (!value) return false;
-  return randomFromCount(100) < integerValue(*value);
+  return randomFromCount(100) < textutil::integerValue(*value);
 }
 
 std::shared_ptr<XRAdPercent> XROnlineParmManager::getAdPercent() const {

@@ -12,8 +12,8 @@
 
 namespace {
 
-std::shared_ptr<ui::Label> makeLabel(const gfx::Rect& frame, const gfx::Font& font, const gfx::Color& color,
-                                     unsigned mask) {
+std::shared_ptr<ui::Label> makeEdgeLabel(const gfx::Rect& frame, const gfx::Font& font, const gfx::Color& color,
+                                         unsigned mask) {
   auto label = std::make_shared<ui::Label>(frame);
   label->setFont(font);
   label->setTextColor(color);
@@ -32,9 +32,9 @@ void RefreshTableEdgeView::buildParts(const Layout& layout, const std::string& a
   setAutoresizingMask(ui::AutoresizingFlexibleWidth);
   setBackgroundColor(gfx::Color::fromRGBA8(226, 231, 237));
 
-  lastUpdatedLabel_ = makeLabel(layout.lastUpdated, gfx::Font::systemFont(12), textColor, layout.labelMask);
+  lastUpdatedLabel_ = makeEdgeLabel(layout.lastUpdated, gfx::Font::systemFont(12), textColor, layout.labelMask);
   addSubview(lastUpdatedLabel_);
-  statusLabel_ = makeLabel(layout.status, gfx::Font::boldSystemFont(13), textColor, layout.labelMask);
+  statusLabel_ = makeEdgeLabel(layout.status, gfx::Font::boldSystemFont(13), textColor, layout.labelMask);
   addSubview(statusLabel_);
 
   arrowImage_ = std::make_shared<ui::ImageView>(layout.arrow);

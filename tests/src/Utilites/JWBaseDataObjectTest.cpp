@@ -79,6 +79,36 @@ TEST_F(RecordsTest, IntegerReaderTakesEveryNumberAndNeverConvertsOutOfRange) {
   EXPECT_EQ(n, 99);
 }
 
+// Positions and ids are unsigned 64-bit: negative integers keep their bits (an offset written
+// as -1 comes back as -1), a float beyond the range is no value at all.
+TEST_F(RecordsTest, UnsignedReaderKeepsBitsAndReadsOutOfRangeAsAbsent) {
+  struct Row {
+    const char* name;
+    nlohmann::json value;
+    bool present;
+    uint64_t read;
+  };
+  const std::vector<Row> rows = {
+      {"largest", uint64_t{18446744073709551615u}, true, 18446744073709551615u},
+      {"negative keeps its bits", -1, true, 18446744073709551615u},
+      {"fraction", 2.9, true, 2},
+      {"negative fraction", -2.9, true, static_cast<uint64_t>(int64_t{-2})},
+      {"boolean", true, true, 1},
+      {"just below 2^64", 18446744073709549568.0, true, 18446744073709549568u},
+      {"2^64", 18446744073709551616.0, false, 99},
+      {"huge float", 1e300, false, 99},
+      {"below the signed range", -1e19, false, 99},
+      {"huge negative float", -1e300, false, 99},
+      {"text", "7", false, 99},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    uint64_t n = 99;
+    EXPECT_EQ(JWBaseDataObject::readUInt64(nlohmann::json{{"n", row.value}}, "n", n), row.present);
+    EXPECT_EQ(n, row.read);
+  }
+}
+
 TEST_F(RecordsTest, WritesBooleansAsBooleans) {
   SampleRecord r;
   r.online = true;

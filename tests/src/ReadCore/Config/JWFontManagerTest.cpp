@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "OlderPanels/Records/VQResource.h"
 #include "ReadCore/Config/JWFontManager.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "base/Files.h"
