@@ -30,31 +30,14 @@ bool networkDown() { return !JWNetworkStatusManagement::shareManager().isNetwork
 
 // ---- Chapter clock.
 
-XRChapterStatistics::Book XRReadingViewController::statisticsBook() const {
-  XRChapterStatistics::Book b;
-  b.bookId = book_->bookId();
-  b.sourceId = book_->bookSourceId();
-  b.currentSection = textReader_ ? textReader_->getSectionNum(textReader_->getPercent()) : 0;
-  b.contentsCount = titleArray_.size();
-  return b;
-}
+void XRReadingViewController::recordChapterChange(int64_t chapter) { session_->recordChapterChange(chapter); }
 
-void XRReadingViewController::recordChapterChange(int64_t chapter) {
-  chapterStatistics_.leaveChapter(chapter, statisticsBook());
-}
+int64_t XRReadingViewController::currentChapterRow() const { return session_->currentChapterRow(); }
 
-int64_t XRReadingViewController::currentChapterRow() const {
-  // Compared as unsigned: with no entries nothing is lowered.
-  const uint64_t last = static_cast<uint64_t>(titleArray_.size()) - 1;
-  uint64_t current = textReader_ ? static_cast<uint64_t>(textReader_->getSectionNum(textReader_->getPercent())) : 0;
-  if (current > last) current = last;
-  return static_cast<int64_t>(current);
-}
-
-double XRReadingViewController::curReadPercent() { return textReader_ ? textReader_->getPercent() : 0; }
+double XRReadingViewController::curReadPercent() { return session_->reader() ? session_->reader()->getPercent() : 0; }
 
 std::shared_ptr<JWBookMark> XRReadingViewController::markAtRow(int64_t row) {
-  auto marks = ReadBehaveManager::shareManager().getMarkArray(filePath_, book_->isOnlineBook());
+  auto marks = ReadBehaveManager::shareManager().getMarkArray(session_->filePath(), session_->book()->isOnlineBook());
   if (!marks || row < 0 || static_cast<size_t>(row) >= marks->size()) return nullptr;
   return (*marks)[static_cast<size_t>(row)];
 }
@@ -66,8 +49,8 @@ int XRReadingViewController::numberOfSectionsInTableView(ui::TableView&) {
 }
 
 int XRReadingViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
-  if (curTableType_ == 1) return section == kChapterSection ? static_cast<int>(titleArray_.size()) : 1;
-  auto marks = ReadBehaveManager::shareManager().getMarkArray(filePath_, book_->isOnlineBook());
+  if (curTableType_ == 1) return section == kChapterSection ? static_cast<int>(session_->titles().size()) : 1;
+  auto marks = ReadBehaveManager::shareManager().getMarkArray(session_->filePath(), session_->book()->isOnlineBook());
   return marks ? static_cast<int>(marks->size()) : 0;
 }
 
@@ -95,7 +78,7 @@ std::shared_ptr<ui::TableViewCell> XRReadingViewController::tableViewCellForRowA
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     for (const auto& sub : cell->contentView()->subviews()) sub->removeFromSuperview();
     auto label = std::make_shared<ui::Label>(gfx::Rect(0, 0, cell->bounds().width(), 100));
-    label->setText(book_->bookName());
+    label->setText(session_->book()->bookName());
     label->setFont(readerpanel::readerFont(30));
     label->setTextAlignment(gfx::TextAlignment::Center);
     label->setNumberOfLines(0);
@@ -116,11 +99,12 @@ std::shared_ptr<ui::TableViewCell> XRReadingViewController::tableViewCellForRowA
   auto cell = std::dynamic_pointer_cast<JWBookMarkTitleCell>(table.dequeueReusableCellWithIdentifier("titleCell"));
   if (!cell) cell = std::make_shared<JWBookMarkTitleCell>(ui::TableViewCellStyle::Default, "titleCell");
   const auto row = static_cast<size_t>(indexPath.row);
-  if (row < titleArray_.size()) cell->setTitle(titleArray_[row]->name());
+  if (row < session_->titles().size()) cell->setTitle(session_->titles()[row]->name());
   // While a jump is laid out the reader is not asked for its percent.
-  if (!bBreakLining_) cell->setHeighLight(indexPath.row == currentChapterRow());
-  if (book_->isOnlineBook()) {
-    const bool cached = textReader_ && textReader_->isChapterSwapAtIndex(indexPath.row, book_->bookId());
+  if (!session_->isBreakLining()) cell->setHeighLight(indexPath.row == currentChapterRow());
+  if (session_->book()->isOnlineBook()) {
+    const bool cached =
+        session_->reader() && session_->reader()->isChapterSwapAtIndex(indexPath.row, session_->book()->bookId());
     if (cached) {
       cell->setMode(JWBookMarkTitleCell::kModeSwaped);
       cell->setBGrayMode(false);
@@ -150,9 +134,9 @@ void XRReadingViewController::tableViewCommitEditingStyleForRowAtIndexPath(ui::T
   // The rows are the stored list in its order: the row's place names its own bookmark, also
   // when another one carries the same words.
   auto& records = ReadBehaveManager::shareManager();
-  records.deleteMarkMarkIndexIsOnline(filePath_, indexPath.row, book_->isOnlineBook());
+  records.deleteMarkMarkIndexIsOnline(session_->filePath(), indexPath.row, session_->book()->isOnlineBook());
   table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Left);
-  auto left = records.getMarkArray(filePath_, book_->isOnlineBook());
+  auto left = records.getMarkArray(session_->filePath(), session_->book()->isOnlineBook());
   if ((!left || left->empty()) && markView_) markView_->showNoBookmark();
 }
 
@@ -166,18 +150,18 @@ void XRReadingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
       cell->setHeighLight(true);
     leavePanelForJump(table, indexPath);
     const int64_t row = indexPath.row;
-    if (book_->isOnlineBook() && networkDown() && !isOnlineChapterCached(row)) {
+    if (session_->book()->isOnlineBook() && networkDown() && !session_->isOnlineChapterCached(row)) {
       showToast(kChapterNotCachedToast, 2.0);
       return;
     }
-    if (static_cast<size_t>(row) >= titleArray_.size()) return;
-    updateWithTitile(titleArray_[static_cast<size_t>(row)]);
+    if (static_cast<size_t>(row) >= session_->titles().size()) return;
+    updateWithTitile(session_->titles()[static_cast<size_t>(row)]);
     recordChapterChange(row);
     return;
   }
   auto mark = markAtRow(indexPath.row);
   if (!mark) return;
-  if (book_->isOnlineBook() && mark->pos() >= static_cast<uint64_t>(titleArray_.size())) {
+  if (session_->book()->isOnlineBook() && mark->pos() >= static_cast<uint64_t>(session_->titles().size())) {
     auto alert = std::make_shared<ui::AlertView>("Pelmaro", kMarkChapterMissingMessage,
                                                  base::Bundle::localizedString("OK"), std::vector<std::string>{});
     alert->show();
@@ -185,7 +169,7 @@ void XRReadingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
   }
   leavePanelForJump(table, indexPath);
   updateWithMark(mark);
-  recordChapterChange(textReader_ ? textReader_->getSectionNum(mark->percent()) : 0);
+  recordChapterChange(session_->reader() ? session_->reader()->getSectionNum(mark->percent()) : 0);
 }
 
 // ---- Side panel.
@@ -205,7 +189,7 @@ void XRReadingViewController::bookMarkViewToFull() {
   if (markView_) {
     if (curTableType_ == 2)
       markView_->reloadData();
-    else if (!titleArray_.empty())
+    else if (!session_->titles().empty())
       markView_->scrollToIndex(currentChapterRow());
   }
   svc::Analytics::event("title");
@@ -232,7 +216,7 @@ void XRReadingViewController::titleTapViewTypeButtonClicked(TitleTapView&, int64
   }
   markView_->setNeedsLayout();
   markView_->reloadData();
-  if (type == 1 && !titleArray_.empty()) {
+  if (type == 1 && !session_->titles().empty()) {
     markView_->scrollToIndex(currentChapterRow());
     return;
   }
@@ -240,34 +224,34 @@ void XRReadingViewController::titleTapViewTypeButtonClicked(TitleTapView&, int64
 }
 
 void XRReadingViewController::createTxtTitles() {
-  if (!textReader_ || working_) return;
+  if (!session_->reader() || session_->isWorking()) return;
   JWAnimationView::animationWithMessage(std::string(kContentsBusyText), *view(), true, false, 0);
-  working_ = true;
   auto me = self();
-  base::async(base::Queue::Default, [me]() mutable {
-    // The worker builds a list of its own; the one the table reads is replaced on the main
-    // thread, between two of its reads.
-    const bool online = me->book_->isOnlineBook();
-    auto& records = ReadBehaveManager::shareManager();
-    auto titles = records.getTitleArray(me->filePath_, online);
-    if (!titles) {
-      me->textReader_->makeTitles();
-      titles = records.getTitleArray(me->filePath_, online);
-    }
-    ReadBehaveManager::TitleArray built = titles ? std::move(*titles) : ReadBehaveManager::TitleArray{};
-    base::sync(base::Queue::Main, [me, built = std::move(built)]() mutable {
-      me->working_ = false;
-      me->titleArray_ = std::move(built);
-      JWAnimationView::stopAnimation();
-      if (me->titleArray_.empty()) {
-        me->showToast(kContentsFailedToast, 2.0);
-      } else if (me->markView_) {
-        me->markView_->reloadData();
-        me->markView_->showNoTitleButton(false);
-      }
-    });
-    releaseOnMain(me);
-  });
+  auto built = std::make_shared<ReadBehaveManager::TitleArray>();
+  auto session = session_;
+  session_->runOnWorker(
+      [session, built] {
+        // The worker builds a list of its own; the one the table reads is replaced on the main
+        // thread, between two of its reads.
+        const bool online = session->book()->isOnlineBook();
+        auto& records = ReadBehaveManager::shareManager();
+        auto titles = records.getTitleArray(session->filePath(), online);
+        if (!titles) {
+          session->reader()->makeTitles();
+          titles = records.getTitleArray(session->filePath(), online);
+        }
+        if (titles) *built = std::move(*titles);
+      },
+      [me, built] {
+        me->session_->setTitles(std::move(*built));
+        JWAnimationView::stopAnimation();
+        if (me->session_->titles().empty()) {
+          me->showToast(kContentsFailedToast, 2.0);
+        } else if (me->markView_) {
+          me->markView_->reloadData();
+          me->markView_->showNoTitleButton(false);
+        }
+      });
 }
 
 // ---- Progress slider.

@@ -88,11 +88,11 @@ void XRReadingViewController::navRightItemClick() { changeSource(); }
 void XRReadingViewController::changeSource() {
   releaseBookSourceView();
   ui::View& host = sheetHost();
-  bookSourceView_ = OLBookSourceView::initWithFrame(host.bounds(), book_->bookId());
+  bookSourceView_ = OLBookSourceView::initWithFrame(host.bounds(), session_->book()->bookId());
   if (!sourceDelegate_) sourceDelegate_ = std::make_shared<SourceDelegate>(self());
   bookSourceView_->setDelegate(sourceDelegate_);
-  bookSourceView_->setSelectedSourceId(book_->bookSourceId());
-  bookSourceView_->setBVQOL(book_->isVQOnlineBook());
+  bookSourceView_->setSelectedSourceId(session_->book()->bookSourceId());
+  bookSourceView_->setBVQOL(session_->book()->isVQOnlineBook());
   bookSourceView_->showInView(&host);
 }
 
@@ -106,16 +106,16 @@ void XRReadingViewController::olBookSourceViewSourceDidSelected(OLBookSourceView
   }
   makeTitles();
   if (auto record = JWBookManager::manager().getBookFromBookId(bookId)) {
-    book_->setBookSource(record->bookSource());
-    book_->setBookSourceId(record->bookSourceId());
-    book_->setBookSourceName(record->bookSourceName());
+    session_->book()->setBookSource(record->bookSource());
+    session_->book()->setBookSourceId(record->bookSourceId());
+    session_->book()->setBookSourceName(record->bookSourceName());
   }
-  if (!textReader_) return;
-  textReader_->onlineBookDidChangeSource(book_);
-  auto mark = textReader_->saveBookMark();
+  if (!session_->reader()) return;
+  session_->reader()->onlineBookDidChangeSource(session_->book());
+  auto mark = session_->reader()->saveBookMark();
   if (!mark) return;
   // The same chapter of the new source, or the start of the book when it has fewer chapters.
-  if (mark->pos() >= static_cast<uint64_t>(titleArray_.size())) {
+  if (mark->pos() >= static_cast<uint64_t>(session_->titles().size())) {
     mark->setPos(0);
     mark->setPercent(0);
   }
@@ -127,18 +127,18 @@ void XRReadingViewController::olBookSourceViewSourceDidSelected(OLBookSourceView
 // ---- A chapter list lost or damaged on disk.
 
 void XRReadingViewController::fetchChapterListAgain() {
-  listFetched_ = true;
+  session_->chapterListFetched();
   if (listRequest_) listRequest_->cancel();
   listRequest_.reset();
-  const std::string sourceId = book_->bookSourceId();
+  const std::string sourceId = session_->book()->bookSourceId();
   if (!sourceId.empty()) {
-    if (book_->isVQOnlineBook())
+    if (session_->book()->isVQOnlineBook())
       listRequest_ = VQOLBookTocRequest::create(sourceId);
     else
       listRequest_ = ZSBookTocRequest::create(sourceId);
   }
-  if (!listRequest_) return prepareForReader(filePath_);
-  base::logInfo("reader: the chapter list of " + book_->bookId() + " is fetched again");
+  if (!listRequest_) return prepareForReader(session_->filePath());
+  base::logInfo("reader: the chapter list of " + session_->book()->bookId() + " is fetched again");
   if (!listDelegate_) listDelegate_ = std::make_shared<ListDelegate>(self());
   listRequest_->setDelegate(listDelegate_);
   listRequest_->start();
@@ -149,18 +149,18 @@ void XRReadingViewController::chapterListArrived(const std::shared_ptr<JWRequest
   listRequest_.reset();
   auto& library = JWBookManager::manager();
   if (!ok) {
-    base::logInfo("reader: the chapter list of " + book_->bookId() + " could not be fetched again");
+    base::logInfo("reader: the chapter list of " + session_->book()->bookId() + " could not be fetched again");
   } else if (auto vq = std::dynamic_pointer_cast<VQOLBookTocRequest>(request)) {
     if (auto toc = vq->toc(); toc && !toc->chapters().empty())
-      library.saveVQOnlineBookChapterList(*toc, book_->bookId());
+      library.saveVQOnlineBookChapterList(*toc, session_->book()->bookId());
   } else if (auto zs = std::dynamic_pointer_cast<ZSBookTocRequest>(request)) {
     if (auto toc = zs->toc(); toc && !toc->chapters().empty())
-      library.saveOnlineBookChapterListWithBookId(*toc, book_->bookId());
+      library.saveOnlineBookChapterListWithBookId(*toc, session_->book()->bookId());
   }
   // The busy indicator of the opening is still up: open now, with the list or without it.
-  working_ = false;
+  session_->endOpeningWait();
   stopAnimation();
-  prepareForReader(filePath_);
+  prepareForReader(session_->filePath());
 }
 
 // ---- Chapter caching.
@@ -170,7 +170,7 @@ void XRReadingViewController::oldReadingSwapClicked() { doSwapChapter(); }
 void XRReadingViewController::doSwapChapter() {
   releaseBookSourceView();
   // Only an online book has chapters to fetch; a local one would sit in the queue as done.
-  if (!book_->isOnlineBook()) return;
+  if (!session_->book()->isOnlineBook()) return;
   auto sheet = std::make_shared<ui::ActionSheet>(
       localized(kSwapSheetTitleKey), localized("Cancel"),
       std::vector<std::string>{localized(kSwapAllKey), localized(kSwapBack50Key), localized(kSwapAllBackKey)});
@@ -183,17 +183,17 @@ void XRReadingViewController::doSwapChapter() {
 
 void XRReadingViewController::actionSheetClickedButtonAtIndex(int index) {
   auto& queue = OLBookSwapManager::manager();
-  const int64_t from = textReader_ ? textReader_->getVisiableSectionNum() : 0;
+  const int64_t from = session_->reader() ? session_->reader()->getVisiableSectionNum() : 0;
   bool queued = false;
   switch (index) {
     case 0:
-      queued = queue.addSwapBook(book_, 0, 0);
+      queued = queue.addSwapBook(session_->book(), 0, 0);
       break;
     case 1:
-      queued = queue.addSwapBook(book_, from, kSwapBackLength);
+      queued = queue.addSwapBook(session_->book(), from, kSwapBackLength);
       break;
     case 2:
-      queued = queue.addSwapBook(book_, from, 0);
+      queued = queue.addSwapBook(session_->book(), from, 0);
       break;
     default:
       return;
@@ -206,8 +206,8 @@ void XRReadingViewController::actionSheetClickedButtonAtIndex(int index) {
 // ---- The original web page.
 
 std::optional<std::string> XRReadingViewController::currentChapterAddress() {
-  if (!textReader_) return std::nullopt;
-  return textReader_->getCurChapterSourceURLWithPercent(textReader_->getPercent());
+  if (!session_->reader()) return std::nullopt;
+  return session_->reader()->getCurChapterSourceURLWithPercent(session_->reader()->getPercent());
 }
 
 void XRReadingViewController::refreshOrignalUrl() {
@@ -243,7 +243,7 @@ void XRReadingViewController::openOriginalPage(bool fromWindowRoot) {
     factory = gWebPageFactory;
   }
   if (!factory) return;
-  auto nav = MCNavigationController::create(factory(*address, book_->bookSourceName()));
+  auto nav = MCNavigationController::create(factory(*address, session_->book()->bookSourceName()));
   std::shared_ptr<ui::ViewController> presenter;
   if (fromWindowRoot) {
     auto window = view()->window();

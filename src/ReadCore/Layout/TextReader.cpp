@@ -608,6 +608,14 @@ bool TextReader::isChapterSwapAtIndexWithNid(int64_t index, int64_t nid) {
   return JWBookManager::manager().isChapterTextExistWithNid(chapter.get(), nid);
 }
 
+std::optional<int64_t> TextReader::sectionTakenInBy(bool forward) const {
+  if (!chackNeedToLoadString(forward)) return std::nullopt;
+  if (forward) return getVisiableSectionNum() + 1;
+  // Growing backward inserts the section in front of the window's first one.
+  const int64_t first = getVisiableSectionNum() - textLayout().getSwapSectionNum() + 1;
+  return first - 1;
+}
+
 bool TextReader::isChapterSwapAtIndex(int64_t index, const std::string& bookId) {
   if (!book_ || !book_->isOnlineBook() || index < 0) return false;
   auto online = JWOnlineBookParser::onlineParserFor(book_->isVQOnlineBook());

@@ -136,6 +136,9 @@ class TextReader {
   // The window position of a line index, and the line that holds a window position.
   int64_t getLineIndexByCharPos(int64_t pos) const;
   bool chackNeedToLoadString(bool next) const;
+  // The section a move of the page one step forward or back takes into the window (the one
+  // after the window's last, or before its first), or none when the move stays inside it.
+  std::optional<int64_t> sectionTakenInBy(bool forward) const;
   bool updateNextString();
   bool updatePrevString();
   bool updateVisiableSectionNumWithNext(bool next);
