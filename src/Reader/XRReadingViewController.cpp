@@ -55,6 +55,8 @@ std::shared_ptr<XRReadingViewController> XRReadingViewController::self() {
 
 void XRReadingViewController::initWithBook(const XRBook& book) {
   session_ = ReadingSession::create(book);
+  sidePanel_ = std::make_shared<ReadingSidePanel>(session_, self());
+  onlineActions_ = std::make_shared<ReadingOnlineActions>(session_, self());
   chooseTurn(turnMode());
   std::weak_ptr<XRReadingViewController> weak = self();
   timer_ = base::Timer::scheduled(kClockInterval, true, [weak](base::Timer&) {
@@ -68,7 +70,6 @@ XRReadingViewController::~XRReadingViewController() {
   // chapter-change switcher lets go of this screen.
   XRReaderAds::readerClosed();
   if (timer_) timer_->invalidate();
-  if (listRequest_) listRequest_->cancel();
   readerapp::setIdleTimerDisabled(false);
   if (JWNetworkStatusManagement::shareManager().isNetworkConnect()) unloadScreenAd();
   if (rightArrowButton_) rightArrowButton_->removeFromSuperview();
@@ -232,7 +233,7 @@ void XRReadingViewController::openingMainStep() {
   const double w = v->bounds().width(), h = v->bounds().height();
   markView_ = std::make_shared<JWBookMarkView>(gfx::Rect(-37 - w, 20, w, h - 20));
   markView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-  markView_->setDelegate(self());
+  markView_->setDelegate(sidePanel_);
   markView_->setBookMarkViewMode(JWBookMarkViewHidden);
   const std::string path = lower(session_->filePath());
   if (endsWith(path, ".epub")) {

@@ -33,7 +33,9 @@
 #include "Reader/OldReadingToolBar.h"
 #include "Reader/PageTurn.h"
 #include "Reader/ReaderBrightView.h"
+#include "Reader/ReadingOnlineActions.h"
 #include "Reader/ReadingSession.h"
+#include "Reader/ReadingSidePanel.h"
 #include "Reader/ScrollTextView.h"
 #include "Reader/TitleTapView.h"
 #include "Reader/XRChapterStatistics.h"
@@ -61,16 +63,12 @@ enum XRTapZone : int64_t { XRTapZonePrev = 0, XRTapZoneNext = 1, XRTapZoneMenu =
 
 class XRReadingViewController : public ui::ViewController,
                                 public ui::GestureRecognizerDelegate,
-                                public JWBookMarkViewDelegate,
                                 public JWPercentViewDelegate,
                                 public OldReadingToolBarDelegate,
                                 public OldReadingOriginalUrlReadViewDelegate,
                                 public OldReadingContentViewDelegate,
                                 public OldReadingSettingViewDelegate,
                                 public JWPopupViewDelegate,
-                                public ui::TableViewDataSource,
-                                public ui::TableViewDelegate,
-                                public TitleTapViewDelegate,
                                 public JWToolBarViewDelegate,
                                 public ASFontSettingViewDelegate,
                                 public ASBrightSettingViewDelegate,
@@ -351,7 +349,6 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<OldReadingOriginalUrlReadView> oldOriginalReadView_;
   std::shared_ptr<JWPopupView> popupView_;
 
-  int64_t curTableType_ = 1;
   int64_t curSettingMode_ = 4;
 
   std::shared_ptr<base::Timer> timer_;
@@ -398,11 +395,10 @@ class XRReadingViewController : public ui::ViewController,
   static constexpr const char* kRightNoticeKey = "Encode right declear";
   static constexpr const char* kRightNoticeCancel = "继续阅读";
   static constexpr const char* kRightNoticeOpen = "查看原网页";
-  static constexpr int64_t kSwapBackLength = 50;
+  static constexpr int64_t kSwapBackLength = ReadingOnlineActions::kSwapBackLength;
 
   // The in-app web page for an address and a title (the shell's page); set at registration.
-  using WebPageFactory =
-      std::function<std::shared_ptr<ui::ViewController>(const std::string& url, const std::string& title)>;
+  using WebPageFactory = ReadingOnlineActions::WebPageFactory;
   static void setWebPageFactory(WebPageFactory factory);
 
   // Vertical scroll mode (ScrollTurn): the scroll view is built before the book opens and
@@ -436,26 +432,14 @@ class XRReadingViewController : public ui::ViewController,
   void showRight();
   // Puts the current chapter's address into the web-address bar.
   void refreshOrignalUrl();
-  const std::shared_ptr<OLBookSourceView>& bookSourceView() const { return bookSourceView_; }
+  const std::shared_ptr<OLBookSourceView>& bookSourceView() const;
+  const std::shared_ptr<ReadingOnlineActions>& onlineActions() const { return onlineActions_; }
 
  private:
-  class SourceDelegate;
-  class ListDelegate;
   // The opening found no usable chapter list of the online book: fetches it once from the
   // book's source, stores it and opens again (without it on failure).
   void fetchChapterListAgain();
-  void chapterListArrived(const std::shared_ptr<JWRequest>& request, bool ok);
-  void releaseBookSourceView();
-  ui::View& sheetHost();
-  void askForOriginalPage(bool fromWindowRoot);
-  void openOriginalPage(bool fromWindowRoot);
-  // The reader's percent and the address of the chapter at it.
-  std::optional<std::string> currentChapterAddress();
-
-  std::shared_ptr<OLBookSourceView> bookSourceView_;
-  std::shared_ptr<OLBookSourceViewDelegate> sourceDelegate_;
-  std::shared_ptr<JWRequest> listRequest_;
-  std::shared_ptr<JWRequestDelegate> listDelegate_;
+  std::shared_ptr<ReadingOnlineActions> onlineActions_;
 
   // ==== Side panel (contents and bookmarks), progress slider and the chapter clock.
  public:
@@ -463,34 +447,34 @@ class XRReadingViewController : public ui::ViewController,
   static constexpr const char* kContentsFailedToast = "目录分析失败";
   static constexpr const char* kMarkChapterMissingMessage = "当前书源没有书签指定的章节，请切换至更好的书源！";
 
-  // The side panel's table.
-  int numberOfSectionsInTableView(ui::TableView& tableView) override;
-  int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
-  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
-                                                         const ui::IndexPath& indexPath) override;
+  // The side panel's table and header, answered by the side panel.
+  int numberOfSectionsInTableView(ui::TableView& tableView);
+  int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section);
+  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath);
   std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
-                                                                    const ui::IndexPath& indexPath) override;
-  bool tableViewCanEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+                                                                    const ui::IndexPath& indexPath);
+  bool tableViewCanEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath);
   ui::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(ui::TableView& tableView,
-                                                                       const ui::IndexPath& indexPath) override;
+                                                                       const ui::IndexPath& indexPath);
   void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
-                                                    const ui::IndexPath& indexPath) override;
-  void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-  // The side panel and its header.
-  void bookMarkViewWillToFull() override;
-  void bookMarkViewToFull() override;
-  void bookMarkViewWillToShrink() override;
-  void bookMarkViewToShrink() override;
-  double curReadPercent() override;
+                                                    const ui::IndexPath& indexPath);
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath);
+  void titleTapViewTypeButtonClicked(TitleTapView& view, int64_t type);
+  // The side panel opening and closing: the screen's taps, arrow and ribbon follow it.
+  void bookMarkViewWillToFull();
+  void bookMarkViewToFull();
+  void bookMarkViewWillToShrink();
+  void bookMarkViewToShrink();
+  double curReadPercent();
   // Builds the contents on a worker; the list shown is replaced on the main thread only.
-  void createTxtTitles() override;
-  void titleTapViewTypeButtonClicked(TitleTapView& view, int64_t type) override;
+  void createTxtTitles();
   // The progress slider.
   void percentViewGotoPercent(JWPercentView& view, double percent) override;
   // Records a move to another chapter: reports the time spent in the one left.
   void recordChapterChange(int64_t chapter);
 
-  int64_t curTableType() const { return curTableType_; }
+  int64_t curTableType() const { return sidePanel_->curTableType(); }
+  const std::shared_ptr<ReadingSidePanel>& sidePanel() const { return sidePanel_; }
   const std::shared_ptr<JWPercentView>& percentSliderView() const { return percentSliderView_; }
   const XRChapterStatistics& chapterStatistics() const { return session_->chapterStatistics(); }
 
@@ -499,7 +483,8 @@ class XRReadingViewController : public ui::ViewController,
   void leavePanelForJump(ui::TableView& table, const ui::IndexPath& indexPath);
   // The chapter at the reader's percent, limited to the last contents entry.
   int64_t currentChapterRow() const;
-  std::shared_ptr<JWBookMark> markAtRow(int64_t row);
+  friend class ReadingSidePanel;
+  std::shared_ptr<ReadingSidePanel> sidePanel_;
 
   // ==== The older panels: their tool bar, the AS and popover panels, the item picker, the
   // bookmark panel and manager (XRReadingViewControllerOlderPanels.cpp).

@@ -1,32 +1,17 @@
-// The reading screen's side of the contents and bookmark side panel (its table, its header
-// and its create-contents button), the progress slider of a plain-text book, and the chapter
-// clock that follows every jump chosen there.
+// The reading screen's side of the contents and bookmark side panel (how it opens and closes,
+// the jump a row asks for, its create-contents button), the progress slider of a plain-text
+// book, and the chapter clock that follows every jump chosen there. The panel's rows are
+// ReadingSidePanel's.
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "ReadCore/Library/XRBook.h"
-#include "Reader/JWBookMarkTitleCell.h"
-#include "Reader/ReaderPanelLook.h"
 #include "Reader/XRReadingViewController.h"
-#include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/Widgets/JWAnimationView.h"
-#include "base/Bundle.h"
 #include "base/Dispatch.h"
 #include "svc/Analytics.h"
-#include "ui/AlertView.h"
-#include "ui/Label.h"
-
-namespace {
-
-constexpr int kContentsSections = 3;
-constexpr int kNameSection = 0;
-constexpr int kChapterSection = 1;
-
-bool networkDown() { return !JWNetworkStatusManagement::shareManager().isNetworkConnect(); }
-
-}  // namespace
 
 // ---- Chapter clock.
 
@@ -34,143 +19,50 @@ void XRReadingViewController::recordChapterChange(int64_t chapter) { session_->r
 
 int64_t XRReadingViewController::currentChapterRow() const { return session_->currentChapterRow(); }
 
-double XRReadingViewController::curReadPercent() { return session_->reader() ? session_->reader()->getPercent() : 0; }
+// ---- The panel's table and header: its data and rows are the side panel's.
 
-std::shared_ptr<JWBookMark> XRReadingViewController::markAtRow(int64_t row) {
-  auto marks = ReadBehaveManager::shareManager().getMarkArray(session_->filePath(), session_->book()->isOnlineBook());
-  if (!marks || row < 0 || static_cast<size_t>(row) >= marks->size()) return nullptr;
-  return (*marks)[static_cast<size_t>(row)];
+int XRReadingViewController::numberOfSectionsInTableView(ui::TableView& table) {
+  return sidePanel_->numberOfSectionsInTableView(table);
 }
 
-// ---- Table.
-
-int XRReadingViewController::numberOfSectionsInTableView(ui::TableView&) {
-  return curTableType_ == 1 ? kContentsSections : 1;
+int XRReadingViewController::tableViewNumberOfRowsInSection(ui::TableView& table, int section) {
+  return sidePanel_->tableViewNumberOfRowsInSection(table, section);
 }
 
-int XRReadingViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
-  if (curTableType_ == 1) return section == kChapterSection ? static_cast<int>(session_->titles().size()) : 1;
-  auto marks = ReadBehaveManager::shareManager().getMarkArray(session_->filePath(), session_->book()->isOnlineBook());
-  return marks ? static_cast<int>(marks->size()) : 0;
-}
-
-std::optional<double> XRReadingViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+std::optional<double> XRReadingViewController::tableViewHeightForRowAtIndexPath(ui::TableView& table,
                                                                                 const ui::IndexPath& indexPath) {
-  const bool pad = readerpanel::isPad();
-  if (curTableType_ != 1) return pad ? 140 : 100;
-  if (indexPath.section == kNameSection) return 100;
-  if (indexPath.section == kChapterSection) return pad ? 80 : 48;
-  return 80;
+  return sidePanel_->tableViewHeightForRowAtIndexPath(table, indexPath);
 }
 
 std::shared_ptr<ui::TableViewCell> XRReadingViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath& indexPath) {
-  if (curTableType_ != 1) {
-    auto cell = std::dynamic_pointer_cast<JWBookMarkManageCell>(table.dequeueReusableCellWithIdentifier("markCell"));
-    if (!cell) cell = std::make_shared<JWBookMarkManageCell>(ui::TableViewCellStyle::Default, "markCell");
-    if (auto mark = markAtRow(indexPath.row)) cell->requestWithTitle(mark->section(), mark->name());
-    cell->setHeighLight(false);
-    return cell;
-  }
-  if (indexPath.section == kNameSection) {
-    auto cell = table.dequeueReusableCellWithIdentifier("LogoCell");
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "LogoCell");
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    for (const auto& sub : cell->contentView()->subviews()) sub->removeFromSuperview();
-    auto label = std::make_shared<ui::Label>(gfx::Rect(0, 0, cell->bounds().width(), 100));
-    label->setText(session_->book()->bookName());
-    label->setFont(readerpanel::readerFont(30));
-    label->setTextAlignment(gfx::TextAlignment::Center);
-    label->setNumberOfLines(0);
-    label->setLineBreakMode(gfx::LineBreakMode::WordWrap);
-    label->setBackgroundColor(gfx::Color::clear());
-    label->setTextColor(readerpanel::isNight() ? readerpanel::hexColor("a99f9f") : gfx::Color::black());
-    label->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    cell->contentView()->addSubview(label);
-    cell->setBackgroundColor(gfx::Color::clear());
-    return cell;
-  }
-  if (indexPath.section != kChapterSection) {
-    auto cell = table.dequeueReusableCellWithIdentifier("footerCell");
-    if (!cell) cell = std::make_shared<JWBookMarkFooterCell>(ui::TableViewCellStyle::Default, "footerCell");
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    return cell;
-  }
-  auto cell = std::dynamic_pointer_cast<JWBookMarkTitleCell>(table.dequeueReusableCellWithIdentifier("titleCell"));
-  if (!cell) cell = std::make_shared<JWBookMarkTitleCell>(ui::TableViewCellStyle::Default, "titleCell");
-  const auto row = static_cast<size_t>(indexPath.row);
-  if (row < session_->titles().size()) cell->setTitle(session_->titles()[row]->name());
-  // While a jump is laid out the reader is not asked for its percent.
-  if (!session_->isBreakLining()) cell->setHeighLight(indexPath.row == currentChapterRow());
-  if (session_->book()->isOnlineBook()) {
-    const bool cached =
-        session_->reader() && session_->reader()->isChapterSwapAtIndex(indexPath.row, session_->book()->bookId());
-    if (cached) {
-      cell->setMode(JWBookMarkTitleCell::kModeSwaped);
-      cell->setBGrayMode(false);
-    } else {
-      cell->setMode(JWBookMarkTitleCell::kModeNone);
-      cell->setBGrayMode(networkDown());
-    }
-  }
-  return cell;
+  return sidePanel_->tableViewCellForRowAtIndexPath(table, indexPath);
 }
 
-bool XRReadingViewController::tableViewCanEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-  return curTableType_ == 2;
+bool XRReadingViewController::tableViewCanEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+  return sidePanel_->tableViewCanEditRowAtIndexPath(table, indexPath);
 }
 
-ui::TableViewCellEditingStyle XRReadingViewController::tableViewEditingStyleForRowAtIndexPath(ui::TableView&,
-                                                                                              const ui::IndexPath&) {
-  return curTableType_ == 2 ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
+ui::TableViewCellEditingStyle XRReadingViewController::tableViewEditingStyleForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& indexPath) {
+  return sidePanel_->tableViewEditingStyleForRowAtIndexPath(table, indexPath);
 }
 
 void XRReadingViewController::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table,
                                                                            ui::TableViewCellEditingStyle style,
                                                                            const ui::IndexPath& indexPath) {
-  if (style != ui::TableViewCellEditingStyle::Delete || curTableType_ != 2) return;
-  auto mark = markAtRow(indexPath.row);
-  if (!mark) return;
-  // The rows are the stored list in its order: the row's place names its own bookmark, also
-  // when another one carries the same words.
-  auto& records = ReadBehaveManager::shareManager();
-  records.deleteMarkMarkIndexIsOnline(session_->filePath(), indexPath.row, session_->book()->isOnlineBook());
-  table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Left);
-  auto left = records.getMarkArray(session_->filePath(), session_->book()->isOnlineBook());
-  if ((!left || left->empty()) && markView_) markView_->showNoBookmark();
+  sidePanel_->tableViewCommitEditingStyleForRowAtIndexPath(table, style, indexPath);
 }
 
 void XRReadingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
-  if (curTableType_ == 1) {
-    if (indexPath.section != kChapterSection) {
-      table.deselectRowAtIndexPath(indexPath, false);
-      return;
-    }
-    if (auto cell = std::dynamic_pointer_cast<JWBookMarkTitleCell>(table.cellForRowAtIndexPath(indexPath)))
-      cell->setHeighLight(true);
-    leavePanelForJump(table, indexPath);
-    const int64_t row = indexPath.row;
-    if (session_->book()->isOnlineBook() && networkDown() && !session_->isOnlineChapterCached(row)) {
-      showToast(kChapterNotCachedToast, 2.0);
-      return;
-    }
-    if (static_cast<size_t>(row) >= session_->titles().size()) return;
-    updateWithTitile(session_->titles()[static_cast<size_t>(row)]);
-    recordChapterChange(row);
-    return;
-  }
-  auto mark = markAtRow(indexPath.row);
-  if (!mark) return;
-  if (session_->book()->isOnlineBook() && mark->pos() >= static_cast<uint64_t>(session_->titles().size())) {
-    auto alert = std::make_shared<ui::AlertView>("Pelmaro", kMarkChapterMissingMessage,
-                                                 base::Bundle::localizedString("OK"), std::vector<std::string>{});
-    alert->show();
-    return;
-  }
-  leavePanelForJump(table, indexPath);
-  updateWithMark(mark);
-  recordChapterChange(session_->reader() ? session_->reader()->getSectionNum(mark->percent()) : 0);
+  sidePanel_->tableViewDidSelectRowAtIndexPath(table, indexPath);
 }
+
+void XRReadingViewController::titleTapViewTypeButtonClicked(TitleTapView& view, int64_t type) {
+  sidePanel_->titleTapViewTypeButtonClicked(view, type);
+}
+
+double XRReadingViewController::curReadPercent() { return sidePanel_->curReadPercent(); }
 
 // ---- Side panel.
 
@@ -187,7 +79,7 @@ void XRReadingViewController::bookMarkViewToFull() {
   view()->setUserInteractionEnabled(true);
   view()->removeGestureRecognizer(tap_.get());
   if (markView_) {
-    if (curTableType_ == 2)
+    if (sidePanel_->curTableType() == 2)
       markView_->reloadData();
     else if (!session_->titles().empty())
       markView_->scrollToIndex(currentChapterRow());
@@ -205,22 +97,7 @@ void XRReadingViewController::bookMarkViewWillToShrink() {
 
 void XRReadingViewController::bookMarkViewToShrink() {
   view()->addGestureRecognizer(tap_);
-  if (curTableType_ == 2) updateViewMarkLogo();
-}
-
-void XRReadingViewController::titleTapViewTypeButtonClicked(TitleTapView&, int64_t type) {
-  if (!markView_) return;
-  if (type == 1 || type == 2) {
-    curTableType_ = type;
-    markView_->showSlider(type == 1);
-  }
-  markView_->setNeedsLayout();
-  markView_->reloadData();
-  if (type == 1 && !session_->titles().empty()) {
-    markView_->scrollToIndex(currentChapterRow());
-    return;
-  }
-  markView_->showNoTitleButton(type == 1);
+  if (sidePanel_->curTableType() == 2) updateViewMarkLogo();
 }
 
 void XRReadingViewController::createTxtTitles() {
