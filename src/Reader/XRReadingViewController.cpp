@@ -281,7 +281,7 @@ void XRReadingViewController::doLayoutAnimation() {
 
 int64_t XRReadingViewController::turnMode() const { return ReadConfigManager::sharManager().getTurnPageAnimation(); }
 
-std::shared_ptr<XRReadingView> XRReadingViewController::makePage(int64_t pageType, const gfx::Rect& frame,
+std::shared_ptr<XRReadingView> XRReadingViewController::makePage(PageType pageType, const gfx::Rect& frame,
                                                                  const std::string& time) {
   auto page = XRReadingView::create(frame);
   page->setTextReader(session_->reader(), pageType);
@@ -370,21 +370,21 @@ void XRReadingViewController::updateView() {
     if (!turn_->placePage(page, slot)) v->insertSubviewBelow(page, addMarkView_.get());
   };
   if (session_->reader()->havePrevPage()) {
-    prevTextView_ = makePage(XRPageTypePrev, gfx::Rect(-w, 0, w, h), time);
+    prevTextView_ = makePage(PageType::Prev, gfx::Rect(-w, 0, w, h), time);
     prevTextView_->setNeedsDisplay();
     place(prevTextView_, 0);
-    curTextView_ = makePage(XRPageTypeCurrent, gfx::Rect(0, 0, w, h), time);
+    curTextView_ = makePage(PageType::Current, gfx::Rect(0, 0, w, h), time);
     curTextView_->setNeedsDisplay();
     place(curTextView_, 1);
     if (!session_->reader()->isRealTail(nullptr)) {
-      nextTextView_ = makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), time);
+      nextTextView_ = makePage(PageType::Next, gfx::Rect(w, 0, w, h), time);
       nextTextView_->setNeedsDisplay();
       place(nextTextView_, 2);
     }
   } else {
-    curTextView_ = makePage(XRPageTypeCurrent, gfx::Rect(0, 0, w, h), time);
+    curTextView_ = makePage(PageType::Current, gfx::Rect(0, 0, w, h), time);
     place(curTextView_, 1);
-    nextTextView_ = makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), time);
+    nextTextView_ = makePage(PageType::Next, gfx::Rect(w, 0, w, h), time);
     place(nextTextView_, 2);
   }
   turn_->placeRing();

@@ -113,7 +113,7 @@ class XRReadingViewController : public ui::ViewController,
 
   // ---- The ring and its pages.
   // Builds a page view of a page type from the reader (slide-mode frame), bound and stamped.
-  std::shared_ptr<XRReadingView> makePage(int64_t pageType, const gfx::Rect& frame, const std::string& time);
+  std::shared_ptr<XRReadingView> makePage(PageType pageType, const gfx::Rect& frame, const std::string& time);
   void addPage(const std::shared_ptr<XRReadingView>& page, int64_t slot);
   void unloadAllTextView();
   void loadAllTextView();

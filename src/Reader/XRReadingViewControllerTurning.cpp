@@ -115,8 +115,8 @@ void XRReadingViewController::prepareNeighbour(bool forward) {
 void XRReadingViewController::buildNeighbourPage(bool forward, bool afterWorker) {
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
-  auto page = forward ? makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), curTimeString())
-                      : makePage(XRPageTypePrev, gfx::Rect(-w, 0, w, h), curTimeString());
+  auto page = forward ? makePage(PageType::Next, gfx::Rect(w, 0, w, h), curTimeString())
+                      : makePage(PageType::Prev, gfx::Rect(-w, 0, w, h), curTimeString());
   if (!turn_->placeNeighbour(page, forward, afterWorker)) v->insertSubviewBelow(page, addMarkView_.get());
   incomingPage(forward) = page;
   if (forward)

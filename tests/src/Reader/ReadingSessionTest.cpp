@@ -75,7 +75,7 @@ class Session : public ReaderTest {
     return result;
   }
   int64_t section() const { return session->reader()->getVisiableSection(); }
-  std::u16string firstLine(int64_t pageType) const {
+  std::u16string firstLine(PageType pageType) const {
     auto lines = session->reader()->pageLines(pageType);
     return lines.empty() ? std::u16string() : lines.front()->lineText;
   }
@@ -137,7 +137,8 @@ TEST_F(Session, BackwardMoveFetchesTheChapterTheWindowTakesIn) {
   int workerMoves = 0;
   for (int i = 0; i < 400 && section() > 1; ++i) {
     workerMoves += move(false).afterWorker ? 1 : 0;
-    EXPECT_EQ(firstLine(1).find(base::utf8ToUtf16(OLOnlineParser::kFetchFailedText)), std::u16string::npos);
+    EXPECT_EQ(firstLine(PageType::Prev).find(base::utf8ToUtf16(OLOnlineParser::kFetchFailedText)),
+              std::u16string::npos);
   }
   EXPECT_EQ(workerMoves, 1);
   EXPECT_EQ(chapterHits(kMakerBook, 3), 1);
@@ -166,12 +167,12 @@ TEST_F(Session, PositionOutsideTheBookOpensAtTheNearestPage) {
     ASSERT_TRUE(openSession(*book));
     EXPECT_EQ(section(), c.section);
     if (!c.lastPageOfSection) {
-      EXPECT_EQ(firstLine(2), base::utf8ToUtf16(chapterTitle(static_cast<int>(c.section))));
+      EXPECT_EQ(firstLine(PageType::Current), base::utf8ToUtf16(chapterTitle(static_cast<int>(c.section))));
     } else if (c.section == kChapters - 1) {
       EXPECT_TRUE(session->reader()->isRealTail(nullptr));
     } else {
       // The last page of its chapter: the page after it opens the next chapter.
-      EXPECT_EQ(firstLine(3), base::utf8ToUtf16(chapterTitle(static_cast<int>(c.section) + 1)));
+      EXPECT_EQ(firstLine(PageType::Next), base::utf8ToUtf16(chapterTitle(static_cast<int>(c.section) + 1)));
     }
     session.reset();
     runFor(0.1);
