@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/UIColorEx.h"
 #include "Utilites/Network/VQImageDownloadRequest.h"

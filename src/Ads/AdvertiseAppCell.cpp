@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/XRAdvertiseAppManage.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/Network/VQImageDownloadRequest.h"

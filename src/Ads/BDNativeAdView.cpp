@@ -1,7 +1,7 @@
 #include "Ads/BDNativeAdView.h"
 
 #include "Ads/AdvertiseAppCell.h"
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "base/RunLoop.h"
 #include "svc/AdNetworks.h"
 #include "svc/Analytics.h"

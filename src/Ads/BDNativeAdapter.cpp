@@ -1,7 +1,7 @@
 #include "Ads/BDNativeAdapter.h"
 
 #include "Ads/VQAdConfigCenter.h"
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "svc/Analytics.h"
 
 std::shared_ptr<BDNativeAdapter> BDNativeAdapter::create() {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Ads/VQAdConfigCenter.h"
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "base/Log.h"
 #include "svc/Analytics.h"
 #include "ui/NavigationController.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Utilites/Network/VQBaseRequest.h"
 
 class VQAdvertiseAppRequest : public VQBaseRequest {

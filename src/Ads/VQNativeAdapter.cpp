@@ -1,6 +1,6 @@
 #include "Ads/VQNativeAdapter.h"
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/XRAdvertiseJumpManager.h"
 #include "Utilites/XRImageLoadManager.h"
 #include "base/Log.h"

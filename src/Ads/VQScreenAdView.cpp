@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Ads/AdTopView.h"
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/VQAdvertiseShowStatisticsRequest.h"
 #include "Ads/VQAdvertiseStatisticsRequest.h"
 #include "Utilites/JWBaseDataObject.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Utilites/Network/JWRequest.h"
 
 class VQAdvertiseAppRequest;

@@ -1,7 +1,7 @@
 #include "Ads/XRAdvertiseJumpManager.h"
 
 #include "Ads/StoreProductViewController.h"
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Utilites/Network/JWRequest.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "base/Log.h"

@@ -3,7 +3,7 @@
 #include "Ads/BDNativeAdapter.h"
 #include "Ads/GDTNativeAdapter.h"
 #include "Ads/VQAdConfigCenter.h"
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"

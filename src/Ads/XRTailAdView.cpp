@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Ads/AdvertiseAppCell.h"
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "Utilites/UIColorEx.h"
 #include "ui/ImageView.h"

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/XRAdvertiseAppManage.h"
 #include "Ads/XRPointsManager.h"
 #include "ReadCore/Library/JWBookShelfManagement.h"
 #include "ReadCore/Library/XRBook.h"
-#include "Store/VQBookDetail.h"
+#include "Store/Records/VQBookDetail.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/Network/VQImageDownloadRequest.h"
 #include "Utilites/UIImageEx.h"

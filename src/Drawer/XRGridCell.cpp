@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/XRAdvertiseAppManage.h"
 #include "ReadCore/Library/JWBookShelfManagement.h"
 #include "ReadCore/Library/XRBook.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Drawer/CustomGridViewCell.h"
-#include "Drawer/XRIndexPath.h"
+#include "ReadCore/Library/XRIndexPath.h"
 #include "base/RunLoop.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

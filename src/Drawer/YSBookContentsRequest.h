@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "OnlineSources/YSBookChapterList.h"
+#include "OnlineSources/Records/YSBookChapterList.h"
 #include "Utilites/Network/VQBaseRequest.h"
 
 class YSBookContentsRequest : public VQBaseRequest {

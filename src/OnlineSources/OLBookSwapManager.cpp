@@ -4,14 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "OnlineSources/VQOLBookChapter.h"
+#include "OnlineSources/Records/VQOLBookChapter.h"
 #include "OnlineSources/VQOLBookRequests.h"
-#include "OnlineSources/VQOLBookText.h"
-#include "OnlineSources/VQOLBookToc.h"
-#include "OnlineSources/ZSBookChapter.h"
+#include "OnlineSources/Records/VQOLBookText.h"
+#include "OnlineSources/Records/VQOLBookToc.h"
+#include "OnlineSources/Records/ZSBookChapter.h"
 #include "OnlineSources/ZSBookRequests.h"
-#include "OnlineSources/ZSBookText.h"
-#include "OnlineSources/ZSBookToc.h"
+#include "OnlineSources/Records/ZSBookText.h"
+#include "OnlineSources/Records/ZSBookToc.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Utilites/AppServices.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "OnlineSources/VQOLBookDetail.h"
-#include "OnlineSources/VQOLBookText.h"
-#include "OnlineSources/VQOLBookToc.h"
-#include "OnlineSources/VQOLBookUpdateInfo.h"
+#include "OnlineSources/Records/VQOLBookDetail.h"
+#include "OnlineSources/Records/VQOLBookText.h"
+#include "OnlineSources/Records/VQOLBookToc.h"
+#include "OnlineSources/Records/VQOLBookUpdateInfo.h"
 #include "Utilites/Network/VQBaseRequest.h"
 
 // GET <base>/t/book/<id without "vq_">: the book's page.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "OnlineSources/OLOnlineParser.h"
-#include "OnlineSources/VQOLBookToc.h"
+#include "OnlineSources/Records/VQOLBookToc.h"
 
 class VQOnlineParser : public OLOnlineParser {
  public:

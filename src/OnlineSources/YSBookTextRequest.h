@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "OnlineSources/YSBookText.h"
+#include "OnlineSources/Records/YSBookText.h"
 #include "Utilites/Network/VQBaseRequest.h"
 
 class YSBookTextRequest : public VQBaseRequest {

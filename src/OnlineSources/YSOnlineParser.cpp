@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Drawer/YSBookContentsRequest.h"
-#include "OnlineSources/YSBookText.h"
+#include "OnlineSources/Records/YSBookText.h"
 #include "OnlineSources/YSBookTextRequest.h"
 #include "OnlineSources/YSESIDManager.h"
 #include "ReadCore/Library/JWBookManager.h"

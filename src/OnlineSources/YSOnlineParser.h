@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "OnlineSources/YSBookChapterList.h"
+#include "OnlineSources/Records/YSBookChapterList.h"
 #include "ReadCore/Parsers/JWOnlineBookParser.h"
 #include "Utilites/Network/JWRequest.h"
 #include "base/Notifications.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "OnlineSources/ZSBook.h"
+#include "OnlineSources/Records/ZSBook.h"
 #include "Utilites/Network/JWServer.h"
 #include "base/DeviceIdentity.h"
 #include "base/Json.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "OnlineSources/ZSBaseRequest.h"
-#include "OnlineSources/ZSBookSource.h"
-#include "OnlineSources/ZSBookText.h"
-#include "OnlineSources/ZSBookToc.h"
+#include "OnlineSources/Records/ZSBookSource.h"
+#include "OnlineSources/Records/ZSBookText.h"
+#include "OnlineSources/Records/ZSBookToc.h"
 
 // GET <api base>/toc?view=summary&book=<book id>: a JSON array of sources.
 class ZSBookSourceListRequest : public ZSBaseRequest {

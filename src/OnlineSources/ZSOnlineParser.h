@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "OnlineSources/OLOnlineParser.h"
-#include "OnlineSources/ZSBookToc.h"
+#include "OnlineSources/Records/ZSBookToc.h"
 
 class ZSOnlineParser : public OLOnlineParser {
  public:

@@ -6,9 +6,9 @@
 
 #include "OnlineSources/OLBookSwapManager.h"
 #include "OnlineSources/VQOLBookRequests.h"
-#include "OnlineSources/VQOLBookToc.h"
+#include "OnlineSources/Records/VQOLBookToc.h"
 #include "OnlineSources/ZSBookRequests.h"
-#include "OnlineSources/ZSBookToc.h"
+#include "OnlineSources/Records/ZSBookToc.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/JWBookMark.h"

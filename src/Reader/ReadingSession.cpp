@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "OnlineSources/VQOLBookChapter.h"
-#include "OnlineSources/VQOLBookToc.h"
-#include "OnlineSources/ZSBookChapter.h"
-#include "OnlineSources/ZSBookToc.h"
+#include "OnlineSources/Records/VQOLBookChapter.h"
+#include "OnlineSources/Records/VQOLBookToc.h"
+#include "OnlineSources/Records/ZSBookChapter.h"
+#include "OnlineSources/Records/ZSBookToc.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookManager.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/VQAdvertiseStatisticsRequest.h"
-#include "Ads/VQURLType.h"
+#include "Ads/Records/VQURLType.h"
 #include "Ads/XRReaderAds.h"
 #include "Ads/XRAdvertiseJumpManager.h"
 #include "ReadCore/Config/JWReadTheme.h"

@@ -4,10 +4,10 @@
 #include <cctype>
 
 #include "Ads/XRReaderAds.h"
-#include "OnlineSources/VQOLBookChapter.h"
-#include "OnlineSources/VQOLBookToc.h"
-#include "OnlineSources/ZSBookChapter.h"
-#include "OnlineSources/ZSBookToc.h"
+#include "OnlineSources/Records/VQOLBookChapter.h"
+#include "OnlineSources/Records/VQOLBookToc.h"
+#include "OnlineSources/Records/ZSBookChapter.h"
+#include "OnlineSources/Records/ZSBookToc.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Config/ReadThemeManager.h"
 #include "ReadCore/Layout/TextReader.h"

@@ -21,7 +21,7 @@
 #include "Shell/HVZRootVC.h"
 #include "Store/JWDownloader.h"
 #include "Store/JWResourceDownloadManagement.h"
-#include "Store/VQBook.h"
+#include "Store/Records/VQBook.h"
 #include "Store/XRBookDetailViewController.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"

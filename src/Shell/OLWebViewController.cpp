@@ -1,6 +1,6 @@
 #include "Shell/OLWebViewController.h"
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/Widgets/JWAnimationView.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "OnlineSources/ZSRank.h"
+#include "OnlineSources/Records/ZSRank.h"
 #include "Utilites/Network/JWRequest.h"
 #include "Utilites/Widgets/RefreshTableDelegate.h"
 #include "Utilites/Widgets/RefreshTableHeaderView.h"

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "OnlineSources/VQOLBook.h"
+#include "OnlineSources/Records/VQOLBook.h"
 #include "Store/HVZSearchListVC.h"
 #include "Store/StoreLook.h"
 #include "Store/StoreRequests.h"

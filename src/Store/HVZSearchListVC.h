@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Ads/VQAdDelegate.h"
-#include "OnlineSources/ZSBook.h"
+#include "OnlineSources/Records/ZSBook.h"
 #include "Utilites/Network/JWRequest.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"

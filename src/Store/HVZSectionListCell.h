@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Store/StoreCoverLoader.h"
-#include "Store/VQBook.h"
+#include "Store/Records/VQBook.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"

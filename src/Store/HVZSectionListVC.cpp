@@ -1,8 +1,8 @@
 #include "Store/HVZSectionListVC.h"
 
 #include "Ads/XRNativeManagement.h"
-#include "OnlineSources/VQOLBook.h"
-#include "OnlineSources/ZSBookRank.h"
+#include "OnlineSources/Records/VQOLBook.h"
+#include "OnlineSources/Records/ZSBookRank.h"
 #include "Store/HVZSectionListCell.h"
 #include "Store/HZVBookDetailVC.h"
 #include "Store/StoreLook.h"

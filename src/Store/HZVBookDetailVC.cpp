@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Ads/VQAdvertiseStatisticsRequest.h"
-#include "Ads/VQURLType.h"
+#include "Ads/Records/VQURLType.h"
 #include "Ads/XRAdvertiseJumpManager.h"
 #include "OnlineSources/VQOLBookRequests.h"
 #include "ReadCore/Library/JWBookManager.h"

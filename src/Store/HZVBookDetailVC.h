@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "OnlineSources/VQOLBook.h"
-#include "OnlineSources/VQOLBookDetail.h"
+#include "OnlineSources/Records/VQOLBook.h"
+#include "OnlineSources/Records/VQOLBookDetail.h"
 #include "Store/StoreCoverLoader.h"
 #include "Utilites/Network/JWRequest.h"
 #include "base/Notifications.h"

@@ -6,7 +6,7 @@
 
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
-#include "Store/VQBookDetail.h"
+#include "Store/Records/VQBookDetail.h"
 #include "Utilites/Network/JWServer.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"

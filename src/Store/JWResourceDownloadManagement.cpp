@@ -4,7 +4,7 @@
 #include <any>
 #include <cctype>
 
-#include "OlderPanels/VQResource.h"
+#include "OlderPanels/Records/VQResource.h"
 #include "ReadCore/Config/JWFontManager.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "Store/VQBookDetail.h"
+#include "Store/Records/VQBookDetail.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/Network/VQImageDownloadRequest.h"
 #include "Utilites/UIColorEx.h"

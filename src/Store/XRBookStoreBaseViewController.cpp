@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/VQAdvertiseStatisticsRequest.h"
-#include "Ads/VQURLType.h"
+#include "Ads/Records/VQURLType.h"
 #include "Ads/XRAdvertiseJumpManager.h"
 #include "Ads/XRNativeManagement.h"
 #include "Utilites/JWImageCacheManager.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Ads/VQAdDelegate.h"
-#include "OnlineSources/ZSBook.h"
+#include "OnlineSources/Records/ZSBook.h"
 #include "Utilites/Network/JWRequest.h"
 #include "Utilites/Widgets/MCTableView.h"
 #include "ui/ActivityIndicatorView.h"

@@ -56,6 +56,24 @@ bool JWBaseDataObject::readInt(const Json& dict, const char* key, int& out) {
   return true;
 }
 
+bool JWBaseDataObject::readUInt64(const Json& dict, const char* key, uint64_t& out) {
+  auto v = member(dict, key);
+  if (!v) return false;
+  if (v->is_number_unsigned()) {
+    out = v->get<uint64_t>();
+  } else if (v->is_number_integer()) {
+    out = static_cast<uint64_t>(v->get<int64_t>());
+  } else if (v->is_number_float()) {
+    double d = v->get<double>();
+    out = d < 0 ? static_cast<uint64_t>(static_cast<int64_t>(d)) : static_cast<uint64_t>(d);
+  } else if (v->is_boolean()) {
+    out = v->get<bool>() ? 1 : 0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool JWBaseDataObject::readDouble(const Json& dict, const char* key, double& out) {
   auto v = member(dict, key);
   if (!v) return false;

@@ -45,6 +45,8 @@ class JWBaseDataObject {
   static bool readString(const Json& dict, const char* key, std::string& out);
   static bool readInt(const Json& dict, const char* key, int64_t& out);
   static bool readInt(const Json& dict, const char* key, int& out);
+  // A JSON number as an unsigned 64-bit value, bit for bit for negative integers.
+  static bool readUInt64(const Json& dict, const char* key, uint64_t& out);
   static bool readDouble(const Json& dict, const char* key, double& out);
   static bool readBool(const Json& dict, const char* key, bool& out);
   static bool readArray(const Json& dict, const char* key, Json& out);

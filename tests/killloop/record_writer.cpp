@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "Ads/XRPointsManager.h"
-#include "OnlineSources/VQOLBookChapter.h"
-#include "OnlineSources/VQOLBookText.h"
-#include "OnlineSources/VQOLBookToc.h"
+#include "OnlineSources/Records/VQOLBookChapter.h"
+#include "OnlineSources/Records/VQOLBookText.h"
+#include "OnlineSources/Records/VQOLBookToc.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/JWBookMark.h"

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Ads/AdvertiseAppCell.h"
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/VQAdvertiseAppRequest.h"
 #include "Ads/XRPointsManager.h"
 #include "OlderPanels/Rewards/OlderPageLook.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "OlderPanels/VQResource.h"
+#include "OlderPanels/Records/VQResource.h"
 
 class JWFontManager {
  public:

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <ctime>
 
-#include "OnlineSources/YSBookChapterDetail.h"
-#include "OnlineSources/VQOLBookChapter.h"
-#include "OnlineSources/ZSBookChapter.h"
+#include "OnlineSources/Records/YSBookChapterDetail.h"
+#include "OnlineSources/Records/VQOLBookChapter.h"
+#include "OnlineSources/Records/ZSBookChapter.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/JWBookMark.h"

@@ -6,13 +6,13 @@
 #include <cctype>
 #include <filesystem>
 
-#include "OnlineSources/VQOLBook.h"
-#include "OnlineSources/VQOLBookSite.h"
-#include "OnlineSources/YSBookDetail.h"
-#include "OnlineSources/ZSBookDetail.h"
-#include "OnlineSources/ZSBookSource.h"
+#include "OnlineSources/Records/VQOLBook.h"
+#include "OnlineSources/Records/VQOLBookSite.h"
+#include "OnlineSources/Records/YSBookDetail.h"
+#include "OnlineSources/Records/ZSBookDetail.h"
+#include "OnlineSources/Records/ZSBookSource.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
-#include "Store/VQBookDetail.h"
+#include "Store/Records/VQBookDetail.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
 #include "base/Dispatch.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "Utilites/Network/XROnlineParmManager.h"
 #include "base/Bundle.h"

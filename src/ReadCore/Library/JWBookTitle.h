@@ -26,9 +26,6 @@ class JWBookTitle : public JWBaseDataObject {
   float percent() const { return percent_; }
   void setPercent(float percent) { percent_ = percent; }
 
-  // Reads a JSON number as an unsigned 64-bit value, bit for bit for negative integers.
-  static bool readUInt64(const Json& dict, const char* key, uint64_t& out);
-
  protected:
   // The four keys of an entry.
   void writeEntryKeys(Json& out) const;

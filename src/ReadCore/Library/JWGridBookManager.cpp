@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "Ads/VQAdvertiseApp.h"
-#include "Drawer/XRIndexPath.h"
-#include "OnlineSources/VQOLBook.h"
-#include "OnlineSources/VQOLBookSite.h"
-#include "OnlineSources/ZSBookDetail.h"
-#include "OnlineSources/ZSBookSource.h"
+#include "Ads/Records/VQAdvertiseApp.h"
+#include "ReadCore/Library/XRIndexPath.h"
+#include "OnlineSources/Records/VQOLBook.h"
+#include "OnlineSources/Records/VQOLBookSite.h"
+#include "OnlineSources/Records/ZSBookDetail.h"
+#include "OnlineSources/Records/ZSBookSource.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "Utilites/ToolUtility.h"

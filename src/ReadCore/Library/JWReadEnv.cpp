@@ -1,14 +1,12 @@
 #include "ReadCore/Library/JWReadEnv.h"
 
-#include "ReadCore/Library/JWBookTitle.h"
-
 void JWReadEnv::initWithDictionary(const Json& dict) {
   JWBaseDataObject::initWithDictionary(dict);
   readString(dict, "filepath", filePath);
-  JWBookTitle::readUInt64(dict, "uppos", upPos);
-  JWBookTitle::readUInt64(dict, "middlepos", middlePos);
-  JWBookTitle::readUInt64(dict, "downpos", downPos);
-  JWBookTitle::readUInt64(dict, "cursorpos", cursorPos);
+  JWBaseDataObject::readUInt64(dict, "uppos", upPos);
+  JWBaseDataObject::readUInt64(dict, "middlepos", middlePos);
+  JWBaseDataObject::readUInt64(dict, "downpos", downPos);
+  JWBaseDataObject::readUInt64(dict, "cursorpos", cursorPos);
   int v = 0;
   if (readInt(dict, "prevuplineindex", v)) prevUpLineIndex = v;
   if (readInt(dict, "uplineindex", v)) upLineIndex = v;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "ReadCore/Library/JWBookTitle.h"
 #include "base/Hash.h"
 #include "base/Sandbox.h"
 
@@ -33,8 +32,8 @@ void XRBook::initWithDictionary(const Json& dict) {
   if (readDouble(dict, "progress", progress)) progress_ = static_cast<float>(progress);
   readBool(dict, "onlineBook", onlineBook_);
   readBool(dict, "vq_onlineBook", vqOnlineBook_);
-  JWBookTitle::readUInt64(dict, "nid", nid_);
-  JWBookTitle::readUInt64(dict, "gid", gid_);
+  JWBaseDataObject::readUInt64(dict, "nid", nid_);
+  JWBaseDataObject::readUInt64(dict, "gid", gid_);
   readInt(dict, "chapterCount", chapterCount_);
   readInt(dict, "lastChapterPage", lastChapterPage_);
   readBool(dict, "bFull", bFull_);

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <random>
 
-#include "Ads/VQURLType.h"
-#include "Ads/XRAdPercent.h"
+#include "Ads/Records/VQURLType.h"
+#include "Ads/Records/XRAdPercent.h"
 #include "Utilites/Network/PZNQ_OnlineConfigRequest.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Json.h"

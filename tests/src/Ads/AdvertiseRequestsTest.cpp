@@ -5,12 +5,12 @@
 #include <base/Hash.h>
 #include <base/UserDefaults.h>
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/VQAdvertiseAppRequest.h"
 #include "Ads/VQAdvertiseShowStatisticsRequest.h"
 #include "Ads/VQAdvertiseStatisticsRequest.h"
-#include "Ads/VQURLType.h"
-#include "Ads/XRAdPercent.h"
+#include "Ads/Records/VQURLType.h"
+#include "Ads/Records/XRAdPercent.h"
 #include "src/Utilites/Network/NetworkTestSupport.h"
 
 using networktest::NetworkTest;

@@ -9,7 +9,7 @@
 
 #include "Ads/AdvertiseAppCell.h"
 #include "Ads/AppCenterViewController.h"
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/XRAdvertiseAppManage.h"
 #include "Ads/XRTailAdView.h"
 #include "Utilites/Widgets/MCNavigationController.h"

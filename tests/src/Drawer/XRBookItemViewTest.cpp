@@ -2,10 +2,10 @@
 // retries, the dynamic ad's rotation and its timer's life, the download bar and its hook.
 #include <tuple>
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/XRAdvertiseAppManage.h"
 #include "ReadCore/Library/JWBookShelfManagement.h"
-#include "Store/VQBookDetail.h"
+#include "Store/Records/VQBookDetail.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/XRNewView.h"

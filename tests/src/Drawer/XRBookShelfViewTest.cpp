@@ -3,7 +3,7 @@
 // a book downloads, the empty-shelf view, the drawer overlay and the tutorial over it.
 #include "Drawer/TutrialShelfView.h"
 #include "Store/JWDownloader.h"
-#include "Store/VQBookDetail.h"
+#include "Store/Records/VQBookDetail.h"
 #include "src/Drawer/ShelfViewsTestSupport.h"
 #include "ui/AlertView.h"
 

@@ -6,7 +6,7 @@
 #include <ui/Application.h>
 #include <ui/Label.h>
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/XRAdvertiseAppManage.h"
 #include "OlderPanels/AppWall/GameCenterViewController.h"
 #include "Shell/OLWebViewController.h"

@@ -13,8 +13,8 @@
 
 #include "OnlineSources/OLBookSwapManager.h"
 #include "OnlineSources/OLSwapManageViewController.h"
-#include "OnlineSources/VQOLBookChapter.h"
-#include "OnlineSources/VQOLBookToc.h"
+#include "OnlineSources/Records/VQOLBookChapter.h"
+#include "OnlineSources/Records/VQOLBookToc.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "src/Shell/ShellTestSupport.h"

@@ -9,8 +9,8 @@
 #include <base/Settings.h>
 #include <standin/YsRoutes.h>
 
-#include "OnlineSources/YSBookChapterList.h"
-#include "OnlineSources/YSBookText.h"
+#include "OnlineSources/Records/YSBookChapterList.h"
+#include "OnlineSources/Records/YSBookText.h"
 #include "OnlineSources/YSOnlineParser.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"

@@ -24,11 +24,11 @@
 #include <ui/Window.h>
 #include <ui/testing/Harness.h>
 
-#include "OnlineSources/VQOLBookChapter.h"
-#include "OnlineSources/VQOLBookToc.h"
+#include "OnlineSources/Records/VQOLBookChapter.h"
+#include "OnlineSources/Records/VQOLBookToc.h"
 #include "OnlineSources/VQOnlineParser.h"
-#include "OnlineSources/ZSBookChapter.h"
-#include "OnlineSources/ZSBookToc.h"
+#include "OnlineSources/Records/ZSBookChapter.h"
+#include "OnlineSources/Records/ZSBookToc.h"
 #include "OnlineSources/ZSOnlineParser.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookManager.h"

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "OnlineSources/OLOnlineParser.h"
-#include "OnlineSources/VQOLBookText.h"
-#include "OnlineSources/ZSBookText.h"
+#include "OnlineSources/Records/VQOLBookText.h"
+#include "OnlineSources/Records/ZSBookText.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "Reader/ReadingSession.h"

@@ -13,7 +13,7 @@
 #include "Ads/XRAdShowManage.h"
 #include "Ads/XRInterstitialManagement.h"
 #include "Ads/XRNativeManagement.h"
-#include "OnlineSources/VQOLBookText.h"
+#include "OnlineSources/Records/VQOLBookText.h"
 #include "Reader/XRReaderAdSlot.h"
 #include "Utilites/Network/XROnlineParmManager.h"
 #include "src/Reader/ReaderTestSupport.h"

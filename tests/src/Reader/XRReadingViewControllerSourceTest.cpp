@@ -12,7 +12,7 @@
 #include <ui/WebView.h>
 
 #include "OnlineSources/OLBookSwapManager.h"
-#include "OnlineSources/VQOLBookText.h"
+#include "OnlineSources/Records/VQOLBookText.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "Shell/OLWebViewController.h"

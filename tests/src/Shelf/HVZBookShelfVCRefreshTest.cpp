@@ -5,8 +5,8 @@
 
 #include "Ads/AppCenterViewController.h"
 #include "Ads/XRAdvertiseAppManage.h"
-#include "OnlineSources/VQOLBookChapter.h"
-#include "OnlineSources/VQOLBookToc.h"
+#include "OnlineSources/Records/VQOLBookChapter.h"
+#include "OnlineSources/Records/VQOLBookToc.h"
 #include "ReadCore/Library/JWBookShelfManagement.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/ToolUtility.h"

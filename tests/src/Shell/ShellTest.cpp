@@ -30,8 +30,8 @@
 #include <ui/testing/Harness.h>
 
 #include "OnlineSources/OLBookSwapManager.h"
-#include "OnlineSources/VQOLBookChapter.h"
-#include "OnlineSources/VQOLBookToc.h"
+#include "OnlineSources/Records/VQOLBookChapter.h"
+#include "OnlineSources/Records/VQOLBookToc.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Shelf/HVZBookShelfVC.h"
@@ -42,7 +42,7 @@
 #include "Shell/TutoriaViewController.h"
 #include "Shell/XRAboutViewController.h"
 #include "Store/HVZBookStoreVC.h"
-#include "Store/VQBook.h"
+#include "Store/Records/VQBook.h"
 #include "Store/XRBookDetailViewController.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"

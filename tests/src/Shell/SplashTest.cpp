@@ -19,7 +19,7 @@
 
 #include "Ads/AdTopView.h"
 #include "Ads/StoreProductViewController.h"
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/VQScreenAdView.h"
 #include "Ads/XRAdShowManage.h"
 #include "ReadCore/Library/XRBook.h"

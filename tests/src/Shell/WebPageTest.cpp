@@ -17,7 +17,7 @@
 #include <ui/NavigationItem.h>
 #include <ui/testing/Harness.h>
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "Shell/OLWebViewController.h"
 #include "Shell/WeChatStringView.h"
 #include "Shell/Registration.h"

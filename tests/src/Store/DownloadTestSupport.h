@@ -23,7 +23,7 @@
 #include "Shell/Registration.h"
 #include "Store/JWDownloader.h"
 #include "Store/JWResourceDownloadManagement.h"
-#include "Store/VQBookDetail.h"
+#include "Store/Records/VQBookDetail.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/ToolUtility.h"
 

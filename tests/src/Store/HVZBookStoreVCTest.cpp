@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 #include <ui/AlertView.h>
 
-#include "OnlineSources/ZSRank.h"
+#include "OnlineSources/Records/ZSRank.h"
 #include "Store/HVZBookStoreCategorysVC.h"
 #include "Store/HVZBookStoreRanksVC.h"
 #include "Store/HVZBookStoreVC.h"
 #include "Store/HVZSearchListVC.h"
 #include "Store/HVZSectionListVC.h"
 #include "Store/TNNavTabBarController.h"
-#include "Store/VQBook.h"
+#include "Store/Records/VQBook.h"
 #include "Utilites/UIDeviceResolutions.h"
 #include "src/Store/StoreTestSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include <ui/AlertView.h>
 
-#include "OlderPanels/VQResource.h"
+#include "OlderPanels/Records/VQResource.h"
 #include "ReadCore/Config/JWFontManager.h"
 #include "src/Store/DownloadTestSupport.h"
 

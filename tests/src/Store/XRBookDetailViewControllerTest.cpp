@@ -10,7 +10,7 @@
 #include <ui/TextView.h>
 #include <ui/NavigationController.h>
 
-#include "Store/VQBook.h"
+#include "Store/Records/VQBook.h"
 #include "Store/XRBookDetailView.h"
 #include "Store/XRBookDetailViewController.h"
 #include "Utilites/Widgets/JWAnimationView.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "OnlineSources/YSBookDetail.h"
-#include "OnlineSources/ZSBook.h"
+#include "OnlineSources/Records/YSBookDetail.h"
+#include "OnlineSources/Records/ZSBook.h"
 #include "Store/StoreCoverLoader.h"
 #include "Store/StoreLook.h"
-#include "Store/VQBook.h"
+#include "Store/Records/VQBook.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIImageEx.h"
 #include "gfx/Font.h"

@@ -8,7 +8,7 @@
 #include "Drawer/Stores/OL/OLBookStoreRankViewController.h"
 #include "Drawer/Stores/Requests/ZSRequestETagManage.h"
 #include "Drawer/Stores/Requests/ZSStoreRequests.h"
-#include "OnlineSources/VQOLBook.h"
+#include "OnlineSources/Records/VQOLBook.h"
 #include "Store/StoreLook.h"
 #include "Store/StoreRequests.h"
 #include "Utilites/ToolUtility.h"

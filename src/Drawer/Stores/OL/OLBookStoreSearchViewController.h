@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "OnlineSources/ZSBook.h"
+#include "OnlineSources/Records/ZSBook.h"
 #include "Utilites/Network/JWRequest.h"
 #include "base/Notifications.h"
 #include "gfx/Color.h"

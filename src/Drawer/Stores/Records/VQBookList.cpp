@@ -1,6 +1,6 @@
 #include "Drawer/Stores/Records/VQBookList.h"
 
-#include "Store/VQBook.h"
+#include "Store/Records/VQBook.h"
 
 namespace {
 std::optional<std::string> catalogueOptionalText(const JWBaseDataObject::Json& dict, const char* key) {

@@ -1,6 +1,6 @@
 #include "Drawer/Stores/Records/YSBookSearchList.h"
 
-#include "OnlineSources/YSBookDetail.h"
+#include "OnlineSources/Records/YSBookDetail.h"
 
 void YSBookSearchList::initWithDictionary(const Json& dict) {
   readInt(dict, "total", total_);

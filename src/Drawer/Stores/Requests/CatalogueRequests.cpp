@@ -1,6 +1,6 @@
 #include "Drawer/Stores/Requests/CatalogueRequests.h"
 
-#include "Store/VQBook.h"
+#include "Store/Records/VQBook.h"
 #include "Utilites/ToolUtility.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "OnlineSources/ZSRank.h"
+#include "OnlineSources/Records/ZSRank.h"
 #include "Utilites/Network/JWRequest.h"
 
 class ZSRankListRequest;

@@ -9,8 +9,8 @@
 #include <ui/Label.h>
 
 #include "Drawer/Stores/OL/OLBookStoreDetailViewController.h"
-#include "OnlineSources/VQOLBookDetail.h"
-#include "OnlineSources/ZSBookDetail.h"
+#include "OnlineSources/Records/VQOLBookDetail.h"
+#include "OnlineSources/Records/ZSBookDetail.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/JWColumnItem.h"
 #include "ReadCore/Library/JWGridBookManager.h"

@@ -10,15 +10,15 @@
 #include <chrono>
 
 #include "Drawer/Stores/OL/OLBSBookSummaryCell.h"
-#include "OnlineSources/YSBookDetail.h"
+#include "OnlineSources/Records/YSBookDetail.h"
 #include "Drawer/Stores/OL/OLBookStoreBookListViewController.h"
 #include "Drawer/Stores/OL/OLBookStoreCategoryViewController.h"
 #include "Drawer/Stores/OL/OLBookStoreDetailViewController.h"
 #include "Drawer/Stores/OL/OLBookStoreRankViewController.h"
 #include "Drawer/Stores/OL/OLBookStoreSearchViewController.h"
-#include "OnlineSources/ZSRank.h"
+#include "OnlineSources/Records/ZSRank.h"
 #include "Store/StoreCoverLoader.h"
-#include "Store/VQBook.h"
+#include "Store/Records/VQBook.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIImageEx.h"
 #include "src/Drawer/Stores/StoresTestSupport.h"

@@ -4,12 +4,12 @@
 #include <thread>
 
 #include "src/ReadCore/Library/LibraryTestSupport.h"
-#include "OnlineSources/VQOLBookChapter.h"
-#include "OnlineSources/VQOLBookText.h"
-#include "OnlineSources/VQOLBookToc.h"
-#include "OnlineSources/ZSBookChapter.h"
-#include "OnlineSources/ZSBookText.h"
-#include "OnlineSources/ZSBookToc.h"
+#include "OnlineSources/Records/VQOLBookChapter.h"
+#include "OnlineSources/Records/VQOLBookText.h"
+#include "OnlineSources/Records/VQOLBookToc.h"
+#include "OnlineSources/Records/ZSBookChapter.h"
+#include "OnlineSources/Records/ZSBookText.h"
+#include "OnlineSources/Records/ZSBookToc.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "base/Hash.h"
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 
 #include "src/ReadCore/Library/LibraryTestSupport.h"
-#include "OnlineSources/VQOLBookSite.h"
-#include "OnlineSources/VQOLBookText.h"
-#include "OnlineSources/VQOLBookToc.h"
-#include "OnlineSources/ZSBookSource.h"
+#include "OnlineSources/Records/VQOLBookSite.h"
+#include "OnlineSources/Records/VQOLBookText.h"
+#include "OnlineSources/Records/VQOLBookToc.h"
+#include "OnlineSources/Records/ZSBookSource.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
-#include "Store/VQBookDetail.h"
+#include "Store/Records/VQBookDetail.h"
 #include "base/Hash.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "src/ReadCore/Library/LibraryTestSupport.h"
-#include "Drawer/XRIndexPath.h"
+#include "ReadCore/Library/XRIndexPath.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/JWGridBookManager.h"
 #include "ReadCore/Library/ReadBehaveManager.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "OnlineSources/VQOLBook.h"
-#include "OnlineSources/ZSBookDetail.h"
+#include "OnlineSources/Records/VQOLBook.h"
+#include "OnlineSources/Records/ZSBookDetail.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "Shell/Registration.h"
 #include "Utilites/ToolUtility.h"

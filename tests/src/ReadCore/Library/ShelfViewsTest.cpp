@@ -1,4 +1,4 @@
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "src/ReadCore/Library/LibraryTestSupport.h"
 #include "base/Bundle.h"
 #include "base/UserDefaults.h"

@@ -4,7 +4,7 @@
 // finds its place on a shelf that holds them.
 #include "src/ReadCore/Library/LibraryTestSupport.h"
 
-#include "Ads/VQAdvertiseApp.h"
+#include "Ads/Records/VQAdvertiseApp.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/ReadBehaveManager.h"

@@ -1,10 +1,10 @@
 #include <filesystem>
 
 #include "src/ReadCore/Library/LibraryTestSupport.h"
-#include "OnlineSources/YSBookChapterDetail.h"
-#include "OnlineSources/YSBookChapterList.h"
-#include "OnlineSources/YSBookDetail.h"
-#include "OnlineSources/YSBookText.h"
+#include "OnlineSources/Records/YSBookChapterDetail.h"
+#include "OnlineSources/Records/YSBookChapterList.h"
+#include "OnlineSources/Records/YSBookDetail.h"
+#include "OnlineSources/Records/YSBookText.h"
 #include "base/Hash.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <base/UserDefaults.h>
 #include <svc/Analytics.h>
 
-#include "Ads/VQURLType.h"
-#include "Ads/XRAdPercent.h"
+#include "Ads/Records/VQURLType.h"
+#include "Ads/Records/XRAdPercent.h"
 #include "src/Utilites/Network/NetworkTestSupport.h"
 #include "Utilites/Network/XROnlineParmManager.h"
 #include "Utilites/ToolUtility.h"

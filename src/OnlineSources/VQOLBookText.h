@@ -1,5 +1,0 @@
-#pragma once
-// The text of one chapter of a maker-server book; its sourceURL is the chapter's chapterURL.
-#include "OnlineSources/ZSBookText.h"
-
-class VQOLBookText : public ZSBookText {};
