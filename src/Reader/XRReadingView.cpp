@@ -68,7 +68,7 @@ void XRReadingView::setBaiduBannerView() {
   addSubview(nativeAdView_);
 }
 
-void XRReadingView::setTextReader(const std::shared_ptr<TextReader>& reader, int64_t type) {
+void XRReadingView::setTextReader(const std::shared_ptr<TextReader>& reader, PageType type) {
   if (!reader) return;
   customTextView_->setType(type);
   customTextView_->setTextReader(reader);

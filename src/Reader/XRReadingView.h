@@ -16,9 +16,6 @@
 
 class TextReader;
 
-// Which page of the reader's window a page view shows.
-enum XRPageType : int64_t { XRPageTypePrev = 1, XRPageTypeCurrent = 2, XRPageTypeNext = 3 };
-
 class XRReadingView : public ui::View, public CustomTextViewDelegate, public XRTailAdViewDelegate {
  public:
   static constexpr const char* kPercentChangedNotification = "percentChanged";
@@ -32,7 +29,7 @@ class XRReadingView : public ui::View, public CustomTextViewDelegate, public XRT
 
   // Binds the page to the reader: the text view takes the type, then the reader (and with it
   // the lines of that page). A null reader does nothing.
-  void setTextReader(const std::shared_ptr<TextReader>& reader, int64_t type);
+  void setTextReader(const std::shared_ptr<TextReader>& reader, PageType type);
   // Posts "percentChanged", keeps the percent and shows it as "12.50 %".
   void setSectionStr(const std::string& section, float percent);
   void setCurTime(const std::optional<std::string>& time);

@@ -53,13 +53,11 @@ std::shared_ptr<XRReadingViewController> XRReadingViewController::self() {
   return std::static_pointer_cast<XRReadingViewController>(sharedController());
 }
 
-void XRReadingViewController::releaseOnMain(std::shared_ptr<XRReadingViewController>& me) {
-  base::postOnMain([keep = std::move(me)] {});
-}
-
 void XRReadingViewController::initWithBook(const XRBook& book) {
-  book_ = std::make_shared<XRBook>();
-  if (auto dict = book.proxyForJson()) book_->initWithDictionary(*dict);
+  session_ = ReadingSession::create(book);
+  sidePanel_ = std::make_shared<ReadingSidePanel>(session_, self());
+  onlineActions_ = std::make_shared<ReadingOnlineActions>(session_, self());
+  chooseTurn(turnMode());
   std::weak_ptr<XRReadingViewController> weak = self();
   timer_ = base::Timer::scheduled(kClockInterval, true, [weak](base::Timer&) {
     if (auto controller = weak.lock()) controller->updateTimer();
@@ -72,7 +70,6 @@ XRReadingViewController::~XRReadingViewController() {
   // chapter-change switcher lets go of this screen.
   XRReaderAds::readerClosed();
   if (timer_) timer_->invalidate();
-  if (listRequest_) listRequest_->cancel();
   readerapp::setIdleTimerDisabled(false);
   if (JWNetworkStatusManagement::shareManager().isNetworkConnect()) unloadScreenAd();
   if (rightArrowButton_) rightArrowButton_->removeFromSuperview();
@@ -132,7 +129,7 @@ void XRReadingViewController::viewDidLoad() {
   percentSliderView_ = std::make_shared<JWPercentView>(gfx::Rect(0, h - 119.5, w, 65), 0);
   percentSliderView_->setDelegate(me);
   percentSliderView_->setAlpha(0);
-  if (book_->bookType() == 0) v->addSubview(percentSliderView_);
+  if (session_->book()->bookType() == 0) v->addSubview(percentSliderView_);
   markBtn_ = ui::Button::create(ui::ButtonType::Custom);
   markBtn_->setFrame(gfx::Rect());
   markBtn_->addTarget(me, &XRReadingViewController::markBtnUp, ui::ControlEventTouchUpInside);
@@ -152,7 +149,7 @@ void XRReadingViewController::viewDidLoad() {
 
   showTotrial();
   showNoNetworkAlert();
-  base::UserDefaults::standard().setString(kLastReadBookPathKey, book_->bookPath());
+  base::UserDefaults::standard().setString(kLastReadBookPathKey, session_->book()->bookPath());
   auto& center = base::NotificationCenter::defaultCenter();
   std::weak_ptr<XRReadingViewController> weak = me;
   auto on = [weak](void (XRReadingViewController::*handler)()) {
@@ -160,15 +157,15 @@ void XRReadingViewController::viewDidLoad() {
       if (auto c = weak.lock()) ((*c).*handler)();
     };
   };
-  if (book_->isOnlineBook()) {
+  if (session_->book()->isOnlineBook()) {
     networkDownObservation_ =
         center.addObserver("networkDisconnectNoti", nullptr, on(&XRReadingViewController::networkDisconnected));
     networkUpObservation_ =
         center.addObserver("networkConnectNoti", nullptr, on(&XRReadingViewController::networkConnected));
   }
-  initScrollTextView();
-  filePath_ = book_->bookPath();
-  prepareForReader(filePath_);
+  chooseTurn(turnMode());
+  turn_->prepare();
+  prepareForReader(session_->filePath());
 
   const std::pair<const char*, void (XRReadingViewController::*)()> observers[] = {
       {"readingCurTimeNotification", &XRReadingViewController::updateTimer},
@@ -219,146 +216,34 @@ gfx::Rect XRReadingViewController::getLayoutRect() const {
 
 // ---- Opening.
 
-int64_t XRReadingViewController::onlineChapterCount() const {
-  auto& library = JWBookManager::manager();
-  if (book_->isVQOnlineBook()) {
-    auto toc = library.getVQOnlineBookChapterListWithBookId(book_->bookId());
-    return toc ? static_cast<int64_t>(toc->chapters().size()) : 0;
-  }
-  auto toc = library.getOnlineBookChapterListWithBookId(book_->bookId());
-  return toc ? static_cast<int64_t>(toc->chapters().size()) : 0;
-}
-
-bool XRReadingViewController::isOnlineChapterCached(int64_t n) const {
-  auto& library = JWBookManager::manager();
-  if (n < 0) return false;
-  if (book_->isVQOnlineBook()) {
-    auto toc = library.getVQOnlineBookChapterListWithBookId(book_->bookId());
-    if (!toc || n >= static_cast<int64_t>(toc->chapters().size())) return false;
-    return library.isVQChapterTextExist(toc->chapters()[static_cast<size_t>(n)].get(), book_->bookId());
-  }
-  auto toc = library.getOnlineBookChapterListWithBookId(book_->bookId());
-  if (!toc || n >= static_cast<int64_t>(toc->chapters().size())) return false;
-  return library.isChapterTextExistWithBookId(toc->chapters()[static_cast<size_t>(n)].get(), book_->bookId());
-}
-
-void XRReadingViewController::moveReaderToMark(TextReader& reader, const XRBook& book,
-                                               const std::shared_ptr<JWBookMark>& saved, int64_t chapterCount) {
-  auto mark = std::make_shared<JWBookMark>(*saved);
-  if (mark->offset() < 0) mark->setOffset(0);
-  if (book.isOnlineBook()) {
-    // A chapter past the stored list (a shorter list after a source change, an edited file)
-    // is read as the last chapter.
-    if (chapterCount > 0 && static_cast<int64_t>(mark->pos()) >= chapterCount) {
-      mark->setPos(static_cast<uint64_t>(chapterCount - 1));
-      mark->setOffset(INT64_MAX / 4);
-    }
-  }
-  if (!reader.updateWithBookMark(mark)) {
-    // Outside the book: the nearest end, by the stored percent when it is a number.
-    float percent = mark->percent();
-    if (!(percent >= 0)) percent = 0;
-    if (percent > 100) percent = 100;
-    if (book.bookType() == 0 || book.bookType() == 1) {
-      // A place past the end of the file (or of the sections) is the book's last page.
-      if (mark->pos() == 0) {
-        reader.updateWithPercent(0);
-      } else if (percent < 100 && reader.updateWithPercent(percent)) {
-      } else {
-        reader.updateWithPercent(100);
-        for (int guard = 0; guard < 100000 && reader.getNextPageFirstLineIndex(); ++guard) {
-        }
-      }
-    } else {
-      auto first = std::make_shared<JWBookMark>();
-      reader.updateWithBookMark(first);
-    }
-    return;
-  }
-  // An offset past the chapter's end puts the reader before its chapter: page forward to the
-  // chapter's last page instead.
-  if (mark->pos() > 0 && reader.getVisiableSection() < static_cast<int64_t>(mark->pos())) {
-    auto start = std::make_shared<JWBookMark>(*mark);
-    start->setOffset(0);
-    reader.updateWithBookMark(start);
-    const int64_t chapter = static_cast<int64_t>(mark->pos());
-    while (reader.haveNextPage() && !reader.isRealTail(nullptr)) {
-      if (!reader.getNextPageFirstLineIndex()) break;
-      if (reader.getVisiableSection() != chapter) {
-        reader.getPrePageFirstLineIndex();
-        break;
-      }
-    }
-  }
-}
-
-void XRReadingViewController::prepareForReader(const std::string& path) {
+void XRReadingViewController::prepareForReader(const std::string&) {
   startAnimation();
-  working_ = true;
   auto me = self();
-  const gfx::Rect frame = getLayoutRect();
-  base::async(base::Queue::Default, [me, path, frame]() mutable {
-    const bool online = me->book_->isOnlineBook();
-    // An online book without a usable chapter list cannot be placed: fetch the list again
-    // first (once), and never save a position while it is missing.
-    const int64_t chapterCount = online ? me->onlineChapterCount() : 0;
-    if (online && chapterCount == 0 && !me->listFetched_) {
-      base::sync(base::Queue::Main, [me] { me->fetchChapterListAgain(); });
-      releaseOnMain(me);
-      return;
-    }
-    const bool unplaced = online && chapterCount == 0;
-    auto saved = ReadBehaveManager::shareManager().getReadEnv(path, online);
-    bool firstOpen = saved == nullptr;
-    bool keep = false;
-    if (saved && online && JWNetworkStatusManagement::shareManager().networkStatus() == 0) {
-      firstOpen = !me->isOnlineChapterCached(static_cast<int64_t>(saved->pos()));
-      keep = firstOpen;
-    }
-    auto reader = std::make_shared<TextReader>(me->book_->bookFullPath(), frame, firstOpen, me->book_);
-    if (!firstOpen) {
-      moveReaderToMark(*reader, *me->book_, saved, chapterCount);
-    } else if (!saved && !unplaced && me->book_->progress() > 0) {
-      // The position record is missing or was unreadable: the library's percent still places
-      // the book near where it was left (an online book at the start of that chapter).
-      const double progress = std::min(100.0, me->book_->progress());
-      if (online) {
-        auto mark = std::make_shared<JWBookMark>();
-        const auto chapter = static_cast<int64_t>(progress / 100.0 * static_cast<double>(chapterCount));
-        mark->setPos(static_cast<uint64_t>(std::clamp<int64_t>(chapter, 0, chapterCount - 1)));
-        mark->setPercent(static_cast<float>(progress));
-        moveReaderToMark(*reader, *me->book_, mark, chapterCount);
-      } else {
-        reader->updateWithPercent(static_cast<float>(progress));
-      }
-    }
-    base::sync(base::Queue::Main, [me, reader, keep, unplaced] {
-      me->keepSavedPosition_ = keep;
-      me->bookUnplaced_ = unplaced;
-      me->openingMainStep(reader);
-    });
-    releaseOnMain(me);
+  session_->open(getLayoutRect(), [me](const ReadingSession::Opening& opening) {
+    if (opening.needsChapterList)
+      me->fetchChapterListAgain();
+    else
+      me->openingMainStep();
   });
 }
 
-void XRReadingViewController::openingMainStep(std::shared_ptr<TextReader> reader) {
-  working_ = false;
+void XRReadingViewController::openingMainStep() {
   stopAnimation();
-  textReader_ = std::move(reader);
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
   markView_ = std::make_shared<JWBookMarkView>(gfx::Rect(-37 - w, 20, w, h - 20));
   markView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-  markView_->setDelegate(self());
+  markView_->setDelegate(sidePanel_);
   markView_->setBookMarkViewMode(JWBookMarkViewHidden);
-  const std::string path = lower(filePath_);
+  const std::string path = lower(session_->filePath());
   if (endsWith(path, ".epub")) {
     makeTitles();
     markView_->reloadData();
   } else if (endsWith(path, ".txt")) {
-    auto titles = ReadBehaveManager::shareManager().getTitleArray(filePath_, book_->isOnlineBook());
+    auto titles =
+        ReadBehaveManager::shareManager().getTitleArray(session_->filePath(), session_->book()->isOnlineBook());
     if (titles)
-      titleArray_ = *titles;
+      session_->setTitles(*titles);
     else
       markView_->showNoTitleButton(true);
   } else if (path.find("zsonlinereaddata") != std::string::npos || path.find("vqonlinereaddata") != std::string::npos) {
@@ -367,77 +252,106 @@ void XRReadingViewController::openingMainStep(std::shared_ptr<TextReader> reader
   }
   v->addSubview(markView_);
   changePageAnimation(ReadConfigManager::sharManager().getTurnPageAnimation());
-  notePosition();
-  chapterStatistics_.start(textReader_->getSectionNum(textReader_->getPercent()));
 }
 
 void XRReadingViewController::doLayoutAnimation() {
-  if (!textReader_) return;
+  if (!session_->reader()) return;
   JWAnimationView::animationWithMessage(std::nullopt, *view(), false, false, 0);
-  working_ = true;
   auto me = self();
-  const gfx::Rect frame = getLayoutRect();
-  base::async(base::Queue::Default, [me, frame]() mutable {
-    me->textReader_->resetPageInfo(frame);
-    base::sync(base::Queue::Main, [me] {
-      me->working_ = false;
-      me->stopAnimation();
-      me->updateView();
-      me->notePosition();
-      auto v = me->view();
-      const double w = v->bounds().width(), h = v->bounds().height();
-      me->oldToolBar_->setToolBarHidden(false);
-      if (me->isManueMode_) {
-        me->oldToolBar_->setFrame(gfx::Rect(0, h - kToolBarHeight, w, kToolBarHeight));
-        me->markView_->setFrame(me->markView_->bookMarkViewMode() == JWBookMarkViewFull ? gfx::Rect(0, 20, w, h - 20)
-                                                                                        : gfx::Rect(-w, 20, w, h - 20));
-      } else {
-        me->markView_->setFrame(gfx::Rect(-37 - w, 20, w, h - 20));
-        me->oldToolBar_->setFrame(gfx::Rect(0, h, w, kToolBarHeight));
-      }
-      me->markBtn_->setFrame(gfx::Rect());
-      me->rightArrowButton_->setFrame(gfx::Rect());
-    });
-    releaseOnMain(me);
+  session_->resetLayout(getLayoutRect(), [me] {
+    me->stopAnimation();
+    me->updateView();
+    auto v = me->view();
+    const double w = v->bounds().width(), h = v->bounds().height();
+    me->oldToolBar_->setToolBarHidden(false);
+    if (me->isManueMode_) {
+      me->oldToolBar_->setFrame(gfx::Rect(0, h - kToolBarHeight, w, kToolBarHeight));
+      me->markView_->setFrame(me->markView_->bookMarkViewMode() == JWBookMarkViewFull ? gfx::Rect(0, 20, w, h - 20)
+                                                                                      : gfx::Rect(-w, 20, w, h - 20));
+    } else {
+      me->markView_->setFrame(gfx::Rect(-37 - w, 20, w, h - 20));
+      me->oldToolBar_->setFrame(gfx::Rect(0, h, w, kToolBarHeight));
+    }
+    me->markBtn_->setFrame(gfx::Rect());
+    me->rightArrowButton_->setFrame(gfx::Rect());
   });
-}
-
-void XRReadingViewController::notePosition() {
-  if (!textReader_) return;
-  notedMark_ = textReader_->saveBookMark();
-  notedPercent_ = textReader_->getPercent();
-  haveNoted_ = true;
 }
 
 // ---- The ring.
 
 int64_t XRReadingViewController::turnMode() const { return ReadConfigManager::sharManager().getTurnPageAnimation(); }
 
-std::shared_ptr<XRReadingView> XRReadingViewController::makePage(int64_t pageType, const gfx::Rect& frame,
+std::shared_ptr<XRReadingView> XRReadingViewController::makePage(PageType pageType, const gfx::Rect& frame,
                                                                  const std::string& time) {
   auto page = XRReadingView::create(frame);
-  page->setTextReader(textReader_, pageType);
-  const float p = textReader_ ? textReader_->getPercentWithPageType(pageType) : 0.f;
-  page->setSectionStr(textReader_ ? textReader_->getSectionName(p) : std::string(), p);
+  page->setTextReader(session_->reader(), pageType);
+  const float p = session_->reader() ? session_->reader()->getPercentWithPageType(pageType) : 0.f;
+  page->setSectionStr(session_->reader() ? session_->reader()->getSectionName(p) : std::string(), p);
   page->setCurTime(time);
   page->setNeedsLayout();
   return page;
 }
 
 void XRReadingViewController::addPage(const std::shared_ptr<XRReadingView>& page, int64_t slot) {
-  if (pageModel_ && slot >= 0 && slot <= 2) pageModel_->setPageVCWithView(page, slot);
+  turn_->placePage(page, slot);
+}
+
+void XRReadingViewController::chooseTurn(int64_t mode) {
+  if (turn_ && turn_->mode() == mode) return;
+  auto turn = PageTurn::forMode(mode, *this);
+  // A stored mode this screen does not know turns as a slide.
+  if (!turn) turn = PageTurn::forMode(XRTurnPageSlide, *this);
+  if (turn_) turn_->uninstall();
+  turn_ = std::move(turn);
 }
 
 void XRReadingViewController::changePageAnimation(int64_t mode) {
   if (mode < XRTurnPageScroll || mode > XRTurnPageCurl) return;
   ReadConfigManager::sharManager().setTurnPageAnimation(XRTurnPageAnimation(mode));
-  if (mode == XRTurnPageScroll)
-    initScrollTextView();
-  else
-    destoryScrollTextView();
-  if (mode == XRTurnPageCurl) return setPageAnimationToPage();
-  destroyPageControl();
+  chooseTurn(mode);
+  setPageAnimationToPage();
+}
+
+void XRReadingViewController::setPageAnimationToPage() {
+  turn_->install();
   updateView();
+}
+
+void XRReadingViewController::destroyPageControl() { turn_->uninstall(); }
+
+void XRReadingViewController::curlDidFinish(bool completed) { turn_->curlFinished(completed); }
+
+gfx::Image XRReadingViewController::capture() { return UIImageEx::imageFromView(*view()); }
+
+void XRReadingViewController::initScrollTextView() { turn_->prepare(); }
+
+void XRReadingViewController::destoryScrollTextView() { turn_->uninstall(); }
+
+void XRReadingViewController::unloadScrollTextView() { turn_->uninstall(); }
+
+void XRReadingViewController::placeRingInScrollTextView() { turn_->placeRing(); }
+
+bool XRReadingViewController::placeNextPageInScrollTextView(const std::shared_ptr<XRReadingView>& page,
+                                                            bool afterWorker) {
+  return turn_->placeNeighbour(page, true, afterWorker);
+}
+
+bool XRReadingViewController::placePrevPageInScrollTextView(const std::shared_ptr<XRReadingView>& page,
+                                                            bool afterWorker) {
+  return turn_->placeNeighbour(page, false, afterWorker);
+}
+
+void XRReadingViewController::scrollTextViewFollowMenu() { turn_->followMenu(isManueMode_); }
+
+void XRReadingViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  // The side panel's contents table feeds the panel's slider; it never moves the ring.
+  if (scrollView.tag() == kContentsTableTag) {
+    const double height = scrollView.contentSize().height;
+    if (markView_ && markView_->bShouldScroll() && height > 0)
+      markView_->setSliderValue(scrollView.contentOffset().y / height);
+    return;
+  }
+  turn_->scrolled(scrollView);
 }
 
 void XRReadingViewController::rebuildForMode() { changePageAnimation(turnMode()); }
@@ -449,45 +363,45 @@ void XRReadingViewController::updateView() {
   }
   const std::string time = curTimeString();
   nextTextView_ = curTextView_ = prevTextView_ = nullptr;
-  if (pageModel_) pageModel_->clearPageVC();
-  if (!textReader_) return;
+  turn_->clearPages();
+  if (!session_->reader()) return;
   const double w = v->bounds().width(), h = v->bounds().height();
   auto place = [&](const std::shared_ptr<XRReadingView>& page, int64_t slot) {
-    if (!placePageInCurl(page, slot)) v->insertSubviewBelow(page, addMarkView_.get());
+    if (!turn_->placePage(page, slot)) v->insertSubviewBelow(page, addMarkView_.get());
   };
-  if (textReader_->havePrevPage()) {
-    prevTextView_ = makePage(XRPageTypePrev, gfx::Rect(-w, 0, w, h), time);
+  if (session_->reader()->havePrevPage()) {
+    prevTextView_ = makePage(PageType::Prev, gfx::Rect(-w, 0, w, h), time);
     prevTextView_->setNeedsDisplay();
     place(prevTextView_, 0);
-    curTextView_ = makePage(XRPageTypeCurrent, gfx::Rect(0, 0, w, h), time);
+    curTextView_ = makePage(PageType::Current, gfx::Rect(0, 0, w, h), time);
     curTextView_->setNeedsDisplay();
     place(curTextView_, 1);
-    if (!textReader_->isRealTail(nullptr)) {
-      nextTextView_ = makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), time);
+    if (!session_->reader()->isRealTail(nullptr)) {
+      nextTextView_ = makePage(PageType::Next, gfx::Rect(w, 0, w, h), time);
       nextTextView_->setNeedsDisplay();
       place(nextTextView_, 2);
     }
   } else {
-    curTextView_ = makePage(XRPageTypeCurrent, gfx::Rect(0, 0, w, h), time);
+    curTextView_ = makePage(PageType::Current, gfx::Rect(0, 0, w, h), time);
     place(curTextView_, 1);
-    nextTextView_ = makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), time);
+    nextTextView_ = makePage(PageType::Next, gfx::Rect(w, 0, w, h), time);
     place(nextTextView_, 2);
   }
-  placeRingInScrollTextView();
-  showCurlCurrentPage();
+  turn_->placeRing();
   updateViewMarkLogo();
 }
 
 std::optional<int64_t> XRReadingViewController::markOnPage(double from, double to) {
   int64_t index = 0;
-  if (!ReadBehaveManager::shareManager().existMarkOfFile(filePath_, from, to, &index, book_->isOnlineBook())) {
+  if (!ReadBehaveManager::shareManager().existMarkOfFile(session_->filePath(), from, to, &index,
+                                                         session_->book()->isOnlineBook())) {
     return std::nullopt;
   }
   return index;
 }
 
 void XRReadingViewController::updateViewMarkLogo() {
-  takeRingFromCurl();
+  turn_->syncRing();
   auto flag = [this](XRReadingView& page, double to) {
     const auto index = markOnPage(page.percent(), to);
     page.setIsHaveMark(index.has_value());
@@ -508,17 +422,7 @@ void XRReadingViewController::showBookMarkLogoView(bool show) {
   ui::View::animate(0.3, [ribbon, show] { ribbon->setAlpha(show ? 1 : 0); });
 }
 
-void XRReadingViewController::makeTitles() {
-  titleArray_.clear();
-  const bool online = book_->isOnlineBook();
-  auto& records = ReadBehaveManager::shareManager();
-  auto titles = records.getTitleArray(filePath_, online);
-  if (!titles && textReader_) {
-    textReader_->makeTitles();
-    titles = records.getTitleArray(filePath_, online);
-  }
-  if (titles) titleArray_ = *titles;
-}
+void XRReadingViewController::makeTitles() { session_->makeTitles(); }
 
 void XRReadingViewController::unloadAllTextView() {
   auto v = view();
@@ -532,8 +436,7 @@ void XRReadingViewController::unloadAllTextView() {
     if (*page) (*page)->removeFromSuperview();
     page->reset();
   }
-  destroyPageControl();
-  unloadScrollTextView();
+  turn_->uninstall();
 }
 
 void XRReadingViewController::loadAllTextView() {
@@ -547,72 +450,37 @@ void XRReadingViewController::loadAllTextView() {
 // ---- Jumps.
 
 void XRReadingViewController::updateWithPercent(double percent) {
-  if (!textReader_ || working_) return;
-  bBreakLining_ = true;
+  if (!session_->reader() || session_->isWorking()) return;
   startAnimation();
-  working_ = true;
-  userMoved();
   auto me = self();
-  base::async(base::Queue::Default, [me, percent]() mutable {
-    me->textReader_->updateWithPercent(static_cast<float>(percent));
-    base::sync(base::Queue::Main, [me] {
-      me->working_ = false;
-      me->bBreakLining_ = false;
-      me->stopAnimation();
-      me->updateView();
-      me->notePosition();
-    });
-    releaseOnMain(me);
+  session_->jumpToPercent(percent, [me] {
+    me->stopAnimation();
+    me->updateView();
   });
 }
 
 void XRReadingViewController::updateWithTitile(const std::shared_ptr<JWBookTitle>& title) {
-  if (!textReader_ || !title || working_) return;
-  bBreakLining_ = true;
-  if (book_->isOnlineBook()) {
-    // An entry past the stored chapter list (the list of another source) counts as not cached.
-    const bool inList = title->pos() < static_cast<uint64_t>(std::max<int64_t>(0, onlineChapterCount()));
-    const bool offline = JWNetworkStatusManagement::shareManager().networkStatus() == 0;
-    if (!inList || (offline && !isOnlineChapterCached(static_cast<int64_t>(title->pos())))) {
-      if (offline) showToast(kChapterNotCachedToast);
-      bBreakLining_ = false;
-      return;
-    }
+  if (!session_->reader() || !title || session_->isWorking()) return;
+  bool offline = false;
+  if (session_->chapterOutOfReach(static_cast<int64_t>(title->pos()), &offline)) {
+    if (offline) showToast(kChapterNotCachedToast);
+    return;
   }
   startAnimation();
-  working_ = true;
-  userMoved();
   auto me = self();
-  base::async(base::Queue::Default, [me, title]() mutable {
-    me->textReader_->updateWithBookTitle(title);
-    base::sync(base::Queue::Main, [me] {
-      me->working_ = false;
-      me->bBreakLining_ = false;
-      if (!me->bOnlineBookDownloading_) me->stopAnimation();
-      me->changePageAnimation(me->turnMode());
-      me->notePosition();
-    });
-    releaseOnMain(me);
+  session_->jumpToTitle(title, [me] {
+    if (!me->bOnlineBookDownloading_) me->stopAnimation();
+    me->rebuildForMode();
   });
 }
 
 void XRReadingViewController::updateWithMark(const std::shared_ptr<JWBookMark>& mark) {
-  if (!textReader_ || !mark || working_) return;
-  bBreakLining_ = true;
+  if (!session_->reader() || !mark || session_->isWorking()) return;
   startAnimation();
-  working_ = true;
-  userMoved();
   auto me = self();
-  base::async(base::Queue::Default, [me, mark]() mutable {
-    me->textReader_->updateWithBookMark(mark);
-    base::sync(base::Queue::Main, [me] {
-      me->working_ = false;
-      me->bBreakLining_ = false;
-      me->stopAnimation();
-      me->changePageAnimation(me->turnMode());
-      me->notePosition();
-    });
-    releaseOnMain(me);
+  session_->jumpToMark(mark, [me] {
+    me->stopAnimation();
+    me->rebuildForMode();
   });
 }
 

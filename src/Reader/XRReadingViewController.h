@@ -9,7 +9,6 @@
 // Threads: everything here runs on the main thread except the one worker block at a time
 // (opening, fetching a chapter for the next or previous page, a jump), which holds the
 // controller until it has handed back to the main thread.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,7 +31,11 @@
 #include "Reader/OldReadingOriginalUrlReadView.h"
 #include "Reader/OldReadingSettingView.h"
 #include "Reader/OldReadingToolBar.h"
+#include "Reader/PageTurn.h"
 #include "Reader/ReaderBrightView.h"
+#include "Reader/ReadingOnlineActions.h"
+#include "Reader/ReadingSession.h"
+#include "Reader/ReadingSidePanel.h"
 #include "Reader/ScrollTextView.h"
 #include "Reader/TitleTapView.h"
 #include "Reader/XRChapterStatistics.h"
@@ -60,16 +63,12 @@ enum XRTapZone : int64_t { XRTapZonePrev = 0, XRTapZoneNext = 1, XRTapZoneMenu =
 
 class XRReadingViewController : public ui::ViewController,
                                 public ui::GestureRecognizerDelegate,
-                                public JWBookMarkViewDelegate,
                                 public JWPercentViewDelegate,
                                 public OldReadingToolBarDelegate,
                                 public OldReadingOriginalUrlReadViewDelegate,
                                 public OldReadingContentViewDelegate,
                                 public OldReadingSettingViewDelegate,
                                 public JWPopupViewDelegate,
-                                public ui::TableViewDataSource,
-                                public ui::TableViewDelegate,
-                                public TitleTapViewDelegate,
                                 public JWToolBarViewDelegate,
                                 public ASFontSettingViewDelegate,
                                 public ASBrightSettingViewDelegate,
@@ -114,7 +113,7 @@ class XRReadingViewController : public ui::ViewController,
 
   // ---- The ring and its pages.
   // Builds a page view of a page type from the reader (slide-mode frame), bound and stamped.
-  std::shared_ptr<XRReadingView> makePage(int64_t pageType, const gfx::Rect& frame, const std::string& time);
+  std::shared_ptr<XRReadingView> makePage(PageType pageType, const gfx::Rect& frame, const std::string& time);
   void addPage(const std::shared_ptr<XRReadingView>& page, int64_t slot);
   void unloadAllTextView();
   void loadAllTextView();
@@ -258,10 +257,12 @@ class XRReadingViewController : public ui::ViewController,
 
  public:
   // ---- State, for the screen's parts and tests.
-  const std::shared_ptr<XRBook>& book() const { return book_; }
-  const std::string& filePath() const { return filePath_; }
-  const std::shared_ptr<TextReader>& textReader() const { return textReader_; }
-  const std::vector<std::shared_ptr<JWBookTitle>>& titleArray() const { return titleArray_; }
+  // The open book behind the screen: its reader, moves, saving and chapter clock.
+  const std::shared_ptr<ReadingSession>& session() const { return session_; }
+  const std::shared_ptr<XRBook>& book() const { return session_->book(); }
+  const std::string& filePath() const { return session_->filePath(); }
+  const std::shared_ptr<TextReader>& textReader() const { return session_->reader(); }
+  const std::vector<std::shared_ptr<JWBookTitle>>& titleArray() const { return session_->titles(); }
   const std::shared_ptr<XRReadingView>& prevTextView() const { return prevTextView_; }
   const std::shared_ptr<XRReadingView>& curTextView() const { return curTextView_; }
   const std::shared_ptr<XRReadingView>& nextTextView() const { return nextTextView_; }
@@ -280,26 +281,21 @@ class XRReadingViewController : public ui::ViewController,
   bool isManueMode() const { return isManueMode_; }
   bool haveMove() const { return haveMove_; }
   // True while a worker block of the screen runs.
-  bool isWorking() const { return working_; }
+  bool isWorking() const { return session_->isWorking(); }
   // True while the position saved before opening was not used and must not be overwritten.
-  bool keepsSavedPosition() const { return keepSavedPosition_; }
+  bool keepsSavedPosition() const { return session_->keepsSavedPosition(); }
   // True while an online book is open without a chapter list (none stored, and fetching it
   // again failed): no position of this reader is saved.
-  bool bookUnplaced() const { return bookUnplaced_; }
-  int64_t lastReadingChapterIndex() const { return chapterStatistics_.lastReadingChapterIndex(); }
+  bool bookUnplaced() const { return session_->bookUnplaced(); }
+  int64_t lastReadingChapterIndex() const { return session_->chapterStatistics().lastReadingChapterIndex(); }
 
  private:
   XRReadingViewController() = default;
   void initWithBook(const XRBook& book);
   std::shared_ptr<XRReadingViewController> self();
-  // A worker block lets its hold on the controller go on the main thread, where the
-  // controller may end.
-  static void releaseOnMain(std::shared_ptr<XRReadingViewController>& me);
   void registerObservers();
-  void openingMainStep(std::shared_ptr<TextReader> reader);
-  // Moves a new reader to a saved position; a position outside the book lands on the nearest page.
-  static void moveReaderToMark(TextReader& reader, const XRBook& book, const std::shared_ptr<JWBookMark>& mark,
-                               int64_t chapterCount);
+  // The opening placed the reader: the side panel, the contents and the pages.
+  void openingMainStep();
   int64_t turnMode() const;
   void showToast(const std::string& message, double seconds = kToastSeconds);
   // Turning, the same for both directions: the slot of the page that comes in and of the one on
@@ -309,8 +305,6 @@ class XRReadingViewController : public ui::ViewController,
   void turnTextPage(bool forward, bool instant);
   void shiftRing(bool forward);
   void prepareNeighbour(bool forward);
-  bool neighbourNeedsWorker(bool forward) const;
-  static bool moveReaderToNeighbour(TextReader& reader, bool forward);
   void buildNeighbourPage(bool forward, bool afterWorker);
   void endNeighbourPage(bool forward);
   void setCurPageMark(double to);
@@ -323,24 +317,9 @@ class XRReadingViewController : public ui::ViewController,
   void finishTouch();
   // The rebuild that follows a jump or a relayout, by turn mode.
   void rebuildForMode();
-  // A save that arrived while a relayout moved the reader runs when the pages are rebuilt.
-  void runPendingSave();
-  // Saves the page on screen (or the one noted before a worker moved the reader) as the
-  // position, and the progress into the library record.
-  void saveReadingPosition();
-  // The online book's stored chapter count and whether chapter n's text is cached.
-  int64_t onlineChapterCount() const;
-  bool isOnlineChapterCached(int64_t n) const;
-  // The position the reader showed when no worker was moving it.
-  void notePosition();
-  void userMoved() { keepSavedPosition_ = false; }
   void removeObservers();
 
-  std::shared_ptr<XRBook> book_;
-  std::string filePath_;
-  std::shared_ptr<TextReader> textReader_;
-  std::vector<std::shared_ptr<JWBookTitle>> titleArray_;
-  std::atomic<bool> bBreakLining_{false};
+  std::shared_ptr<ReadingSession> session_;
   bool bOnlineBookDownloading_ = false;
   bool bPush_ = true;
 
@@ -370,61 +349,43 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<OldReadingOriginalUrlReadView> oldOriginalReadView_;
   std::shared_ptr<JWPopupView> popupView_;
 
-  int64_t curTableType_ = 1;
   int64_t curSettingMode_ = 4;
 
   std::shared_ptr<base::Timer> timer_;
   bool clock24_ = true;
 
-  bool working_ = false;
-  bool relayouting_ = false;
-  bool pendingSave_ = false;
-  bool keepSavedPosition_ = false;
-  std::shared_ptr<JWBookMark> notedMark_;
-  float notedPercent_ = 0;
-  bool haveNoted_ = false;
-
   std::vector<base::Observation> observations_;
   base::Observation networkDownObservation_;
   base::Observation networkUpObservation_;
 
-  // ==== Curl mode: the pages turn with a page curl.
+  // ==== The page-turn mode: the turn object of the mode puts the ring where the mode shows it.
  public:
-  // Builds the curl controller anew over the ring (a model kept), below the pull-down strip.
+  const PageTurn& pageTurn() const { return *turn_; }
+  // Builds the turn's views anew over the ring (the curl controller, a model kept).
   void setPageAnimationToPage();
-  // Takes the curl controller and its model away.
+  // Takes the turn's views away (the curl controller and its model).
   void destroyPageControl();
   // A completed curl prepares the new neighbour in the direction of the turn.
   void curlDidFinish(bool completed);
   // A snapshot of the controller's view.
   gfx::Image capture();
-  const std::shared_ptr<ui::PageViewController>& pageControl() const { return pageControl_; }
-  const std::shared_ptr<XRPageModel>& pageModel() const { return pageModel_; }
+  std::shared_ptr<ui::PageViewController> pageControl() const { return turn_ ? turn_->pageControl() : nullptr; }
+  std::shared_ptr<XRPageModel> pageModel() const { return turn_ ? turn_->pageModel() : nullptr; }
 
  private:
-  class CurlDelegate;
-  bool inCurl() const;
-  // The ring's page views go into the model's slots instead of the controller's view.
-  bool placePageInCurl(const std::shared_ptr<XRReadingView>& page, int64_t slot);
-  // After the full rebuild an installed curl controller shows the model's current page.
-  void showCurlCurrentPage();
-  // A neighbour built after a curl shifts the model; the ring's fields follow its slots.
-  bool placeNeighbourInCurl(const std::shared_ptr<XRReadingView>& page, bool forward);
-  void endNeighbourInCurl(bool forward);
-  void takeRingFromCurl();
-  // While the menu is open the curl takes no touches.
-  void pageControlFollowMenu();
-
-  std::shared_ptr<ui::PageViewController> pageControl_;
-  std::shared_ptr<XRPageModel> pageModel_;
-  std::shared_ptr<ui::PageViewControllerDelegate> curlDelegate_;
+  friend class SlideTurn;
+  friend class CurlTurn;
+  friend class ScrollTurn;
+  // The strategy choice: the turn of a mode, the one before taken away.
+  void chooseTurn(int64_t mode);
+  std::unique_ptr<PageTurn> turn_;
 
   // ==== Vertical scroll mode; source change, chapter caching and the original web page.
  public:
   // The side panel's contents table, recognised by its tag in the scroll callback.
   static constexpr int kContentsTableTag = 1000;
   // How near either end of the scroll view's content the ring shifts by one page.
-  static constexpr double kScrollShiftMargin = 10;
+  static constexpr double kScrollShiftMargin = ScrollTurn::kShiftMargin;
   static constexpr const char* kSwapSheetTitleKey = "Swap chapters";
   static constexpr const char* kSwapAllKey = "Swap all";
   static constexpr const char* kSwapBack50Key = "Swap back 50";
@@ -434,31 +395,29 @@ class XRReadingViewController : public ui::ViewController,
   static constexpr const char* kRightNoticeKey = "Encode right declear";
   static constexpr const char* kRightNoticeCancel = "继续阅读";
   static constexpr const char* kRightNoticeOpen = "查看原网页";
-  static constexpr int64_t kSwapBackLength = 50;
+  static constexpr int64_t kSwapBackLength = ReadingOnlineActions::kSwapBackLength;
 
   // The in-app web page for an address and a title (the shell's page); set at registration.
-  using WebPageFactory =
-      std::function<std::shared_ptr<ui::ViewController>(const std::string& url, const std::string& title)>;
+  using WebPageFactory = ReadingOnlineActions::WebPageFactory;
   static void setWebPageFactory(WebPageFactory factory);
 
-  // Vertical scroll mode: builds the scroll view (stored mode 0, none yet) below the
-  // pull-down bookmark strip, or takes it away (stored mode not 0).
+  // Vertical scroll mode (ScrollTurn): the scroll view is built before the book opens and
+  // goes with the mode.
   void initScrollTextView();
   void destoryScrollTextView();
-  // The scroll views' callback: shifts the ring by a page near either end of the content.
+  // The scroll views' callback: the side panel's contents table moves its slider; the turn's
+  // scroll view shifts the ring by a page near either end of the content.
   void scrollViewDidScroll(ui::ScrollView& scrollView);
-  // Puts the ring that the full rebuild made into the scroll view: the pages one above the
-  // other, the middle one shown, the empty ends closed. Nothing outside vertical mode.
+  // Puts the ring that the full rebuild made where the mode shows it.
   void placeRingInScrollTextView();
-  // Puts a page the forward or backward preparation built into its slot of the scroll view
-  // (reopening that end after a worker's fetch); false outside vertical mode.
+  // Puts a page the forward or backward preparation built into its slot (reopening that end
+  // after a worker's fetch); false when the screen's own view takes it.
   bool placeNextPageInScrollTextView(const std::shared_ptr<XRReadingView>& page, bool afterWorker);
   bool placePrevPageInScrollTextView(const std::shared_ptr<XRReadingView>& page, bool afterWorker);
-  // While the menu is open the scroll view takes no touches and has no delegate.
+  // While the menu is open the pages take no touches.
   void scrollTextViewFollowMenu();
-  // The background picture of the screen leaves with its container.
   void unloadScrollTextView();
-  const std::shared_ptr<ScrollTextView>& scrollTextView() const { return scrollTextView_; }
+  std::shared_ptr<ScrollTextView> scrollTextView() const { return turn_ ? turn_->scrollTextView() : nullptr; }
 
   // Source change: the navigation bar's "换源" item and the older panel's entry.
   void navRightItemClick();
@@ -473,31 +432,14 @@ class XRReadingViewController : public ui::ViewController,
   void showRight();
   // Puts the current chapter's address into the web-address bar.
   void refreshOrignalUrl();
-  const std::shared_ptr<OLBookSourceView>& bookSourceView() const { return bookSourceView_; }
+  const std::shared_ptr<OLBookSourceView>& bookSourceView() const;
+  const std::shared_ptr<ReadingOnlineActions>& onlineActions() const { return onlineActions_; }
 
  private:
-  class ScrollDelegate;
-  class SourceDelegate;
-  class ListDelegate;
   // The opening found no usable chapter list of the online book: fetches it once from the
   // book's source, stores it and opens again (without it on failure).
   void fetchChapterListAgain();
-  void chapterListArrived(const std::shared_ptr<JWRequest>& request, bool ok);
-  void releaseBookSourceView();
-  ui::View& sheetHost();
-  void askForOriginalPage(bool fromWindowRoot);
-  void openOriginalPage(bool fromWindowRoot);
-  // The reader's percent and the address of the chapter at it.
-  std::optional<std::string> currentChapterAddress();
-
-  std::shared_ptr<ScrollTextView> scrollTextView_;
-  std::shared_ptr<OLBookSourceView> bookSourceView_;
-  std::shared_ptr<ui::ScrollViewDelegate> scrollDelegate_;
-  std::shared_ptr<OLBookSourceViewDelegate> sourceDelegate_;
-  std::shared_ptr<JWRequest> listRequest_;
-  std::shared_ptr<JWRequestDelegate> listDelegate_;
-  bool listFetched_ = false;
-  bool bookUnplaced_ = false;
+  std::shared_ptr<ReadingOnlineActions> onlineActions_;
 
   // ==== Side panel (contents and bookmarks), progress slider and the chapter clock.
  public:
@@ -505,46 +447,44 @@ class XRReadingViewController : public ui::ViewController,
   static constexpr const char* kContentsFailedToast = "目录分析失败";
   static constexpr const char* kMarkChapterMissingMessage = "当前书源没有书签指定的章节，请切换至更好的书源！";
 
-  // The side panel's table.
-  int numberOfSectionsInTableView(ui::TableView& tableView) override;
-  int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
-  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
-                                                         const ui::IndexPath& indexPath) override;
+  // The side panel's table and header, answered by the side panel.
+  int numberOfSectionsInTableView(ui::TableView& tableView);
+  int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section);
+  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath);
   std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
-                                                                    const ui::IndexPath& indexPath) override;
-  bool tableViewCanEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+                                                                    const ui::IndexPath& indexPath);
+  bool tableViewCanEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath);
   ui::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(ui::TableView& tableView,
-                                                                       const ui::IndexPath& indexPath) override;
+                                                                       const ui::IndexPath& indexPath);
   void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
-                                                    const ui::IndexPath& indexPath) override;
-  void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-  // The side panel and its header.
-  void bookMarkViewWillToFull() override;
-  void bookMarkViewToFull() override;
-  void bookMarkViewWillToShrink() override;
-  void bookMarkViewToShrink() override;
-  double curReadPercent() override;
+                                                    const ui::IndexPath& indexPath);
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath);
+  void titleTapViewTypeButtonClicked(TitleTapView& view, int64_t type);
+  // The side panel opening and closing: the screen's taps, arrow and ribbon follow it.
+  void bookMarkViewWillToFull();
+  void bookMarkViewToFull();
+  void bookMarkViewWillToShrink();
+  void bookMarkViewToShrink();
+  double curReadPercent();
   // Builds the contents on a worker; the list shown is replaced on the main thread only.
-  void createTxtTitles() override;
-  void titleTapViewTypeButtonClicked(TitleTapView& view, int64_t type) override;
+  void createTxtTitles();
   // The progress slider.
   void percentViewGotoPercent(JWPercentView& view, double percent) override;
   // Records a move to another chapter: reports the time spent in the one left.
   void recordChapterChange(int64_t chapter);
 
-  int64_t curTableType() const { return curTableType_; }
+  int64_t curTableType() const { return sidePanel_->curTableType(); }
+  const std::shared_ptr<ReadingSidePanel>& sidePanel() const { return sidePanel_; }
   const std::shared_ptr<JWPercentView>& percentSliderView() const { return percentSliderView_; }
-  const XRChapterStatistics& chapterStatistics() const { return chapterStatistics_; }
+  const XRChapterStatistics& chapterStatistics() const { return session_->chapterStatistics(); }
 
  private:
   // A row chosen for a jump: the menu and the panel go, the screen takes its taps again.
   void leavePanelForJump(ui::TableView& table, const ui::IndexPath& indexPath);
   // The chapter at the reader's percent, limited to the last contents entry.
   int64_t currentChapterRow() const;
-  XRChapterStatistics::Book statisticsBook() const;
-  std::shared_ptr<JWBookMark> markAtRow(int64_t row);
-
-  XRChapterStatistics chapterStatistics_;
+  friend class ReadingSidePanel;
+  std::shared_ptr<ReadingSidePanel> sidePanel_;
 
   // ==== The older panels: their tool bar, the AS and popover panels, the item picker, the
   // bookmark panel and manager (XRReadingViewControllerOlderPanels.cpp).

@@ -9,7 +9,7 @@ XRReaderAdSlot& XRReadingViewController::ensureAdSlot() {
   if (!adSlot_) {
     std::weak_ptr<XRReadingViewController> weak = std::static_pointer_cast<XRReadingViewController>(sharedController());
     adSlot_ = std::make_shared<XRReaderAdSlot>(
-        book_->bookType(),
+        session_->book()->bookType(),
         [weak](bool) {
           if (auto c = weak.lock()) c->showScreenAd();
         },

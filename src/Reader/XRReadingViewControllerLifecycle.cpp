@@ -69,61 +69,27 @@ void XRReadingViewController::exitReading() {
 }
 
 void XRReadingViewController::gotoBackgroundNotification() {
-  // Before the opening has built the reader there is no position to save.
-  if (textReader_) {
-    // A relayout moves the reader to another line of the same character: the save waits for
-    // the pages it hands over.
-    if (relayouting_)
-      pendingSave_ = true;
-    else if (!keepSavedPosition_)
-      saveReadingPosition();
-    JWBookManager::manager().addLatestReadBook(*book_);
-  }
+  session_->save();
   if (isViewLoaded()) unloadAllTextView();
-  chapterStatistics_.pause();
-}
-
-void XRReadingViewController::runPendingSave() {
-  if (!pendingSave_) return;
-  pendingSave_ = false;
-  if (textReader_ && !keepSavedPosition_) saveReadingPosition();
-}
-
-void XRReadingViewController::saveReadingPosition() {
-  // Without its chapter list the book was opened at no real place: the saved one stays.
-  if (bookUnplaced_) return;
-  auto mark = working_ && haveNoted_ ? notedMark_ : textReader_->saveBookMark();
-  const float percent = working_ && haveNoted_ ? notedPercent_ : textReader_->getPercent();
-  const bool online = book_->isOnlineBook();
-  ReadBehaveManager::shareManager().saveReadEnv(mark, filePath_, online);
-  auto& library = JWBookManager::manager();
-  const int64_t index = library.indexOfBook(*book_);
-  if (auto record = index >= 0 ? library.bookAtIndex(index) : nullptr) {
-    auto copy = std::make_shared<XRBook>();
-    if (auto dict = record->proxyForJson()) copy->initWithDictionary(*dict);
-    copy->setBookName(record->bookName());
-    copy->setBookPath(record->bookPath());
-    copy->setBookThumb(record->bookThumb());
-    copy->setProgress(percent);
-    library.updateBookInfoAtIndex(*copy, index);
-  }
-  book_->setProgress(percent);
+  session_->pauseClock();
 }
 
 void XRReadingViewController::gotoForgegroundNotification() {
-  if (isViewLoaded() && textReader_) loadAllTextView();
+  if (isViewLoaded() && session_->reader()) loadAllTextView();
   XRAdShowManage::shareManage().updateAdRemoveInfo();
-  chapterStatistics_.resume();
+  session_->resumeClock();
 }
 
 void XRReadingViewController::setEpubOriCover() {
-  if (!textReader_) return;
+  if (!session_->reader()) return;
   auto& library = JWBookManager::manager();
   auto first = library.bookAtIndex(0);
-  if (!first || base::fnv1a64(first->bookPath()) != base::fnv1a64(book_->bookPath()) || first->bookType() != 1) return;
+  if (!first || base::fnv1a64(first->bookPath()) != base::fnv1a64(session_->book()->bookPath()) ||
+      first->bookType() != 1)
+    return;
   auto& images = JWImageCacheManager::manager();
   if (images.imageWithName(first->bookThumb())) return;
-  auto cover = textReader_->getCoverPath();
+  auto cover = session_->reader()->getCoverPath();
   if (!cover || cover->size() < 11) return;
   gfx::Image image = gfx::Image::fromFile(*cover);
   if (!image) return;
@@ -166,7 +132,7 @@ void XRReadingViewController::networkConnected() {
 }
 
 void XRReadingViewController::showNoNetworkAlert() {
-  if (!book_->isOnlineBook()) return;
+  if (!session_->book()->isOnlineBook()) return;
   std::weak_ptr<XRReadingViewController> weak = self();
   base::async(base::Queue::Default, [weak] {
     if (JWNetworkStatusManagement::shareManager().networkStatus() != 0) return;
@@ -194,8 +160,8 @@ void XRReadingViewController::firstPageNoti() { showToast(kFirstPageToast); }
 void XRReadingViewController::lastPageNoti() {
   // An empty next slot while the book goes on (the page is still being prepared) shows nothing.
   bool noMoreChapter = false;
-  if (!textReader_ || !textReader_->isRealTail(&noMoreChapter)) return JWAnimationView::stopAnimation();
-  showToast(book_->isOnlineBook() && !noMoreChapter ? kNoCacheToast : kLastPageToast);
+  if (!session_->reader() || !session_->reader()->isRealTail(&noMoreChapter)) return JWAnimationView::stopAnimation();
+  showToast(session_->book()->isOnlineBook() && !noMoreChapter ? kNoCacheToast : kLastPageToast);
 }
 
 // ---- Clock.
@@ -210,8 +176,7 @@ void XRReadingViewController::updateTimer() {
   for (const auto* page : {&curTextView_, &prevTextView_, &nextTextView_}) {
     if (*page) (*page)->setCurTime(t);
   }
-  if (scrollTextView_) scrollTextView_->setCurTime(t);
-  if (pageModel_) pageModel_->updatePageViewTime(t);
+  turn_->setTime(t);
 }
 
 void XRReadingViewController::showTotrial() {
@@ -224,7 +189,4 @@ void XRReadingViewController::showTotrial() {
 
 // ---- The chapter clock's part of a chapter change (the ad hooks are in XRReadingViewControllerAds.cpp).
 
-void XRReadingViewController::showScreenAd() {
-  if (textReader_)
-    chapterStatistics_.leaveChapter(textReader_->getSectionNum(textReader_->getPercent()), statisticsBook());
-}
+void XRReadingViewController::showScreenAd() { session_->recordCurrentChapter(); }

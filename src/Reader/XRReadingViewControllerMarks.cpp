@@ -17,18 +17,19 @@
 // ---- Bookmarks.
 
 void XRReadingViewController::addBookMark() {
-  if (!textReader_) return;
-  auto mark = textReader_->saveBookMark();
+  if (!session_->reader()) return;
+  auto mark = session_->reader()->saveBookMark();
   auto& records = ReadBehaveManager::shareManager();
-  records.saveBookMark(mark, filePath_, book_->isOnlineBook());
+  records.saveBookMark(mark, session_->filePath(), session_->book()->isOnlineBook());
   // The new bookmark is the last of the list: a removal right after removes this one.
-  const auto marks = records.getMarkArray(filePath_, book_->isOnlineBook());
+  const auto marks = records.getMarkArray(session_->filePath(), session_->book()->isOnlineBook());
   if (curTextView_ && marks) curTextView_->setMarkIndex(static_cast<int64_t>(marks->size()) - 1);
 }
 
 void XRReadingViewController::removeBookMarkAtIndex(int64_t index) {
-  const bool online = textReader_ && textReader_->book() ? textReader_->book()->isOnlineBook() : book_->isOnlineBook();
-  ReadBehaveManager::shareManager().deleteMarkMarkIndexIsOnline(filePath_, index, online);
+  const bool online = session_->reader() && session_->reader()->book() ? session_->reader()->book()->isOnlineBook()
+                                                                       : session_->book()->isOnlineBook();
+  ReadBehaveManager::shareManager().deleteMarkMarkIndexIsOnline(session_->filePath(), index, online);
 }
 
 void XRReadingViewController::makeBookMark() {
@@ -90,8 +91,8 @@ void XRReadingViewController::manageBookMark() {
   }
   dismissPopView();
   auto manager = JWBookMarkManageViewController::create();
-  manager->setTextReader(textReader_);
-  manager->setFilePath(filePath_);
+  manager->setTextReader(session_->reader());
+  manager->setFilePath(session_->filePath());
   std::weak_ptr<XRReadingViewController> weak = self();
   manager->setJumpRunner([weak](const std::shared_ptr<JWBookMark>& mark, std::function<void()> done) {
     if (auto me = weak.lock())
@@ -103,14 +104,16 @@ void XRReadingViewController::manageBookMark() {
 }
 
 bool XRReadingViewController::curBookHaveBookMark() {
-  return ReadBehaveManager::shareManager().getMarkArray(filePath_, book_->isOnlineBook()).has_value();
+  return ReadBehaveManager::shareManager()
+      .getMarkArray(session_->filePath(), session_->book()->isOnlineBook())
+      .has_value();
 }
 
 // ---- Slide mode.
 
 bool XRReadingViewController::slideTouchesApply() const {
   const bool full = markView_ && markView_->bookMarkViewMode() == JWBookMarkViewFull;
-  return !full && turnMode() == XRTurnPageSlide;
+  return !full && turn_->turnsByTapAndDrag();
 }
 
 void XRReadingViewController::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) {
@@ -147,20 +150,20 @@ void XRReadingViewController::touchesMoved(const ui::TouchSet& touches, const ui
     pullMoved(p.y - d0.y);
     return;
   }
-  if (!textReader_ || !curTextView_ || isManueMode_) return;
+  if (!session_->reader() || !curTextView_ || isManueMode_) return;
   const bool forward = touchMoveDirection_ == 1;
   if (forward ? !(dx < -2) : !(dx > 2)) return;
   if (forward) {
     bool noMoreChapter = false;
-    if (textReader_->isRealTail(&noMoreChapter) || !nextTextView_) {
-      const bool waiting = book_->isOnlineBook() && !noMoreChapter;
+    if (session_->reader()->isRealTail(&noMoreChapter) || !nextTextView_) {
+      const bool waiting = session_->book()->isOnlineBook() && !noMoreChapter;
       showToast(waiting ? kNoCachedChapterLeftToast : kLastPageToast);
       interactionLock_ = false;
       haveMove_ = false;
       touchesCancelled(touches, event);
       return;
     }
-  } else if (textReader_->isHead() || !prevTextView_) {
+  } else if (session_->reader()->isHead() || !prevTextView_) {
     showToast(kFirstPageToast);
     touchesCancelled(touches, event);
     return;
@@ -271,7 +274,7 @@ void XRReadingViewController::dragEnded(double dx) {
       [me, completes, forward](bool) {
         me->turnPageAnimationView_ = nullptr;
         if (!completes) return;
-        me->userMoved();
+        me->session_->userMoved();
         me->shiftRing(forward);
         me->prepareNeighbour(forward);
       });

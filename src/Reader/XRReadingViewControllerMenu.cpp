@@ -26,20 +26,19 @@ void XRReadingViewController::menuTap() {
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
   isManueMode_ = !isManueMode_;
-  scrollTextViewFollowMenu();
+  turn_->followMenu(isManueMode_);
   // The status bar decides the direction: hidden now means the menu opens.
   auto& statusBar = ui::StatusBar::shared();
   const bool opening = statusBar.isHidden();
   statusBar.setHidden(!opening, ui::StatusBarAnimation::Fade);
   refreshNavigationBar();
-  pageControlFollowMenu();
   auto me = self();
   if (opening) {
     ui::View::animate(
         kMenuSeconds,
         [me, w, h] {
           me->percentSliderView_->setAlpha(1);
-          if (me->textReader_) me->percentSliderView_->setPercent(me->textReader_->getPercent());
+          if (me->session_->reader()) me->percentSliderView_->setPercent(me->session_->reader()->getPercent());
           if (me->markView_) {
             me->markView_->setFrame(gfx::Rect(-w, 20, w, h - 20));
             me->markView_->setBookMarkViewMode(JWBookMarkViewShrunk);
@@ -138,18 +137,20 @@ void XRReadingViewController::oldReadingContentClicked() {
   auto contents = OldReadingContentView::create(gfx::Rect(0, h, w, h));
   contents->setDelegate(self());
   // The chapter on screen, limited to the last entry (an empty list gives no row).
-  const uint64_t last = static_cast<uint64_t>(titleArray_.size()) - 1;
-  uint64_t current = textReader_ ? static_cast<uint64_t>(textReader_->getSectionNum(textReader_->getPercent())) : 0;
+  const uint64_t last = static_cast<uint64_t>(session_->titles().size()) - 1;
+  uint64_t current = session_->reader()
+                         ? static_cast<uint64_t>(session_->reader()->getSectionNum(session_->reader()->getPercent()))
+                         : 0;
   if (current > last) current = last;
   const int64_t index = static_cast<int64_t>(current);
-  contents->setCurIndex(titleArray_.empty() ? -1 : index);
-  contents->requestLayoutWithContent(titleArray_, book_->bookId(), book_->bookName());
+  contents->setCurIndex(session_->titles().empty() ? -1 : index);
+  contents->requestLayoutWithContent(session_->titles(), session_->book()->bookId(), session_->book()->bookName());
   v->addSubview(contents);
   auto me = self();
   ui::View::animate(
       kMenuSeconds, [contents, w, h] { contents->setFrame(gfx::Rect(0, 0, w, h)); },
       [me, contents, index](bool) {
-        if (!me->titleArray_.empty()) contents->setCenterIndex(index);
+        if (!me->session_->titles().empty()) contents->setCenterIndex(index);
         me->view()->removeGestureRecognizer(me->tap_.get());
         svc::Analytics::event("title");
       });
@@ -163,7 +164,7 @@ void XRReadingViewController::oldReadingContentViewTitleClicked(OldReadingConten
   showBookMarkLogoView(false);
   interactionLock_ = false;
   haveMove_ = false;
-  if (book_->isOnlineBook() && JWNetworkStatusManagement::shareManager().networkStatus() == 0 &&
+  if (session_->book()->isOnlineBook() && JWNetworkStatusManagement::shareManager().networkStatus() == 0 &&
       !oldReadingContentViewIsChapterSwapedAtIndex(view, index)) {
     showToast(kChapterNotCachedToast, 2.0);
     return;
@@ -187,9 +188,10 @@ void XRReadingViewController::oldReadingContentViewDissmissClicked(OldReadingCon
 }
 
 bool XRReadingViewController::oldReadingContentViewIsChapterSwapedAtIndex(OldReadingContentView&, int64_t index) {
-  if (!textReader_ || index < 0) return false;
-  if (!book_->isOnlineBook()) return false;
-  return index < onlineChapterCount() && textReader_->isChapterSwapAtIndex(index, book_->bookId());
+  if (!session_->reader() || index < 0) return false;
+  if (!session_->book()->isOnlineBook()) return false;
+  return index < session_->onlineChapterCount() &&
+         session_->reader()->isChapterSwapAtIndex(index, session_->book()->bookId());
 }
 
 // ---- Pop-up and settings panel.
@@ -272,27 +274,15 @@ void XRReadingViewController::oldReadingSettingViewItemClickedAtIndex(OldReading
 }
 
 void XRReadingViewController::relayout(std::optional<int64_t> layoutStyle) {
-  if (!textReader_ || working_) return;
+  if (!session_->reader() || session_->isWorking()) return;
   startAnimation();
-  working_ = true;
-  relayouting_ = true;
   auto me = self();
-  const gfx::Rect frame = getLayoutRect();
-  base::async(base::Queue::Default, [me, frame, layoutStyle]() mutable {
-    if (layoutStyle) ReadConfigManager::sharManager().setLayoutStyle(static_cast<int>(*layoutStyle));
-    me->textReader_->resetPageInfo(frame);
-    base::sync(base::Queue::Main, [me, layoutStyle] {
-      me->working_ = false;
-      me->relayouting_ = false;
-      me->stopAnimation();
-      // A layout preset rebuilds the views of the turn mode; a font step only the pages.
-      if (layoutStyle)
-        me->rebuildForMode();
-      else
-        me->updateView();
-      me->notePosition();
-      me->runPendingSave();
-    });
-    releaseOnMain(me);
+  session_->relayout(getLayoutRect(), layoutStyle, [me, layoutStyle] {
+    me->stopAnimation();
+    // A layout preset rebuilds the views of the turn mode; a font step only the pages.
+    if (layoutStyle)
+      me->rebuildForMode();
+    else
+      me->updateView();
   });
 }

@@ -107,7 +107,7 @@ gfx::Rect XRReadingViewController::morePanelFrame() const {
   if (pad && olderLandscape()) x -= 50;
   const int32_t cls = UIDeviceResolutions::currentResolution();
   x -= cls == 7 ? 36 : cls == 6 ? 22 : 0;
-  const double m = (book_->isOnlineBook() ? 287 : 237) - (pad ? 40 : 0);
+  const double m = (session_->book()->isOnlineBook() ? 287 : 237) - (pad ? 40 : 0);
   return {x, b.height() - m, 230, m - 48};
 }
 
@@ -137,7 +137,7 @@ void XRReadingViewController::brightAction(ui::Button&) {
 void XRReadingViewController::moreAction(ui::Button&) {
   curSettingMode_ = 3;
   auto panel = ASMoreSettingView::create(morePanelFrame());
-  panel->setIsOnline(book_->isOnlineBook());
+  panel->setIsOnline(session_->book()->isOnlineBook());
   panel->setDelegate(self());
   auto nav = navigationController();
   popContentView(panel, nav ? nav->view() : view());
@@ -167,10 +167,7 @@ void XRReadingViewController::themeAction(ui::Button&) {
 
 // The pages again in the new look, without a new layout, and the views that follow the look.
 void XRReadingViewController::redrawAfterLook() {
-  if (turnMode() == XRTurnPageCurl)
-    changePageAnimation(XRTurnPageCurl);
-  else
-    updateView();
+  turn_->redraw();
   bgView_->setNeedsLayout();
   setToolBarAdjustTheme();
   if (olderToolBar_) olderToolBar_->requestAdjustTheme();
@@ -260,14 +257,14 @@ void XRReadingViewController::segmentControlClickedAtIndex(JWSegmentControl& con
 
 // On the main thread, without the busy indicator: the page keeps its first character.
 void XRReadingViewController::immediateRelayout() {
-  if (!textReader_ || working_) return;
-  textReader_->resetPageInfo(getLayoutRect());
+  if (!session_->reader() || session_->isWorking()) return;
+  session_->reader()->resetPageInfo(getLayoutRect());
   for (auto* page : {&prevTextView_, &curTextView_, &nextTextView_}) {
     if (*page) (*page)->removeFromSuperview();
     page->reset();
   }
   rebuildForMode();
-  notePosition();
+  session_->notePosition();
 }
 
 // ---- The item picker.
@@ -345,7 +342,7 @@ void XRReadingViewController::itemPickerItemClickedAtIndex(XRItemPickerView&, in
     redrawAfterLook();
     return;
   }
-  if (curSettingMode_ != 1 || working_) return;
+  if (curSettingMode_ != 1 || session_->isWorking()) return;
   const int64_t fonts = numberOfItem() - 2;
   auto nav = navigationController();
   JWAnimationView::animationWithMessage(std::nullopt, nav ? *nav->view() : *view(), false, false, 0);
@@ -372,18 +369,16 @@ void XRReadingViewController::itemPickerItemClickedAtIndex(XRItemPickerView&, in
     name = JWFontManager::systemFontName();
   else
     name = JWFontManager::sharedManager().getFontAtIndex(index - 1).value_or("");
-  working_ = true;
   auto me = self();
-  base::async(base::Queue::Default, [me, name]() mutable {
-    ReadConfigManager::sharManager().setFontName(name);
-    JWFontManager::sharedManager().setFont(name);
-    base::sync(base::Queue::Main, [me] {
-      me->working_ = false;
-      JWAnimationView::stopAnimation();
-      me->redrawAfterLook();
-    });
-    releaseOnMain(me);
-  });
+  session_->runOnWorker(
+      [name] {
+        ReadConfigManager::sharManager().setFontName(name);
+        JWFontManager::sharedManager().setFont(name);
+      },
+      [me] {
+        JWAnimationView::stopAnimation();
+        me->redrawAfterLook();
+      });
 }
 
 // ---- The gallery.
@@ -404,31 +399,21 @@ void XRReadingViewController::gotoPhotoBlowser() {
   if (!factory || !nav) return;
   // The back button carries the name of the contents entry of the chapter being read.
   const std::string backTitle =
-      titleArray_.empty() ? std::string() : titleArray_[static_cast<size_t>(currentChapterRow())]->name();
+      session_->titles().empty() ? std::string() : session_->titles()[static_cast<size_t>(currentChapterRow())]->name();
   if (auto browser = factory(photoArray_, backTitle)) nav->pushViewController(browser, true);
 }
 
 // ---- Bookmarks.
 
 void XRReadingViewController::jumpToBookMark(const std::shared_ptr<JWBookMark>& mark, std::function<void()> done) {
-  if (!textReader_ || !mark || working_) {
+  if (!session_->reader() || !mark || session_->isWorking()) {
     if (done) done();
     return;
   }
-  bBreakLining_ = true;
   startAnimation();
-  working_ = true;
-  userMoved();
   auto me = self();
-  base::async(base::Queue::Default, [me, mark, done = std::move(done)]() mutable {
-    me->textReader_->updateWithBookMark(mark);
-    base::sync(base::Queue::Main, [me, done] {
-      me->working_ = false;
-      me->bBreakLining_ = false;
-      me->stopAnimation();
-      me->notePosition();
-      if (done) done();
-    });
-    releaseOnMain(me);
+  session_->jumpToMark(mark, [me, done = std::move(done)] {
+    me->stopAnimation();
+    if (done) done();
   });
 }

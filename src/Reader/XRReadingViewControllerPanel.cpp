@@ -1,192 +1,68 @@
-// The reading screen's side of the contents and bookmark side panel (its table, its header
-// and its create-contents button), the progress slider of a plain-text book, and the chapter
-// clock that follows every jump chosen there.
+// The reading screen's side of the contents and bookmark side panel (how it opens and closes,
+// the jump a row asks for, its create-contents button), the progress slider of a plain-text
+// book, and the chapter clock that follows every jump chosen there. The panel's rows are
+// ReadingSidePanel's.
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "ReadCore/Library/XRBook.h"
-#include "Reader/JWBookMarkTitleCell.h"
-#include "Reader/ReaderPanelLook.h"
 #include "Reader/XRReadingViewController.h"
-#include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/Widgets/JWAnimationView.h"
-#include "base/Bundle.h"
 #include "base/Dispatch.h"
 #include "svc/Analytics.h"
-#include "ui/AlertView.h"
-#include "ui/Label.h"
-
-namespace {
-
-constexpr int kContentsSections = 3;
-constexpr int kNameSection = 0;
-constexpr int kChapterSection = 1;
-
-bool networkDown() { return !JWNetworkStatusManagement::shareManager().isNetworkConnect(); }
-
-}  // namespace
 
 // ---- Chapter clock.
 
-XRChapterStatistics::Book XRReadingViewController::statisticsBook() const {
-  XRChapterStatistics::Book b;
-  b.bookId = book_->bookId();
-  b.sourceId = book_->bookSourceId();
-  b.currentSection = textReader_ ? textReader_->getSectionNum(textReader_->getPercent()) : 0;
-  b.contentsCount = titleArray_.size();
-  return b;
+void XRReadingViewController::recordChapterChange(int64_t chapter) { session_->recordChapterChange(chapter); }
+
+int64_t XRReadingViewController::currentChapterRow() const { return session_->currentChapterRow(); }
+
+// ---- The panel's table and header: its data and rows are the side panel's.
+
+int XRReadingViewController::numberOfSectionsInTableView(ui::TableView& table) {
+  return sidePanel_->numberOfSectionsInTableView(table);
 }
 
-void XRReadingViewController::recordChapterChange(int64_t chapter) {
-  chapterStatistics_.leaveChapter(chapter, statisticsBook());
+int XRReadingViewController::tableViewNumberOfRowsInSection(ui::TableView& table, int section) {
+  return sidePanel_->tableViewNumberOfRowsInSection(table, section);
 }
 
-int64_t XRReadingViewController::currentChapterRow() const {
-  // Compared as unsigned: with no entries nothing is lowered.
-  const uint64_t last = static_cast<uint64_t>(titleArray_.size()) - 1;
-  uint64_t current = textReader_ ? static_cast<uint64_t>(textReader_->getSectionNum(textReader_->getPercent())) : 0;
-  if (current > last) current = last;
-  return static_cast<int64_t>(current);
-}
-
-double XRReadingViewController::curReadPercent() { return textReader_ ? textReader_->getPercent() : 0; }
-
-std::shared_ptr<JWBookMark> XRReadingViewController::markAtRow(int64_t row) {
-  auto marks = ReadBehaveManager::shareManager().getMarkArray(filePath_, book_->isOnlineBook());
-  if (!marks || row < 0 || static_cast<size_t>(row) >= marks->size()) return nullptr;
-  return (*marks)[static_cast<size_t>(row)];
-}
-
-// ---- Table.
-
-int XRReadingViewController::numberOfSectionsInTableView(ui::TableView&) {
-  return curTableType_ == 1 ? kContentsSections : 1;
-}
-
-int XRReadingViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
-  if (curTableType_ == 1) return section == kChapterSection ? static_cast<int>(titleArray_.size()) : 1;
-  auto marks = ReadBehaveManager::shareManager().getMarkArray(filePath_, book_->isOnlineBook());
-  return marks ? static_cast<int>(marks->size()) : 0;
-}
-
-std::optional<double> XRReadingViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+std::optional<double> XRReadingViewController::tableViewHeightForRowAtIndexPath(ui::TableView& table,
                                                                                 const ui::IndexPath& indexPath) {
-  const bool pad = readerpanel::isPad();
-  if (curTableType_ != 1) return pad ? 140 : 100;
-  if (indexPath.section == kNameSection) return 100;
-  if (indexPath.section == kChapterSection) return pad ? 80 : 48;
-  return 80;
+  return sidePanel_->tableViewHeightForRowAtIndexPath(table, indexPath);
 }
 
 std::shared_ptr<ui::TableViewCell> XRReadingViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath& indexPath) {
-  if (curTableType_ != 1) {
-    auto cell = std::dynamic_pointer_cast<JWBookMarkManageCell>(table.dequeueReusableCellWithIdentifier("markCell"));
-    if (!cell) cell = std::make_shared<JWBookMarkManageCell>(ui::TableViewCellStyle::Default, "markCell");
-    if (auto mark = markAtRow(indexPath.row)) cell->requestWithTitle(mark->section(), mark->name());
-    cell->setHeighLight(false);
-    return cell;
-  }
-  if (indexPath.section == kNameSection) {
-    auto cell = table.dequeueReusableCellWithIdentifier("LogoCell");
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "LogoCell");
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    for (const auto& sub : cell->contentView()->subviews()) sub->removeFromSuperview();
-    auto label = std::make_shared<ui::Label>(gfx::Rect(0, 0, cell->bounds().width(), 100));
-    label->setText(book_->bookName());
-    label->setFont(readerpanel::readerFont(30));
-    label->setTextAlignment(gfx::TextAlignment::Center);
-    label->setNumberOfLines(0);
-    label->setLineBreakMode(gfx::LineBreakMode::WordWrap);
-    label->setBackgroundColor(gfx::Color::clear());
-    label->setTextColor(readerpanel::isNight() ? readerpanel::hexColor("a99f9f") : gfx::Color::black());
-    label->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    cell->contentView()->addSubview(label);
-    cell->setBackgroundColor(gfx::Color::clear());
-    return cell;
-  }
-  if (indexPath.section != kChapterSection) {
-    auto cell = table.dequeueReusableCellWithIdentifier("footerCell");
-    if (!cell) cell = std::make_shared<JWBookMarkFooterCell>(ui::TableViewCellStyle::Default, "footerCell");
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    return cell;
-  }
-  auto cell = std::dynamic_pointer_cast<JWBookMarkTitleCell>(table.dequeueReusableCellWithIdentifier("titleCell"));
-  if (!cell) cell = std::make_shared<JWBookMarkTitleCell>(ui::TableViewCellStyle::Default, "titleCell");
-  const auto row = static_cast<size_t>(indexPath.row);
-  if (row < titleArray_.size()) cell->setTitle(titleArray_[row]->name());
-  // While a jump is laid out the reader is not asked for its percent.
-  if (!bBreakLining_) cell->setHeighLight(indexPath.row == currentChapterRow());
-  if (book_->isOnlineBook()) {
-    const bool cached = textReader_ && textReader_->isChapterSwapAtIndex(indexPath.row, book_->bookId());
-    if (cached) {
-      cell->setMode(JWBookMarkTitleCell::kModeSwaped);
-      cell->setBGrayMode(false);
-    } else {
-      cell->setMode(JWBookMarkTitleCell::kModeNone);
-      cell->setBGrayMode(networkDown());
-    }
-  }
-  return cell;
+  return sidePanel_->tableViewCellForRowAtIndexPath(table, indexPath);
 }
 
-bool XRReadingViewController::tableViewCanEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-  return curTableType_ == 2;
+bool XRReadingViewController::tableViewCanEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+  return sidePanel_->tableViewCanEditRowAtIndexPath(table, indexPath);
 }
 
-ui::TableViewCellEditingStyle XRReadingViewController::tableViewEditingStyleForRowAtIndexPath(ui::TableView&,
-                                                                                              const ui::IndexPath&) {
-  return curTableType_ == 2 ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
+ui::TableViewCellEditingStyle XRReadingViewController::tableViewEditingStyleForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& indexPath) {
+  return sidePanel_->tableViewEditingStyleForRowAtIndexPath(table, indexPath);
 }
 
 void XRReadingViewController::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table,
                                                                            ui::TableViewCellEditingStyle style,
                                                                            const ui::IndexPath& indexPath) {
-  if (style != ui::TableViewCellEditingStyle::Delete || curTableType_ != 2) return;
-  auto mark = markAtRow(indexPath.row);
-  if (!mark) return;
-  // The rows are the stored list in its order: the row's place names its own bookmark, also
-  // when another one carries the same words.
-  auto& records = ReadBehaveManager::shareManager();
-  records.deleteMarkMarkIndexIsOnline(filePath_, indexPath.row, book_->isOnlineBook());
-  table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Left);
-  auto left = records.getMarkArray(filePath_, book_->isOnlineBook());
-  if ((!left || left->empty()) && markView_) markView_->showNoBookmark();
+  sidePanel_->tableViewCommitEditingStyleForRowAtIndexPath(table, style, indexPath);
 }
 
 void XRReadingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
-  if (curTableType_ == 1) {
-    if (indexPath.section != kChapterSection) {
-      table.deselectRowAtIndexPath(indexPath, false);
-      return;
-    }
-    if (auto cell = std::dynamic_pointer_cast<JWBookMarkTitleCell>(table.cellForRowAtIndexPath(indexPath)))
-      cell->setHeighLight(true);
-    leavePanelForJump(table, indexPath);
-    const int64_t row = indexPath.row;
-    if (book_->isOnlineBook() && networkDown() && !isOnlineChapterCached(row)) {
-      showToast(kChapterNotCachedToast, 2.0);
-      return;
-    }
-    if (static_cast<size_t>(row) >= titleArray_.size()) return;
-    updateWithTitile(titleArray_[static_cast<size_t>(row)]);
-    recordChapterChange(row);
-    return;
-  }
-  auto mark = markAtRow(indexPath.row);
-  if (!mark) return;
-  if (book_->isOnlineBook() && mark->pos() >= static_cast<uint64_t>(titleArray_.size())) {
-    auto alert = std::make_shared<ui::AlertView>("Pelmaro", kMarkChapterMissingMessage,
-                                                 base::Bundle::localizedString("OK"), std::vector<std::string>{});
-    alert->show();
-    return;
-  }
-  leavePanelForJump(table, indexPath);
-  updateWithMark(mark);
-  recordChapterChange(textReader_ ? textReader_->getSectionNum(mark->percent()) : 0);
+  sidePanel_->tableViewDidSelectRowAtIndexPath(table, indexPath);
 }
+
+void XRReadingViewController::titleTapViewTypeButtonClicked(TitleTapView& view, int64_t type) {
+  sidePanel_->titleTapViewTypeButtonClicked(view, type);
+}
+
+double XRReadingViewController::curReadPercent() { return sidePanel_->curReadPercent(); }
 
 // ---- Side panel.
 
@@ -203,9 +79,9 @@ void XRReadingViewController::bookMarkViewToFull() {
   view()->setUserInteractionEnabled(true);
   view()->removeGestureRecognizer(tap_.get());
   if (markView_) {
-    if (curTableType_ == 2)
+    if (sidePanel_->curTableType() == 2)
       markView_->reloadData();
-    else if (!titleArray_.empty())
+    else if (!session_->titles().empty())
       markView_->scrollToIndex(currentChapterRow());
   }
   svc::Analytics::event("title");
@@ -221,53 +97,38 @@ void XRReadingViewController::bookMarkViewWillToShrink() {
 
 void XRReadingViewController::bookMarkViewToShrink() {
   view()->addGestureRecognizer(tap_);
-  if (curTableType_ == 2) updateViewMarkLogo();
-}
-
-void XRReadingViewController::titleTapViewTypeButtonClicked(TitleTapView&, int64_t type) {
-  if (!markView_) return;
-  if (type == 1 || type == 2) {
-    curTableType_ = type;
-    markView_->showSlider(type == 1);
-  }
-  markView_->setNeedsLayout();
-  markView_->reloadData();
-  if (type == 1 && !titleArray_.empty()) {
-    markView_->scrollToIndex(currentChapterRow());
-    return;
-  }
-  markView_->showNoTitleButton(type == 1);
+  if (sidePanel_->curTableType() == 2) updateViewMarkLogo();
 }
 
 void XRReadingViewController::createTxtTitles() {
-  if (!textReader_ || working_) return;
+  if (!session_->reader() || session_->isWorking()) return;
   JWAnimationView::animationWithMessage(std::string(kContentsBusyText), *view(), true, false, 0);
-  working_ = true;
   auto me = self();
-  base::async(base::Queue::Default, [me]() mutable {
-    // The worker builds a list of its own; the one the table reads is replaced on the main
-    // thread, between two of its reads.
-    const bool online = me->book_->isOnlineBook();
-    auto& records = ReadBehaveManager::shareManager();
-    auto titles = records.getTitleArray(me->filePath_, online);
-    if (!titles) {
-      me->textReader_->makeTitles();
-      titles = records.getTitleArray(me->filePath_, online);
-    }
-    ReadBehaveManager::TitleArray built = titles ? std::move(*titles) : ReadBehaveManager::TitleArray{};
-    base::sync(base::Queue::Main, [me, built = std::move(built)]() mutable {
-      me->working_ = false;
-      me->titleArray_ = std::move(built);
-      JWAnimationView::stopAnimation();
-      if (me->titleArray_.empty()) {
-        me->showToast(kContentsFailedToast, 2.0);
-      } else if (me->markView_) {
-        me->markView_->reloadData();
-        me->markView_->showNoTitleButton(false);
-      }
-    });
-    releaseOnMain(me);
-  });
+  auto built = std::make_shared<ReadBehaveManager::TitleArray>();
+  auto session = session_;
+  session_->runOnWorker(
+      [session, built] {
+        // The worker builds a list of its own; the one the table reads is replaced on the main
+        // thread, between two of its reads.
+        const bool online = session->book()->isOnlineBook();
+        auto& records = ReadBehaveManager::shareManager();
+        auto titles = records.getTitleArray(session->filePath(), online);
+        if (!titles) {
+          session->reader()->makeTitles();
+          titles = records.getTitleArray(session->filePath(), online);
+        }
+        if (titles) *built = std::move(*titles);
+      },
+      [me, built] {
+        me->session_->setTitles(std::move(*built));
+        JWAnimationView::stopAnimation();
+        if (me->session_->titles().empty()) {
+          me->showToast(kContentsFailedToast, 2.0);
+        } else if (me->markView_) {
+          me->markView_->reloadData();
+          me->markView_->showNoTitleButton(false);
+        }
+      });
 }
 
 // ---- Progress slider.

@@ -31,10 +31,10 @@ std::shared_ptr<XRReadingView>& XRReadingViewController::farPage(bool forward) {
 
 void XRReadingViewController::turnNextTextPage(bool instant) {
   JWAnimationView::stopAnimation();
-  if (!textReader_ || !curTextView_ || working_) return;
+  if (!session_->reader() || !curTextView_ || session_->isWorking()) return;
   bool noMoreChapter = false;
-  if (textReader_->isRealTail(&noMoreChapter) || !nextTextView_) {
-    const bool lastPage = !book_->isOnlineBook() || noMoreChapter;
+  if (session_->reader()->isRealTail(&noMoreChapter) || !nextTextView_) {
+    const bool lastPage = !session_->book()->isOnlineBook() || noMoreChapter;
     showToast(lastPage ? kLastPageToast : kNoCacheToast);
     return;
   }
@@ -42,17 +42,17 @@ void XRReadingViewController::turnNextTextPage(bool instant) {
 }
 
 void XRReadingViewController::turnPrevTextPage(bool instant) {
-  if (!textReader_ || !curTextView_ || working_) return;
-  if (textReader_->isHead() || !prevTextView_) {
+  if (!session_->reader() || !curTextView_ || session_->isWorking()) return;
+  if (session_->reader()->isHead() || !prevTextView_) {
     JWAnimationView::stopAnimation();
-    if (textReader_->isHead()) showToast(kFirstPageToast);
+    if (session_->reader()->isHead()) showToast(kFirstPageToast);
     return;
   }
   turnTextPage(false, instant);
 }
 
 void XRReadingViewController::turnTextPage(bool forward, bool instant) {
-  userMoved();
+  session_->userMoved();
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
   // Where the current page goes: off the left edge going forward, off the right going back.
@@ -98,66 +98,26 @@ void XRReadingViewController::updateNextNextTextView() { prepareNeighbour(true);
 
 void XRReadingViewController::updatePrevPrevTextView() { prepareNeighbour(false); }
 
-bool XRReadingViewController::neighbourNeedsWorker(bool forward) const {
-  if (!book_->isOnlineBook()) return false;
-  if (forward) {
-    const int64_t n = textReader_->getVisiableSectionNum() + 1;
-    const bool exists = n >= 0 && n < onlineChapterCount();
-    return textReader_->chackNeedToLoadString(true) && exists && !isOnlineChapterCached(n);
-  }
-  // The chapter that growing the window backward inserts: the one before the window's first.
-  const int64_t first = textReader_->getVisiableSectionNum() - textReader_->textLayout().getSwapSectionNum() + 1;
-  const int64_t inserted = first - 1;
-  if (inserted < 0) return false;
-  const bool cached = inserted < onlineChapterCount() && isOnlineChapterCached(inserted);
-  return textReader_->chackNeedToLoadString(false) && !cached;
-}
-
-bool XRReadingViewController::moveReaderToNeighbour(TextReader& reader, bool forward) {
-  return forward ? reader.getNextPageFirstLineIndex() : reader.getPrePageFirstLineIndex();
-}
-
 void XRReadingViewController::prepareNeighbour(bool forward) {
-  if (!textReader_) return;
-  if (!neighbourNeedsWorker(forward)) {
-    if (moveReaderToNeighbour(*textReader_, forward))
-      buildNeighbourPage(forward, false);
-    else
-      endNeighbourPage(forward);
-    notePosition();
-    return;
-  }
-  notePosition();
-  startAnimation();
-  working_ = true;
+  if (!session_->reader()) return;
+  const bool fetches = session_->neighbourNeedsWorker(forward);
+  if (fetches) startAnimation();
   auto me = self();
-  base::async(base::Queue::Default, [me, forward]() mutable {
-    const bool moved = moveReaderToNeighbour(*me->textReader_, forward);
-    base::async(base::Queue::Main, [me, forward, moved] {
-      me->working_ = false;
-      me->stopAnimation();
-      if (moved) {
-        me->buildNeighbourPage(forward, true);
-        if (forward) base::NotificationCenter::defaultCenter().post(kReadNextSectionNotification);
-      } else {
-        me->endNeighbourPage(forward);
-      }
-      me->notePosition();
-    });
-    releaseOnMain(me);
+  session_->moveToNeighbour(forward, [me, forward](bool moved, bool afterWorker) {
+    if (afterWorker) me->stopAnimation();
+    if (moved)
+      me->buildNeighbourPage(forward, afterWorker);
+    else
+      me->endNeighbourPage(forward);
   });
 }
 
 void XRReadingViewController::buildNeighbourPage(bool forward, bool afterWorker) {
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
-  auto page = forward ? makePage(XRPageTypeNext, gfx::Rect(w, 0, w, h), curTimeString())
-                      : makePage(XRPageTypePrev, gfx::Rect(-w, 0, w, h), curTimeString());
-  // In vertical mode the page joins the scroll view at its slot instead.
-  const bool placed =
-      placeNeighbourInCurl(page, forward) ||
-      (forward ? placeNextPageInScrollTextView(page, afterWorker) : placePrevPageInScrollTextView(page, afterWorker));
-  if (!placed) v->insertSubviewBelow(page, addMarkView_.get());
+  auto page = forward ? makePage(PageType::Next, gfx::Rect(w, 0, w, h), curTimeString())
+                      : makePage(PageType::Prev, gfx::Rect(-w, 0, w, h), curTimeString());
+  if (!turn_->placeNeighbour(page, forward, afterWorker)) v->insertSubviewBelow(page, addMarkView_.get());
   incomingPage(forward) = page;
   if (forward)
     setCurPageMark(page->percent());
@@ -166,7 +126,7 @@ void XRReadingViewController::buildNeighbourPage(bool forward, bool afterWorker)
 }
 
 void XRReadingViewController::endNeighbourPage(bool forward) {
-  endNeighbourInCurl(forward);
+  turn_->endNeighbour(forward);
   if (curTextView_) setCurPageMark(curTextView_->percent());
   incomingPage(forward) = nullptr;
 }
@@ -175,8 +135,8 @@ void XRReadingViewController::setCurPageMark(double to) {
   if (!curTextView_) return;
   int64_t index = 0;
   const double from = curTextView_->percent();
-  const bool found =
-      ReadBehaveManager::shareManager().existMarkOfFile(filePath_, from, to, &index, book_->isOnlineBook());
+  const bool found = ReadBehaveManager::shareManager().existMarkOfFile(session_->filePath(), from, to, &index,
+                                                                       session_->book()->isOnlineBook());
   if (found) {
     curTextView_->setIsHaveMark(true);
     curTextView_->setMarkIndex(index);
@@ -233,7 +193,7 @@ void XRReadingViewController::tapAt(gfx::Point p) {
     return;
   }
   const XRTapZone zone = getTapLocation(p);
-  const bool slide = turnMode() == XRTurnPageSlide;
+  const bool slide = turn_->turnsByTapAndDrag();
   switch (zone) {
     case XRTapZonePrev:
       if (!slide) {

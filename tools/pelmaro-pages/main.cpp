@@ -313,7 +313,7 @@ struct Report {
 bool writePagePng(const std::shared_ptr<TextReader>& reader, const gfx::Rect& frame, const std::string& dir,
                   long long number) {
   auto view = std::make_shared<CustomTextView>(frame);
-  view->setType(CustomTextView::PageTypeCurrent);
+  view->setType(PageType::Current);
   view->setTextReader(reader);
   const gfx::Image image = gfx::ImageContext::render(frame.size, true, 2, [&](gfx::Canvas& canvas) {
     canvas.setFillColor(gfx::Color::white());

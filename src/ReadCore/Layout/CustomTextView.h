@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ReadCore/Layout/LineInfo.h"
+#include "ReadCore/Layout/PageType.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "ui/View.h"
@@ -30,15 +31,14 @@ class CustomTextViewDelegate {
 class CustomTextView : public ui::View {
  public:
   // Which of the reader's pages a view shows.
-  enum PageType : int64_t { PageTypePrev = 1, PageTypeCurrent = 2, PageTypeNext = 3 };
   // Free points at a page's foot above which the page-tail ad fits.
   static constexpr int64_t kTailAdMinHeight = 100;
 
   explicit CustomTextView(const gfx::Rect& frame);
   ~CustomTextView() override;
 
-  void setType(int64_t type) { type_ = type; }
-  int64_t type() const { return type_; }
+  void setType(PageType type) { type_ = type; }
+  PageType type() const { return type_; }
   // Keeps the reader, takes the lines of this view's page from it, sets the tail flag for that
   // page and asks for a redraw.
   void setTextReader(std::shared_ptr<TextReader> reader);
@@ -65,7 +65,7 @@ class CustomTextView : public ui::View {
   void drawNativeAd(gfx::Canvas& canvas);
 
   std::shared_ptr<TextReader> textReader_;
-  int64_t type_ = PageTypeCurrent;
+  PageType type_ = PageType::Current;
   std::vector<LineInfoPtr> lines_;
   bool bCanShowNativeAd_ = false;
   std::vector<gfx::Rect> adEffectFrameArray_;

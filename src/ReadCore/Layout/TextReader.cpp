@@ -181,13 +181,13 @@ void TextReader::placeFrom(int64_t shown) {
   updateNextPageFirstLineIndex();
 }
 
-int64_t TextReader::pageFirstLine(int64_t pageType) const {
-  if (pageType == 1) return prevPageFirstLineIndex_;
-  if (pageType == 3) return nextPageFirstLineIndex_;
+int64_t TextReader::pageFirstLine(PageType pageType) const {
+  if (pageType == PageType::Prev) return prevPageFirstLineIndex_;
+  if (pageType == PageType::Next) return nextPageFirstLineIndex_;
   return firstLineIndex_;
 }
 
-std::vector<LineInfoPtr> TextReader::pageLines(int64_t pageType, int64_t* tailHeight) const {
+std::vector<LineInfoPtr> TextReader::pageLines(PageType pageType, int64_t* tailHeight) const {
   const auto& all = textLayout_->lines();
   const auto total = static_cast<int64_t>(all.size());
   const int64_t index = pageFirstLine(pageType);
@@ -195,7 +195,7 @@ std::vector<LineInfoPtr> TextReader::pageLines(int64_t pageType, int64_t* tailHe
   int64_t count = pageLineCountFromIndex(index, true, &tail);
   if (count == 0) count = total - index;
   // The page shown ends where the next page begins (after a turn back the two may differ).
-  if (pageType == 2 && nextPageFirstLineIndex_ > index) count = nextPageFirstLineIndex_ - index;
+  if (pageType == PageType::Current && nextPageFirstLineIndex_ > index) count = nextPageFirstLineIndex_ - index;
   if (tailHeight) *tailHeight = tail;
   if (count < 1 || index < 0 || index >= total) return {};
   return {all.begin() + index, all.begin() + std::min(total, index + count)};
@@ -380,7 +380,7 @@ bool TextReader::updatePrevString() {
 
 // ---- Positions and progress.
 
-float TextReader::getPercentWithPageType(int64_t pageType) {
+float TextReader::getPercentWithPageType(PageType pageType) {
   if (lineCount() == 0) return 0;
   return window_->percentAtLine(*textLayout_, pageFirstLine(pageType), visiableSectionNum_);
 }
@@ -389,7 +389,7 @@ float TextReader::getPercent() {
   if (lineCount() == 0 || firstLineIndex_ >= lineCount()) {
     if (auto percent = window_->percentWithoutLines()) return *percent;
   }
-  return getPercentWithPageType(2);
+  return getPercentWithPageType(PageType::Current);
 }
 
 double TextReader::getPercentWithSection(int64_t section) { return window_->percentOfSection(section); }
@@ -438,7 +438,7 @@ std::shared_ptr<JWBookMark> TextReader::saveBookMark() {
     }
   }
   mark->setName(base::utf16ToUtf8(name));
-  const float percent = getPercentWithPageType(2);
+  const float percent = getPercentWithPageType(PageType::Current);
   mark->setPercent(percent);
   mark->setSection(getSectionName(percent));
   return mark;
@@ -606,6 +606,14 @@ bool TextReader::isChapterSwapAtIndexWithNid(int64_t index, int64_t nid) {
   auto chapter = std::dynamic_pointer_cast<const YSBookChapterDetail>(parser->chapterAtIndex(index));
   if (!chapter) return false;
   return JWBookManager::manager().isChapterTextExistWithNid(chapter.get(), nid);
+}
+
+std::optional<int64_t> TextReader::sectionTakenInBy(bool forward) const {
+  if (!chackNeedToLoadString(forward)) return std::nullopt;
+  if (forward) return getVisiableSectionNum() + 1;
+  // Growing backward inserts the section in front of the window's first one.
+  const int64_t first = getVisiableSectionNum() - textLayout().getSwapSectionNum() + 1;
+  return first - 1;
 }
 
 bool TextReader::isChapterSwapAtIndex(int64_t index, const std::string& bookId) {

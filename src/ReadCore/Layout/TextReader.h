@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ReadCore/Layout/PageType.h"
 #include "ReadCore/Layout/ReadingWindow.h"
 #include "ReadCore/Layout/TextLayout.h"
 #include "ReadCore/Parsers/JWBookParser.h"
@@ -74,11 +75,10 @@ class TextReader {
   int64_t getNextSection();
   bool isNextPageNewChapter() const;
 
-  // The lines of a page (1 the previous page, 2 the page shown, 3 the next page) as the page view
-  // shows them: as many as fit from its first line, the page shown up to the next page's first
-  // line. `tailHeight` receives the free points at the page's foot when a chapter title ends it
-  // early (0 otherwise).
-  std::vector<LineInfoPtr> pageLines(int64_t pageType = 2, int64_t* tailHeight = nullptr) const;
+  // The lines of a page as the page view shows them: as many as fit from its first line, the page shown up to the next
+  // page's first line. `tailHeight` receives the free points at the page's foot when a chapter title ends it early (0
+  // otherwise).
+  std::vector<LineInfoPtr> pageLines(PageType pageType = PageType::Current, int64_t* tailHeight = nullptr) const;
 
   int64_t pageLineCount() const { return pageLineCount_; }
   TextLayout& textLayout() { return *textLayout_; }
@@ -94,8 +94,7 @@ class TextReader {
 
   // ---- Positions and progress.
   float getPercent();
-  // 1 the previous page, 2 the page shown, 3 the next page.
-  float getPercentWithPageType(int64_t pageType);
+  float getPercentWithPageType(PageType pageType);
   double getPercentWithSection(int64_t section);
   // Look-ups in the saved contents: the last entry whose percent is at most `percent`.
   int64_t getSectionNum(double percent);
@@ -136,6 +135,9 @@ class TextReader {
   // The window position of a line index, and the line that holds a window position.
   int64_t getLineIndexByCharPos(int64_t pos) const;
   bool chackNeedToLoadString(bool next) const;
+  // The section a move of the page one step forward or back takes into the window (the one
+  // after the window's last, or before its first), or none when the move stays inside it.
+  std::optional<int64_t> sectionTakenInBy(bool forward) const;
   bool updateNextString();
   bool updatePrevString();
   bool updateVisiableSectionNumWithNext(bool next);
@@ -154,7 +156,7 @@ class TextReader {
   Metrics metrics() const;
   int64_t lineCount() const { return static_cast<int64_t>(textLayout_->lines().size()); }
   LineType lineTypeAt(int64_t index) const;
-  int64_t pageFirstLine(int64_t pageType) const;
+  int64_t pageFirstLine(PageType pageType) const;
   std::optional<Titles> savedContents();
   // The first line whose start position is at least `pos` (line 0 when none is).
   int64_t firstLineAtOrAfter(int64_t pos) const;

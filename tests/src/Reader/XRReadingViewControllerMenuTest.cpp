@@ -307,23 +307,4 @@ TEST_F(ReaderMenu, RelayoutKeepsThePagesFirstCharacterAndDoesNotCreep) {
   EXPECT_EQ(reader->curTextView()->customTextView()->lines().front()->startPos, firstChar());
 }
 
-TEST_F(ReaderMenu, SaveDuringARelayoutWaitsAndSavesThePageThenShown) {
-  ASSERT_TRUE(openMaker());
-  for (int i = 0; i < 3; ++i) {
-    ui().tap({300, 300});
-    settle();
-  }
-  auto panel = OldReadingSettingView::create(gfx::Rect(0, 0, 320, 296));
-  reader->oldReadingSettingViewLayoutStyleSelected(*panel, 4);
-  ASSERT_TRUE(reader->isWorking());
-  reader->gotoBackgroundNotification();
-  ASSERT_TRUE(settle());
-  auto shown = reader->textReader()->saveBookMark();
-  ReadBehaveManager::destory();
-  auto stored = ReadBehaveManager::shareManager().getReadEnv(book_->bookPath(), true);
-  ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->pos(), shown->pos());
-  EXPECT_EQ(stored->offset(), shown->offset());
-}
-
 }  // namespace

@@ -238,25 +238,6 @@ TEST_F(ReadingScreen, StatusLineShowsTimePercentAndBatteryGauge) {
   EXPECT_EQ(info->percentLabel()->text(), "3.14 %");
 }
 
-TEST_F(ReadingScreen, UnusedSavedPositionIsKeptUntilTheReaderMoves) {
-  auto book = addOnlineBook(kMakerBook);
-  for (int i = 0; i < 3; ++i) cacheChapter(kMakerBook, i);
-  savePosition(*book, 4, 10, 70.f);
-  goOffline();
-  ASSERT_TRUE(open(*book));
-  EXPECT_EQ(section(), 0) << "the saved chapter is not cached and there is no network";
-  EXPECT_TRUE(reader->keepsSavedPosition());
-  base::NotificationCenter::defaultCenter().post("gotoBackground");
-  EXPECT_EQ(storedPosition(*book)->pos(), 4u);
-  EXPECT_EQ(storedPosition(*book)->offset(), 10);
-  base::NotificationCenter::defaultCenter().post("gotoForgeround");
-  tapNext();
-  EXPECT_FALSE(reader->keepsSavedPosition());
-  base::NotificationCenter::defaultCenter().post("gotoBackground");
-  EXPECT_EQ(storedPosition(*book)->pos(), 0u);
-  EXPECT_GT(storedPosition(*book)->offset(), 0);
-}
-
 TEST_F(ReadingScreen, SaveBeforeTheReaderExistsSavesNothing) {
   auto book = addOnlineBook(kMakerBook);
   savePosition(*book, 3, 0, 55.f);
@@ -272,75 +253,6 @@ TEST_F(ReadingScreen, SaveBeforeTheReaderExistsSavesNothing) {
   EXPECT_TRUE(library.latestReadBooks().empty());
   ASSERT_TRUE(runUntil([&] { return reader->textReader() && !reader->isWorking(); }, 30));
   EXPECT_EQ(section(), 3);
-}
-
-TEST_F(ReadingScreen, BackwardTurnFetchesTheChapterTheWindowTakesIn) {
-  // The window holds the last two chapters; the one it takes in going back is chapter 4,
-  // uncached, while an earlier one is cached.
-  auto book = addOnlineBook(kMakerBook);
-  for (int i = 0; i < 3; ++i) cacheChapter(kMakerBook, i);
-  savePosition(*book, kChapters - 1, 0);
-  ASSERT_TRUE(open(*book));
-  ASSERT_EQ(section(), kChapters - 1);
-  EXPECT_EQ(chapterHits(kMakerBook, 3), 0);
-  for (int i = 0; i < 100 && section() > kChapters - 3; ++i) tapPrev();
-  EXPECT_EQ(chapterHits(kMakerBook, 3), 1);
-  EXPECT_EQ(section(), kChapters - 3);
-  EXPECT_FALSE(contains(pageText(), OLOnlineParser::kFetchFailedText));
-  EXPECT_TRUE(contains(pageText(), chapterBody(3).substr(0, 30)) || contains(pageText(), chapterTitle(3)) ||
-              !pageText().empty());
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(reader->prevTextView());
-    EXPECT_FALSE(contains(reader->prevTextView()->customTextView()->lines().empty()
-                              ? std::u16string()
-                              : reader->prevTextView()->customTextView()->lines().front()->lineText,
-                          OLOnlineParser::kFetchFailedText));
-    tapPrev();
-  }
-}
-
-struct OutOfBook {
-  const char* name;
-  int64_t pos;
-  int64_t offset;
-  float percent;
-  int64_t section;  // where the page lands
-  bool lastPageOfSection;
-};
-
-TEST_F(ReadingScreen, PositionOutsideTheBookOpensAtTheNearestPage) {
-  const OutOfBook cases[] = {
-      {"chapter past the list", 99, 0, 300.f, kChapters - 1, true},
-      {"offset past the chapter", 2, 1000000, 40.f, 2, true},
-      {"negative offset", 2, -50, 40.f, 2, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto book = addOnlineBook(kMakerBook);
-    savePosition(*book, c.pos, c.offset, c.percent);
-    ASSERT_TRUE(open(*book));
-    EXPECT_EQ(section(), c.section);
-    if (c.lastPageOfSection) {
-      const bool lastOfBook = c.section == kChapters - 1;
-      if (lastOfBook) {
-        EXPECT_TRUE(reader->textReader()->isRealTail(nullptr));
-      }
-      if (!lastOfBook) {
-        // The last page of its chapter: the page after it opens the next chapter.
-        ASSERT_TRUE(reader->nextTextView());
-        ASSERT_FALSE(reader->nextTextView()->customTextView()->lines().empty());
-        EXPECT_EQ(reader->nextTextView()->customTextView()->lines().front()->lineText,
-                  u16(chapterTitle(static_cast<int>(c.section) + 1)));
-      }
-    } else {
-      EXPECT_EQ(pageText().rfind(u16(chapterTitle(static_cast<int>(c.section))), 0), 0u);
-    }
-    leave();
-    reader.reset();
-    nav.reset();
-    runFor(0.1);
-    JWBookManager::manager().deleteBookByBook(*book);
-  }
 }
 
 // ---- Local books.

@@ -54,7 +54,7 @@ class CustomTextViewTest : public base::testing::TestEnvironment {
   }
   std::shared_ptr<RecordingView> viewFor(const std::shared_ptr<TextReader>& reader) {
     auto view = std::make_shared<RecordingView>(kFrame);
-    view->setType(CustomTextView::PageTypeCurrent);
+    view->setType(PageType::Current);
     view->setTextReader(reader);
     return view;
   }

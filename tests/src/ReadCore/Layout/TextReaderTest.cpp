@@ -175,12 +175,12 @@ TEST_F(TextReaderTest, TitleAfterBodyEndsThePageAndReportsTheFreeSpace) {
   EXPECT_GT(tail, 100);
   // The page's lines, as the page view and the tools take them, end there too.
   int64_t pageTail = -1;
-  const auto page = reader->pageLines(2, &pageTail);
+  const auto page = reader->pageLines(PageType::Current, &pageTail);
   ASSERT_EQ(page.size(), 3u);
   EXPECT_EQ(page[0]->lineText, u"第1章 题目");
   EXPECT_EQ(pageTail, tail);
   // The next page opens with the next title.
-  const auto next = reader->pageLines(3);
+  const auto next = reader->pageLines(PageType::Next);
   ASSERT_FALSE(next.empty());
   EXPECT_EQ(next[0]->lineText, u"第2章 题目");
 }
