@@ -197,7 +197,7 @@ TEST_F(ReaderMarks, SlideDragCompletesFromASixthOfTheWidth) {
     SCOPED_TRACE(c.dx);
     const auto before = reader->curTextView();
     const std::u16string text = before->customTextView()->lines().front()->lineText;
-    stroke({200, 300}, {{200 + (c.forward ? -10 : 10), 300}, {200 + c.dx, 300}});
+    stroke({200, 300}, {{c.forward ? 190.0 : 210.0, 300}, {200 + c.dx, 300}});
     // Mid-drag the page follows the finger.
     settle();
     runFor(0.4);
