@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Ads/VQAdvertiseAppRequest.h"
+#include "Ads/VQAdvertiseShowStatisticsRequest.h"
+#include "ReadCore/Library/JWBookManager.h"
 #include "Utilites/JWBaseDataObject.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
@@ -199,4 +201,42 @@ void XRAdvertiseAppManage::setAdPercent() {
 std::optional<std::vector<std::string>> XRAdvertiseAppManage::getVQDynamicAdImages() const {
   if (!dynamicAd_) return std::nullopt;
   return dynamicAd_->getImgURLs();
+}
+
+bool XRAdvertiseAppManage::applyShelfAdvertise(const VQAdvertiseAppRequest& request, bool& showedStatistics) {
+  auto parsed = request.parseResult();
+  if (!parsed || !parsed->is_object()) return false;
+  auto results = parsed->find("results");
+  if (results == parsed->end() || !results->is_array()) return false;
+
+  auto& library = JWBookManager::manager();
+  std::vector<std::shared_ptr<VQAdvertiseApp>> notices;
+  std::shared_ptr<VQAdvertiseApp> dynamicAd;
+  for (const auto& app : request.advertiseApps()) {
+    if (!app) continue;
+    if (app->adType() == 20) {
+      notices.push_back(app);
+    } else if (app->adType() == 80) {
+      dynamicAd = app;
+    } else {
+      library.addAdvertiseApp(*app);
+      addAdvertiseApp(app);
+    }
+  }
+  if (!notices.empty()) {
+    library.filterAdverseApp(notices);
+    for (const auto& app : notices) library.addAdvertiseApp(*app);
+  } else {
+    library.removeAdverseAppByType(20);
+  }
+  library.removeAdverseAppByType(80);
+  if (dynamicAd) {
+    if (!showedStatistics) {
+      showedStatistics = true;
+      VQAdvertiseShowStatisticsRequest::create(dynamicAd->appId())->start();
+    }
+    library.addAdvertiseApp(*dynamicAd);
+    addAdvertiseApp(dynamicAd);
+  }
+  return true;
 }

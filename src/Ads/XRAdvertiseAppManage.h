@@ -29,6 +29,10 @@ class XRAdvertiseAppManage : public JWRequestDelegate, public std::enable_shared
   void start();
 
   void addAdvertiseApp(const std::shared_ptr<VQAdvertiseApp>& app);
+  // A shelf's house-ad answer taken into the library and this register: the web notices (type
+  // 20) replace the earlier ones, the dynamic ad (type 80) replaces its tile and is announced once
+  // per shelf (`showedStatistics`), the others are added. False for an answer without "results".
+  bool applyShelfAdvertise(const VQAdvertiseAppRequest& request, bool& showedStatistics);
   void setAppClicked(const VQAdvertiseApp& app);
   bool bClickedWithApp(const VQAdvertiseApp& app) const;
   int64_t unClickedNumWithType(int64_t type) const;

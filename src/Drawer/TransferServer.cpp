@@ -11,6 +11,7 @@
 
 #include "base/Log.h"
 #include "base/Settings.h"
+#include "base/UrlCoding.h"
 
 namespace fs = std::filesystem;
 
@@ -248,6 +249,28 @@ bool TransferServer::authorize(const net::ServerRequest& request, net::ServerRes
   response.status = 403;
   response.body = "access code needed";
   return false;
+}
+
+void TransferServer::addListingRoutes(std::function<std::string()> listing) {
+  TransferServer* self = this;
+  server_->get("/files", [self, listing](const net::ServerRequest& r, net::ServerResponse& out) {
+    if (!self->authorize(r, out)) return;
+    out.contentType = "application/json; charset=utf-8";
+    out.body = listing();
+  });
+  server_->get("/files/(.*)", [self](const net::ServerRequest& r, net::ServerResponse& out) {
+    if (!self->authorize(r, out)) return;
+    fs::path file = fileInFolder(self->folder_, r.matches.at(1));
+    if (file.empty()) {
+      out.status = 404;
+      out.body = "not found";
+      return;
+    }
+    out.setFile(r, file, "application/octet-stream");
+    if (out.status == 200 || out.status == 206) {
+      out.setHeader("Content-Disposition", "attachment; filename*=UTF-8''" + base::urlEncode(r.matches.at(1)));
+    }
+  });
 }
 
 void TransferServer::addUploadRoute(const std::string& path,

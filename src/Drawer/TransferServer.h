@@ -57,6 +57,10 @@ class TransferServer {
                              std::function<std::vector<std::string>(const std::vector<std::string>& stored)> complete,
                              std::function<bool(const std::string& name)> acceptName = {});
 
+  // GET "/files" answers `listing()` as JSON; GET "/files/NAME" sends the regular file of that
+  // acceptable name in the folder as an attachment (404 for anything else). Both need the code.
+  void addListingRoutes(std::function<std::string()> listing);
+
   // One non-empty path component: no "/", "\", NUL, "." or "..".
   static bool isAcceptableName(const std::string& name);
   // The regular file (not a link) of that acceptable name in `folder`, or empty.

@@ -178,42 +178,7 @@ void XRBookShelfViewController::getShelfAdvertise() {
 }
 
 void XRBookShelfViewController::applyAdvertise(const VQAdvertiseAppRequest& request) {
-  auto parsed = request.parseResult();
-  if (!parsed || !parsed->is_object()) return;
-  auto results = parsed->find("results");
-  if (results == parsed->end() || !results->is_array()) return;
-
-  auto& library = JWBookManager::manager();
-  auto& manage = XRAdvertiseAppManage::shareManager();
-  std::vector<std::shared_ptr<VQAdvertiseApp>> notices;
-  std::shared_ptr<VQAdvertiseApp> dynamicAd;
-  for (const auto& app : request.advertiseApps()) {
-    if (!app) continue;
-    if (app->adType() == 20) {
-      notices.push_back(app);
-    } else if (app->adType() == 80) {
-      dynamicAd = app;
-    } else {
-      library.addAdvertiseApp(*app);
-      manage.addAdvertiseApp(app);
-    }
-  }
-  if (!notices.empty()) {
-    library.filterAdverseApp(notices);
-    for (const auto& app : notices) library.addAdvertiseApp(*app);
-  } else {
-    library.removeAdverseAppByType(20);
-  }
-  library.removeAdverseAppByType(80);
-  if (dynamicAd) {
-    if (!bShowedStatistics_) {
-      bShowedStatistics_ = true;
-      VQAdvertiseShowStatisticsRequest::create(dynamicAd->appId())->start();
-    }
-    library.addAdvertiseApp(*dynamicAd);
-    manage.addAdvertiseApp(dynamicAd);
-  }
-  reloadData();
+  if (XRAdvertiseAppManage::shareManager().applyShelfAdvertise(request, bShowedStatistics_)) reloadData();
 }
 
 void XRBookShelfViewController::openDynamicAd() {

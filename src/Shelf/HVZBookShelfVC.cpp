@@ -353,42 +353,7 @@ void HVZBookShelfVC::getShelfAdvertise() {
 }
 
 void HVZBookShelfVC::applyAdvertise(const VQAdvertiseAppRequest& request) {
-  auto parsed = request.parseResult();
-  if (!parsed || !parsed->is_object()) return;
-  auto results = parsed->find("results");
-  if (results == parsed->end() || !results->is_array()) return;
-
-  auto& library = JWBookManager::manager();
-  auto& manage = XRAdvertiseAppManage::shareManager();
-  std::vector<std::shared_ptr<VQAdvertiseApp>> webAds;
-  std::shared_ptr<VQAdvertiseApp> dynamicAd;
-  for (const auto& app : request.advertiseApps()) {
-    if (!app) continue;
-    if (app->adType() == 20) {
-      webAds.push_back(app);
-    } else if (app->adType() == 80) {
-      dynamicAd = app;
-    } else {
-      library.addAdvertiseApp(*app);
-      manage.addAdvertiseApp(app);
-    }
-  }
-  if (!webAds.empty()) {
-    library.filterAdverseApp(webAds);
-    for (const auto& app : webAds) library.addAdvertiseApp(*app);
-  } else {
-    library.removeAdverseAppByType(20);
-  }
-  library.removeAdverseAppByType(80);
-  if (dynamicAd) {
-    if (!bShowedStatistics_) {
-      bShowedStatistics_ = true;
-      VQAdvertiseShowStatisticsRequest::create(dynamicAd->appId())->start();
-    }
-    library.addAdvertiseApp(*dynamicAd);
-    manage.addAdvertiseApp(dynamicAd);
-  }
-  doReloadShelf();
+  if (XRAdvertiseAppManage::shareManager().applyShelfAdvertise(request, bShowedStatistics_)) doReloadShelf();
 }
 
 // ------------------------------------------------------------------------ update check

@@ -80,21 +80,7 @@ void XRResHTTPConnection::install(TransferServer& transfer) {
   net::HttpServer& http = transfer.server();
   const fs::path folder = transfer.folder();
 
-  http.get("/files", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {
-    if (!server->authorize(r, out)) return;
-    out.contentType = "application/json; charset=utf-8";
-    out.body = getFontsAtPath(folder).dump();
-  });
-
-  http.get("/files/(.*)", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {
-    if (!server->authorize(r, out)) return;
-    fs::path file = TransferServer::fileInFolder(folder, r.matches.at(1));
-    if (file.empty()) return notFound(out);
-    out.setFile(r, file, "application/octet-stream");
-    if (out.status == 200 || out.status == 206) {
-      out.setHeader("Content-Disposition", "attachment; filename*=UTF-8''" + base::urlEncode(r.matches.at(1)));
-    }
-  });
+  transfer.addListingRoutes([folder] { return getFontsAtPath(folder).dump(); });
 
   http.post("/files/(.*)", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {
     if (!server->authorize(r, out)) return;

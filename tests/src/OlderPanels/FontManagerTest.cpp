@@ -96,7 +96,7 @@ class FontPage : public olderpanels::PagesTest {
     base::writeFile(path, "第1章 开始\n天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。寒来暑往，秋收冬藏。\n");
     auto reader = std::make_shared<TextReader>(path.string(), frame, true, std::make_shared<XRBook>());
     auto view = std::make_shared<CustomTextView>(frame);
-    view->setType(CustomTextView::PageTypeCurrent);
+    view->setType(PageType::Current);
     view->setTextReader(reader);
     return gfx::ImageContext::render(frame.size, true, 1, [&](gfx::Canvas& c) {
       c.setFillColor(gfx::Color::white());

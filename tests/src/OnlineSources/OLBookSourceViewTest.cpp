@@ -354,9 +354,11 @@ TEST_F(SourcePickerTest, TheCurrentSourceIsMarkedAndChoosingItDoesNothing) {
   EXPECT_FALSE(queue.swapStatusWithBookId(kVQBook));
   // The checkmark stays with the source it was given until the picker is opened again.
   ui().window()->layoutIfNeeded();
-  for (const auto& cell : ui().findAll<ui::TableViewCell>(picker.get()))
-    if (cell->textLabel()->text() == "溪声书馆")
+  for (const auto& cell : ui().findAll<ui::TableViewCell>(picker.get())) {
+    if (cell->textLabel()->text() == "溪声书馆") {
       EXPECT_EQ(cell->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
+    }
+  }
 }
 
 TEST_F(SourcePickerTest, AutomaticModeTakesTheFirstSourceUnseen) {

@@ -83,10 +83,6 @@ std::string trim(const std::string& s) {
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-bool isIdentifier(const std::string& s) {
-  return !s.empty() && !std::isdigit(static_cast<unsigned char>(s[0])) && std::all_of(s.begin(), s.end(), isWordChar);
-}
-
 std::vector<std::string> identifiersIn(const std::string& expr) {
   std::vector<std::string> out;
   const std::string plain = [&] {

@@ -104,8 +104,11 @@ TEST_F(SearchTest, TheSearchAsksForAHundredAndOpensTheResults) {
     for (const auto& b : results->bookArray()) books += b->bAd() ? 0 : 1;
     return books > 0 && static_cast<int>(results->bookArray().size()) == books + 1;
   }));
-  for (const auto& b : results->bookArray())
-    if (!b->bAd()) EXPECT_EQ(b->author(), "林问溪");
+  for (const auto& b : results->bookArray()) {
+    if (!b->bAd()) {
+      EXPECT_EQ(b->author(), "林问溪");
+    }
+  }
   ui().advance(0.3);
   ui().screenshot("store-search-results");
   // A result opens its book page.

@@ -39,28 +39,28 @@
 namespace standin {
 
 struct Knobs {
-  std::optional<int> status;  // answer this status with `errorBody` (404, 500, 304, ...)
+  std::optional<int> status{};  // answer this status with `errorBody` (404, 500, 304, ...)
   std::string errorBody = R"({"detail": "stand-in error"})";
-  double delay = 0;                    // seconds before the answer's headers
-  size_t chunkSize = 0;                // slow body: pieces of this size...
-  double chunkDelay = 0;               // ...with this pause between them
-  std::optional<uint64_t> stallAfter;  // send this many body bytes, then nothing
-  std::optional<uint64_t> dropAfter;   // send this many body bytes, then close
-  int failFirst = 0;                   // the first N requests get `failStatus` (0: connection dropped)
+  double delay = 0;                      // seconds before the answer's headers
+  size_t chunkSize = 0;                  // slow body: pieces of this size...
+  double chunkDelay = 0;                 // ...with this pause between them
+  std::optional<uint64_t> stallAfter{};  // send this many body bytes, then nothing
+  std::optional<uint64_t> dropAfter{};   // send this many body bytes, then close
+  int failFirst = 0;                     // the first N requests get `failStatus` (0: connection dropped)
   int failStatus = 500;
-  std::string redirectTo;  // answer a redirect to this Location
+  std::string redirectTo{};  // answer a redirect to this Location
   int redirectStatus = 302;
-  std::string redirectContentType;  // e.g. "text/html; charset=gb2312"
-  std::string redirectDisposition;  // Content-Disposition of the redirect
-  bool ignoreRange = false;         // whole body with 200, no Content-Range
-  bool advertiseRanges = false;     // with ignoreRange: still send "Accept-Ranges: bytes"
-  bool scramble = false;            // pass successful bodies through the scrambler
-  std::string etag;                 // send "ETag" (below 400); 304 when If-None-Match matches
+  std::string redirectContentType{};  // e.g. "text/html; charset=gb2312"
+  std::string redirectDisposition{};  // Content-Disposition of the redirect
+  bool ignoreRange = false;           // whole body with 200, no Content-Range
+  bool advertiseRanges = false;       // with ignoreRange: still send "Accept-Ranges: bytes"
+  bool scramble = false;              // pass successful bodies through the scrambler
+  std::string etag{};                 // send "ETag" (below 400); 304 when If-None-Match matches
   bool noCompression = false;
   // A resume (a Range from a later byte) of a stored body answered falsely: "restart" sends a
   // 206 whose Content-Range continues at the asked byte but whose body is the whole file again;
   // "complete" sends 416 with "bytes */<asked byte>", as if the partial file were whole.
-  std::string resumeLie;
+  std::string resumeLie{};
 };
 
 struct JournalEntry {
