@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "base/Notifications.h"
 #include "base/UrlCoding.h"
+#include "Utilites/TextHelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -34,8 +35,7 @@ void libraryChanged(std::function<void()> change) {
 bool MyHTTPConnection::isBookName(const std::string& name) {
   auto ext = JWBookManager::bookNameFromFullName(name);
   if (!ext) return false;
-  std::string suffix = name.substr(ext->size());
-  for (auto& c : suffix) c = char(std::tolower(static_cast<unsigned char>(c)));
+  const std::string suffix = textutil::lower(name.substr(ext->size()));
   return suffix == ".txt" || suffix == ".epub";
 }
 

@@ -12,6 +12,7 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/UrlCoding.h"
+#include "Utilites/TextHelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -28,8 +29,7 @@ std::string hostOf(const std::string& header) {
     size_t colon = host.find(':');
     if (colon != std::string::npos) host = host.substr(0, colon);
   }
-  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return host;
+  return textutil::lower(host);
 }
 
 bool sameText(const std::string& a, const std::string& b) {

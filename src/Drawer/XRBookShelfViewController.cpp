@@ -33,6 +33,7 @@
 #include "ui/NavigationController.h"
 #include "ui/StatusBar.h"
 #include "ui/Window.h"
+#include "Utilites/TextHelpers.h"
 
 namespace {
 
@@ -304,9 +305,7 @@ std::vector<int64_t> XRBookShelfViewController::selection() const {
 
 void XRBookShelfViewController::prepareForReading(const std::shared_ptr<XRBook>& book, int64_t index) {
   if (!book) return;
-  std::string lowerPath = book->bookPath();
-  for (auto& c : lowerPath) c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (lowerPath.size() >= 4 && lowerPath.compare(lowerPath.size() - 4, 4, ".rar") == 0) {
+  if (textutil::endsWithNoCase(book->bookPath(), ".rar")) {
     openArchive(book);
     return;
   }

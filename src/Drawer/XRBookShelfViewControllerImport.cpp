@@ -22,6 +22,7 @@
 #include "base/Sandbox.h"
 #include "base/UrlCoding.h"
 #include "ui/NavigationController.h"
+#include "Utilites/TextHelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -32,8 +33,7 @@ void setDrawerGesture(bool on) {
 }
 
 bool isBookEntry(const std::string& name) {
-  std::string lower = name;
-  for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = textutil::lower(name);
   auto endsWith = [&](const char* suffix) {
     const std::string s(suffix);
     return lower.size() > s.size() && lower.compare(lower.size() - s.size(), s.size(), s) == 0;

@@ -25,6 +25,7 @@
 #include "ui/Device.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
+#include "Utilites/TextHelpers.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ std::string localized(const char* key) { return base::Bundle::localizedString(ke
 // site's list and may name anything.
 bool isWebAddress(const std::optional<std::string>& address) {
   if (!address) return false;
-  std::string head = address->substr(0, 8);
-  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string head = textutil::lower(address->substr(0, 8));
   return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
 }
 

@@ -27,19 +27,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
-
-namespace {
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-}  // namespace
+#include "Utilites/TextHelpers.h"
 
 // ---- Creation.
 
@@ -235,11 +223,11 @@ void XRReadingViewController::openingMainStep() {
   markView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   markView_->setDelegate(sidePanel_);
   markView_->setBookMarkViewMode(JWBookMarkViewHidden);
-  const std::string path = lower(session_->filePath());
-  if (endsWith(path, ".epub")) {
+  const std::string path = textutil::lower(session_->filePath());
+  if (textutil::endsWith(path, ".epub")) {
     makeTitles();
     markView_->reloadData();
-  } else if (endsWith(path, ".txt")) {
+  } else if (textutil::endsWith(path, ".txt")) {
     auto titles =
         ReadBehaveManager::shareManager().getTitleArray(session_->filePath(), session_->book()->isOnlineBook());
     if (titles)

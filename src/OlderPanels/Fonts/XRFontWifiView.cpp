@@ -15,6 +15,7 @@
 #include "base/Log.h"
 #include "base/Notifications.h"
 #include "base/UrlCoding.h"
+#include "Utilites/TextHelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -47,8 +48,7 @@ fs::path fontFolder() { return JWFontManager::sharedManager().localTtfDirectory(
 bool XRResHTTPConnection::isFontName(const std::string& name) {
   auto dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return false;
-  std::string ext = name.substr(dot);
-  for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  const std::string ext = textutil::lower(name.substr(dot));
   return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
 }
 
