@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "svc/Analytics.h"
 #include "ui/ViewController.h"
+#include "Utilites/NotificationNames.h"
 
 std::shared_ptr<GDTNativeAdapter> GDTNativeAdapter::create() {
   return std::shared_ptr<GDTNativeAdapter>(new GDTNativeAdapter());
@@ -26,7 +27,7 @@ void GDTNativeAdapter::getAd() {
   std::weak_ptr<GDTNativeAdapter> weak = std::static_pointer_cast<GDTNativeAdapter>(shared_from_this());
   const std::string tag = selfTag();
   imageObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-      XRImageLoadManager::kFinishedNotification, nullptr, [weak, tag](const base::Notification& n) {
+      notify::kImageLoadFinished, nullptr, [weak, tag](const base::Notification& n) {
         auto self = weak.lock();
         const auto& info = n.userInfo();
         if (!self || !info.is_object() || info.value("task_id", std::string()) != tag) return;

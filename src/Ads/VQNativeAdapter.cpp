@@ -5,6 +5,7 @@
 #include "Utilites/XRImageLoadManager.h"
 #include "base/Log.h"
 #include "ui/ViewController.h"
+#include "Utilites/NotificationNames.h"
 
 std::shared_ptr<VQNativeAdapter> VQNativeAdapter::create() {
   return std::shared_ptr<VQNativeAdapter>(new VQNativeAdapter());
@@ -28,7 +29,7 @@ void VQNativeAdapter::setAds(const std::vector<std::shared_ptr<VQAdvertiseApp>>&
   std::weak_ptr<VQNativeAdapter> weak = std::static_pointer_cast<VQNativeAdapter>(shared_from_this());
   const std::string tag = selfTag();
   imageObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-      XRImageLoadManager::kFinishedNotification, nullptr, [weak, tag](const base::Notification& n) {
+      notify::kImageLoadFinished, nullptr, [weak, tag](const base::Notification& n) {
         auto self = weak.lock();
         const auto& info = n.userInfo();
         if (!self || !info.is_object() || info.value("task_id", std::string()) != tag) return;

@@ -19,6 +19,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void VQScreenAdView::showInView(const std::shared_ptr<ui::View>& view,
   const std::string tag = "screenAd_" + std::to_string(reinterpret_cast<uintptr_t>(this));
   std::weak_ptr<VQScreenAdView> weak = std::static_pointer_cast<VQScreenAdView>(shared_from_this());
   imagesLoaded_ = base::NotificationCenter::defaultCenter().addObserver(
-      XRImageLoadManager::kFinishedNotification, nullptr, [weak, tag](const base::Notification& n) {
+      notify::kImageLoadFinished, nullptr, [weak, tag](const base::Notification& n) {
         auto self = weak.lock();
         const auto& info = n.userInfo();
         if (!self || !info.is_object() || info.value("task_id", std::string()) != tag) return;

@@ -11,6 +11,7 @@
 #include "base/Notifications.h"
 #include "base/Shared.h"
 #include "base/UserDefaults.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ void XRAdShowManage::periodAnswered(const JWRequest* request) {
     }
   }
   defaults().synchronize();
-  base::NotificationCenter::defaultCenter().post(kUpdateFinishedNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kAdRemoveUpdateFinished);
 }
 
 // ------------------------------------------------------------------------------- questions

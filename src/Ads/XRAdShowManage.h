@@ -18,7 +18,6 @@ class VQAdRemoveTimeRequest;
 
 class XRAdShowManage : public JWRequestDelegate, public std::enable_shared_from_this<XRAdShowManage> {
  public:
-  static constexpr const char* kUpdateFinishedNotification = "adRemoveUpdateFinished";
   static constexpr const char* kReadingKey = "adshowReading";
   // Invitation-code answers without a usable code that are asked again in a row before the
   // fetch gives up (the server may keep refusing).

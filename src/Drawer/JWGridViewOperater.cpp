@@ -13,11 +13,11 @@
 #include "ui/AlertView.h"
 #include "ui/Device.h"
 #include "ui/Window.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
 constexpr const char* kCellIdentifier = "cell";
-constexpr const char* kExitShelfEdit = "exitShelfEditModeNotification";
 
 void setDrawerGesture(bool on) {
   if (auto services = AppServices::current()) services->setCanOpenDrawer(on);
@@ -534,7 +534,7 @@ void JWGridViewOperater::finishDeletion(bool groupWasOpen, bool groupEmptied) {
       open->reloadData();
     }
   }
-  base::NotificationCenter::defaultCenter().post(kExitShelfEdit);
+  base::NotificationCenter::defaultCenter().post(notify::kExitShelfEditMode);
 }
 
 void JWGridViewOperater::doDelete() {
@@ -590,7 +590,7 @@ void JWGridViewOperater::doSwapDelete() {
       JWAnimationView::stopAnimation();
       auto done = std::make_shared<ui::AlertView>(kTitle, kSwapDeleted, "确认", std::vector<std::string>{});
       done->show();
-      base::NotificationCenter::defaultCenter().post(kExitShelfEdit);
+      base::NotificationCenter::defaultCenter().post(notify::kExitShelfEditMode);
     });
   };
   confirm->show();

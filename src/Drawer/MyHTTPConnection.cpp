@@ -12,6 +12,7 @@
 #include "base/Notifications.h"
 #include "base/UrlCoding.h"
 #include "Utilites/TextHelpers.h"
+#include "Utilites/NotificationNames.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,7 @@ void notFound(net::ServerResponse& out) {
 void libraryChanged(std::function<void()> change) {
   base::async(base::Queue::Main, [change = std::move(change)] {
     if (change) change();
-    base::NotificationCenter::defaultCenter().post(MyHTTPConnection::kBookUploadNotification);
+    base::NotificationCenter::defaultCenter().post(notify::kBookUpload);
   });
 }
 

@@ -19,8 +19,6 @@ class TransferServer;
 
 class MyHTTPConnection {
  public:
-  static constexpr const char* kBookUploadNotification = "bookUploadNotification";
-
   // Adds the routes to the server (its folder is the book folder).
   static void install(TransferServer& server);
 

@@ -19,6 +19,7 @@
 #include "ui/DrawerController.h"
 #include "ui/NavigationBar.h"
 #include "ui/Transition.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -117,12 +118,12 @@ void RootViewController::viewDidLoad() {
       if (auto self = weak.lock()) ((*self).*handler)();
     }));
   };
-  observe("DownloadStateChangedNotification", &RootViewController::DownloadStateChanged);
-  observe("outFIleURLNotification", &RootViewController::receiveOutFile);
-  observe("bookShelfEditBeginNotification", &RootViewController::bookShelfBegin);
-  observe("enterShelfEditModeNotification", &RootViewController::enterShelfEdit);
-  observe("exitShelfEditModeNotification", &RootViewController::exitShelfEdit);
-  observe("gotoBookStoreAction", &RootViewController::gotoBookStoreAction);
+  observe(notify::kDownloadStateChanged, &RootViewController::DownloadStateChanged);
+  observe(notify::kOutFileURL, &RootViewController::receiveOutFile);
+  observe(notify::kBookShelfEditBegin, &RootViewController::bookShelfBegin);
+  observe(notify::kEnterShelfEditMode, &RootViewController::enterShelfEdit);
+  observe(notify::kExitShelfEditMode, &RootViewController::exitShelfEdit);
+  observe(notify::kGotoBookStoreAction, &RootViewController::gotoBookStoreAction);
   // "bookShelfEditDoneNotification" and "enterReading" change nothing here.
 }
 
@@ -155,7 +156,7 @@ void RootViewController::buildStoreStack() {
 void RootViewController::changeFrontView(const ui::View* sender) {
   if (sender && sender == _shelfBtn.get()) {
     setDrawerGesture(true);
-    base::NotificationCenter::defaultCenter().post("bookStoreDismissNotification");
+    base::NotificationCenter::defaultCenter().post(notify::kBookStoreDismiss);
     _bShelf = true;
   } else {
     setDrawerGesture(false);

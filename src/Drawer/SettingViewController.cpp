@@ -18,10 +18,10 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableViewCell.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 constexpr const char* kMutiColorModeKey = "MutiColorMode";
-constexpr const char* kOlbookAddNoti = "olbookAddNoti";
 }  // namespace
 
 SettingViewController::~SettingViewController() { cancelRequest(); }
@@ -166,7 +166,7 @@ void SettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tabl
     case kMutiColor:
       if (indexPath.row > 0) {
         TBMutiColorManage::shareManage().setColorThemeAtIndex(indexPath.row - 1);
-        base::NotificationCenter::defaultCenter().post(kOlbookAddNoti);
+        base::NotificationCenter::defaultCenter().post(notify::kOlbookAdd);
         tableView_->reloadData();
       }
       break;
@@ -178,7 +178,7 @@ void SettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tabl
 void SettingViewController::switchChanged(ui::Switch& sender) {
   if (sender.tag() == kMutiColorSwitchTag) {
     base::UserDefaults::standard().setBool(kMutiColorModeKey, sender.isOn());
-    base::NotificationCenter::defaultCenter().post(kOlbookAddNoti);
+    base::NotificationCenter::defaultCenter().post(notify::kOlbookAdd);
     tableView_->reloadData();
   } else if (sender.tag() == kScreenNoFadeSwitchTag) {
     ReadConfigManager::sharManager().setScreenNoFade(sender.isOn());

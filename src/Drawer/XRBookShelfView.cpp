@@ -15,6 +15,7 @@
 #include "gfx/ImageEffects.h"
 #include "ui/AlertView.h"
 #include "ui/Device.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void XRBookEditView::doEdit() {
 void XRBookEditView::editDone() {
   bEdit_ = false;
   editBtn_->setTitle(base::Bundle::localizedString("Edit"), ui::ControlStateNormal);
-  postShelfNotice(kExitShelfEditModeNotification);
+  postShelfNotice(notify::kExitShelfEditMode);
 }
 
 void XRBookEditView::layoutSubviews() {
@@ -229,7 +230,7 @@ void XRBookShelfView::doEdit() {
   syncEditBar();
   showDeleteBar(shelfEditMode_);
   gridMoveView_->setEditMode(shelfEditMode_);
-  postShelfNotice(shelfEditMode_ ? kBookShelfEditBeginNotification : kBookShelfEditDoneNotification);
+  postShelfNotice(shelfEditMode_ ? notify::kBookShelfEditBegin : notify::kBookShelfEditDone);
 }
 
 void XRBookShelfView::syncEditBar() {
@@ -238,7 +239,7 @@ void XRBookShelfView::syncEditBar() {
   if (editHeaderView_->bEdit() != shelfEditMode_) editHeaderView_->doEdit();
 }
 
-void XRBookShelfView::doEditDone() { postShelfNotice(kExitShelfEditModeNotification); }
+void XRBookShelfView::doEditDone() { postShelfNotice(notify::kExitShelfEditMode); }
 
 void XRBookShelfView::editDone() {
   editHeaderView_->editDone();
@@ -333,7 +334,7 @@ void XRBookShelfView::releaseNoItemView() {
   drop(gotoStoreBtn_);
 }
 
-void XRBookShelfView::gotoBookStore() { postShelfNotice(kGotoBookStoreAction); }
+void XRBookShelfView::gotoBookStore() { postShelfNotice(notify::kGotoBookStoreAction); }
 
 void XRBookShelfView::showOutLabel(bool show) {
   auto label = outLabel_;

@@ -20,13 +20,6 @@
 
 class CustomGridView;
 
-// Posted (object nil) when shelf edit mode begins and ends, when it is to be left, and when
-// the empty shelf's button asks for the bookstore.
-inline constexpr const char* kBookShelfEditBeginNotification = "bookShelfEditBeginNotification";
-inline constexpr const char* kBookShelfEditDoneNotification = "bookShelfEditDoneNotification";
-inline constexpr const char* kExitShelfEditModeNotification = "exitShelfEditModeNotification";
-inline constexpr const char* kGotoBookStoreAction = "gotoBookStoreAction";
-
 // What the shelf view's owner answers: the movable grid's protocols (the view hands it to
 // the grid) and the delete bar's two actions.
 class XRBookShelfViewDelegate : public XRGridMoveDelegate, public XRGridMoveDataSource {

@@ -34,6 +34,7 @@
 #include "ui/StatusBar.h"
 #include "ui/Window.h"
 #include "Utilites/TextHelpers.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -113,19 +114,19 @@ void XRBookShelfViewController::viewDidLoad() {
       if (auto s = weak.lock()) ((*s).*action)(n);
     }));
   };
-  observeWith(JWDownloader::kStateChangedNotification, &XRBookShelfViewController::DownloadStateChanged);
-  observe("bookUploadNotification", &XRBookShelfViewController::ftpBookUploadSuccess);
-  observeWith("outFIleURLNotification", &XRBookShelfViewController::receiveOutFile);
-  observe("YSBookAddToBookShelfNoti", &XRBookShelfViewController::addBookToShelf);
-  observe("olbookAddNoti", &XRBookShelfViewController::addBookToShelf);
-  observe("exitReadingNotification", &XRBookShelfViewController::readExited);
-  observe(kBookShelfEditBeginNotification, &XRBookShelfViewController::bookShelfBegin);
-  observe(kBookShelfEditDoneNotification, &XRBookShelfViewController::bookShelfDone);
-  observe("checkOnlineBookUpdated", &XRBookShelfViewController::checkOnlineBookUpdated);
-  observe("checkShelfNotification", &XRBookShelfViewController::getShelfAdvertise);
-  observe(kExitShelfEditModeNotification, &XRBookShelfViewController::exitShelfEdit);
-  observe("enterLeftDrawNotification", &XRBookShelfViewController::enterLeftNoti);
-  observe("onlineConfigFinishedNoti", &XRBookShelfViewController::onlineConfigNoti);
+  observeWith(notify::kDownloadStateChanged, &XRBookShelfViewController::DownloadStateChanged);
+  observe(notify::kBookUpload, &XRBookShelfViewController::ftpBookUploadSuccess);
+  observeWith(notify::kOutFileURL, &XRBookShelfViewController::receiveOutFile);
+  observe(notify::kYSBookAddToBookShelf, &XRBookShelfViewController::addBookToShelf);
+  observe(notify::kOlbookAdd, &XRBookShelfViewController::addBookToShelf);
+  observe(notify::kExitReading, &XRBookShelfViewController::readExited);
+  observe(notify::kBookShelfEditBegin, &XRBookShelfViewController::bookShelfBegin);
+  observe(notify::kBookShelfEditDone, &XRBookShelfViewController::bookShelfDone);
+  observe(notify::kCheckOnlineBookUpdated, &XRBookShelfViewController::checkOnlineBookUpdated);
+  observe(notify::kCheckShelf, &XRBookShelfViewController::getShelfAdvertise);
+  observe(notify::kExitShelfEditMode, &XRBookShelfViewController::exitShelfEdit);
+  observe(notify::kEnterLeftDraw, &XRBookShelfViewController::enterLeftNoti);
+  observe(notify::kOnlineConfigFinished, &XRBookShelfViewController::onlineConfigNoti);
 
   checkOnlineBookUpdated();
   shelfItem_ = JWBookShelfManagement::shareManager().selectedBookShelfItem();
@@ -396,7 +397,7 @@ void XRBookShelfViewController::openReading(const std::shared_ptr<XRBook>& book)
   else
     presentViewController(navReading_, false);
   if (auto services = AppServices::current()) services->setReadingVC(readingVC_);
-  base::NotificationCenter::defaultCenter().post("enterReading");
+  base::NotificationCenter::defaultCenter().post(notify::kEnterReading);
   JWBookShelfManagement::shareManager().setBReadingMode(true);
   svc::Analytics::event("reading");
 }
@@ -588,7 +589,7 @@ void XRBookShelfViewController::jwGridOperaterStartLongPressed() {
   if (!shelf || shelf->getShelfEditMode()) return;
   shelf->doEdit();
   setDrawerGesture(false);
-  base::NotificationCenter::defaultCenter().post("enterShelfEditModeNotification");
+  base::NotificationCenter::defaultCenter().post(notify::kEnterShelfEditMode);
 }
 
 void XRBookShelfViewController::jwGridOperaterGroupWillOpen() {

@@ -53,7 +53,6 @@ class XRBookShelfViewController : public ui::ViewController,
   static constexpr const char* kTitle = "Pelmaro";
   static constexpr const char* kEmptySelection = "请选择要删除的书籍。";
   static constexpr const char* kSwapDeleteMessage = "确定要删除这些书籍的缓存？";
-  static constexpr const char* kUpdateFinishedNotification = "checkOnlineBookUpdatedFinished";
   // A local book file of this size or less is broken.
   static constexpr uint64_t kBrokenFileSize = 1000;
   static constexpr double kImportOpenDelay = 0.5;

@@ -21,6 +21,7 @@
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "Utilites/UIImageEx.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void XRBookShelfViewController::doDelete() {
     base::postOnMain([weak] {
       JWAnimationView::stopAnimation();
       if (auto s2 = weak.lock()) s2->reloadData();
-      base::NotificationCenter::defaultCenter().post(kExitShelfEditModeNotification);
+      base::NotificationCenter::defaultCenter().post(notify::kExitShelfEditMode);
     });
   };
   confirm->show();
@@ -119,7 +120,7 @@ void XRBookShelfViewController::doSwapDelete() {
     base::postOnMain([weak] {
       JWAnimationView::stopAnimation();
       if (auto s2 = weak.lock()) s2->reloadData();
-      base::NotificationCenter::defaultCenter().post(kExitShelfEditModeNotification);
+      base::NotificationCenter::defaultCenter().post(notify::kExitShelfEditMode);
     });
   };
   confirm->show();

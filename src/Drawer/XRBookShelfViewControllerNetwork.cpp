@@ -24,6 +24,7 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void XRBookShelfViewController::advanceCheckQueue(bool answered) {
     return;
   }
   reloadData();
-  if (answered) base::NotificationCenter::defaultCenter().post(kUpdateFinishedNotification);
+  if (answered) base::NotificationCenter::defaultCenter().post(notify::kCheckOnlineBookUpdatedFinished);
 }
 
 void XRBookShelfViewController::applyUpdateCheck(const std::shared_ptr<JWRequest>& request) {
@@ -133,7 +134,7 @@ void XRBookShelfViewController::applyUpdateCheck(const std::shared_ptr<JWRequest
                 [&](JWBookManager& lib, const std::string& bookId) { lib.saveVQOnlineBookChapterList(toc, bookId); });
   }
   reloadData();
-  base::NotificationCenter::defaultCenter().post(kUpdateFinishedNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kCheckOnlineBookUpdatedFinished);
 }
 
 void XRBookShelfViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {

@@ -16,6 +16,7 @@
 #include "base/TextCodec.h"
 #include "gfx/Font.h"
 #include "Utilites/TextHelpers.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -343,13 +344,13 @@ void XRGridCell::cancelTimer() {
 std::string XRGridCell::selfTag() const { return std::to_string(reinterpret_cast<uintptr_t>(this)); }
 
 void XRGridCell::hoverOverGroupZone() {
-  base::NotificationCenter::defaultCenter().post(kCellMoveInGroupArea, nullptr);
+  base::NotificationCenter::defaultCenter().post(notify::kCellMoveInGroupArea, nullptr);
   auto self = shared();
   ui::View::animate(0.15, [self] { self->setTransform(gfx::AffineTransform::scale(0.9, 0.9)); });
 }
 
 void XRGridCell::hoverOutGroupZone() {
-  base::NotificationCenter::defaultCenter().post(kCellMoveOutGroupArea, nullptr);
+  base::NotificationCenter::defaultCenter().post(notify::kCellMoveOutGroupArea, nullptr);
   auto self = shared();
   ui::View::animate(0.15, [self] { self->setTransform(gfx::AffineTransform::scale(1.1, 1.1)); });
 }

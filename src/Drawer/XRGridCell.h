@@ -24,9 +24,6 @@ class XRBook;
 class XRGridCell;
 class XRNewView;
 
-inline constexpr const char* kCellMoveInGroupArea = "cellMoveInGroupArea";
-inline constexpr const char* kCellMoveOutGroupArea = "cellMoveOutGroupArea";
-
 class XRGridCellDelegate {
  public:
   virtual ~XRGridCellDelegate() = default;

@@ -26,6 +26,7 @@
 #include "base/Shared.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -351,7 +352,7 @@ void OLBookSwapManager::notifiProgress() {
   base::Json info = {{"bookId", curSwapBookId_},
                      {"curSwapIndex", curSwapIndex_ - curSwapStatus_->swapIndex},
                      {"swapLength", curSwapStatus_->getRealTotalLength()}};
-  base::NotificationCenter::defaultCenter().post(kProgressNotification, nullptr, info);
+  base::NotificationCenter::defaultCenter().post(notify::kOLBookSwapProgressChanged, nullptr, info);
 }
 
 void OLBookSwapManager::advance() {
@@ -412,10 +413,10 @@ void OLBookSwapManager::swapNext() {
     updateSwapBookInfo(*job);
     makeCurrent(job, job->swapCurIndex);
     startSwap();
-    base::NotificationCenter::defaultCenter().post(kFinishedNotification);
+    base::NotificationCenter::defaultCenter().post(notify::kOLBookSwapFinished);
     return;
   }
-  base::NotificationCenter::defaultCenter().post(kFinishedNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kOLBookSwapFinished);
   if (AppServices::holdsBackgroundTask()) AppServices::current()->endBackgroundTask();
 }
 
@@ -557,7 +558,7 @@ void OLBookSwapManager::recoverStatus() {
       removeFromWaitQueue(job->bookId);
       makeCurrent(job, job->swapCurIndex);
       startSwap();
-      base::NotificationCenter::defaultCenter().post(kFinishedNotification);
+      base::NotificationCenter::defaultCenter().post(notify::kOLBookSwapFinished);
     }
   }
 }

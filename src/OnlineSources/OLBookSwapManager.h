@@ -57,8 +57,6 @@ class OLBookSwapStatus {
 
 class OLBookSwapManager : public JWRequestDelegate, public std::enable_shared_from_this<OLBookSwapManager> {
  public:
-  static constexpr const char* kFinishedNotification = "olBookSwapHaveFinishedNoti";
-  static constexpr const char* kProgressNotification = "olbookSwapProgressChangedNoti";
   static constexpr const char* kAskMessage = "有书籍在缓存队列里需要缓存，现在立刻缓存吗，这会消耗你的流量？";
   static constexpr const char* kDoneMessageFormat = "<%@>已经缓存完了";
   static constexpr const char* kFailedMessageFormat = "<%@>有%@章缓存失败，可在缓存管理中重试";

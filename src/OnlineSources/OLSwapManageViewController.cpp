@@ -18,6 +18,7 @@
 #include "ui/Device.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ OLSwapManageCell::OLSwapManageCell(ui::TableViewCellStyle style, const std::stri
   controlBtn_->addAction(ui::ControlEventTouchUpInside,
                          [raw](ui::Control&, const ui::Event*) { raw->controlBtnClicked(); });
   progressObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-      OLBookSwapManager::kProgressNotification, nullptr,
-      [raw](const base::Notification& n) { raw->updatedProgress(n); });
+      notify::kOLBookSwapProgressChanged, nullptr, [raw](const base::Notification& n) { raw->updatedProgress(n); });
 }
 
 void OLSwapManageCell::setUpSubviews() {
@@ -212,10 +212,11 @@ void OLSwapManageViewController::viewDidLoad() {
   });
   setRightButton();
   setPageNavBarBackground(*this);
-  finishedObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-      OLBookSwapManager::kFinishedNotification, nullptr, [weak](const base::Notification&) {
-        if (auto self = weak.lock()) self->reloadView();
-      });
+  finishedObservation_ = base::NotificationCenter::defaultCenter().addObserver(notify::kOLBookSwapFinished, nullptr,
+                                                                               [weak](const base::Notification&) {
+                                                                                 if (auto self = weak.lock())
+                                                                                   self->reloadView();
+                                                                               });
 }
 
 void OLSwapManageViewController::setRightButton() {

@@ -20,6 +20,7 @@
 #include "base/Log.h"
 #include "base/Shared.h"
 #include "base/TextCodec.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void YSOnlineParser::init() {
   // Unbound: an empty list (no stored list is looked up for a book that is not there).
   chapterList_ = std::make_shared<YSBookChapterList>();
   std::weak_ptr<YSOnlineParser> weak = weak_from_this();
-  disconnectObservation_ = base::NotificationCenter::defaultCenter().addObserver("networkDisconnectNoti", nullptr,
+  disconnectObservation_ = base::NotificationCenter::defaultCenter().addObserver(notify::kNetworkDisconnect, nullptr,
                                                                                  [weak](const base::Notification&) {
                                                                                    if (base::isMainThread()) {
                                                                                      if (auto self = weak.lock())
@@ -296,7 +297,7 @@ void YSOnlineParser::swapChapterTextFromSort(int64_t first, int64_t last) {
         continue;
       }
       if (library.isChapterTextExistWithNid(entry.get(), nid)) continue;
-      base::NotificationCenter::defaultCenter().post(kDownloadingChapterNoti);
+      base::NotificationCenter::defaultCenter().post(notify::kYSDownloadingChapter);
       std::optional<std::string> address;
       if (!entry->chapterUrl().empty()) address = entry->chapterUrl();
       auto request = YSBookTextRequest::create(bound->gid(), bound->nid(), esid, entry->sort(), address);
@@ -387,7 +388,7 @@ void YSOnlineParser::drainCheck() {
     }
   }
   if (empty) condition_.notify_all();
-  if (announce) base::NotificationCenter::defaultCenter().post(kDownloadingFinishedNoti);
+  if (announce) base::NotificationCenter::defaultCenter().post(notify::kYSDownloadingFinished);
 }
 
 void YSOnlineParser::requestCompleted(const std::shared_ptr<JWRequest>& request) {

@@ -49,8 +49,6 @@ class YSOnlineParser : public JWOnlineBookParser,
                        public JWRequestDelegate,
                        public std::enable_shared_from_this<YSOnlineParser> {
  public:
-  static constexpr const char* kDownloadingChapterNoti = "ysDownloadingChapterNoti";
-  static constexpr const char* kDownloadingFinishedNoti = "ysDownloadingFinishedNoti";
   // How long a read waits for its downloads by default.
   static constexpr double kDefaultWaitLimitSeconds = 120;
   // Entries fetched on each side of a missing chapter, and ahead of the highest stored one.

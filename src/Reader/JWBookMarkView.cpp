@@ -8,6 +8,7 @@
 #include "Reader/JWBookMarkTitleCell.h"
 #include "Reader/ReaderPanelLook.h"
 #include "base/Bundle.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ JWBookMarkView::JWBookMarkView(const gfx::Rect& frame) : ui::View(frame) {
   isSliderTap_ = false;
 
   percentObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-      kPercentChangedNotification, nullptr, [this](const base::Notification&) { readPercentChanged(); });
+      notify::kPercentChanged, nullptr, [this](const base::Notification&) { readPercentChanged(); });
 }
 
 void JWBookMarkView::ensureSubviews() {

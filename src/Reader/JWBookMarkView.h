@@ -58,7 +58,6 @@ class JWBookMarkView : public ui::View {
   static constexpr double kAnimationSeconds = 0.3;
   // Slider moves closer than this to the value a drag started at do not scroll the table.
   static constexpr float kSliderDeadZone = 0.05f;
-  static constexpr const char* kPercentChangedNotification = "percentChanged";
 
   explicit JWBookMarkView(const gfx::Rect& frame);
   ~JWBookMarkView() override;

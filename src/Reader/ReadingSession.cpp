@@ -17,6 +17,7 @@
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "base/Dispatch.h"
 #include "base/Notifications.h"
+#include "Utilites/NotificationNames.h"
 
 std::shared_ptr<ReadingSession> ReadingSession::create(const XRBook& book) {
   return std::shared_ptr<ReadingSession>(new ReadingSession(book));
@@ -253,7 +254,7 @@ void ReadingSession::moveToNeighbour(bool forward, std::function<void(bool moved
   runOnWorker([reader, moved, forward, move] { *moved = move(*reader, forward); },
               [this, moved, forward, place = std::move(place)] {
                 place(*moved, true);
-                if (forward && *moved) base::NotificationCenter::defaultCenter().post(kReadNextSectionNotification);
+                if (forward && *moved) base::NotificationCenter::defaultCenter().post(notify::kReadNextSection);
                 notePosition();
               },
               false);

@@ -27,9 +27,6 @@ class XRBook;
 
 class ReadingSession : public std::enable_shared_from_this<ReadingSession> {
  public:
-  // Posted (no object) when a forward move on the worker took in the next chapter.
-  static constexpr const char* kReadNextSectionNotification = "readNextSectionNotification";
-
   // What leaving, going to the background and the like do with the position.
   enum class SaveState {
     // The page shown is saved.

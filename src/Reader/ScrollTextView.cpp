@@ -10,6 +10,7 @@
 #include "Utilites/UIImageEx.h"
 #include "base/Notifications.h"
 #include "Utilites/TextHelpers.h"
+#include "Utilites/NotificationNames.h"
 
 ScrollTextView::ScrollTextView(const gfx::Rect& frame) : ui::View(frame) {}
 
@@ -91,7 +92,7 @@ void ScrollTextView::setDelegate(std::weak_ptr<ui::ScrollViewDelegate> delegate)
 
 void ScrollTextView::setSectionStr(const std::string& section, float percent) {
   (void)section;
-  base::NotificationCenter::defaultCenter().post(XRReadingView::kPercentChangedNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kPercentChanged);
   readingInfoView_->setPercent(textutil::spacedPercentText(static_cast<double>(percent)));
 }
 

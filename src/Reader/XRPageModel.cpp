@@ -2,6 +2,7 @@
 
 #include "Reader/XRReadingPageBackViewController.h"
 #include "base/Notifications.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ std::shared_ptr<ui::ViewController> XRPageModel::neighbour(ui::ViewController& a
   }
   bLastNext_ = after;
   auto page = slots_[after ? 2 : 0];
-  if (!page) base::NotificationCenter::defaultCenter().post(after ? kLastPageNotification : kFirstPageNotification);
+  if (!page) base::NotificationCenter::defaultCenter().post(after ? notify::kLastPage : notify::kFirstPage);
   std::weak_ptr<XRPageModel> weak = weak_from_this();
   if (aniTimer_) aniTimer_->invalidate();
   aniTimer_ = base::Timer::scheduled(kAnimationGuard, false, [weak](base::Timer&) {

@@ -15,8 +15,6 @@
 
 class XRPageModel : public ui::PageViewControllerDataSource, public std::enable_shared_from_this<XRPageModel> {
  public:
-  static constexpr const char* kFirstPageNotification = "firstPageNoti";
-  static constexpr const char* kLastPageNotification = "lastPageNoti";
   // How long after handing out a neighbour no page is handed out.
   static constexpr double kAnimationGuard = 0.4;
 

@@ -7,6 +7,7 @@
 #include "Utilites/ToolUtility.h"
 #include "base/Log.h"
 #include "ui/ViewController.h"
+#include "Utilites/NotificationNames.h"
 
 XRReaderAdSlot::XRReaderAdSlot(int64_t bookType, std::function<void(bool)> chapterChanged,
                                std::function<std::shared_ptr<ui::ViewController>()> presenter)
@@ -22,7 +23,7 @@ void XRReaderAdSlot::close() {
 // The slot's owner holds it, and the observation goes with the slot.
 void XRReaderAdSlot::observe() {
   observation_ = base::NotificationCenter::defaultCenter().addObserver(
-      kReadNextSectionNotification, nullptr, [this](const base::Notification&) { chapterChange(); });
+      notify::kReadNextSection, nullptr, [this](const base::Notification&) { chapterChange(); });
 }
 
 void XRReaderAdSlot::chapterChange() {

@@ -20,7 +20,6 @@ class ViewController;
 
 class XRReaderAdSlot : public VQAdDelegate, public std::enable_shared_from_this<XRReaderAdSlot> {
  public:
-  static constexpr const char* kReadNextSectionNotification = "readNextSectionNotification";
   static constexpr const char* kNativeLoadedLog = "信息流广告拉取成功";
 
   // `bookType` of the open book (0: a TXT book). `chapterChanged` runs on each chapter change

@@ -21,6 +21,7 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "Utilites/TextHelpers.h"
+#include "Utilites/NotificationNames.h"
 
 XRReadingView::XRReadingView(const gfx::Rect& frame) : ui::View(frame) {}
 
@@ -76,7 +77,7 @@ void XRReadingView::setTextReader(const std::shared_ptr<TextReader>& reader, Pag
 
 void XRReadingView::setSectionStr(const std::string& section, float percent) {
   (void)section;
-  base::NotificationCenter::defaultCenter().post(kPercentChangedNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kPercentChanged);
   percent_ = percent;
   readingInfoView_->setPercent(textutil::spacedPercentText(static_cast<double>(percent)));
 }

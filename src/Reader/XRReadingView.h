@@ -18,7 +18,6 @@ class TextReader;
 
 class XRReadingView : public ui::View, public CustomTextViewDelegate, public XRTailAdViewDelegate {
  public:
-  static constexpr const char* kPercentChangedNotification = "percentChanged";
   static constexpr double kInfoHeight = 22;
   // Kinds of page-tail ad.
   static constexpr int32_t kTailAdHouse = 1;

@@ -28,6 +28,7 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 #include "Utilites/TextHelpers.h"
+#include "Utilites/NotificationNames.h"
 
 // ---- Creation.
 
@@ -147,26 +148,26 @@ void XRReadingViewController::viewDidLoad() {
   };
   if (session_->book()->isOnlineBook()) {
     networkDownObservation_ =
-        center.addObserver("networkDisconnectNoti", nullptr, on(&XRReadingViewController::networkDisconnected));
+        center.addObserver(notify::kNetworkDisconnect, nullptr, on(&XRReadingViewController::networkDisconnected));
     networkUpObservation_ =
-        center.addObserver("networkConnectNoti", nullptr, on(&XRReadingViewController::networkConnected));
+        center.addObserver(notify::kNetworkConnect, nullptr, on(&XRReadingViewController::networkConnected));
   }
   chooseTurn(turnMode());
   turn_->prepare();
   prepareForReader(session_->filePath());
 
   const std::pair<const char*, void (XRReadingViewController::*)()> observers[] = {
-      {"readingCurTimeNotification", &XRReadingViewController::updateTimer},
-      {"ysDownloadingChapterNoti", &XRReadingViewController::ysStartSwaping},
-      {"ysDownloadingFinishedNoti", &XRReadingViewController::ysFinishedSwaping},
-      {"firstPageNoti", &XRReadingViewController::firstPageNoti},
-      {"lastPageNoti", &XRReadingViewController::lastPageNoti},
-      {"checkOnlineBookUpdatedFinished", &XRReadingViewController::checkOnlineBookUpdateFinished},
-      {"bookmarkupdate", &XRReadingViewController::didBookMarkNotification},
-      {"gotoBackground", &XRReadingViewController::gotoBackgroundNotification},
-      {"gotoForgeround", &XRReadingViewController::gotoForgegroundNotification},
-      {"bookmarkLogoUpdate", &XRReadingViewController::updateViewMarkLogo},
-      {"adRemoveUpdateFinished", &XRReadingViewController::adRemoveUpdateFinished},
+      {notify::kReadingCurTime, &XRReadingViewController::updateTimer},
+      {notify::kYSDownloadingChapter, &XRReadingViewController::ysStartSwaping},
+      {notify::kYSDownloadingFinished, &XRReadingViewController::ysFinishedSwaping},
+      {notify::kFirstPage, &XRReadingViewController::firstPageNoti},
+      {notify::kLastPage, &XRReadingViewController::lastPageNoti},
+      {notify::kCheckOnlineBookUpdatedFinished, &XRReadingViewController::checkOnlineBookUpdateFinished},
+      {notify::kBookmarkUpdate, &XRReadingViewController::didBookMarkNotification},
+      {notify::kGotoBackground, &XRReadingViewController::gotoBackgroundNotification},
+      {notify::kGotoForeground, &XRReadingViewController::gotoForgegroundNotification},
+      {notify::kBookmarkLogoUpdate, &XRReadingViewController::updateViewMarkLogo},
+      {notify::kAdRemoveUpdateFinished, &XRReadingViewController::adRemoveUpdateFinished},
   };
   for (const auto& [name, handler] : observers) observations_.push_back(center.addObserver(name, nullptr, on(handler)));
 

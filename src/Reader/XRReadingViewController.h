@@ -76,8 +76,6 @@ class XRReadingViewController : public ui::ViewController,
                                 public JWFontSettingViewDelegate,
                                 public JWMarkSettingViewDelegate {
  public:
-  static constexpr const char* kExitReadingNotification = "exitReadingNotification";
-  static constexpr const char* kReadNextSectionNotification = "readNextSectionNotification";
   static constexpr const char* kLastReadBookPathKey = "lastReadBookPath";
   static constexpr const char* kLastPageToast = "已经是最后一页了";
   static constexpr const char* kNoCacheToast = "下一章没有缓存,请链接网络再试！";

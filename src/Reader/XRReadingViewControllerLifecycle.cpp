@@ -26,6 +26,7 @@
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusBar.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void XRReadingViewController::doBack() {
   if (timer_) timer_->invalidate();
   timer_.reset();
   closeAds();
-  base::NotificationCenter::defaultCenter().post(kExitReadingNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kExitReading);
   if (bPush_) {
     if (auto nav = navigationController()) nav->popViewControllerAnimated(false);
   } else if (auto nav = navigationController()) {

@@ -28,6 +28,7 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 std::mutex gShelfFactoryMutex;
@@ -84,10 +85,10 @@ void HVZBookShelfVC::viewDidLoad() {
       if (auto s = weak.lock()) ((*s).*action)();
     }));
   };
-  observe("checkOnlineBookUpdated", &HVZBookShelfVC::checkOnlineBookUpdated);
-  observe("checkShelfNotification", &HVZBookShelfVC::getShelfAdvertise);
-  observe("onlineConfigFinishedNoti", &HVZBookShelfVC::onlineConfigNoti);
-  observe("exitReadingNotification", &HVZBookShelfVC::readExited);
+  observe(notify::kCheckOnlineBookUpdated, &HVZBookShelfVC::checkOnlineBookUpdated);
+  observe(notify::kCheckShelf, &HVZBookShelfVC::getShelfAdvertise);
+  observe(notify::kOnlineConfigFinished, &HVZBookShelfVC::onlineConfigNoti);
+  observe(notify::kExitReading, &HVZBookShelfVC::readExited);
 }
 
 void HVZBookShelfVC::viewWillAppear(bool) {
@@ -212,7 +213,7 @@ void HVZBookShelfVC::addShelfBookClick() {
     exitDeleteState();
     return;
   }
-  base::NotificationCenter::defaultCenter().post(kGotoBookStoreNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kGotoBookStore);
 }
 
 void HVZBookShelfVC::searchBtnDidClick() {
@@ -279,7 +280,7 @@ void HVZBookShelfVC::openReading(const std::shared_ptr<XRBook>& book) {
     presentViewController(nav, false);
   // The presenting navigation controller keeps the screen from here on.
   readingVC_.reset();
-  base::NotificationCenter::defaultCenter().post("enterReading");
+  base::NotificationCenter::defaultCenter().post(notify::kEnterReading);
   JWBookShelfManagement::shareManager().setBReadingMode(true);
   svc::Analytics::event("reading");
   JWBookManager::manager().addLatestReadBook(*book);
@@ -402,7 +403,7 @@ void HVZBookShelfVC::applyUpdateCheck(const VQOLBookUpdateCheckRequest& request)
     library.saveVQOnlineBookChapterList(toc, entry->bookId());
   }
   doReloadShelf();
-  base::NotificationCenter::defaultCenter().post(kUpdateFinishedNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kCheckOnlineBookUpdatedFinished);
 }
 
 void HVZBookShelfVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {

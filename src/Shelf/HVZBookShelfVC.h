@@ -33,10 +33,8 @@ class HVZBookShelfVC : public ui::ViewController,
                        public JWRequestDelegate,
                        public OLBookSourceViewDelegate {
  public:
-  static constexpr const char* kGotoBookStoreNotification = "gotoBookStore";
   static constexpr const char* kDeleteTitle = "Pelmaro";
   static constexpr const char* kDeleteMessage = "您确定要把该书移除书架吗？";
-  static constexpr const char* kUpdateFinishedNotification = "checkOnlineBookUpdatedFinished";
 
   // The in-app web page for a link and a title (the shell's page); set at registration.
   using WebPageFactory =

@@ -53,6 +53,7 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 #include "Utilites/TextHelpers.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ void AppDelegate::startOnlineServices() {
   auto& center = base::NotificationCenter::defaultCenter();
   std::weak_ptr<AppDelegate> weak = weak_from_this();
   onlineConfigObservation_ =
-      center.addObserver(XROnlineParmManager::kFinishedNotification, nullptr, [weak](const base::Notification&) {
+      center.addObserver(notify::kOnlineConfigFinished, nullptr, [weak](const base::Notification&) {
         if (auto self = weak.lock()) self->checkUpdate();
       });
   XROnlineParmManager::shareManager();
@@ -166,7 +167,7 @@ void AppDelegate::startOnlineServices() {
         if (auto self = weak.lock()) self->umOnlineConfigFinished();
       });
   adRemoveObservation_ =
-      center.addObserver(XRAdShowManage::kUpdateFinishedNotification, nullptr, [weak](const base::Notification&) {
+      center.addObserver(notify::kAdRemoveUpdateFinished, nullptr, [weak](const base::Notification&) {
         if (auto self = weak.lock()) self->adRemoveInfoFinished();
       });
 }
@@ -175,7 +176,7 @@ void AppDelegate::prepareStorage() {
   // A library that cannot be written (a full disk) would quietly lose this run's changes.
   std::weak_ptr<AppDelegate> weak = weak_from_this();
   librarySaveObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-      JWBookManager::kLibrarySaveFailedNotification, nullptr, [weak](const base::Notification&) {
+      notify::kLibrarySaveFailed, nullptr, [weak](const base::Notification&) {
         if (auto self = weak.lock()) self->showAlert(kLibraryNotSavedMessage, "确定", {}, nullptr);
       });
   JWImageCacheManager::prepareLocalImageCacheDirectory();
@@ -188,10 +189,10 @@ void AppDelegate::startNetworkWatching() {
   auto& center = base::NotificationCenter::defaultCenter();
   std::weak_ptr<AppDelegate> weak = weak_from_this();
   registerForNetworkReachabilityNotifications();
-  disconnectObservation_ = center.addObserver("networkDisconnectNoti", nullptr, [weak](const base::Notification&) {
+  disconnectObservation_ = center.addObserver(notify::kNetworkDisconnect, nullptr, [weak](const base::Notification&) {
     if (auto self = weak.lock()) self->networkDisconnected();
   });
-  connectObservation_ = center.addObserver("networkConnectNoti", nullptr, [weak](const base::Notification&) {
+  connectObservation_ = center.addObserver(notify::kNetworkConnect, nullptr, [weak](const base::Notification&) {
     if (auto self = weak.lock()) self->networkConnected();
   });
   JWNetworkStatusManagement::shareManager();
@@ -360,7 +361,7 @@ void AppDelegate::exitTutoriaClick(TutoriaViewController&) {
 // ------------------------------------------------------------------------------- life cycle
 
 void AppDelegate::applicationDidEnterBackground(ui::Application& app) {
-  base::NotificationCenter::defaultCenter().post(kGotoBackgroundNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kGotoBackground);
   app.setApplicationIconBadgeNumber(0);
   auto& queue = OLBookSwapManager::manager();
   if (!queue.isHaveBookDownloading() || !ui::Device::current().isMultitaskingSupported()) return;
@@ -386,7 +387,7 @@ void AppDelegate::applicationWillEnterForeground(ui::Application& app) {
   backgroundTask_ = ui::kInvalidBackgroundTask;
   app.setApplicationIconBadgeNumber(0);
   auto& center = base::NotificationCenter::defaultCenter();
-  for (const char* name : kForegroundNotifications) center.post(name);
+  for (const char* name : notify::kForegroundNames) center.post(name);
   OLBookSwapManager::manager().doSwap();
   if (!JWNetworkStatusManagement::shareManager().isNetworkConnect() && internetReachability_) {
     unsubscribeFromNetworkReachabilityNotifications();
@@ -645,7 +646,7 @@ bool AppDelegate::applicationOpenURLSourceApplicationAnnotation(ui::Application&
         base::logError("refused the handed-over " + path + ": not a regular file");
         return true;
       }
-      base::NotificationCenter::defaultCenter().post(kOutFileURLNotification, nullptr, base::Json{{"url", url}});
+      base::NotificationCenter::defaultCenter().post(notify::kOutFileURL, nullptr, base::Json{{"url", url}});
       return true;
     }
   }

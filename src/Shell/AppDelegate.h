@@ -41,13 +41,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   // How the push being handled reached the application.
   enum PushState : int64_t { kPushActive = 1, kPushFromBackground = 2, kPushLaunch = 3 };
 
-  static constexpr const char* kOutFileURLNotification = "outFIleURLNotification";
-  static constexpr const char* kGotoBackgroundNotification = "gotoBackground";
   // Shown when the library file cannot be written (once per run of failed writes).
   static constexpr const char* kLibraryNotSavedMessage =
       "存储空间不足，书架无法保存，刚才的更改下次启动时会丢失。请清理空间。";
-  static constexpr const char* kForegroundNotifications[4] = {"readingCurTimeNotification", "checkOnlineBookUpdated",
-                                                              "checkShelfNotification", "gotoForgeround"};
 
   static std::shared_ptr<AppDelegate> create();
   // The shared application's delegate when it is an AppDelegate, else null.

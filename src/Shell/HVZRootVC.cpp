@@ -18,6 +18,7 @@
 #include "ui/StatusBar.h"
 #include "ui/TabBar.h"
 #include "ui/TapGestureRecognizer.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -79,10 +80,10 @@ void HVZRootVC::viewDidLoad() {
 
   std::weak_ptr<HVZRootVC> weak = std::static_pointer_cast<HVZRootVC>(sharedController());
   auto& center = base::NotificationCenter::defaultCenter();
-  shelfObservation_ = center.addObserver(kGotoBookShelfNotification, nullptr, [weak](const base::Notification&) {
+  shelfObservation_ = center.addObserver(notify::kGotoBookShelf, nullptr, [weak](const base::Notification&) {
     if (auto self = weak.lock()) self->gotoShelf();
   });
-  storeObservation_ = center.addObserver(kGotoBookStoreNotification, nullptr, [weak](const base::Notification&) {
+  storeObservation_ = center.addObserver(notify::kGotoBookStore, nullptr, [weak](const base::Notification&) {
     if (auto self = weak.lock()) self->gotoStore();
   });
 

@@ -16,8 +16,6 @@ class HVZSettingVC;
 
 class HVZRootVC : public ui::ViewController, public ui::TabBarControllerDelegate {
  public:
-  static constexpr const char* kGotoBookShelfNotification = "gotoBookShelf";
-  static constexpr const char* kGotoBookStoreNotification = "gotoBookStore";
   static constexpr double kItemSpacingPer375 = 113;
 
   HVZRootVC();

@@ -30,6 +30,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/TapGestureRecognizer.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 const gfx::Color kBarColor = gfx::Color::fromRGBA8(61, 182, 249);
@@ -119,7 +120,7 @@ void HZVBookDetailDescribeCellTopView::build() {
   for (auto& label : {state_, update_, author_, name_}) addSubview(label);
 
   scrollObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-      kScrollNotification, nullptr, [weak](const base::Notification& n) {
+      notify::kBookDetailScroll, nullptr, [weak](const base::Notification& n) {
         auto s = weak.lock();
         auto* table = static_cast<ui::ScrollView*>(const_cast<void*>(n.object));
         if (s && table) s->tableDidScroll(table->contentOffset().y);
@@ -386,7 +387,7 @@ void HZVBookDetailVC::doBack() {
 
 void HZVBookDetailVC::downLoad() {
   if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(false);
-  base::NotificationCenter::defaultCenter().post("gotoBookShelf");
+  base::NotificationCenter::defaultCenter().post(notify::kGotoBookShelf);
 }
 
 void HZVBookDetailVC::beginGetBookDetail() {
@@ -550,5 +551,5 @@ void HZVBookDetailVC::scrollViewDidScroll(ui::ScrollView& scrollView) {
   const double alpha = y > 50 ? std::min(1.0, 1 - (114 - y) / 64) : 0;
   if (auto nav = navigationController())
     UINavigationBarOverlay::setOverlayBackgroundColor(*nav->navigationBar(), kBarColor.withAlpha(alpha));
-  base::NotificationCenter::defaultCenter().post(HZVBookDetailDescribeCellTopView::kScrollNotification, &scrollView);
+  base::NotificationCenter::defaultCenter().post(notify::kBookDetailScroll, &scrollView);
 }

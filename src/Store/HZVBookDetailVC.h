@@ -45,7 +45,6 @@ class HZVBookDetailRecommendCellDelegate {
 class HZVBookDetailDescribeCellTopView : public ui::View {
  public:
   static constexpr double kHeight = 209;
-  static constexpr const char* kScrollNotification = "HZVBookDetailScrollNoti";
   static std::shared_ptr<HZVBookDetailDescribeCellTopView> create(const gfx::Rect& frame);
   ~HZVBookDetailDescribeCellTopView() override;
 

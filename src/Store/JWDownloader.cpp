@@ -19,6 +19,7 @@
 #include "base/UrlCoding.h"
 #include "ui/AlertView.h"
 #include "Utilites/TextHelpers.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -585,11 +586,11 @@ std::shared_ptr<XRBook> JWDownloader::getBookFromVQBookDetail(const VQBookDetail
 // ============================================================================ notifications
 
 void JWDownloader::postChanged() const {
-  base::NotificationCenter::defaultCenter().post(kStateChangedNotification, nullptr);
+  base::NotificationCenter::defaultCenter().post(notify::kDownloadStateChanged, nullptr);
 }
 
 void JWDownloader::postFailed(const std::string& fileName, const std::string& message) const {
-  base::NotificationCenter::defaultCenter().post(kStateChangedNotification, &failedStatusObject(),
+  base::NotificationCenter::defaultCenter().post(notify::kDownloadStateChanged, &failedStatusObject(),
                                                  Json{{"name", fileName}, {"message", message}});
 }
 

@@ -42,7 +42,6 @@ class JWDownloader : public net::HttpRequestDelegate, public std::enable_shared_
   using RequestPtr = std::shared_ptr<net::HttpRequest>;
   using Json = nlohmann::json;
 
-  static constexpr const char* kStateChangedNotification = "DownloadStateChangedNotification";
   // The alert when a finished file's records cannot be written (the download then fails).
   static constexpr const char* kRecordsNotSavedMessage =
       "存储空间不足，书架无法保存，这本书没有加入书架。请清理空间后重新下载。";

@@ -4,6 +4,7 @@
 
 #include "base/Notifications.h"
 #include "base/Shared.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 base::SharedSlot<JWNetworkStatusManagement> gJWNetworkStatusManagementSlot;
@@ -27,7 +28,7 @@ void JWNetworkStatusManagement::setNetworkStatus(uint32_t status) {
   uint32_t old = networkStatus_;
   networkStatus_ = status;
   if (old != 0 && status != 0) return;
-  base::NotificationCenter::defaultCenter().post(status != 0 ? "networkConnectNoti" : "networkDisconnectNoti");
+  base::NotificationCenter::defaultCenter().post(status != 0 ? notify::kNetworkConnect : notify::kNetworkDisconnect);
 }
 
 bool JWNetworkStatusManagement::isNetworkConnect() {

@@ -10,6 +10,7 @@
 #include "base/RunLoop.h"
 #include "base/Shared.h"
 #include "gfx/Image.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 base::SharedSlot<XRImageLoadManager> gXRImageLoadManagerSlot;
@@ -112,7 +113,8 @@ void XRImageLoadManager::finishTag() {
   if (!curTaskId_) return;
   std::string tag = *curTaskId_;
   base::RunLoop::main().post([tag] {
-    base::NotificationCenter::defaultCenter().post(kFinishedNotification, nullptr, nlohmann::json{{"task_id", tag}});
+    base::NotificationCenter::defaultCenter().post(notify::kImageLoadFinished, nullptr,
+                                                   nlohmann::json{{"task_id", tag}});
   });
   thumbnialTaskCenter_.erase(tag);
   curTaskId_.reset();

@@ -19,8 +19,6 @@ class VQImageDownloadRequest;
 
 class XRImageLoadManager : public JWRequestDelegate, public std::enable_shared_from_this<XRImageLoadManager> {
  public:
-  static constexpr const char* kFinishedNotification = "imgLoadManagerFinishedNoti";
-
   static XRImageLoadManager& shareManage();
   // Releases the loader; its requests in flight are cancelled.
   static void destroy();

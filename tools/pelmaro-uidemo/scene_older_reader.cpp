@@ -8,6 +8,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
+#include "Utilites/NotificationNames.h"
 
 #include <cstdio>
 
@@ -81,7 +82,7 @@ bool startOlderReader(ui::Window& window) {
   std::weak_ptr<ui::Window> weakWindow = std::static_pointer_cast<ui::Window>(window.shared());
   static base::Observation entered;
   entered = base::NotificationCenter::defaultCenter().addObserver(
-      "enterReading", nullptr, [weakWindow](const base::Notification&) {
+      notify::kEnterReading, nullptr, [weakWindow](const base::Notification&) {
         auto w = weakWindow.lock();
         auto presented = w ? ui::rootViewController(*w) : nullptr;
         while (presented && presented->presentedViewController()) {

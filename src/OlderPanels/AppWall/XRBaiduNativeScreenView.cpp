@@ -4,6 +4,7 @@
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/StrokeLabel.h"
 #include "base/Notifications.h"
+#include "Utilites/NotificationNames.h"
 
 std::shared_ptr<XRBaiduNativeScreenView> XRBaiduNativeScreenView::create(const gfx::Rect& frame) {
   auto view = std::make_shared<XRBaiduNativeScreenView>(frame);
@@ -76,5 +77,5 @@ void XRBaiduNativeScreenView::doRecord(const std::shared_ptr<BDNativeAdView>& ad
 
 void XRBaiduNativeScreenView::doClose() {
   removeFromSuperview();
-  base::NotificationCenter::defaultCenter().post(kDismissNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kNativeScreenAdDismiss);
 }

@@ -17,7 +17,6 @@ class StrokeLabel;
 
 class XRBaiduNativeScreenView : public ui::View {
  public:
-  static constexpr const char* kDismissNotification = "nativeScreedAdDismissNoti";
   // The shield's and the impression's delay.
   static constexpr double kDelay = 1.0;
 

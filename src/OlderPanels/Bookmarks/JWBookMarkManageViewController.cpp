@@ -12,6 +12,7 @@
 #include "base/Notifications.h"
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
+#include "Utilites/NotificationNames.h"
 
 // ---- View.
 
@@ -151,12 +152,12 @@ void JWBookMarkManageViewController::tableViewDidSelectRowAtIndexPath(ui::TableV
 void JWBookMarkManageViewController::jumpEnded() {
   jumping_ = false;
   view()->setUserInteractionEnabled(true);
-  base::NotificationCenter::defaultCenter().post(kBookmarkUpdateNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kBookmarkUpdate);
   leftAction();
 }
 
 void JWBookMarkManageViewController::leftAction() {
-  base::NotificationCenter::defaultCenter().post(kBookmarkLogoUpdateNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kBookmarkLogoUpdate);
   dismissViewController(true);
 }
 

@@ -69,8 +69,6 @@ class JWBookMarkManageViewController : public ui::ViewController,
                                        public ui::TableViewDataSource,
                                        public ui::TableViewDelegate {
  public:
-  static constexpr const char* kBookmarkUpdateNotification = "bookmarkupdate";
-  static constexpr const char* kBookmarkLogoUpdateNotification = "bookmarkLogoUpdate";
   static constexpr double kRowHeight = 100;
 
   // Moves the reader to a bookmark off the main thread and calls `done` on the main thread.

@@ -19,6 +19,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -178,15 +179,14 @@ void ResManagerViewController::viewDidLoad() {
   auto& center = base::NotificationCenter::defaultCenter();
   int id = nextObservationId();
   observations()[id] =
-      center.addObserver(JWDownloader::kStateChangedNotification, nullptr, [weak](const base::Notification& note) {
+      center.addObserver(notify::kDownloadStateChanged, nullptr, [weak](const base::Notification& note) {
         if (auto page = weak.lock()) page->downloadStatusChanged(note);
       });
   observers_.push_back(id);
   id = nextObservationId();
-  observations()[id] =
-      center.addObserver(XRResHTTPConnection::kFontUploadNotification, nullptr, [weak](const base::Notification&) {
-        if (auto page = weak.lock()) page->fontUpload();
-      });
+  observations()[id] = center.addObserver(notify::kFontUpload, nullptr, [weak](const base::Notification&) {
+    if (auto page = weak.lock()) page->fontUpload();
+  });
   observers_.push_back(id);
 }
 

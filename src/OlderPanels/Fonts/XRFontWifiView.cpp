@@ -16,6 +16,7 @@
 #include "base/Notifications.h"
 #include "base/UrlCoding.h"
 #include "Utilites/TextHelpers.h"
+#include "Utilites/NotificationNames.h"
 
 namespace fs = std::filesystem;
 
@@ -126,8 +127,7 @@ void XRResHTTPConnection::install(TransferServer& transfer) {
             fs::remove(file, ec);
             unusable.push_back(name);
           }
-          if (unusable.size() < stored.size())
-            base::NotificationCenter::defaultCenter().post(XRResHTTPConnection::kFontUploadNotification);
+          if (unusable.size() < stored.size()) base::NotificationCenter::defaultCenter().post(notify::kFontUpload);
         });
         return unusable;
       },

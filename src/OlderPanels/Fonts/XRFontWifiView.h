@@ -30,8 +30,6 @@ class TransferServer;
 // register is changed on the main thread.
 class XRResHTTPConnection {
  public:
-  static constexpr const char* kFontUploadNotification = "fontUploadNotification";
-
   static void install(TransferServer& server);
   // The listing of `folder` in the file system's order: font files of more than 1024 bytes
   // (smaller ones, or ones whose size cannot be read, are skipped and the walk goes on).

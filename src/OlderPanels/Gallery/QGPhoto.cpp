@@ -5,6 +5,7 @@
 #include "base/Dispatch.h"
 #include "base/Files.h"
 #include "base/Notifications.h"
+#include "Utilites/NotificationNames.h"
 
 std::shared_ptr<QGPhoto> QGPhoto::photoWithImage(const gfx::Image& image) {
   auto photo = std::shared_ptr<QGPhoto>(new QGPhoto());
@@ -95,5 +96,5 @@ void QGPhoto::unloadUnderlyingImage() {
 // Images come decoded from their bytes, so the end of a load is announced at once.
 void QGPhoto::imageLoadingComplete() {
   loadingInProgress_ = false;
-  base::NotificationCenter::defaultCenter().post(kLoadingDidEndNotification, static_cast<QGPhotoProtocol*>(this));
+  base::NotificationCenter::defaultCenter().post(notify::kPhotoLoadingDidEnd, static_cast<QGPhotoProtocol*>(this));
 }

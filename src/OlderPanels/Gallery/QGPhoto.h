@@ -15,7 +15,6 @@ class VQImageDownloadRequest;
 
 class QGPhotoProtocol {
  public:
-  static constexpr const char* kLoadingDidEndNotification = "QGPHOTO_LOADING_DID_END_NOTIFICATION";
   virtual ~QGPhotoProtocol() = default;
   // The loaded image, or an empty one.
   virtual gfx::Image underlyingImage() const = 0;

@@ -18,6 +18,7 @@
 #include "ui/Pasteboard.h"
 #include "ui/PhotoAlbum.h"
 #include "ui/StatusBar.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ QGPhotoBrowser::QGPhotoBrowser() { setWantsFullScreenLayout(true); }
 void QGPhotoBrowser::build() {
   std::weak_ptr<QGPhotoBrowser> weak = std::static_pointer_cast<QGPhotoBrowser>(sharedController());
   loadingObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-      QGPhotoProtocol::kLoadingDidEndNotification, nullptr, [weak](const base::Notification& n) {
+      notify::kPhotoLoadingDidEnd, nullptr, [weak](const base::Notification& n) {
         if (auto self = weak.lock()) self->handlePhotoLoadingDidEnd(static_cast<const QGPhotoProtocol*>(n.object));
       });
 }

@@ -4,6 +4,7 @@
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "Utilites/UIDeviceResolutions.h"
 #include "ui/Animation.h"
+#include "Utilites/NotificationNames.h"
 
 // ---- Base.
 
@@ -64,10 +65,11 @@ void ASFontSettingView::build() {
   addSubview(fontPicker_);
   setBtnColor();
   initFontBtnStatus();
-  downloadObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-      kDownloadStateChangedNotification, nullptr, [weak](const base::Notification&) {
-        if (auto me = weak.lock()) me->resourceDownloadFinished();
-      });
+  downloadObservation_ = base::NotificationCenter::defaultCenter().addObserver(notify::kDownloadStateChanged, nullptr,
+                                                                               [weak](const base::Notification&) {
+                                                                                 if (auto me = weak.lock())
+                                                                                   me->resourceDownloadFinished();
+                                                                               });
 }
 
 void ASFontSettingView::initFontSection() {

@@ -50,8 +50,6 @@ class ASBaseSettingView : public ui::View {
 
 class ASFontSettingView : public ASBaseSettingView {
  public:
-  static constexpr const char* kDownloadStateChangedNotification = "DownloadStateChangedNotification";
-
   explicit ASFontSettingView(const gfx::Rect& frame);
   static std::shared_ptr<ASFontSettingView> create(const gfx::Rect& frame);
 

@@ -19,6 +19,7 @@
 #include "base/Log.h"
 #include "base/Notifications.h"
 #include "base/TextCodec.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ bool TextReader::getNextPageFirstLineIndex() {
   anchorPos_ = -1;
   if (chackNeedToLoadString(true)) {
     if (updateNextString()) {
-      if (base::isMainThread()) base::NotificationCenter::defaultCenter().post(kReadNextSectionNotification);
+      if (base::isMainThread()) base::NotificationCenter::defaultCenter().post(notify::kReadNextSection);
       return true;
     }
     if (isRealTail(nullptr)) return false;

@@ -32,8 +32,6 @@ class XRBook;
 
 class TextReader {
  public:
-  // Posted (no object) when a forward page move on the main thread grew the window.
-  static constexpr const char* kReadNextSectionNotification = "readNextSectionNotification";
   using Titles = ReadingWindow::Titles;
 
   // Opens the book; with `firstOpen` it also lays out the first window, otherwise the lines stay

@@ -24,6 +24,7 @@
 #include "base/TextCodec.h"
 #include "base/Shared.h"
 #include "Utilites/TextHelpers.h"
+#include "Utilites/NotificationNames.h"
 
 namespace fs = std::filesystem;
 
@@ -200,8 +201,7 @@ void JWBookManager::writeBooksLocked() const {
   libraryWriteFailed_ = failed;
   // Said once per run of failures (a full disk fails every write), on the main thread.
   if (news) {
-    base::async(base::Queue::Main,
-                [] { base::NotificationCenter::defaultCenter().post(kLibrarySaveFailedNotification); });
+    base::async(base::Queue::Main, [] { base::NotificationCenter::defaultCenter().post(notify::kLibrarySaveFailed); });
   }
 }
 

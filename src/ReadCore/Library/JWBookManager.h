@@ -120,8 +120,7 @@ class JWBookManager {
   void addBook(const std::shared_ptr<JWBaseDataObject>& record);
   // Whether the last write of the library file failed (a full disk, a read-only folder): what
   // is in memory then differs from what the next start reads. The first failure after a
-  // success posts kLibrarySaveFailedNotification on the main thread.
-  static constexpr const char* kLibrarySaveFailedNotification = "librarySaveFailedNotification";
+  // success posts "librarySaveFailedNotification" on the main thread.
   bool libraryWriteFailed() const { return libraryWriteFailed_; }
   void insertBook(const std::shared_ptr<JWBaseDataObject>& record, int64_t index);
   // Appends a local file: NO for a path below 11 characters or no file; YES (and nothing

@@ -14,6 +14,7 @@
 #include "base/Shared.h"
 #include "base/UserDefaults.h"
 #include "Utilites/TextHelpers.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 base::SharedSlot<XROnlineParmManager> gXROnlineParmManagerSlot;
@@ -85,7 +86,7 @@ void XROnlineParmManager::requestCompleted(const std::shared_ptr<JWRequest>& req
     parmCenter_[key->get<std::string>()] = value->get<std::string>();
   }
   pickMogoKey();
-  base::NotificationCenter::defaultCenter().post(kFinishedNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kOnlineConfigFinished);
   urlType_.reset();
   if (auto ext = valueForKey("ad_ext"); ext && ext->size() >= 6) {
     if (auto j = parseKind(*ext, false)) urlType_ = JWBaseDataObject::withDictionary<VQURLType>(*j);

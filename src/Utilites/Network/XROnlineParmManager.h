@@ -21,8 +21,6 @@ class PZNQ_OnlineConfigRequest;
 
 class XROnlineParmManager : public JWRequestDelegate, public std::enable_shared_from_this<XROnlineParmManager> {
  public:
-  static constexpr const char* kFinishedNotification = "onlineConfigFinishedNoti";
-
   // The shared manager; creating it starts the fetch.
   static XROnlineParmManager& shareManager();
   // Releases the shared manager (its fetch is cancelled); the next shareManager fetches anew.

@@ -27,6 +27,7 @@
 #include "ui/Switch.h"
 #include "ui/TableViewCell.h"
 #include "ui/Transition.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -148,11 +149,11 @@ TEST_F(DrawerShell, TheRootFlipsBetweenShelfAndStoreInOneSecond) {
   EXPECT_EQ(rootView->subviews().back(), storeView);
   EXPECT_EQ(dismissals, 1);
   // A file handed over by another app brings the shelf back.
-  base::NotificationCenter::defaultCenter().post(AppDelegate::kOutFileURLNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kOutFileURL);
   EXPECT_TRUE(root->bShelf());
   ui().advance(1.1);
   EXPECT_EQ(rootView->subviews().back(), shelfView);
-  base::NotificationCenter::defaultCenter().post(AppDelegate::kOutFileURLNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kOutFileURL);
   EXPECT_FALSE(ui::isInTransition(*rootView));
 }
 
@@ -164,11 +165,11 @@ TEST_F(DrawerShell, TheBadgeShowsTheDownloadCountAndHidesAtZero) {
   auto& downloads = JWDownloader::donwloader();
   auto book = detail(42);
   ASSERT_TRUE(downloads.downloadFileWithBook(book, book->bookName(), book->format()));
-  base::NotificationCenter::defaultCenter().post(JWDownloader::kStateChangedNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kDownloadStateChanged);
   EXPECT_FALSE(root->numView()->isHidden());
   EXPECT_EQ(root->numView()->numLabel()->text(), "1");
   ASSERT_TRUE(runUntilIdleManager(downloads));
-  base::NotificationCenter::defaultCenter().post(JWDownloader::kStateChangedNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kDownloadStateChanged);
   EXPECT_EQ(root->downloadingBookNum(), 0);
   EXPECT_TRUE(root->numView()->isHidden());
 }

@@ -19,6 +19,7 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/testing/TestEnvironment.h"
+#include "Utilites/NotificationNames.h"
 
 namespace fs = std::filesystem;
 
@@ -80,7 +81,7 @@ class WifiTransferServer : public base::testing::TestEnvironment {
     MyHTTPConnection::install(*server);
     ASSERT_TRUE(server->start("127.0.0.1"));
     code = server->accessCode();
-    uploads = base::NotificationCenter::defaultCenter().addObserver(MyHTTPConnection::kBookUploadNotification, nullptr,
+    uploads = base::NotificationCenter::defaultCenter().addObserver(notify::kBookUpload, nullptr,
                                                                     [this](const base::Notification&) { ++posts; });
   }
   void TearDown() override {

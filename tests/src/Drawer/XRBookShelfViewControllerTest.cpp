@@ -26,6 +26,7 @@
 #include "ui/Application.h"
 #include "ui/DrawerController.h"
 #include "ui/NavigationController.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ TEST_F(GridShelf, NamedShelvesMoveAndDeleteExactlyTheChosenBooks) {
   EXPECT_EQ(flagOf("一"), 0);
   EXPECT_EQ(flagOf("二"), 0);
   EXPECT_EQ(library.bookAtIndex(0)->bookShelfFlag(), 3);
-  base::NotificationCenter::defaultCenter().post(kExitShelfEditModeNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kExitShelfEditMode);
 
   // On the named shelf: the tile, then "三" and "四"; deleting the selection of "四" deletes it alone.
   panel->setBMoveToMode(false);
@@ -373,12 +374,11 @@ TEST_F(GridShelf, TheUpdateCheckMarksOnlyGrownListsAndBatchesTheMakersBooks) {
 
 TEST_F(GridShelf, AFailedDownloadSaysSoAndTheTilesRefresh) {
   launchDrawer();
-  base::NotificationCenter::defaultCenter().post(JWDownloader::kStateChangedNotification,
-                                                 &JWDownloader::failedStatusObject());
+  base::NotificationCenter::defaultCenter().post(notify::kDownloadStateChanged, &JWDownloader::failedStatusObject());
   EXPECT_EQ(frontAlertMessage(), base::Bundle::localizedString("Download failed"));
   ui::AlertView::front()->dismissWithClickedButtonIndex(0, false);
   // Without the failure object: no alert.
-  base::NotificationCenter::defaultCenter().post(JWDownloader::kStateChangedNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kDownloadStateChanged);
   EXPECT_FALSE(ui::AlertView::front());
 }
 

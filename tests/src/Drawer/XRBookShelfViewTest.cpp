@@ -6,6 +6,7 @@
 #include "Store/Records/VQBookDetail.h"
 #include "src/Drawer/ShelfViewsTestSupport.h"
 #include "ui/AlertView.h"
+#include "Utilites/NotificationNames.h"
 
 using namespace shelfviews;
 using gfx::Rect;
@@ -89,11 +90,11 @@ TEST_P(ShelfView, DragModeSlidesTheRubbishZoneOnceAndEditModeRaisesTheBar) {
   ui().advance(0.3);
   EXPECT_EQ(shelf->rubishView()->frame().x(), -66);
 
-  PostCounter posts({kBookShelfEditBeginNotification, kBookShelfEditDoneNotification});
+  PostCounter posts({notify::kBookShelfEditBegin, notify::kBookShelfEditDone});
   shelf->doEdit();
   EXPECT_TRUE(shelf->getShelfEditMode());
   EXPECT_TRUE(shelf->gridMoveView()->editMode());
-  EXPECT_EQ(posts.posts, std::vector<std::string>{kBookShelfEditBeginNotification});
+  EXPECT_EQ(posts.posts, std::vector<std::string>{notify::kBookShelfEditBegin});
   ui().advance(0.15);
   const double moving = shelf->deleteButton()->layer().presentation().frame().y();
   EXPECT_LT(moving, H() + 10);
@@ -109,25 +110,25 @@ TEST_P(ShelfView, DragModeSlidesTheRubbishZoneOnceAndEditModeRaisesTheBar) {
 
   // "Done" asks the owner to leave edit mode; the owner answers with doEdit.
   auto leave = base::NotificationCenter::defaultCenter().addObserver(
-      kExitShelfEditModeNotification, nullptr, [this](const base::Notification&) { shelf->doEdit(); });
+      notify::kExitShelfEditMode, nullptr, [this](const base::Notification&) { shelf->doEdit(); });
   ui().tap(*shelf->editDontButton());
   EXPECT_FALSE(shelf->getShelfEditMode());
   EXPECT_EQ(shelf->editHeaderView()->editBtn()->currentTitle(), "编辑") << "the bar follows the mode";
   ui().advance(0.4);
   EXPECT_EQ(shelf->deleteButton()->frame().y(), H() + 10);
-  EXPECT_EQ(posts.count(kBookShelfEditDoneNotification), 1);
+  EXPECT_EQ(posts.count(notify::kBookShelfEditDone), 1);
 }
 
 TEST_P(ShelfView, EditDoneLeavesEditModeOnceWhetherOrNotTheOwnerAnswers) {
   open(2);
-  PostCounter posts({kBookShelfEditDoneNotification, kExitShelfEditModeNotification});
+  PostCounter posts({notify::kBookShelfEditDone, notify::kExitShelfEditMode});
   for (bool ownerAnswers : {true, false}) {
     SCOPED_TRACE(ownerAnswers);
     posts.posts.clear();
     base::Observation leave;
     if (ownerAnswers)
       leave = base::NotificationCenter::defaultCenter().addObserver(
-          kExitShelfEditModeNotification, nullptr, [this](const base::Notification&) { shelf->doEdit(); });
+          notify::kExitShelfEditMode, nullptr, [this](const base::Notification&) { shelf->doEdit(); });
     shelf->editHeaderView()->editBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     ASSERT_TRUE(shelf->getShelfEditMode());
     EXPECT_TRUE(shelf->editHeaderView()->bEdit());
@@ -135,8 +136,8 @@ TEST_P(ShelfView, EditDoneLeavesEditModeOnceWhetherOrNotTheOwnerAnswers) {
     EXPECT_FALSE(shelf->getShelfEditMode());
     EXPECT_FALSE(shelf->editHeaderView()->bEdit());
     EXPECT_EQ(shelf->editHeaderView()->editBtn()->currentTitle(), "编辑");
-    EXPECT_EQ(posts.count(kBookShelfEditDoneNotification), 1);
-    EXPECT_EQ(posts.count(kExitShelfEditModeNotification), 1);
+    EXPECT_EQ(posts.count(notify::kBookShelfEditDone), 1);
+    EXPECT_EQ(posts.count(notify::kExitShelfEditMode), 1);
   }
 }
 
@@ -155,9 +156,9 @@ TEST_P(ShelfView, EmptyShelfViewShowsOnceAndLeadsToTheStore) {
   EXPECT_EQ(shelf->gotoStoreBtn()->frame(), Rect((W() - 140) / 2, 215 + 70 + 54 + 20 + 17 + 10, 140, 35));
   EXPECT_TRUE(near(at(ui().render(), 5, 100), 0x3bb0fa)) << "the theme-coloured band";
   ui().screenshot("drawer-shelf-empty-" + sizeName());
-  PostCounter posts({kGotoBookStoreAction});
+  PostCounter posts({notify::kGotoBookStoreAction});
   ui().tap(*shelf->gotoStoreBtn());
-  EXPECT_EQ(posts.count(kGotoBookStoreAction), 1);
+  EXPECT_EQ(posts.count(notify::kGotoBookStoreAction), 1);
   shelf->showNoItemView(false);
   EXPECT_TRUE(ui().findAllByText("一本书都没有").empty());
   EXPECT_FALSE(shelf->gridMoveView()->isHidden());
@@ -177,7 +178,7 @@ TEST_P(ShelfViewAt375, EditModeIsRefusedWhileABookDownloads) {
   JWDownloader::prepareDownloadDirectory();
   ASSERT_TRUE(JWDownloader::donwloader().downloadFileWithBook(detail, "山海杂记", "txt"));
   ASSERT_EQ(JWDownloader::donwloader().numberOfRequests(), 1u);
-  PostCounter posts({kBookShelfEditBeginNotification, kBookShelfEditDoneNotification});
+  PostCounter posts({notify::kBookShelfEditBegin, notify::kBookShelfEditDone});
   shelf->editHeaderView()->editBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
   auto alert = ui::AlertView::front();
   ASSERT_TRUE(alert);

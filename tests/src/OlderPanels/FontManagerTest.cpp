@@ -21,6 +21,7 @@
 #include "base/Notifications.h"
 #include "gfx/ImageContext.h"
 #include "net/HttpRequest.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ TEST_F(FontPage, AnUploadAddsItsRowAndRemovingAnUploadedFontDeletesExactlyItsRow
   open();
   EXPECT_EQ(page->resView()->tableView()->numberOfRowsInSection(0), 4);
   upload("SmileySans-Oblique.ttf");
-  base::NotificationCenter::defaultCenter().post(XRResHTTPConnection::kFontUploadNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kFontUpload);
   settle();
   EXPECT_EQ(page->resView()->tableView()->numberOfRowsInSection(0), 5);
   auto local = std::dynamic_pointer_cast<XRLocalResCell>(row(4));

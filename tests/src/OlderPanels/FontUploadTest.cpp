@@ -22,6 +22,7 @@
 #include "base/Dispatch.h"
 #include "base/Notifications.h"
 #include "base/Settings.h"
+#include "Utilites/NotificationNames.h"
 
 namespace fs = std::filesystem;
 
@@ -89,8 +90,8 @@ class FontUpload : public olderpanels::PagesTest {
     XRResHTTPConnection::install(*server);
     ASSERT_TRUE(server->start("127.0.0.1"));
     code = server->accessCode();
-    observation = base::NotificationCenter::defaultCenter().addObserver(XRResHTTPConnection::kFontUploadNotification,
-                                                                        nullptr, [this](const base::Notification&) {
+    observation = base::NotificationCenter::defaultCenter().addObserver(notify::kFontUpload, nullptr,
+                                                                        [this](const base::Notification&) {
                                                                           ++posts;
                                                                           onMain = base::isMainThread();
                                                                         });

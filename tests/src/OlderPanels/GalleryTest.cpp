@@ -18,6 +18,7 @@
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/Widgets/ProgressHudView.h"
 #include "src/OlderPanels/OlderPanelsTestSupport.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class PhotoTest : public olderpanels::PagesTest {
   // Loads the photo and counts the notifications it posts.
   int load(const std::shared_ptr<QGPhoto>& photo) {
     int ends = 0;
-    auto watch = base::NotificationCenter::defaultCenter().addObserver(QGPhotoProtocol::kLoadingDidEndNotification,
+    auto watch = base::NotificationCenter::defaultCenter().addObserver(notify::kPhotoLoadingDidEnd,
                                                                        static_cast<QGPhotoProtocol*>(photo.get()),
                                                                        [&](const base::Notification&) { ++ends; });
     photo->loadUnderlyingImageAndNotify();

@@ -11,6 +11,7 @@
 #include "OlderPanels/AppWall/XRBaiduNativeScreenView.h"
 #include "Utilites/Widgets/StrokeLabel.h"
 #include "src/OlderPanels/OlderPanelsTestSupport.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ TEST_F(NativeAdScreenTest, ShowsItsLabelAndCloseButtonShieldsTheFirstSecondAndRe
   auto screen = XRBaiduNativeScreenView::create(window->bounds());
   window->addSubview(screen);
   int dismissals = 0;
-  auto watch = base::NotificationCenter::defaultCenter().addObserver(
-      XRBaiduNativeScreenView::kDismissNotification, nullptr, [&](const base::Notification&) { ++dismissals; });
+  auto watch = base::NotificationCenter::defaultCenter().addObserver(notify::kNativeScreenAdDismiss, nullptr,
+                                                                     [&](const base::Notification&) { ++dismissals; });
   auto ad = makeAd({20, 100, 335, 420});
   screen->requestLayoutWithAdView(ad);
   runFor(0.1);

@@ -18,6 +18,7 @@
 #include "base/Json.h"
 #include "base/Notifications.h"
 #include "Utilites/ToolUtility.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -61,12 +62,12 @@ class SwapQueue : public onlinetest::OnlineTest {
     window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
     window->makeKeyAndVisible();
     progressWatch = base::NotificationCenter::defaultCenter().addObserver(
-        OLBookSwapManager::kProgressNotification, nullptr, [this](const base::Notification& n) {
+        notify::kOLBookSwapProgressChanged, nullptr, [this](const base::Notification& n) {
           progress.push_back(
               {n.userInfo().value("curSwapIndex", int64_t{-1}), n.userInfo().value("swapLength", int64_t{-1})});
         });
     finishedWatch = base::NotificationCenter::defaultCenter().addObserver(
-        OLBookSwapManager::kFinishedNotification, nullptr, [this](const base::Notification&) { ++finished; });
+        notify::kOLBookSwapFinished, nullptr, [this](const base::Notification&) { ++finished; });
   }
   void TearDown() override {
     for (auto& a : ui::AlertView::visibleAlerts()) a->dismissWithClickedButtonIndex(0, false);

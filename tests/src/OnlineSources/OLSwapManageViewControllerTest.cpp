@@ -19,6 +19,7 @@
 #include "ReadCore/Library/XRBook.h"
 #include "src/Shell/ShellTestSupport.h"
 #include "Utilites/ToolUtility.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(SwapScreenTest, ButtonsStartPauseAndRetryJobsThroughTheQueue) {
 TEST_F(SwapScreenTest, ProgressReachesOnlyTheRowOfItsBook) {
   open();
   base::NotificationCenter::defaultCenter().post(
-      OLBookSwapManager::kProgressNotification, nullptr,
+      notify::kOLBookSwapProgressChanged, nullptr,
       base::Json{{"bookId", "vq_s2"}, {"curSwapIndex", 1}, {"swapLength", 2}});
   EXPECT_EQ(rowText(1).progress, "1/2章");
   EXPECT_EQ(rowText(1).status, "等待中");  // the state text stays

@@ -15,6 +15,7 @@
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "src/OnlineSources/OnlineTestSupport.h"
+#include "Utilites/NotificationNames.h"
 
 namespace ystest {
 
@@ -75,9 +76,9 @@ class YSTest : public onlinetest::OnlineTest {
     std::atomic<int> finished{0};
     base::Observation a, b;
     NotiCounter() {
-      a = base::NotificationCenter::defaultCenter().addObserver(YSOnlineParser::kDownloadingChapterNoti, nullptr,
+      a = base::NotificationCenter::defaultCenter().addObserver(notify::kYSDownloadingChapter, nullptr,
                                                                 [this](const base::Notification&) { ++started; });
-      b = base::NotificationCenter::defaultCenter().addObserver(YSOnlineParser::kDownloadingFinishedNoti, nullptr,
+      b = base::NotificationCenter::defaultCenter().addObserver(notify::kYSDownloadingFinished, nullptr,
                                                                 [this](const base::Notification&) { ++finished; });
     }
   };

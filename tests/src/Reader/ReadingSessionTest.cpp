@@ -12,6 +12,7 @@
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "Reader/ReadingSession.h"
 #include "src/Reader/ReaderTestSupport.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ TEST_F(Session, PageMovesFetchOnTheWorkerOnlyTheUncachedChaptersTheyTakeIn) {
     for (int i : {0, 1, 3}) cacheChapter(kind, i);
     ASSERT_TRUE(openSession(*book));
     int posted = 0;
-    auto watch = base::NotificationCenter::defaultCenter().addObserver(
-        ReadingSession::kReadNextSectionNotification, nullptr, [&](const base::Notification&) { ++posted; });
+    auto watch = base::NotificationCenter::defaultCenter().addObserver(notify::kReadNextSection, nullptr,
+                                                                       [&](const base::Notification&) { ++posted; });
     std::vector<int64_t> workerSections;
     int guard = 0;
     for (Move m; guard < 400; ++guard) {

@@ -14,6 +14,7 @@
 #include "Ads/XRAdShowManage.h"
 #include "Reader/XRReaderAdSlot.h"
 #include "Utilites/JWNetworkStatusManagement.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ class AdSlot : public base::testing::TestEnvironment {
     base::UserDefaults::standard().setBool("vq_bOnAppStore", true);
     base::UserDefaults::standard().setBool("adRemvoeKey", on);
   }
-  static void nextChapter() {
-    base::NotificationCenter::defaultCenter().post(XRReaderAdSlot::kReadNextSectionNotification);
-  }
+  static void nextChapter() { base::NotificationCenter::defaultCenter().post(notify::kReadNextSection); }
   std::shared_ptr<XRReaderAdSlot> makeSlot(int64_t bookType) {
     return std::make_shared<XRReaderAdSlot>(bookType, [this](bool adMayShow) {
       ++changes;

@@ -17,6 +17,7 @@
 #include "Reader/XRReaderAdSlot.h"
 #include "Utilites/Network/XROnlineParmManager.h"
 #include "src/Reader/ReaderTestSupport.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ TEST_F(ReaderAds, ATxtBookPreparesNoChapterChangeAd) {
   ASSERT_TRUE(open(*book));
   ASSERT_TRUE(reader->adSlot());
   EXPECT_FALSE(reader->adSlot()->isPrepared());
-  base::NotificationCenter::defaultCenter().post(XRReaderAdSlot::kReadNextSectionNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kReadNextSection);
   runFor(0.5);
   EXPECT_EQ(loadsOf("/adnet/a/interstitial"), 0);
   EXPECT_FALSE(ui().find<VQScreenAdView>());

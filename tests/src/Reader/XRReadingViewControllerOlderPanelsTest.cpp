@@ -10,6 +10,7 @@
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "src/Reader/ReaderTestSupport.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -273,9 +274,8 @@ TEST_F(ReaderOlderPanels, BookmarkManagerListsJumpsAndDeletesTheChosenOfTwoNames
 
   // A jump runs on the worker and closes the page when it ends.
   int updates = 0;
-  auto watch =
-      base::NotificationCenter::defaultCenter().addObserver(JWBookMarkManageViewController::kBookmarkUpdateNotification,
-                                                            nullptr, [&](const base::Notification&) { ++updates; });
+  auto watch = base::NotificationCenter::defaultCenter().addObserver(notify::kBookmarkUpdate, nullptr,
+                                                                     [&](const base::Notification&) { ++updates; });
   manager->tableViewDidSelectRowAtIndexPath(*table, {0, 1});
   EXPECT_TRUE(reader->isWorking()) << "the jump is not run on the main thread";
   ASSERT_TRUE(settle());

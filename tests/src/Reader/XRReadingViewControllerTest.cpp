@@ -18,6 +18,7 @@
 #include "Reader/TutrialReadingView.h"
 #include "src/Reader/ReaderTestSupport.h"
 #include "ui/Device.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -184,8 +185,8 @@ TEST_F(ReadingScreen, BackgroundAndForegroundSaveAndRestoreLeavingWritesThatBook
   tapNext();
 
   int exits = 0;
-  auto watch = base::NotificationCenter::defaultCenter().addObserver(
-      XRReadingViewController::kExitReadingNotification, nullptr, [&](const base::Notification&) { ++exits; });
+  auto watch = base::NotificationCenter::defaultCenter().addObserver(notify::kExitReading, nullptr,
+                                                                     [&](const base::Notification&) { ++exits; });
   const float leftAt = reader->textReader()->getPercent();
   leave();
   EXPECT_EQ(exits, 1);

@@ -50,6 +50,7 @@
 #include "Utilites/ToolUtility.h"
 #include "svc/Push.h"
 #include "src/Shell/ShellTestSupport.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -194,8 +195,7 @@ TEST_F(ShellTest, ALaunchByPushOpensTheBookOverTheRootAndAnnouncesTheHandedOverF
   options.url = "file:///tmp/Book.EPUB";
   std::vector<base::Json> announced;
   auto watch = base::NotificationCenter::defaultCenter().addObserver(
-      AppDelegate::kOutFileURLNotification, nullptr,
-      [&](const base::Notification& n) { announced.push_back(n.userInfo()); });
+      notify::kOutFileURL, nullptr, [&](const base::Notification& n) { announced.push_back(n.userInfo()); });
   auto app = launch(options);
   EXPECT_EQ(app->pushState(), AppDelegate::kPushLaunch);
   runFor(0.5);
@@ -268,7 +268,7 @@ TEST_F(ShellTest, AFileHandedOverThatIsNoRegularFileIsRefused) {
   fs::create_directories(home() / "folder.epub");
   std::vector<std::string> urls;
   auto watch = base::NotificationCenter::defaultCenter().addObserver(
-      AppDelegate::kOutFileURLNotification, nullptr,
+      notify::kOutFileURL, nullptr,
       [&](const base::Notification& n) { urls.push_back(n.userInfo()["url"].get<std::string>()); });
   for (const fs::path& p : {fifo, home() / "folder.epub"}) {
     expectErrorLog("not a regular file");
@@ -508,7 +508,7 @@ TEST_F(ShellTest, HandedOverFilesAreAnnouncedByTheirSuffixOrRefused) {
     SCOPED_TRACE(row.url);
     std::vector<std::string> urls;
     auto watch = base::NotificationCenter::defaultCenter().addObserver(
-        AppDelegate::kOutFileURLNotification, nullptr,
+        notify::kOutFileURL, nullptr,
         [&](const base::Notification& n) { urls.push_back(n.userInfo()["url"].get<std::string>()); });
     EXPECT_TRUE(ui::Application::shared().openURLFromOutside(row.url));
     EXPECT_EQ(urls.size(), row.announced ? 1u : 0u);

@@ -30,6 +30,7 @@
 #include "Utilites/Network/XROnlineParmManager.h"
 #include "Utilites/ToolUtility.h"
 #include "src/Shell/ShellTestSupport.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(SplashTest, AdFreeUserStillGetsTheSplashOnceAndItIsShownOverTheScreenInFr
   app->window()->renderImage().writePng(ui::testing::Harness::outputDir() / "launch-splash.png");
 
   // A later answer of the same launch shows no second splash.
-  base::NotificationCenter::defaultCenter().post(XRAdShowManage::kUpdateFinishedNotification);
+  base::NotificationCenter::defaultCenter().post(notify::kAdRemoveUpdateFinished);
   runFor(1.0);
   EXPECT_EQ(splashRequests(), 1);
   EXPECT_EQ(app->screenAdView(), splash);
@@ -235,8 +236,8 @@ TEST_F(AdFreeStateTest, PeriodVerdictFollowsStatusAndServerTimesWithBothEndsIncl
     XRAdShowManage::destroy();
     server.setJson("/api/adremove_time/100001", row.answer.dump());
     int posted = 0;
-    auto watch = base::NotificationCenter::defaultCenter().addObserver(
-        XRAdShowManage::kUpdateFinishedNotification, nullptr, [&](const base::Notification&) { ++posted; });
+    auto watch = base::NotificationCenter::defaultCenter().addObserver(notify::kAdRemoveUpdateFinished, nullptr,
+                                                                       [&](const base::Notification&) { ++posted; });
     auto& manager = XRAdShowManage::shareManage();
     manager.getAdRemoveInfo();
     runFor(1.0);
@@ -255,8 +256,8 @@ TEST_F(AdFreeStateTest, PeriodVerdictFollowsStatusAndServerTimesWithBothEndsIncl
 TEST_F(AdFreeStateTest, CodeRefusalsAreBoundedAndAFailedPeriodStillPosts) {
   server.setJson("/api/invite_code/", R"({"status": 3})");
   int posted = 0;
-  auto watch = base::NotificationCenter::defaultCenter().addObserver(
-      XRAdShowManage::kUpdateFinishedNotification, nullptr, [&](const base::Notification&) { ++posted; });
+  auto watch = base::NotificationCenter::defaultCenter().addObserver(notify::kAdRemoveUpdateFinished, nullptr,
+                                                                     [&](const base::Notification&) { ++posted; });
   XRAdShowManage::shareManage().getAdRemoveInfo();
   runFor(3.0);
   EXPECT_EQ(server.hits("/api/invite_code/"), 1 + XRAdShowManage::kMaxInviteRetries);

@@ -26,6 +26,7 @@
 #include "Store/Records/VQBookDetail.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/ToolUtility.h"
+#include "Utilites/NotificationNames.h"
 
 namespace downloadtest {
 
@@ -57,7 +58,7 @@ class DownloadTest : public ui::testing::UITest {
     JWDownloader::prepareDownloadDirectory();
     JWResourceDownloadManagement::prepareDownloadDirectory();
     observation = base::NotificationCenter::defaultCenter().addObserver(
-        JWDownloader::kStateChangedNotification, nullptr, [this](const base::Notification& n) {
+        notify::kDownloadStateChanged, nullptr, [this](const base::Notification& n) {
           posts.push_back({n.object == &JWDownloader::failedStatusObject(), n.userInfo()});
         });
   }

@@ -34,6 +34,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TextView.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ void OLBookStoreDetailViewController::doDownload() {
     base::logInfo("the library did not take the book " + bookId_);
     return;
   }
-  base::NotificationCenter::defaultCenter().post("olbookAddNoti");
+  base::NotificationCenter::defaultCenter().post(notify::kOlbookAdd);
   auto nav = navigationController();
   JWAnimationView::stopAnimation();
   JWAnimationView::animationWithMessage(storeLocalized("Already add to bookshelf."), nav ? *nav->view() : *view(),

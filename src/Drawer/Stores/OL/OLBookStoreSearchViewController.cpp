@@ -19,6 +19,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/TapGestureRecognizer.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 const gfx::Font& keyItemsFont() {
@@ -234,7 +235,7 @@ void OLBookStoreSearchViewController::viewDidLoad() {
   view()->setBackgroundColor(UIColorManage::getTableBackColor());
   std::weak_ptr<OLBookStoreSearchViewController> weak =
       std::static_pointer_cast<OLBookStoreSearchViewController>(sharedController());
-  dismissObservation_ = base::NotificationCenter::defaultCenter().addObserver("bookStoreDismissNotification", nullptr,
+  dismissObservation_ = base::NotificationCenter::defaultCenter().addObserver(notify::kBookStoreDismiss, nullptr,
                                                                               [weak](const base::Notification&) {
                                                                                 if (auto self = weak.lock())
                                                                                   self->bookStoreDismiss();

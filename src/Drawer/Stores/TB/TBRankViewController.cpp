@@ -18,6 +18,7 @@
 #include "ui/Application.h"
 #include "ui/Device.h"
 #include "ui/NavigationController.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 bool onPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
@@ -73,7 +74,7 @@ void tbAddBook(const std::shared_ptr<VQOLBook>& book, ui::ViewController& from) 
   const int64_t before = library.bookCount();
   library.addBook(book);
   if (library.bookCount() <= before) return;  // the library refused the record
-  base::NotificationCenter::defaultCenter().post("olbookAddNoti");
+  base::NotificationCenter::defaultCenter().post(notify::kOlbookAdd);
   auto nav = from.navigationController();
   JWAnimationView::stopAnimation();
   JWAnimationView::animationWithMessage(storeLocalized("Already add to bookshelf."), nav ? *nav->view() : *from.view(),

@@ -15,6 +15,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 bool onPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
@@ -104,7 +105,7 @@ void TBSearchViewController::loadView() {
 void TBSearchViewController::viewDidLoad() {
   view()->setBackgroundColor(UIColorManage::getTableBackColor());
   std::weak_ptr<TBSearchViewController> weak = std::static_pointer_cast<TBSearchViewController>(sharedController());
-  dismissObservation_ = base::NotificationCenter::defaultCenter().addObserver("bookStoreDismissNotification", nullptr,
+  dismissObservation_ = base::NotificationCenter::defaultCenter().addObserver(notify::kBookStoreDismiss, nullptr,
                                                                               [weak](const base::Notification&) {
                                                                                 if (auto self = weak.lock())
                                                                                   self->bookStoreDismiss();

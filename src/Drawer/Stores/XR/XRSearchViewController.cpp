@@ -27,6 +27,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "Utilites/NotificationNames.h"
 
 // ------------------------------------------------------------------------ source switch
 
@@ -151,7 +152,7 @@ void XRSearchView::hideSuggest() { suggestTable_->setHidden(true); }
 void XRSearchView::showNoResoultView(bool show) { noResult_->setHidden(!show); }
 
 void XRSearchView::postTouchNotification() {
-  if (!suggestTable_->isHidden()) base::NotificationCenter::defaultCenter().post(kTouchSuggestNoti);
+  if (!suggestTable_->isHidden()) base::NotificationCenter::defaultCenter().post(notify::kTouchSuggest);
 }
 
 void XRSearchView::layoutSubviews() {
@@ -251,7 +252,7 @@ void XRSearchViewController::viewDidLoad() {
       center.addObserver(ui::kTextFieldTextDidChangeNotification, nullptr, [weak](const base::Notification&) {
         if (auto p = weak.lock()) p->textChanged();
       });
-  touchObservation_ = center.addObserver(XRSearchView::kTouchSuggestNoti, nullptr, [weak](const base::Notification&) {
+  touchObservation_ = center.addObserver(notify::kTouchSuggest, nullptr, [weak](const base::Notification&) {
     if (auto p = weak.lock()) p->hideKeyboard();
   });
   base::RunLoop::main().performAfter(this, 0.5, [weak] {

@@ -64,7 +64,6 @@ class XRSearchBar : public ui::View {
 
 class XRSearchView : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {
  public:
-  static constexpr const char* kTouchSuggestNoti = "touchSuggestNoti";
   static std::shared_ptr<XRSearchView> create(const gfx::Rect& frame);
 
   // 0: the catalogue (switch on type 1), 1: YS (type 2).

@@ -18,6 +18,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
+#include "Utilites/NotificationNames.h"
 
 namespace {
 void showAlert(const std::string& message) {
@@ -236,7 +237,7 @@ void YSBookDetailViewController::downloadCompleted() {
   }
   showAlert(storeLocalized("Already add to bookshelf."));
   library.addBook(ysBook_);
-  base::NotificationCenter::defaultCenter().post("YSBookAddToBookShelfNoti");
+  base::NotificationCenter::defaultCenter().post(notify::kYSBookAddToBookShelf);
   // A clean state: a later press finds the book on the shelf.
   resetAttempt();
 }
