@@ -1,6 +1,7 @@
 #include "Utilites/JWImageMemoryCache.h"
 
 #include "base/Shared.h"
+#include "ui/Application.h"
 
 namespace {
 base::SharedSlot<JWImageMemoryCache> gJWImageMemoryCacheSlot;
@@ -13,7 +14,8 @@ JWImageMemoryCache& JWImageMemoryCache::cache() {
 JWImageMemoryCache::JWImageMemoryCache() {
   // The cache is the observation's owner and outlives it.
   memoryWarning_ = base::NotificationCenter::defaultCenter().addObserver(
-      kMemoryWarningNotification, nullptr, [this](const base::Notification&) { didReceiveMemoryWarning(); });
+      ui::kApplicationDidReceiveMemoryWarningNotification, nullptr,
+      [this](const base::Notification&) { didReceiveMemoryWarning(); });
 }
 
 void JWImageMemoryCache::cacheImage(const gfx::Image& image, const std::string& name) {

@@ -1,7 +1,7 @@
 #pragma once
 // A small memory cache of images by name: it keeps about one image (count limit 1) and is
-// emptied on the memory-warning notification "systemMemoryWarningNotification" (observed
-// from creation until it goes away). Any thread.
+// emptied on the application's memory warning (ui::kApplicationDidReceiveMemoryWarningNotification,
+// observed from creation until it goes away). Any thread.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,7 +12,6 @@
 
 class JWImageMemoryCache {
  public:
-  static constexpr const char* kMemoryWarningNotification = "systemMemoryWarningNotification";
   static constexpr size_t kCountLimit = 1;
 
   static JWImageMemoryCache& cache();

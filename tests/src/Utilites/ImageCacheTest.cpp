@@ -7,6 +7,7 @@
 #include <base/Notifications.h>
 #include <gfx/Color.h>
 #include <gfx/Image.h>
+#include <ui/Application.h>
 
 #include "src/Utilites/Network/NetworkTestSupport.h"
 #include "Utilites/JWImageCacheManager.h"
@@ -80,7 +81,8 @@ TEST_F(ImageCache_, MemoryHoldsAboutOneImageAndEmptiesOnMemoryWarning) {
   memory.cacheImage(solid(gfx::Color(0, 1, 0, 1)), "b");
   EXPECT_EQ(memory.count(), 1u);
   EXPECT_FALSE(memory.imageWithName("b").isEmpty());
-  base::NotificationCenter::defaultCenter().post(JWImageMemoryCache::kMemoryWarningNotification);
+  // What the application posts on a memory warning (ui::Application::receiveMemoryWarning).
+  base::NotificationCenter::defaultCenter().post(ui::kApplicationDidReceiveMemoryWarningNotification);
   EXPECT_EQ(memory.count(), 0u);
 }
 
