@@ -65,10 +65,10 @@ void AppCenterViewController::requestCompleted(const std::shared_ptr<JWRequest>&
   if (request != request_) return;
   JWAnimationView::stopAnimation();
   apps_.clear();
-  auto answer = request_->parseResult();
-  const bool usable = answer && answer->is_object() && answer->contains("results") && (*answer)["results"].is_array();
+  auto listed = request_->listedApps();
+  const bool usable = listed.has_value();
   if (usable) {
-    for (const auto& app : request_->advertiseApps())
+    for (const auto& app : *listed)
       if (app->appId() != "nokaru_rd1") apps_.push_back(app);
   }
   // The table follows the list, also when it has become empty.

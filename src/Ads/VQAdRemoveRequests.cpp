@@ -16,3 +16,15 @@ std::shared_ptr<VQAdRemoveTimeRequest> VQAdRemoveTimeRequest::createWithUserId(c
   if (userId.empty()) return nullptr;
   return std::shared_ptr<VQAdRemoveTimeRequest>(new VQAdRemoveTimeRequest(userId));
 }
+
+std::shared_ptr<VQInviteCode> VQInviteCodeRequest::inviteCode() const {
+  auto result = parseResult();
+  if (!result || !result->is_object()) return nullptr;
+  return JWBaseDataObject::withDictionary<VQInviteCode>(*result);
+}
+
+std::shared_ptr<AdRemoveObject> VQAdRemoveTimeRequest::period() const {
+  auto result = parseResult();
+  if (!result || !result->is_object()) return nullptr;
+  return JWBaseDataObject::withDictionary<AdRemoveObject>(*result);
+}

@@ -4,12 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "Ads/AdShowObject.h"
 #include "Utilites/Network/VQBaseRequest.h"
 
 // GET <maker api base>/api/invite_code/ → {"status", "invite_code", "ad_show_type"}.
 class VQInviteCodeRequest : public VQBaseRequest {
  public:
   static std::shared_ptr<VQInviteCodeRequest> create();
+  // The code of an object answer; nullptr for any other answer.
+  std::shared_ptr<VQInviteCode> inviteCode() const;
 
  protected:
   VQInviteCodeRequest();
@@ -20,6 +23,8 @@ class VQAdRemoveTimeRequest : public VQBaseRequest {
  public:
   // Null for an empty id.
   static std::shared_ptr<VQAdRemoveTimeRequest> createWithUserId(const std::string& userId);
+  // The period of an object answer; nullptr for any other answer.
+  std::shared_ptr<AdRemoveObject> period() const;
 
  protected:
   explicit VQAdRemoveTimeRequest(const std::string& userId);

@@ -23,14 +23,27 @@ std::shared_ptr<VQAdvertiseAppRequest> VQAdvertiseAppRequest::create(int64_t pag
   return std::shared_ptr<VQAdvertiseAppRequest>(new VQAdvertiseAppRequest(pageNum, pageSize, std::move(joined)));
 }
 
-std::vector<std::shared_ptr<VQAdvertiseApp>> VQAdvertiseAppRequest::advertiseApps() const {
-  std::vector<std::shared_ptr<VQAdvertiseApp>> out;
+VQAdvertiseAppRequest::Apps VQAdvertiseAppRequest::advertiseApps() const { return listedApps().value_or(Apps{}); }
+
+std::optional<VQAdvertiseAppRequest::Apps> VQAdvertiseAppRequest::listedApps() const {
   auto result = parseResult();
-  if (!result || !result->is_object()) return out;
+  if (!result || !result->is_object()) return std::nullopt;
   auto it = result->find("results");
-  if (it == result->end() || !it->is_array()) return out;
+  if (it == result->end() || !it->is_array()) return std::nullopt;
+  Apps out;
   for (const auto& e : *it) {
     if (e.is_object()) out.push_back(JWBaseDataObject::withDictionary<VQAdvertiseApp>(e));
   }
   return out;
+}
+
+std::optional<std::string> VQAdvertiseAppRequest::firstLink() const {
+  auto result = parseResult();
+  if (!result || !result->is_object()) return std::nullopt;
+  auto results = result->find("results");
+  if (results == result->end() || !results->is_array() || results->empty() || !results->front().is_object())
+    return std::nullopt;
+  const auto& first = results->front();
+  auto link = first.find("link");
+  return link != first.end() && link->is_string() ? link->get<std::string>() : std::string();
 }

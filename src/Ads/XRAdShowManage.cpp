@@ -78,9 +78,9 @@ void XRAdShowManage::updateAdRemoveInfo() {
 
 void XRAdShowManage::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (request && request == inviteRequest_) {
-    inviteCodeAnswered(*request);
+    inviteCodeAnswered(*inviteRequest_);
   } else if (request && request == periodRequest_) {
-    periodAnswered(request.get());
+    periodAnswered(periodRequest_.get());
   }
 }
 
@@ -98,12 +98,11 @@ void XRAdShowManage::requestFailed(const std::shared_ptr<JWRequest>& request) {
   }
 }
 
-void XRAdShowManage::inviteCodeAnswered(const JWRequest& request) {
+void XRAdShowManage::inviteCodeAnswered(const VQInviteCodeRequest& request) {
   auto keep = inviteRequest_;
   inviteRequest_.reset();
-  auto result = request.parseResult();
-  if (!result || !result->is_object()) return;
-  auto code = JWBaseDataObject::withDictionary<VQInviteCode>(*result);
+  auto code = request.inviteCode();
+  if (!code) return;
   if (code->status() == 0) {
     defaults().setString(kUserIdKey, code->inviteCode());
     defaults().setInteger(kRemoveTypeKey, code->adShowType());
@@ -119,13 +118,12 @@ void XRAdShowManage::inviteCodeAnswered(const JWRequest& request) {
   getAdRemoveInfo();
 }
 
-void XRAdShowManage::periodAnswered(const JWRequest* request) {
+void XRAdShowManage::periodAnswered(const VQAdRemoveTimeRequest* request) {
   auto keep = periodRequest_;
   periodRequest_.reset();
   if (request) {
-    auto result = request->parseResult();
-    if (result && result->is_object()) {
-      adRemoveObj_ = JWBaseDataObject::withDictionary<AdRemoveObject>(*result);
+    if (auto period = request->period()) {
+      adRemoveObj_ = std::move(period);
       const auto& a = *adRemoveObj_;
       const bool adFree = a.status() == 0 && a.startTime() <= a.curTime() && a.curTime() <= a.endTime();
       defaults().setBool(kVerdictKey, adFree);

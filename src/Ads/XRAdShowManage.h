@@ -58,8 +58,8 @@ class XRAdShowManage : public JWRequestDelegate, public std::enable_shared_from_
   void loadRecords();
   void saveRecords() const;
   void refreshReadingRecord();
-  void inviteCodeAnswered(const JWRequest& request);
-  void periodAnswered(const JWRequest* request);
+  void inviteCodeAnswered(const VQInviteCodeRequest& request);
+  void periodAnswered(const VQAdRemoveTimeRequest* request);
 
   JWBaseDataObject::Json records_;  // key → record dictionary, as stored
   std::shared_ptr<VQInviteCodeRequest> inviteRequest_;

@@ -204,15 +204,13 @@ std::optional<std::vector<std::string>> XRAdvertiseAppManage::getVQDynamicAdImag
 }
 
 bool XRAdvertiseAppManage::applyShelfAdvertise(const VQAdvertiseAppRequest& request, bool& showedStatistics) {
-  auto parsed = request.parseResult();
-  if (!parsed || !parsed->is_object()) return false;
-  auto results = parsed->find("results");
-  if (results == parsed->end() || !results->is_array()) return false;
+  auto listed = request.listedApps();
+  if (!listed) return false;
 
   auto& library = JWBookManager::manager();
   std::vector<std::shared_ptr<VQAdvertiseApp>> notices;
   std::shared_ptr<VQAdvertiseApp> dynamicAd;
-  for (const auto& app : request.advertiseApps()) {
+  for (const auto& app : *listed) {
     if (!app) continue;
     if (app->adType() == 20) {
       notices.push_back(app);

@@ -59,6 +59,17 @@ std::shared_ptr<VQPointRewardRequest> VQPointRewardRequest::create() {
   return std::shared_ptr<VQPointRewardRequest>(new VQPointRewardRequest());
 }
 
+std::vector<std::shared_ptr<VQPointReward>> VQPointRewardRequest::rewards() const {
+  std::vector<std::shared_ptr<VQPointReward>> out;
+  auto result = parseResult();
+  if (!result || !result->is_object()) return out;
+  auto results = result->find("results");
+  if (results == result->end() || !results->is_array()) return out;
+  for (const auto& entry : *results)
+    if (entry.is_object()) out.push_back(JWBaseDataObject::withDictionary<VQPointReward>(entry));
+  return out;
+}
+
 // ------------------------------------------------------------------------------- the manager
 
 XRPointsManager& XRPointsManager::shareManager() {
@@ -95,13 +106,7 @@ void XRPointsManager::start() {
 
 void XRPointsManager::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (!request || request != request_) return;
-  auto result = request->parseResult();
-  if (!result || !result->is_object()) return;
-  auto results = result->find("results");
-  if (results == result->end() || !results->is_array()) return;
-  for (const auto& entry : *results) {
-    if (!entry.is_object()) continue;
-    auto rule = JWBaseDataObject::withDictionary<VQPointReward>(entry);
+  for (const auto& rule : request_->rewards()) {
     const auto points = static_cast<int64_t>(rule->point());
     switch (rule->type()) {
       case 1:

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Utilites/JWBaseDataObject.h"
 #include "Utilites/Network/JWRequest.h"
@@ -31,6 +32,8 @@ class VQPointReward : public JWBaseDataObject {
 class VQPointRewardRequest : public VQBaseRequest {
  public:
   static std::shared_ptr<VQPointRewardRequest> create();
+  // The rules of "results" (elements that are no object skipped); none for any other answer.
+  std::vector<std::shared_ptr<VQPointReward>> rewards() const;
 
  protected:
   VQPointRewardRequest();

@@ -204,17 +204,14 @@ void SettingViewController::showHelpFailure() {
 void SettingViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (!_request || request != std::static_pointer_cast<JWRequest>(_request)) return;
   JWAnimationView::stopAnimation();
-  auto result = request->parseResult();
+  auto answered = _request->answeredObject();
+  auto link = _request->firstLink();
   _request.reset();
-  if (!result || !result->is_object()) return showHelpFailure();
-  auto results = result->find("results");
-  if (results == result->end() || !results->is_array() || results->empty() || !(*results)[0].is_object()) return;
-  const auto& first = (*results)[0];
-  auto link = first.find("link");
-  if (link == first.end() || !link->is_string()) return;
+  if (!answered) return showHelpFailure();
+  // An entry without a link opens nothing.
+  if (!link || link->empty()) return;
   if (auto nav = navigationController()) {
-    nav->pushViewController(DrawerPages::webPage(link->get<std::string>(), base::Bundle::localizedString("Help")),
-                            true);
+    nav->pushViewController(DrawerPages::webPage(*link, base::Bundle::localizedString("Help")), true);
   }
 }
 

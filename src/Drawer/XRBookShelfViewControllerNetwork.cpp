@@ -119,9 +119,9 @@ void XRBookShelfViewController::applyUpdateCheck(const std::shared_ptr<JWRequest
   }
   auto check = std::dynamic_pointer_cast<VQOLBookUpdateCheckRequest>(request);
   if (!check) return;
-  auto parsed = check->parseResult();
-  if (!parsed || !parsed->is_array() || parsed->empty()) return;
-  for (const auto& info : check->updateInfos()) {
+  auto infos = check->updateInfos();
+  if (!infos) return;
+  for (const auto& info : *infos) {
     if (!info) continue;
     const std::string siteId = std::to_string(info->siteId());
     auto stored = library.getVQOnlineBookChapterListWithBookSourceId(siteId);

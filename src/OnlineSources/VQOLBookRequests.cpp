@@ -87,10 +87,10 @@ std::shared_ptr<VQOLBookUpdateCheckRequest> VQOLBookUpdateCheckRequest::create(c
   return std::shared_ptr<VQOLBookUpdateCheckRequest>(new VQOLBookUpdateCheckRequest(*infos));
 }
 
-VQOLBookUpdateCheckRequest::Infos VQOLBookUpdateCheckRequest::updateInfos() const {
-  Infos out;
+std::optional<VQOLBookUpdateCheckRequest::Infos> VQOLBookUpdateCheckRequest::updateInfos() const {
   auto result = parseResult();
-  if (!result || !result->is_array()) return out;
+  if (!result || !result->is_array() || result->empty()) return std::nullopt;
+  Infos out;
   for (const auto& element : *result) {
     if (element.is_object()) out.push_back(JWBaseDataObject::withDictionary<VQOLBookUpdateInfo>(element));
   }

@@ -79,8 +79,9 @@ class VQOLBookUpdateCheckRequest : public VQBaseRequest {
   using Infos = std::vector<std::shared_ptr<VQOLBookUpdateInfo>>;
   // nullptr without a list; an empty list posts "[]".
   static std::shared_ptr<VQOLBookUpdateCheckRequest> create(const std::optional<Infos>& infos);
-  // Every object element of an array answer, in order; empty for any other answer.
-  Infos updateInfos() const;
+  // Every object element of an array answer, in order; nullopt for an empty list (no news) and
+  // for any other answer.
+  std::optional<Infos> updateInfos() const;
 
  protected:
   explicit VQOLBookUpdateCheckRequest(const Infos& infos);

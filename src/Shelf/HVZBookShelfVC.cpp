@@ -386,10 +386,10 @@ void HVZBookShelfVC::checkOnlineBookUpdated() {
 }
 
 void HVZBookShelfVC::applyUpdateCheck(const VQOLBookUpdateCheckRequest& request) {
-  auto parsed = request.parseResult();
-  if (!parsed || !parsed->is_array() || parsed->empty()) return;
+  auto infos = request.updateInfos();
+  if (!infos) return;
   auto& library = JWBookManager::manager();
-  for (const auto& info : request.updateInfos()) {
+  for (const auto& info : *infos) {
     // A missing, malformed or empty chapter list is no news: the stored list stays whole.
     if (!info || info->chapterInfos().empty()) continue;
     const std::string siteId = std::to_string(info->siteId());

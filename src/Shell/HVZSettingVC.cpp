@@ -172,17 +172,13 @@ void HVZSettingVC::userGuideAction() {
 void HVZSettingVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (!request || request != request_) return;
   JWAnimationView::stopAnimation();
-  auto result = request->parseResult();
-  if (!result || !result->is_object()) {
+  if (!request_->answeredObject()) {
     showHelpFailed();
     return;
   }
-  auto results = result->find("results");
-  if (results == result->end() || !results->is_array() || results->empty() || !results->front().is_object()) return;
-  const auto& first = results->front();
-  auto link = first.find("link");
-  auto page = std::make_shared<OLWebViewController>(link != first.end() && link->is_string() ? link->get<std::string>()
-                                                                                             : std::string());
+  auto link = request_->firstLink();
+  if (!link) return;
+  auto page = std::make_shared<OLWebViewController>(*link);
   page->setNavTitle(base::Bundle::localizedString("Help"));
   page->setBPush(true);
   push(page);

@@ -117,18 +117,8 @@ void HVZBookStoreCategorysVC::requestCategory() {
 
 void HVZBookStoreCategorysVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (!vqCategoryRequest_ || request.get() != vqCategoryRequest_.get()) return;
-  auto result = request->parseResult();
-  if (result && result->is_array()) {
-    for (const auto& element : *result) {
-      std::vector<std::string> category;
-      if (element.is_object() && element.contains("name") && element.contains("subcate") &&
-          element["name"].is_string() && element["subcate"].is_array()) {
-        category.push_back(element["name"].get<std::string>());
-        for (const auto& sub : element["subcate"])
-          if (sub.is_string()) category.push_back(sub.get<std::string>());
-      }
-      dataArr_.push_back(std::move(category));
-    }
+  if (auto categories = vqCategoryRequest_->categories()) {
+    for (auto& category : *categories) dataArr_.push_back(std::move(category));
   }
   if (auto v = categorysView()) v->reloadData();
 }

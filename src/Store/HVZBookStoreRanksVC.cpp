@@ -162,20 +162,16 @@ void HVZBookStoreRanksVC::endLoading() {
 
 void HVZBookStoreRanksVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (!vqRankListRequest_ || request.get() != vqRankListRequest_.get()) return;
-  auto result = request->parseResult();
-  if (!result || !result->is_object() || !storeTrue(*result, "ok")) {
+  auto rankGroups = vqRankListRequest_->rankGroups();
+  if (!rankGroups) {
     // Nothing usable: the groups shown stay, and the pull-down area stops spinning.
     endLoading();
     return;
   }
   std::vector<std::shared_ptr<HZVBookStoreRanksModel>> groups;
-  for (const char* key : {"male", "female"}) {
-    auto list = result->find(key);
-    if (list == result->end() || !list->is_array()) continue;
+  for (const auto& [gender, ranks] : *rankGroups) {
     auto group = std::make_shared<HZVBookStoreRanksModel>();
-    for (const auto& element : *list) {
-      if (!element.is_object()) continue;
-      auto rank = JWBaseDataObject::withDictionary<ZSRank>(element);
+    for (const auto& rank : ranks) {
       switch (getRankType(*rank)) {
         case 1:
           rank->setTitle("综合热门榜");
@@ -196,7 +192,7 @@ void HVZBookStoreRanksVC::requestCompleted(const std::shared_ptr<JWRequest>& req
       group->ranksArr.push_back(rank);
     }
     auto header = std::make_shared<ZSRank>();
-    header->setTitle(std::string(key) == "male" ? "男生" : "女生");
+    header->setTitle(gender == "male" ? "男生" : "女生");
     group->ranksArr.insert(group->ranksArr.begin(), header);
     if (group->ranksArr.size() >= 7) {
       auto more = std::make_shared<ZSRank>();

@@ -244,35 +244,26 @@ void HVZBookStoreSearchVC::doSearch(const std::string& text) {
 
 void HVZBookStoreSearchVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   JWAnimationView::stopAnimation();
-  auto result = request->parseResult();
   if (hotRequest_ && request.get() == hotRequest_.get()) {
-    if (!result || !result->is_array()) return;
-    std::vector<std::string> keys;
-    for (const auto& k : *result)
-      if (k.is_string()) keys.push_back(k.get<std::string>());
-    hotKeys_ = keys;
+    auto keys = hotRequest_->keywords();
+    if (!keys) return;
+    hotKeys_ = std::move(keys);
     if (auto v = searchView()) v->reloadData();
     return;
   }
   if (suggestRequest_ && request.get() == suggestRequest_.get()) {
     showResultTableView();
-    if (!result || !result->is_array() || result->empty()) return;
-    std::vector<std::string> words;
-    for (const auto& k : *result)
-      if (k.is_string()) words.push_back(k.get<std::string>());
-    suggestList_ = words;
+    auto words = suggestRequest_->suggestions();
+    if (!words) return;
+    suggestList_ = std::move(words);
     if (suggestTable_ && suggestTable_->superview()) suggestTable_->reloadData();
     return;
   }
   if (searchRequest_ && request.get() == searchRequest_.get()) {
-    if (!result || !result->is_object()) return;
-    auto results = result->find("results");
-    if (results == result->end() || !results->is_array()) return;
-    std::vector<std::shared_ptr<ZSBook>> books;
-    for (const auto& element : *results)
-      if (element.is_object()) books.push_back(JWBaseDataObject::withDictionary<VQOLBook>(element));
+    auto books = searchRequest_->books();
+    if (!books) return;
     auto list = std::make_shared<HVZSearchListVC>();
-    list->setBookArray(std::move(books));
+    list->setBookArray(std::move(*books));
     list->setNavTitle(base::Bundle::localizedString("Search result"));
     if (auto nav = navigationController()) nav->pushViewController(list, true);
   }

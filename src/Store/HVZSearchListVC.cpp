@@ -111,11 +111,8 @@ void HVZSearchListVC::loadmoreData() {
 void HVZSearchListVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   JWAnimationView::stopAnimation();
   if (!vqRankRequest_ || request.get() != vqRankRequest_.get()) return;
-  auto result = request->parseResult();
-  if (!result || !result->is_object() || !storeTrue(*result, "ok")) return;
-  auto ranking = result->find("ranking");
-  if (ranking == result->end() || !ranking->is_object()) return;
-  auto rank = JWBaseDataObject::withDictionary<ZSBookRank>(*ranking);
+  auto rank = vqRankRequest_->ranking();
+  if (!rank) return;
   bookArray_ = rank->books().value_or(std::vector<std::shared_ptr<ZSBook>>{});
   if (listView_) listView_->reloadData();
   loadNativeAd();

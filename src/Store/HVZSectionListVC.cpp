@@ -141,14 +141,11 @@ void HVZSectionListVC::endIgnoredAnswer() {
 
 void HVZSectionListVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (vqSearchRequest_ && request.get() == vqSearchRequest_.get()) {
-    auto result = request->parseResult();
-    if (!result || !result->is_object()) return endIgnoredAnswer();
-    setIsEnd(!result->contains("next"));
-    auto results = result->find("results");
-    if (results != result->end() && results->is_array() && !results->empty()) {
-      for (const auto& element : *results) {
-        if (element.is_object()) dataArray().push_back(JWBaseDataObject::withDictionary<VQOLBook>(element));
-      }
+    if (!vqSearchRequest_->answeredObject()) return endIgnoredAnswer();
+    setIsEnd(!vqSearchRequest_->hasNext());
+    auto books = vqSearchRequest_->books();
+    if (books && !books->empty()) {
+      for (auto& book : *books) dataArray().push_back(std::move(book));
       ++pageIndex_;
     } else {
       setIsEnd(true);
@@ -160,11 +157,8 @@ void HVZSectionListVC::requestCompleted(const std::shared_ptr<JWRequest>& reques
     return;
   }
   if (vqRankRequest_ && request.get() == vqRankRequest_.get()) {
-    auto result = request->parseResult();
-    if (!result || !result->is_object()) return endIgnoredAnswer();
-    auto ranking = result->find("ranking");
-    if (!storeTrue(*result, "ok") || ranking == result->end() || !ranking->is_object()) return endIgnoredAnswer();
-    auto rank = JWBaseDataObject::withDictionary<ZSBookRank>(*ranking);
+    auto rank = vqRankRequest_->ranking();
+    if (!rank) return endIgnoredAnswer();
     dataArray() = rank->books().value_or(std::vector<std::shared_ptr<ZSBook>>{});
     addNativeAdToDataArray();
     setIsEnd(true);

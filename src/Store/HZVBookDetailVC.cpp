@@ -409,22 +409,17 @@ void HZVBookDetailVC::refreshHotBookRecommend() {
 
 void HZVBookDetailVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   JWAnimationView::stopAnimation();
-  auto result = request->parseResult();
   if (detailRequest_ && request.get() == detailRequest_.get()) {
-    if (result && result->is_object()) {
-      bookDetail_ = detailRequest_->detail();
+    if (auto detail = detailRequest_->detail()) {
+      bookDetail_ = std::move(detail);
       if (auto v = detailView()) v->reloadData();
     }
     return;
   }
-  if (hotRequest_ && request.get() == hotRequest_.get() && result && result->is_object()) {
-    if (!storeFalse(*result, "status")) return;
-    auto detail = result->find("detail");
-    hotBooks_.clear();
-    if (detail != result->end() && detail->is_array()) {
-      for (const auto& element : *detail)
-        if (element.is_object()) hotBooks_.push_back(JWBaseDataObject::withDictionary<VQOLBook>(element));
-    }
+  if (hotRequest_ && request.get() == hotRequest_.get()) {
+    auto books = hotRequest_->hotBooks();
+    if (!books) return;
+    hotBooks_ = std::move(*books);
     if (auto v = detailView()) v->reloadData();
   }
 }

@@ -1,10 +1,28 @@
 #include "Store/StoreRequests.h"
 
 #include "OnlineSources/VQOLBookRequests.h"
+#include "Store/StoreLook.h"
 #include "Utilites/ToolUtility.h"
 
 namespace {
 std::string under(const std::string& path) { return ToolUtility::vaquelHostURL() + "/" + path; }
+
+// The texts of a list (other elements skipped).
+std::vector<std::string> textsOf(const nlohmann::json& list) {
+  std::vector<std::string> texts;
+  for (const auto& element : list)
+    if (element.is_string()) texts.push_back(element.get<std::string>());
+  return texts;
+}
+
+// The rows of a list that are objects, as VQOLBook records held as `Held`.
+template <class Held = ZSBook>
+std::vector<std::shared_ptr<Held>> olBooksOf(const nlohmann::json& list) {
+  std::vector<std::shared_ptr<Held>> books;
+  for (const auto& row : list)
+    if (row.is_object()) books.push_back(JWBaseDataObject::withDictionary<VQOLBook>(row));
+  return books;
+}
 }  // namespace
 
 VQOLZSRankGenderRequest::VQOLZSRankGenderRequest() : VQBaseRequest(under("t/zs_rankings/gender/")) {}
@@ -13,12 +31,49 @@ std::shared_ptr<VQOLZSRankGenderRequest> VQOLZSRankGenderRequest::create() {
   return std::shared_ptr<VQOLZSRankGenderRequest>(new VQOLZSRankGenderRequest());
 }
 
+std::optional<std::vector<VQOLZSRankGroup>> VQOLZSRankGenderRequest::rankGroups() const {
+  auto result = parseResult();
+  if (!result || !result->is_object() || !storeTrue(*result, "ok")) return std::nullopt;
+  std::vector<VQOLZSRankGroup> groups;
+  for (const char* gender : {"male", "female"}) {
+    auto list = result->find(gender);
+    if (list == result->end() || !list->is_array()) continue;
+    VQOLZSRankGroup group{gender, {}};
+    for (const auto& element : *list)
+      if (element.is_object()) group.ranks.push_back(JWBaseDataObject::withDictionary<ZSRank>(element));
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
 VQOLCategoryRequest::VQOLCategoryRequest(int64_t bookType) : VQBaseRequest(under("t/categorys")) {
   getArguments()["type"] = std::to_string(bookType);
 }
 
 std::shared_ptr<VQOLCategoryRequest> VQOLCategoryRequest::create(int64_t bookType) {
   return std::shared_ptr<VQOLCategoryRequest>(new VQOLCategoryRequest(bookType));
+}
+
+std::optional<std::vector<std::vector<std::string>>> VQOLCategoryRequest::categories() const {
+  auto result = parseResult();
+  if (!result || !result->is_array()) return std::nullopt;
+  std::vector<std::vector<std::string>> categories;
+  for (const auto& element : *result) {
+    std::vector<std::string> category;
+    if (element.is_object() && element.contains("name") && element.contains("subcate") && element["name"].is_string() &&
+        element["subcate"].is_array()) {
+      category.push_back(element["name"].get<std::string>());
+      for (auto& sub : textsOf(element["subcate"])) category.push_back(std::move(sub));
+    }
+    categories.push_back(std::move(category));
+  }
+  return categories;
+}
+
+std::optional<std::vector<std::string>> VQOLCategoryRequest::names() const {
+  auto result = parseResult();
+  if (!result || !result->is_array()) return std::nullopt;
+  return textsOf(*result);
 }
 
 VQOLSearchRequest::VQOLSearchRequest(const std::string& query, const std::string& type)
@@ -55,6 +110,19 @@ void VQOLSearchRequest::setPSize(int64_t size) {
   getArguments()["psize"] = std::to_string(size);
 }
 
+std::optional<VQOLSearchRequest::Books> VQOLSearchRequest::books() const {
+  auto result = parseResult();
+  if (!result || !result->is_object()) return std::nullopt;
+  auto results = result->find("results");
+  if (results == result->end() || !results->is_array()) return std::nullopt;
+  return olBooksOf(*results);
+}
+
+bool VQOLSearchRequest::hasNext() const {
+  auto result = parseResult();
+  return result && result->is_object() && result->contains("next");
+}
+
 VQOLZSRankBookListRequest::VQOLZSRankBookListRequest(const std::string& rankingId)
     : VQBaseRequest(under("t/zs_ranking/" + rankingId)) {
   setRequestMethod("GET");
@@ -65,10 +133,24 @@ std::shared_ptr<VQOLZSRankBookListRequest> VQOLZSRankBookListRequest::create(con
   return std::shared_ptr<VQOLZSRankBookListRequest>(new VQOLZSRankBookListRequest(rankingId));
 }
 
+std::shared_ptr<ZSBookRank> VQOLZSRankBookListRequest::ranking() const {
+  auto result = parseResult();
+  if (!result || !result->is_object() || !storeTrue(*result, "ok")) return nullptr;
+  auto ranking = result->find("ranking");
+  if (ranking == result->end() || !ranking->is_object()) return nullptr;
+  return JWBaseDataObject::withDictionary<ZSBookRank>(*ranking);
+}
+
 VQOLHotKeysRequest::VQOLHotKeysRequest() : VQBaseRequest(under("t/search_hot_word/")) { setRequestMethod("GET"); }
 
 std::shared_ptr<VQOLHotKeysRequest> VQOLHotKeysRequest::create() {
   return std::shared_ptr<VQOLHotKeysRequest>(new VQOLHotKeysRequest());
+}
+
+std::optional<std::vector<std::string>> VQOLHotKeysRequest::keywords() const {
+  auto result = parseResult();
+  if (!result || !result->is_array()) return std::nullopt;
+  return textsOf(*result);
 }
 
 VQOLSuggestListRequest::VQOLSuggestListRequest(const std::string& query, const std::string& type)
@@ -86,6 +168,12 @@ std::shared_ptr<VQOLSuggestListRequest> VQOLSuggestListRequest::create(const std
   return std::shared_ptr<VQOLSuggestListRequest>(new VQOLSuggestListRequest(query, "0,10"));
 }
 
+std::optional<std::vector<std::string>> VQOLSuggestListRequest::suggestions() const {
+  auto result = parseResult();
+  if (!result || !result->is_array() || result->empty()) return std::nullopt;
+  return textsOf(*result);
+}
+
 HZVBookDetailHotBookRequest::HZVBookDetailHotBookRequest(std::string cutId)
     : VQBaseRequest(under("t/suggest_books/" + cutId)), bookId_(std::move(cutId)) {
   setRequestMethod("GET");
@@ -94,6 +182,14 @@ HZVBookDetailHotBookRequest::HZVBookDetailHotBookRequest(std::string cutId)
 std::shared_ptr<HZVBookDetailHotBookRequest> HZVBookDetailHotBookRequest::create(const std::string& bookId) {
   return std::shared_ptr<HZVBookDetailHotBookRequest>(
       new HZVBookDetailHotBookRequest(VQOLBookDetailRequest::cutBookId(bookId)));
+}
+
+std::optional<std::vector<std::shared_ptr<VQOLBook>>> HZVBookDetailHotBookRequest::hotBooks() const {
+  auto result = parseResult();
+  if (!result || !result->is_object() || !storeFalse(*result, "status")) return std::nullopt;
+  auto detail = result->find("detail");
+  if (detail == result->end() || !detail->is_array()) return std::vector<std::shared_ptr<VQOLBook>>{};
+  return olBooksOf<VQOLBook>(*detail);
 }
 
 VQOLAnalysisBookFollowRequest::VQOLAnalysisBookFollowRequest(const std::string& cutId)

@@ -4,14 +4,30 @@
 // Main thread.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "OnlineSources/Records/VQOLBook.h"
+#include "OnlineSources/Records/ZSBook.h"
+#include "OnlineSources/Records/ZSBookRank.h"
+#include "OnlineSources/Records/ZSRank.h"
 #include "Utilites/Network/VQBaseRequest.h"
+
+// The ranks of one gender in the answer of VQOLZSRankGenderRequest ("male" or "female").
+struct VQOLZSRankGroup {
+  std::string gender;
+  std::vector<std::shared_ptr<ZSRank>> ranks;
+};
 
 // GET <base>/t/zs_rankings/gender/: {"ok", "male": [rank], "female": [rank]}.
 class VQOLZSRankGenderRequest : public VQBaseRequest {
  public:
   static std::shared_ptr<VQOLZSRankGenderRequest> create();
+
+  // "male" then "female", each when its key holds a list (rows that are no object skipped);
+  // nullopt unless the answer is an object whose "ok" is true.
+  std::optional<std::vector<VQOLZSRankGroup>> rankGroups() const;
 
  protected:
   VQOLZSRankGenderRequest();
@@ -22,6 +38,13 @@ class VQOLCategoryRequest : public VQBaseRequest {
  public:
   static std::shared_ptr<VQOLCategoryRequest> create(int64_t bookType);
 
+  // Type 0: one entry per element of a list answer: the "name" followed by the texts of its
+  // "subcate" (other elements skipped), or empty for an element without a text "name" and a
+  // list "subcate". nullopt when the answer is no list.
+  std::optional<std::vector<std::vector<std::string>>> categories() const;
+  // Type 10: the texts of a list answer (other elements skipped); nullopt when it is no list.
+  std::optional<std::vector<std::string>> names() const;
+
  protected:
   explicit VQOLCategoryRequest(int64_t bookType);
 };
@@ -31,6 +54,7 @@ class VQOLCategoryRequest : public VQBaseRequest {
 // page exists).
 class VQOLSearchRequest : public VQBaseRequest {
  public:
+  using Books = std::vector<std::shared_ptr<ZSBook>>;
   static std::shared_ptr<VQOLSearchRequest> create(const std::string& query, int64_t type);
   static std::shared_ptr<VQOLSearchRequest> create(const std::string& query, int64_t type, bool useStatistics);
   // The types 0 and 10 together ("0,10").
@@ -40,6 +64,12 @@ class VQOLSearchRequest : public VQBaseRequest {
   void setPage(int64_t page);
   int64_t pSize() const { return pSize_; }
   void setPSize(int64_t size);
+
+  // The rows of "results" as VQOLBook records (rows that are no object skipped); nullopt unless
+  // the answer is an object whose "results" is a list.
+  std::optional<Books> books() const;
+  // Whether the answer is an object that holds "next" (also a null one): a further page exists.
+  bool hasNext() const;
 
  protected:
   VQOLSearchRequest(const std::string& query, const std::string& type);
@@ -55,6 +85,9 @@ class VQOLZSRankBookListRequest : public VQBaseRequest {
   // Null for an empty id.
   static std::shared_ptr<VQOLZSRankBookListRequest> create(const std::string& rankingId);
 
+  // The "ranking" of an answer whose "ok" is true and whose "ranking" is an object; else null.
+  std::shared_ptr<ZSBookRank> ranking() const;
+
  protected:
   explicit VQOLZSRankBookListRequest(const std::string& rankingId);
 };
@@ -64,6 +97,9 @@ class VQOLHotKeysRequest : public VQBaseRequest {
  public:
   base::JsonLimits answerLimits() const override { return rowsLimits(kShortListRows, 20); }
   static std::shared_ptr<VQOLHotKeysRequest> create();
+
+  // The texts of a list answer (other elements skipped); nullopt when the answer is no list.
+  std::optional<std::vector<std::string>> keywords() const;
 
  protected:
   VQOLHotKeysRequest();
@@ -77,6 +113,10 @@ class VQOLSuggestListRequest : public VQBaseRequest {
   // The types 0 and 10 together ("0,10").
   static std::shared_ptr<VQOLSuggestListRequest> create(const std::string& query);
 
+  // The texts of a list answer (other elements skipped); nullopt when the answer is no list or
+  // an empty one (the suggestions shown stay then).
+  std::optional<std::vector<std::string>> suggestions() const;
+
  protected:
   VQOLSuggestListRequest(const std::string& query, const std::string& type);
 };
@@ -87,6 +127,9 @@ class HZVBookDetailHotBookRequest : public VQBaseRequest {
   static std::shared_ptr<HZVBookDetailHotBookRequest> create(const std::string& bookId);
   // The id as sent.
   const std::string& bookId() const { return bookId_; }
+  // The rows of "detail" as VQOLBook records (rows that are no object skipped; none without a
+  // list) of an object answer whose "status" is false; nullopt for any other answer.
+  std::optional<std::vector<std::shared_ptr<VQOLBook>>> hotBooks() const;
 
  protected:
   explicit HZVBookDetailHotBookRequest(std::string cutId);

@@ -10,3 +10,9 @@ VQBookDetailRequest::VQBookDetailRequest(int64_t bookID)
 std::shared_ptr<VQBookDetailRequest> VQBookDetailRequest::initWithBookID(int64_t bookID) {
   return std::shared_ptr<VQBookDetailRequest>(new VQBookDetailRequest(bookID));
 }
+
+std::shared_ptr<VQBookDetail> VQBookDetailRequest::detail() const {
+  auto result = parseResult();
+  if (!result || !result->is_object()) return nullptr;
+  return JWBaseDataObject::withDictionary<VQBookDetail>(*result);
+}

@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "Store/Records/VQBookDetail.h"
 #include "Utilites/Network/VQBaseRequest.h"
 
 class VQBookDetailRequest : public VQBaseRequest {
  public:
   static std::shared_ptr<VQBookDetailRequest> initWithBookID(int64_t bookID);
+
+  // The page of an object answer; nullptr for any other answer.
+  std::shared_ptr<VQBookDetail> detail() const;
 
  protected:
   explicit VQBookDetailRequest(int64_t bookID);

@@ -102,12 +102,11 @@ void XRBookDetailViewController::getBookDetail() {
 }
 
 void XRBookDetailViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!std::dynamic_pointer_cast<VQBookDetailRequest>(request)) return;
+  auto detailRequest = std::dynamic_pointer_cast<VQBookDetailRequest>(request);
+  if (!detailRequest) return;
   JWAnimationView::stopAnimation();
-  auto parsed = request->parseResult();
-  if (!parsed || !parsed->is_object()) return;
-  auto detail = std::make_shared<VQBookDetail>();
-  detail->initWithDictionary(*parsed);
+  auto detail = detailRequest->detail();
+  if (!detail) return;
   detail_ = detail;
   if (auto v = detailView()) v->requestShowWithBook(*detail);
   if (bFromPush_) setControllerTitle(detail->bookName());

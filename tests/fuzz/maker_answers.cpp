@@ -51,13 +51,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto apps = VQAdvertiseAppRequest::create(1, 20, 0);
   answer(*apps, body);
   apps->advertiseApps();
-  for (std::shared_ptr<JWRequest> plain : std::initializer_list<std::shared_ptr<JWRequest>>{
-           VQPointRewardRequest::create(), VQInviteCodeRequest::create(), VQAdRemoveTimeRequest::createWithUserId("u1"),
-           PZNQ_OnlineConfigRequest::create(), VQBookDetailRequest::initWithBookID(1001),
-           VQOLZSRankGenderRequest::create(), VQOLCategoryRequest::create(0), VQOLSearchRequest::create("兵法"),
-           VQOLZSRankBookListRequest::create("r1"), VQOLHotKeysRequest::create(), VQOLSuggestListRequest::create("兵"),
-           HZVBookDetailHotBookRequest::create("vq_1001")}) {
-    answer(*plain, body);
-  }
+  apps->listedApps();
+  apps->firstLink();
+  apps->answeredObject();
+
+  auto points = VQPointRewardRequest::create();
+  answer(*points, body);
+  for (const auto& rule : points->rewards()) FUZZ_CHECK(rule != nullptr);
+  auto code = VQInviteCodeRequest::create();
+  answer(*code, body);
+  code->inviteCode();
+  auto period = VQAdRemoveTimeRequest::createWithUserId("u1");
+  answer(*period, body);
+  period->period();
+  auto parameters = PZNQ_OnlineConfigRequest::create();
+  answer(*parameters, body);
+  parameters->parameters();
+  auto bookPage = VQBookDetailRequest::initWithBookID(1001);
+  answer(*bookPage, body);
+  if (auto page = bookPage->detail()) page->proxyForJson();
+
+  auto genders = VQOLZSRankGenderRequest::create();
+  answer(*genders, body);
+  if (auto groups = genders->rankGroups())
+    for (const auto& group : *groups)
+      for (const auto& rank : group.ranks) FUZZ_CHECK(rank != nullptr);
+  auto categories = VQOLCategoryRequest::create(0);
+  answer(*categories, body);
+  categories->categories();
+  categories->names();
+  auto search = VQOLSearchRequest::create("兵法");
+  answer(*search, body);
+  if (auto books = search->books())
+    for (const auto& book : *books) FUZZ_CHECK(book != nullptr);
+  search->hasNext();
+  auto ranking = VQOLZSRankBookListRequest::create("r1");
+  answer(*ranking, body);
+  ranking->ranking();
+  auto hot = VQOLHotKeysRequest::create();
+  answer(*hot, body);
+  hot->keywords();
+  auto suggest = VQOLSuggestListRequest::create("兵");
+  answer(*suggest, body);
+  suggest->suggestions();
+  auto hotBooks = HZVBookDetailHotBookRequest::create("vq_1001");
+  answer(*hotBooks, body);
+  hotBooks->hotBooks();
   return 0;
 }

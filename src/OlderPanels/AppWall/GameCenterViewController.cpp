@@ -170,9 +170,9 @@ void GameCenterViewController::requestCompleted(const std::shared_ptr<JWRequest>
   if (request != advertiseRequest_) return;
   JWAnimationView::stopAnimation();
   appArray_.clear();
-  auto answer = advertiseRequest_->parseResult();
-  if (!answer || !answer->is_object() || !answer->contains("results") || !(*answer)["results"].is_array()) return;
-  appArray_ = advertiseRequest_->advertiseApps();
+  auto listed = advertiseRequest_->listedApps();
+  if (!listed) return;
+  appArray_ = std::move(*listed);
   orderApps(appArray_);
   if (auto v = gameView()) v->reloadData();
   XRAdvertiseAppManage::shareManager().updateAdvertiseApps(appArray_, kAdType);

@@ -150,8 +150,7 @@ void MyInviteListViewController::requestCompleted(const std::shared_ptr<JWReques
   if (request == inviteListRequest_) {
     JWAnimationView::stopAnimation();
     inviteList_.clear();
-    auto answer = request->parseResult();
-    if (!answer || !answer->is_object()) return;
+    if (!inviteListRequest_->answeredObject()) return;
     if (auto list = inviteListRequest_->inviteList()) {
       inviteList_ = std::move(*list);
       tableView_->reloadData();

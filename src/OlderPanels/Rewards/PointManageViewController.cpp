@@ -107,9 +107,8 @@ void PointManageViewController::requestCompleted(const std::shared_ptr<JWRequest
   if (request != appRequest_) return;
   JWAnimationView::stopAnimation();
   appsList_.clear();
-  auto answer = appRequest_->parseResult();
-  if (answer && answer->is_object() && answer->contains("results") && (*answer)["results"].is_array()) {
-    for (const auto& app : appRequest_->advertiseApps())
+  if (auto listed = appRequest_->listedApps()) {
+    for (const auto& app : *listed)
       if (app->appId() != "nokaru_rd1") appsList_.push_back(app);
   }
   initItemList();

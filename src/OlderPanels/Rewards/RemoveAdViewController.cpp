@@ -111,9 +111,7 @@ void RemoveAdViewController::requestCompleted(const std::shared_ptr<JWRequest>& 
   if (!request) return;
   if (request == inviteCodeRequest_) {
     inviteCodeGet_ = true;
-    auto answer = request->parseResult();
-    if (answer && answer->is_object()) {
-      auto code = JWBaseDataObject::withDictionary<VQInviteCode>(*answer);
+    if (auto code = inviteCodeRequest_->inviteCode()) {
       if (code->status() == 0) myInviteCode_ = code->inviteCode();
     }
     answered();

@@ -43,6 +43,11 @@ std::optional<JWRequest::Json> JWRequest::parseResult() const {
   return parseBody(receiveData_);
 }
 
+bool JWRequest::answeredObject() const {
+  auto result = parseResult();
+  return result && result->is_object();
+}
+
 void JWRequest::keepParsed(uint64_t serial, std::optional<Json> parsed) {
   std::lock_guard<std::mutex> lock(parsedMutex_);
   haveParsed_ = true;

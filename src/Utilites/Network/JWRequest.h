@@ -50,6 +50,9 @@ class JWRequest : public std::enable_shared_from_this<JWRequest> {
   // The parsed answer: parseBody of receiveData, read once per answer (the sender parses it on
   // a worker before the delegate hears of it, so consumers never parse on the main thread).
   std::optional<Json> parseResult() const;
+  // Whether the answer parsed to a JSON object (a screen that tells a bad answer from an
+  // answer without what it shows asks this; the records come from the request's own readers).
+  bool answeredObject() const;
   // Parses an answer's body as this request reads it; the base reads none. Any thread.
   virtual std::optional<Json> parseBody(std::string_view body) const;
   // What one answer may hold: the rows of a list, the values of a document. An answer beyond it

@@ -73,18 +73,12 @@ void XROnlineParmManager::retryOrStop() {
 
 void XROnlineParmManager::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (!onlineConfigRequest_ || request.get() != onlineConfigRequest_.get()) return;
-  auto result = onlineConfigRequest_->parseResult();
-  if (!result || !result->is_array()) {
+  auto values = onlineConfigRequest_->parameters();
+  if (!values) {
     retryOrStop();
     return;
   }
-  for (const auto& element : *result) {
-    if (!element.is_object()) continue;
-    auto key = element.find("key");
-    auto value = element.find("value");
-    if (key == element.end() || value == element.end() || !key->is_string() || !value->is_string()) continue;
-    parmCenter_[key->get<std::string>()] = value->get<std::string>();
-  }
+  for (auto& [key, value] : *values) parmCenter_[key] = std::move(value);
   pickMogoKey();
   base::NotificationCenter::defaultCenter().post(notify::kOnlineConfigFinished);
   urlType_.reset();

@@ -205,7 +205,7 @@ TEST_F(VQOnlineRequests, UpdateCheckPostsRawJsonWithoutCommonArgumentsAndReadsTh
             json::parse(R"([{"id": 501, "chapter_count": 1}, {"id": 601, "chapter_count": 2}])"));
 
   // Site 501 has 3 chapters (news); 601 has the 2 the phone holds.
-  auto news = check->updateInfos();
+  auto news = check->updateInfos().value_or(VQOLBookUpdateCheckRequest::Infos{});
   ASSERT_EQ(news.size(), 1u);
   EXPECT_EQ(news[0]->siteId(), 501);
   EXPECT_EQ(news[0]->chapterCount(), 3);
@@ -215,7 +215,7 @@ TEST_F(VQOnlineRequests, UpdateCheckPostsRawJsonWithoutCommonArgumentsAndReadsTh
   auto empty = VQOLBookUpdateCheckRequest::create(VQOLBookUpdateCheckRequest::Infos{});
   ASSERT_TRUE(run(empty));
   EXPECT_EQ(server.journal().back().body, "[]");
-  EXPECT_TRUE(empty->updateInfos().empty());
+  EXPECT_FALSE(empty->updateInfos());
 }
 
 }  // namespace

@@ -393,21 +393,16 @@ void OLBookStoreCategoryBookListViewController::endLoading() {
 void OLBookStoreCategoryBookListViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   const bool maker = request && request == vqSearchRequest_;
   if (!maker && !(request && request == categoryRequest_)) return;
-  auto answer = request->parseResult();
-  if (!answer || !answer->is_object()) return endLoading();
+  if (!request->answeredObject()) return endLoading();
   if (maker) {
-    auto results = answer->find("results");
-    const bool rows = results != answer->end() && results->is_array() && !results->empty();
-    setIsEnd(!answer->contains("next") || !rows);
+    auto books = vqSearchRequest_->books();
+    const bool rows = books && !books->empty();
+    setIsEnd(!vqSearchRequest_->hasNext() || !rows);
     if (rows)
-      for (const auto& row : *results)
-        if (row.is_object()) dataArray().push_back(JWBaseDataObject::withDictionary<VQOLBook>(row));
+      for (auto& book : *books) dataArray().push_back(std::move(book));
     ++pageIndex_;
-  } else {
-    auto books = answer->find("books");
-    if (books != answer->end() && books->is_array())
-      for (const auto& row : *books)
-        if (row.is_object()) dataArray().push_back(JWBaseDataObject::withDictionary<ZSBook>(row));
+  } else if (auto books = categoryRequest_->books()) {
+    for (auto& book : *books) dataArray().push_back(std::move(book));
   }
   addNativeAdToDataArray();
   if (auto t = tableView()) t->reloadData();

@@ -235,14 +235,16 @@ void OLBookStoreDetailViewController::beginGetBookDetail() {
 void OLBookStoreDetailViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (request != vqBookDetailRequest_ && request != bookDetailRequest_) return;
   JWAnimationView::stopAnimation();
-  auto result = request->parseResult();
-  if (!result || !result->is_object()) return;
   std::shared_ptr<JWBaseDataObject> record;
   if (request == vqBookDetailRequest_) {
-    vqBookDetail_ = JWBaseDataObject::withDictionary<VQOLBookDetail>(*result);
+    auto detail = vqBookDetailRequest_->detail();
+    if (!detail) return;
+    vqBookDetail_ = detail;
     record = vqBookDetail_;
   } else {
-    bookDetail_ = JWBaseDataObject::withDictionary<ZSBookDetail>(*result);
+    auto detail = bookDetailRequest_->detail();
+    if (!detail) return;
+    bookDetail_ = detail;
     record = bookDetail_;
   }
   if (auto v = olView()) {

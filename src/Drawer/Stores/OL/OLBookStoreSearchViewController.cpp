@@ -279,12 +279,9 @@ void OLBookStoreSearchViewController::doSearch(const std::string& text) {
 void OLBookStoreSearchViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (!request || request != searchRequest_) return;
   JWAnimationView::stopAnimation();
-  auto answer = request->parseResult();
-  if (!answer || !answer->is_object()) return;
-  auto books = answer->find("books");
-  if (books == answer->end() || !books->is_array()) return;
-  for (const auto& row : *books)
-    if (row.is_object()) bookArray_.push_back(JWBaseDataObject::withDictionary<ZSBook>(row));
+  auto books = searchRequest_->books();
+  if (!books) return;
+  for (auto& book : *books) bookArray_.push_back(std::move(book));
   showSearchResult();
 }
 

@@ -1,5 +1,6 @@
 #include "Drawer/Stores/Requests/MakerRankRequests.h"
 
+#include "OnlineSources/Records/VQOLBook.h"
 #include "Utilites/ToolUtility.h"
 
 namespace {
@@ -14,10 +15,10 @@ std::shared_ptr<VQOLRankListRequest> VQOLRankListRequest::create(int64_t bookTyp
   return std::shared_ptr<VQOLRankListRequest>(new VQOLRankListRequest(bookType));
 }
 
-std::vector<std::shared_ptr<VQOLBookRank>> VQOLRankListRequest::rankList() const {
-  std::vector<std::shared_ptr<VQOLBookRank>> out;
+std::optional<std::vector<std::shared_ptr<VQOLBookRank>>> VQOLRankListRequest::rankList() const {
   auto result = parseResult();
-  if (!result || !result->is_array()) return out;
+  if (!result || !result->is_array()) return std::nullopt;
+  std::vector<std::shared_ptr<VQOLBookRank>> out;
   for (const auto& row : *result)
     if (row.is_object()) out.push_back(JWBaseDataObject::withDictionary<VQOLBookRank>(row));
   return out;
@@ -50,4 +51,20 @@ void VQOLRankBookListRequest::setPage(int64_t page) {
 void VQOLRankBookListRequest::setPSize(int64_t size) {
   pSize_ = size;
   getArguments()["psize"] = std::to_string(size);
+}
+
+std::optional<VQOLRankBookListRequest::Books> VQOLRankBookListRequest::books() const {
+  auto result = parseResult();
+  if (!result || !result->is_object()) return std::nullopt;
+  auto results = result->find("results");
+  if (results == result->end() || !results->is_array()) return std::nullopt;
+  Books books;
+  for (const auto& row : *results)
+    if (row.is_object()) books.push_back(JWBaseDataObject::withDictionary<VQOLBook>(row));
+  return books;
+}
+
+bool VQOLRankBookListRequest::hasNext() const {
+  auto result = parseResult();
+  return result && result->is_object() && result->contains("next");
 }

@@ -30,10 +30,10 @@ std::shared_ptr<YSSearchSuggestRequest> YSSearchSuggestRequest::create(const std
   return std::shared_ptr<YSSearchSuggestRequest>(new YSSearchSuggestRequest(keyword, esid));
 }
 
-std::vector<std::string> YSSearchSuggestRequest::suggestions() const {
-  std::vector<std::string> out;
+std::optional<std::vector<std::string>> YSSearchSuggestRequest::suggestions() const {
   auto result = parseResult();
-  if (!result || !result->is_array()) return out;
+  if (!result || !result->is_array()) return std::nullopt;
+  std::vector<std::string> out;
   for (const auto& word : *result)
     if (word.is_string()) out.push_back(word.get<std::string>());
   return out;

@@ -4,6 +4,7 @@
 // common arguments. The esid is always sent, empty when none is held. Main thread.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ class YSSearchRequest : public VQBaseRequest {
 class YSSearchSuggestRequest : public VQBaseRequest {
  public:
   static std::shared_ptr<YSSearchSuggestRequest> create(const std::string& keyword, const std::string& esid);
-  // The text elements of an array answer, in order; empty for any other answer.
-  std::vector<std::string> suggestions() const;
+  // The text elements of an array answer, in order; nullopt for any other answer.
+  std::optional<std::vector<std::string>> suggestions() const;
 
  protected:
   YSSearchSuggestRequest(const std::string& keyword, const std::string& esid);

@@ -6,6 +6,17 @@ namespace {
 std::string zsStoreURL(const std::string& path) { return ZSBaseRequest::apiBase() + "/" + path; }
 // An id as one path segment: it cannot reach another route of the service.
 std::string zsStoreSegment(const std::string& id) { return base::urlEncode(id); }
+
+std::optional<ZSBooks> booksOf(const JWRequest& request) {
+  auto result = request.parseResult();
+  if (!result || !result->is_object()) return std::nullopt;
+  auto books = result->find("books");
+  if (books == result->end() || !books->is_array()) return std::nullopt;
+  ZSBooks out;
+  for (const auto& row : *books)
+    if (row.is_object()) out.push_back(JWBaseDataObject::withDictionary<ZSBook>(row));
+  return out;
+}
 }  // namespace
 
 ZSRankListRequest::ZSRankListRequest() : ZSBaseRequest(zsStoreURL("ranking/gender")) {}
@@ -55,6 +66,8 @@ std::shared_ptr<ZSBookCategoryRequest> ZSBookCategoryRequest::create(const std::
   return std::shared_ptr<ZSBookCategoryRequest>(new ZSBookCategoryRequest(category, startIndex));
 }
 
+std::optional<ZSBooks> ZSBookCategoryRequest::books() const { return booksOf(*this); }
+
 ZSBookSearchRequest::ZSBookSearchRequest(const std::string& query) : ZSBaseRequest(zsStoreURL("book/fuzzy-search")) {
   getArguments()["query"] = query;
   getArguments()["start"] = "0";
@@ -66,8 +79,16 @@ std::shared_ptr<ZSBookSearchRequest> ZSBookSearchRequest::create(const std::stri
   return std::shared_ptr<ZSBookSearchRequest>(new ZSBookSearchRequest(query));
 }
 
+std::optional<ZSBooks> ZSBookSearchRequest::books() const { return booksOf(*this); }
+
 ZSBookDetailRequest::ZSBookDetailRequest(const std::string& bookId)
     : ZSBaseRequest(zsStoreURL("book/" + zsStoreSegment(bookId))) {}
+
+std::shared_ptr<ZSBookDetail> ZSBookDetailRequest::detail() const {
+  auto result = parseResult();
+  if (!result || !result->is_object()) return nullptr;
+  return JWBaseDataObject::withDictionary<ZSBookDetail>(*result);
+}
 
 std::shared_ptr<ZSBookDetailRequest> ZSBookDetailRequest::create(const std::string& bookId) {
   if (bookId.empty()) return nullptr;

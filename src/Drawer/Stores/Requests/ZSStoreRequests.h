@@ -12,8 +12,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "OnlineSources/Records/ZSBook.h"
+#include "OnlineSources/Records/ZSBookDetail.h"
 #include "OnlineSources/ZSBaseRequest.h"
+
+using ZSBooks = std::vector<std::shared_ptr<ZSBook>>;
 
 class ZSRankListRequest : public ZSBaseRequest {
  public:
@@ -53,6 +58,9 @@ class ZSCategoryRequest : public ZSBaseRequest {
 class ZSBookCategoryRequest : public ZSBaseRequest {
  public:
   static std::shared_ptr<ZSBookCategoryRequest> create(const std::string& category, int64_t startIndex);
+  // The rows of "books" (rows that are no object skipped); nullopt unless the answer is an
+  // object whose "books" is a list.
+  std::optional<ZSBooks> books() const;
 
  protected:
   ZSBookCategoryRequest(const std::string& category, int64_t startIndex);
@@ -62,6 +70,8 @@ class ZSBookCategoryRequest : public ZSBaseRequest {
 class ZSBookSearchRequest : public ZSBaseRequest {
  public:
   static std::shared_ptr<ZSBookSearchRequest> create(const std::string& query);
+  // As ZSBookCategoryRequest::books().
+  std::optional<ZSBooks> books() const;
 
  protected:
   explicit ZSBookSearchRequest(const std::string& query);
@@ -70,6 +80,8 @@ class ZSBookSearchRequest : public ZSBaseRequest {
 class ZSBookDetailRequest : public ZSBaseRequest {
  public:
   static std::shared_ptr<ZSBookDetailRequest> create(const std::string& bookId);
+  // The page of an object answer; nullptr for any other answer.
+  std::shared_ptr<ZSBookDetail> detail() const;
 
  protected:
   explicit ZSBookDetailRequest(const std::string& bookId);

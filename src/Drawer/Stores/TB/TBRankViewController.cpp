@@ -28,18 +28,26 @@ struct PageAnswer {
   std::vector<std::shared_ptr<ZSBook>> books;
   bool ended = false;
 };
-std::optional<PageAnswer> readPage(const std::optional<nlohmann::json>& answer) {
-  if (!answer || !answer->is_object()) return std::nullopt;
+
+template <class PageRequest>
+std::optional<PageAnswer> readPageOf(const PageRequest& request) {
+  if (!request.answeredObject()) return std::nullopt;
   PageAnswer page;
-  page.ended = !answer->contains("next");
-  auto results = answer->find("results");
-  if (results == answer->end() || !results->is_array() || results->empty()) {
+  page.ended = !request.hasNext();
+  auto books = request.books();
+  if (!books || books->empty()) {
     page.ended = true;
     return page;
   }
-  for (const auto& row : *results)
-    if (row.is_object()) page.books.push_back(JWBaseDataObject::withDictionary<VQOLBook>(row));
+  page.books = std::move(*books);
   return page;
+}
+
+// The rankings' and the categories' lists read the same page answer.
+std::optional<PageAnswer> readPage(const JWRequest& request) {
+  if (auto* search = dynamic_cast<const VQOLSearchRequest*>(&request)) return readPageOf(*search);
+  if (auto* rank = dynamic_cast<const VQOLRankBookListRequest*>(&request)) return readPageOf(*rank);
+  return std::nullopt;
 }
 
 void tbListLook(XRBookStoreBaseViewController& list) {
@@ -202,9 +210,8 @@ void TBRankViewController::dataSelectActionAtIndexPath(const ui::IndexPath& inde
 
 void TBRankViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (!request || request != rankListRequest_) return;
-  auto answer = request->parseResult();
-  if (answer && answer->is_array()) {
-    ranks_ = rankListRequest_->rankList();
+  if (auto ranks = rankListRequest_->rankList()) {
+    ranks_ = std::move(*ranks);
     setIsEnd(true);
   }
   endLoading();
@@ -261,11 +268,8 @@ void TBCategoryViewController::dataSelectActionAtIndexPath(const ui::IndexPath& 
 
 void TBCategoryViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (!request || request != categoryRequest_) return;
-  auto answer = request->parseResult();
-  if (answer && answer->is_array()) {
-    names_.clear();
-    for (const auto& name : *answer)
-      if (name.is_string()) names_.push_back(name.get<std::string>());
+  if (auto names = categoryRequest_->names()) {
+    names_ = std::move(*names);
     setIsEnd(true);
   }
   endLoading();
@@ -331,7 +335,7 @@ void TBBookListViewController::dataSelectActionAtIndexPath(const ui::IndexPath& 
 
 void TBBookListViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (!request || request != currentRequest()) return;
-  auto page = readPage(request->parseResult());
+  auto page = readPage(*request);
   if (page) {
     // The next page is asked only once this one arrived.
     ++pageIndex_;

@@ -237,32 +237,25 @@ void TBSearchViewController::scrollViewDidScroll(ui::ScrollView&) {
 void TBSearchViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   JWAnimationView::stopAnimation();
   if (!request) return;
-  auto answer = request->parseResult();
   if (request == searchRequest_) {
-    if (!answer || !answer->is_object()) return;
-    auto results = answer->find("results");
-    if (results == answer->end() || !results->is_array()) return;
-    OLBookStoreBookListViewController::Books books;
-    for (const auto& row : *results)
-      if (row.is_object()) books.push_back(JWBaseDataObject::withDictionary<VQOLBook>(row));
+    auto books = searchRequest_->books();
+    if (!books) return;
     auto list = std::make_shared<OLBookStoreBookListViewController>();
-    list->setBookArray(std::move(books));
+    list->setBookArray(std::move(*books));
     list->setNavTitle(storeLocalized("Search result"));
     if (auto nav = navController()) nav->pushViewController(list, true);
   } else if (request == suggestListRequest_) {
-    if (!answer || !answer->is_array() || answer->empty()) return;
-    suggestList_.clear();
-    for (const auto& word : *answer)
-      if (word.is_string()) suggestList_.push_back(word.get<std::string>());
+    auto words = suggestListRequest_->suggestions();
+    if (!words) return;
+    suggestList_ = std::move(*words);
     if (searchView_) {
       searchView_->showSuggestList(true);
       searchView_->reloadSuggestList();
     }
   } else if (request == hotKeysRequest_) {
-    if (!answer || !answer->is_array()) return;
-    hotKeys_.clear();
-    for (const auto& word : *answer)
-      if (word.is_string()) hotKeys_.push_back(word.get<std::string>());
+    auto keys = hotKeysRequest_->keywords();
+    if (!keys) return;
+    hotKeys_ = std::move(*keys);
     if (searchView_) searchView_->reloadKeyTable();
   }
 }

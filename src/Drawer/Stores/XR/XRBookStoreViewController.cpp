@@ -320,27 +320,19 @@ void XRBookStoreViewController::endLoading() {
 
 void XRBookStoreViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (!request) return;
-  auto answer = request->parseResult();
   if (request == searchRequest_) {
     JWAnimationView::stopAnimation();
-    if (!answer || !answer->is_object()) return;
-    auto results = answer->find("results");
-    if (results == answer->end() || !results->is_array()) return;
-    OLBookStoreBookListViewController::Books books;
-    for (const auto& row : *results)
-      if (row.is_object()) books.push_back(JWBaseDataObject::withDictionary<VQOLBook>(row));
+    auto books = searchRequest_->books();
+    if (!books) return;
     auto page = std::make_shared<OLBookStoreBookListViewController>();
-    page->setBookArray(std::move(books));
+    page->setBookArray(std::move(*books));
     page->setNavTitle(storeLocalized("Search result"));
     page->setBVQOLForce(true);
     if (auto nav = navigationController()) nav->pushViewController(page, true);
     return;
   }
-  const bool object = answer && answer->is_object();
   if (request == rankRequest_) {
-    auto ranking = object ? answer->find("ranking") : answer->end();
-    if (object && storeTrue(*answer, "ok") && ranking != answer->end() && ranking->is_object()) {
-      auto rank = JWBaseDataObject::withDictionary<ZSBookRank>(*ranking);
+    if (auto rank = rankRequest_->ranking()) {
       std::vector<std::shared_ptr<JWBaseDataObject>> books;
       for (const auto& b : rank->books().value_or(std::vector<std::shared_ptr<ZSBook>>{})) books.push_back(b);
       lists_[0] = std::move(books);
@@ -351,14 +343,14 @@ void XRBookStoreViewController::requestCompleted(const std::shared_ptr<JWRequest
       setIsEnd(true);
     }
   } else if (request == categoryRequest_) {
-    if (auto page = object ? std::static_pointer_cast<VQBookCategorysRequest>(request)->categoryList() : nullptr) {
+    if (auto page = std::static_pointer_cast<VQBookCategorysRequest>(request)->categoryList()) {
       for (const auto& c : page->result()) lists_[2].push_back(c);
       if (!page->next()) setIsEnd(true);
     } else if (list().empty()) {
       setIsEnd(true);
     }
   } else if (request == listRequest_) {
-    if (auto page = object ? std::static_pointer_cast<VQBookListRequest>(request)->bookList() : nullptr) {
+    if (auto page = std::static_pointer_cast<VQBookListRequest>(request)->bookList()) {
       for (const auto& b : page->result()) lists_[3].push_back(b);
       if (!page->next()) setIsEnd(true);
     } else if (list().empty()) {

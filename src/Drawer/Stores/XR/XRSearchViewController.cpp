@@ -436,9 +436,9 @@ void XRSearchViewController::dataSelectActionAtIndexPath(const ui::IndexPath& in
 void XRSearchViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (!request) return;
   if (request == suggestRequest_) {
-    auto answer = request->parseResult();
-    if (!answer || !answer->is_array()) return;
-    searchView_->setSuggestArray(suggestRequest_->suggestions());
+    auto words = suggestRequest_->suggestions();
+    if (!words) return;
+    searchView_->setSuggestArray(std::move(*words));
     searchView_->reloadSuggest();
     return;
   }

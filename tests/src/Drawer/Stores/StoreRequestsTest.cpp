@@ -53,9 +53,10 @@ class StoreRequests : public storestest::DrawerStoreTest {
 TEST_F(StoreRequests, MakerRankingRequestsAndTheFollowReportSendTheirPathsAndArguments) {
   expectSent(VQOLRankListRequest::create(0), "/t/rank_type/", {{"book_type", "0"}});
   auto types = std::static_pointer_cast<VQOLRankListRequest>(last.request)->rankList();
-  ASSERT_EQ(types.size(), 2u);
-  EXPECT_EQ(types[0]->rankId(), "hot");
-  EXPECT_EQ(types[0]->title(), "人气榜");
+  ASSERT_TRUE(types);
+  ASSERT_EQ(types->size(), 2u);
+  EXPECT_EQ((*types)[0]->rankId(), "hot");
+  EXPECT_EQ((*types)[0]->title(), "人气榜");
 
   expectSent(VQOLZSRankRequest::create(), "/t/zs_rankings/", {});
   auto books = VQOLRankBookListRequest::create("hot", 0);
