@@ -49,7 +49,7 @@ inline constexpr const char* kNetworkDisconnect = "networkDisconnectNoti";
 // the grid shelf.
 inline constexpr const char* kOnlineConfigFinished = "onlineConfigFinishedNoti";
 // XRImageLoadManager when every image of a tag is cached (user info "task_id": the tag); the
-// native-ad adapters (GDTNativeAdapter, VQNativeAdapter) and the launch splash (VQScreenAdView).
+// native-ad adapters (GDTNativeAdapter, VQNativeAdapter) and the screen ad (VQScreenAdView).
 inline constexpr const char* kImageLoadFinished = "imgLoadManagerFinishedNoti";
 // XRAdShowManage after every answer of the ad-free request; AppDelegate (the launch splash waits
 // for it) and the reading screen (its chapter-change ads).
@@ -62,8 +62,8 @@ inline constexpr const char* kAdRemoveUpdateFinished = "adRemoveUpdateFinished";
 inline constexpr const char* kGotoBookShelf = "gotoBookShelf";
 // The shelf tab's add tile; the tab root shows the store.
 inline constexpr const char* kGotoBookStore = "gotoBookStore";
-// The shelf tab and the grid shelf as they open the reading screen; the older-reader scene of
-// pelmaro-uidemo (tools/) is the only listener.
+// The shelf tab and the grid shelf once they have presented the reading screen; the only
+// listener is the older-reader scene of pelmaro-uidemo (tools/).
 inline constexpr const char* kEnterReading = "enterReading";
 // The shelf tab and the grid shelf after their update check of online books; the reading screen
 // rebuilds its contents.
