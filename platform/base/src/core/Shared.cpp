@@ -1,25 +1,43 @@
 #include "base/Shared.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace base {
 namespace {
+// Never destroyed: slots defined anywhere may unregister during the process's exit.
 std::mutex& resetMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::vector<std::pair<const void*, std::function<void()>>>& resets() {
-  static std::vector<std::pair<const void*, std::function<void()>>> r;
-  return r;
+  static auto* r = new std::vector<std::pair<const void*, std::function<void()>>>;
+  return *r;
 }
 }  // namespace
 
 void registerSharedReset(const void* key, std::function<void()> reset) {
+  static const bool atExit = [] {
+    std::atexit(resetSharedInstances);
+    return true;
+  }();
+  (void)atExit;
   std::lock_guard<std::mutex> lock(resetMutex());
   for (auto& [k, f] : resets()) {
     if (k == key) return;
   }
   resets().emplace_back(key, std::move(reset));
+}
+
+void unregisterSharedReset(const void* key) {
+  std::lock_guard<std::mutex> lock(resetMutex());
+  auto& r = resets();
+  for (auto it = r.begin(); it != r.end(); ++it) {
+    if (it->first == key) {
+      r.erase(it);
+      return;
+    }
+  }
 }
 
 void resetSharedInstances() {
