@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,31 @@ TEST(SharedInstances, AtExitTheyEndNewestFirstWhileEverySlotStands) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "earlier ended, later still there\nlater ended");
+}
+
+// A list kept in a function's static and emptied by the reset, as the platform's registries are.
+int gEntriesEnded = 0;
+struct Entry {
+  ~Entry() {
+    if (++gEntriesEnded > 1) std::abort();  // ended twice: the list was emptied after it was gone
+    std::fprintf(stderr, "entry ended\n");
+  }
+};
+std::vector<std::unique_ptr<Entry>>& registry() {
+  static std::vector<std::unique_ptr<Entry>> list;
+  base::registerSharedReset(&list, [] { list.clear(); });
+  return list;
+}
+
+TEST(SharedInstances, AtExitAListMadeAfterTheFirstSlotIsEmptiedBeforeItIsDestroyed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        gLater.get([] { return std::make_shared<Instance>(); });
+        registry().push_back(std::make_unique<Entry>());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "entry ended");
 }
 
 TEST(SharedInstances, ResetEndsThemNewestFirstAndForgetsThem) {

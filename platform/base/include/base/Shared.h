@@ -7,10 +7,10 @@
 
 namespace base {
 
-// Registers a reset function (called by resetSharedInstances, in reverse order). The first
-// registration also has resetSharedInstances run when the process exits, before the slots
-// themselves are destroyed: an instance whose destructor reaches another shared instance finds
-// that slot still there, whatever order the slots were defined in.
+// Registers a reset function (called by resetSharedInstances, in reverse order). The process's
+// exit also runs resetSharedInstances, before any registered object is destroyed: an instance
+// whose destructor reaches another shared instance finds that slot still there, whatever order
+// the slots were defined in.
 void registerSharedReset(const void* key, std::function<void()> reset);
 void unregisterSharedReset(const void* key);
 void resetSharedInstances();

@@ -1,6 +1,7 @@
 #include "base/Shared.h"
 
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 namespace base {
@@ -17,16 +18,17 @@ std::vector<std::pair<const void*, std::function<void()>>>& resets() {
 }  // namespace
 
 void registerSharedReset(const void* key, std::function<void()> reset) {
-  static const bool atExit = [] {
-    std::atexit(resetSharedInstances);
-    return true;
-  }();
-  (void)atExit;
   std::lock_guard<std::mutex> lock(resetMutex());
   for (auto& [k, f] : resets()) {
     if (k == key) return;
   }
   resets().emplace_back(key, std::move(reset));
+  // Each key's first registration comes after its object was made, so an exit handler added now
+  // runs before that object is destroyed: the newest such handler ends every instance while all
+  // of them still stand (the later ones find nothing left to do). Keys are static objects, so
+  // this adds a bounded number of handlers.
+  static auto* seen = new std::set<const void*>;
+  if (seen->insert(key).second) std::atexit(resetSharedInstances);
 }
 
 void unregisterSharedReset(const void* key) {
