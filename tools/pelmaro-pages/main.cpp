@@ -330,7 +330,7 @@ bool writePagePng(const std::shared_ptr<TextReader>& reader, const gfx::Rect& fr
 // Turns the reader's pages as the mode asks, noting each page shown (unless quiet).
 void turnPages(const Options& o, const std::shared_ptr<TextReader>& reader, const gfx::Rect& frame, Report& r) {
   auto note = [&] {
-    if (!o.quiet) printPage(r.pagesOut, r.pages, reader->pageLines());
+    if (!o.quiet) printPage(r.pagesOut, r.pages, reader->page().lines);
   };
   switch (o.mode) {
     case PageMode::All:
@@ -387,7 +387,7 @@ void showPages(const Options& o, const std::string& path, const QuietLog& quietL
   auto reader = std::make_shared<TextReader>(path, frame, true, std::make_shared<XRBook>());
   const double msOpen = msSince(tStart);
   if (reader->textLayout().getTextLength() == 0 && !quietLog.errors().empty()) r.opened = false;
-  (void)reader->pageLines();  // the first page as the page view takes it
+  (void)reader->page();  // the first page as the page view takes it
   appendf(r.timing, "ms_open %.2f\n", msOpen);
   appendf(r.timing, "ms_first_page %.2f\n", msSince(tStart));
   if (reader->fileFormatType() == JWBookKind::Epub) r.chapters = reader->sectionCount();
