@@ -69,6 +69,11 @@ void XRReadingView::setBaiduBannerView() {
   addSubview(nativeAdView_);
 }
 
+void XRReadingView::setPage(const TextPage& page) {
+  customTextView_->setPage(page);
+  setSectionStr(page.sectionName, page.percent);
+}
+
 void XRReadingView::setTextReader(const std::shared_ptr<TextReader>& reader, PageType type) {
   if (!reader) return;
   customTextView_->setType(type);

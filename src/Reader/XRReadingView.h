@@ -26,6 +26,9 @@ class XRReadingView : public ui::View, public CustomTextViewDelegate, public XRT
   explicit XRReadingView(const gfx::Rect& frame);
   static std::shared_ptr<XRReadingView> create(const gfx::Rect& frame);
 
+  // Shows a page the reader handed out: the text view takes it, the status line its percent
+  // (setSectionStr with its section name and percent).
+  void setPage(const TextPage& page);
   // Binds the page to the reader: the text view takes the type, then the reader (and with it
   // the lines of that page). A null reader does nothing.
   void setTextReader(const std::shared_ptr<TextReader>& reader, PageType type);

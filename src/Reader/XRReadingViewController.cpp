@@ -273,9 +273,11 @@ int64_t XRReadingViewController::turnMode() const { return ReadConfigManager::sh
 std::shared_ptr<XRReadingView> XRReadingViewController::makePage(PageType pageType, const gfx::Rect& frame,
                                                                  const std::string& time) {
   auto page = XRReadingView::create(frame);
-  page->setTextReader(session_->reader(), pageType);
-  const float p = session_->reader() ? session_->reader()->getPercentWithPageType(pageType) : 0.f;
-  page->setSectionStr(session_->reader() ? session_->reader()->getSectionName(p) : std::string(), p);
+  if (const auto& reader = session_->reader()) {
+    page->setPage(reader->page(pageType));
+  } else {
+    page->setSectionStr(std::string(), 0.f);
+  }
   page->setCurTime(time);
   page->setNeedsLayout();
   return page;

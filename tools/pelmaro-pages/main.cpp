@@ -39,7 +39,6 @@
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/XRBook.h"
-#include "Shell/Registration.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/Sandbox.h"
@@ -331,7 +330,7 @@ bool writePagePng(const std::shared_ptr<TextReader>& reader, const gfx::Rect& fr
 // Turns the reader's pages as the mode asks, noting each page shown (unless quiet).
 void turnPages(const Options& o, const std::shared_ptr<TextReader>& reader, const gfx::Rect& frame, Report& r) {
   auto note = [&] {
-    if (!o.quiet) printPage(r.pagesOut, r.pages, reader->pageLines());
+    if (!o.quiet) printPage(r.pagesOut, r.pages, reader->page().lines);
   };
   switch (o.mode) {
     case PageMode::All:
@@ -388,7 +387,7 @@ void showPages(const Options& o, const std::string& path, const QuietLog& quietL
   auto reader = std::make_shared<TextReader>(path, frame, true, std::make_shared<XRBook>());
   const double msOpen = msSince(tStart);
   if (reader->textLayout().getTextLength() == 0 && !quietLog.errors().empty()) r.opened = false;
-  (void)reader->pageLines();  // the first page as the page view takes it
+  (void)reader->page();  // the first page as the page view takes it
   appendf(r.timing, "ms_open %.2f\n", msOpen);
   appendf(r.timing, "ms_first_page %.2f\n", msSince(tStart));
   if (reader->fileFormatType() == JWBookKind::Epub) r.chapters = reader->sectionCount();
@@ -458,8 +457,8 @@ int main(int argc, char** argv) {
 
   if (!scratch.empty()) removeScratchOnSignals(scratch);
   const std::string path = fs::absolute(o.file).string();
+  // No slot of the system is filled: a book of the data folder is read by the reading core alone.
   QuietLog quietLog;
-  registerImplementations();
   Report report;
   if (o.mode != PageMode::None) showPages(o, path, quietLog, tStart, report);
   if (o.contents) listContents(path, report);

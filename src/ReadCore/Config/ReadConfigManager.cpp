@@ -341,12 +341,14 @@ ReadConfigManager::PageMetrics ReadConfigManager::pageMetrics() const {
   PageMetrics m;
   int lineSpacing = 0;
   int paragraphSpacing = 0;
+  int frameInsetX = 0;
   int frameInsetY = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     m.fontSize = config_.fontSize;
     lineSpacing = config_.lineSpacing;
     paragraphSpacing = config_.paragraphSpacing;
+    frameInsetX = config_.frameInsetX;
     frameInsetY = config_.frameInsetY;
   }
   const bool pad = isPad();
@@ -354,6 +356,7 @@ ReadConfigManager::PageMetrics ReadConfigManager::pageMetrics() const {
   m.lineSpacing = pad ? lineSpacing * 2 : lineSpacing;
   m.paragraphSpacing = pad ? paragraphSpacing * 2 : paragraphSpacing;
   m.sectionSpacing = lineSpacing * 3;
+  m.frameInsetX = pad ? frameInsetX * 2 : frameInsetX;
   m.frameInsetY = pad ? frameInsetY * 2 : frameInsetY;
   return m;
 }

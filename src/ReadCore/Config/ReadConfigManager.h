@@ -80,13 +80,14 @@ class ReadConfigManager {
   int getFrameInsetY() const;
   void setframeInsetX(int inset);
   void setframeInsetY(int inset);
-  // What the paging of a book reads, in one look: each field as its getter gives it.
+  // What the paging and drawing of a page read, in one look: each field as its getter gives it.
   struct PageMetrics {
     int fontSize = 0;
     int titleFontSize = 0;
     int lineSpacing = 0;
     int paragraphSpacing = 0;
     int sectionSpacing = 0;
+    int frameInsetX = 0;
     int frameInsetY = 0;
   };
   PageMetrics pageMetrics() const;

@@ -23,17 +23,20 @@ CustomTextView::CustomTextView(const gfx::Rect& frame) : ui::View(frame) {
 
 CustomTextView::~CustomTextView() { releaseNativeAdResource(); }
 
+void CustomTextView::setPage(TextPage page) {
+  page_ = std::move(page);
+  type_ = page_.type;
+  // The tail flag belongs to the page given now, whatever earlier pages said.
+  bCanShowNativeAd_ = page_.leavesRoomForTailAd();
+  setNeedsDisplay();
+}
+
 void CustomTextView::setTextReader(std::shared_ptr<TextReader> reader) {
   textReader_ = std::move(reader);
-  lines_.clear();
-  // The tail flag belongs to the page given now, whatever earlier pages said.
-  bCanShowNativeAd_ = false;
-  if (textReader_) {
-    int64_t tail = 0;
-    lines_ = textReader_->pageLines(type_, &tail);
-    bCanShowNativeAd_ = tail > kTailAdMinHeight;
-  }
-  setNeedsDisplay();
+  TextPage page;
+  page.type = type_;
+  if (textReader_) page = textReader_->page(type_);
+  setPage(std::move(page));
 }
 
 void CustomTextView::drawWithIcon(const gfx::Image& icon, const gfx::Image& img, const std::string& title,
@@ -53,19 +56,14 @@ void CustomTextView::releaseNativeAdResource() {
 }
 
 void CustomTextView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
-  if (!textReader_ || lines_.empty()) return;
-  ReadConfigManager& config = ReadConfigManager::sharManager();
+  const PageGeometry& g = page_.geometry;
+  const std::vector<LineInfoPtr>& lines = page_.lines;
+  if (lines.empty() || !g.fonts) return;
   canvas.setFillColor(textColor());
-  const double X = config.getFrameInsetX();
-  const double Y = config.getFrameInsetY();
-  const double fontSize = config.getFontSize();
-  const double titleSize = config.getTitleFontSize();
-  const double lineSpacing = config.getLineSpacing();
-  const double paragraphSpacing = config.getParagraphSpacing();
-  const double sectionSpacing = config.getSectionSpacing();
-  const bool underline = config.isUnderLine();
+  const double X = g.insetX;
+  const bool underline = ReadConfigManager::sharManager().isUnderLine();
 
-  if (lines_.size() == 1 && lines_[0]->lineType == LineTypeWholePage) {
+  if (lines.size() == 1 && lines[0]->lineType == LineTypeWholePage) {
     auto delegate = delegate_.lock();
     if (delegate && delegate->bNativeAdMode(true)) {
       drawNativeAd(canvas);
@@ -73,22 +71,20 @@ void CustomTextView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     }
   }
 
-  const TextLayout& layout = textReader_->textLayout();
-  const gfx::Font& bodyFont = layout.getFont();
-  const gfx::Font& titleFont = layout.getTitleFont();
+  const LineFonts& fonts = *g.fonts;
   const double width = bounds().size.width;
-  double y = Y + config.getAdjustOffsetY();
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const LineInfo& line = *lines_[i];
-    const bool last = i + 1 == lines_.size();
-    const int64_t nextType = last ? -1 : static_cast<int64_t>(lines_[i + 1]->lineType);
+  double y = g.insetY + g.adjustOffsetY;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const LineInfo& line = *lines[i];
+    const bool last = i + 1 == lines.size();
+    const int64_t nextType = last ? -1 : static_cast<int64_t>(lines[i + 1]->lineType);
     double x = X;
-    const gfx::Font* font = &bodyFont;
+    const gfx::Font* font = &fonts.font;
     if (line.lineType == LineTypeTitle) {
-      font = &titleFont;
+      font = &fonts.titleFont;
       // A wrapped title is left-aligned but for its last line, which is centred.
       if (!last && nextType != LineTypeTitle) {
-        const double w = std::trunc(titleFont.advance(std::u16string_view(line.lineText)) +
+        const double w = std::trunc(fonts.titleFont.advance(std::u16string_view(line.lineText)) +
                                     static_cast<double>(line.glyphCount()) * line.adjustOffset);
         if (rect.size.width == 640) {
           x = X + std::trunc((320 - 2 * X - w) / 2);
@@ -97,29 +93,29 @@ void CustomTextView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
         }
       }
     } else if (line.lineType == LineTypeParagraph || line.lineType == LineTypeWholePage) {
-      x = X + 2 * layout.mainTextBeginSpace();
+      x = X + 2 * fonts.mainTextBeginSpace();
     }
     drawLine(line, *font, {x, y}, canvas);
-    if (underline) drawUnderLineAtPont({x, y + fontSize}, canvas);
-    if (lines_.size() == 1) break;
+    if (underline) drawUnderLineAtPont({x, y + g.fontSize}, canvas);
+    if (lines.size() == 1) break;
     if (line.lineType == LineTypeTitle) {
-      y += titleSize + (nextType == LineTypeTitle ? lineSpacing : sectionSpacing);
+      y += g.titleFontSize + (nextType == LineTypeTitle ? g.lineSpacing : g.sectionSpacing);
     } else {
-      y += fontSize + (nextType == LineTypeParagraph ? paragraphSpacing : lineSpacing);
+      y += g.fontSize + (nextType == LineTypeParagraph ? g.paragraphSpacing : g.lineSpacing);
     }
   }
 }
 
 void CustomTextView::drawLine(const LineInfo& line, const gfx::Font& font, gfx::Point point, gfx::Canvas& canvas) {
-  if (!textReader_) return;
-  const TextLayout& layout = textReader_->textLayout();
+  if (!page_.geometry.fonts) return;
+  const LineFonts& fonts = *page_.geometry.fonts;
   double x = point.x;
   const std::u16string& text = line.lineText;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (base::isLowSurrogate(c)) continue;  // a lone low half: nothing to draw
     char32_t cp = c;
-    const double a = layout.getCharWidth(c, line.lineType);
+    const double a = fonts.charWidth(c, line.lineType);
     if (base::isHighSurrogate(c) && i + 1 < text.size() && base::isLowSurrogate(text[i + 1])) {
       cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
@@ -132,7 +128,7 @@ void CustomTextView::drawLine(const LineInfo& line, const gfx::Font& font, gfx::
 }
 
 void CustomTextView::drawUnderLineAtPont(gfx::Point point, gfx::Canvas& canvas) {
-  const double X = ReadConfigManager::sharManager().getFrameInsetX();
+  const double X = page_.geometry.insetX;
   canvas.save();
   canvas.setLineWidth(0.8);
   canvas.setStrokeColor(textColor());
@@ -145,9 +141,10 @@ void CustomTextView::drawUnderLineAtPont(gfx::Point point, gfx::Canvas& canvas) 
 void CustomTextView::drawNativeAd(gfx::Canvas& canvas) {
   const double W = bounds().size.width;
   const double H = bounds().size.height;
-  const std::string face = ReadConfigManager::sharManager().getFontName();
-  const gfx::Font titleFont = gfx::Font::named(face, 20).value_or(gfx::Font::systemFont(20));
-  const gfx::Font descFont = gfx::Font::named(face, 15).value_or(gfx::Font::systemFont(15));
+  // The page's body face (the system font when the named face was missing at layout).
+  const gfx::Font& body = page_.geometry.fonts->font;
+  const gfx::Font titleFont = body.withSize(20);
+  const gfx::Font descFont = body.withSize(15);
   const gfx::Rect icon(20, 20, 80, 80);
   const gfx::Rect title(120, 30, W - 140, 60);
   const gfx::Rect desc(20, 110, W - 40, 40);

@@ -2,8 +2,10 @@
 // One page of the open book, drawn character by character at the positions the line layout
 // computed: chapter titles centred in the title font, body lines in the body font with a two-cell
 // indent on a paragraph's first line, an optional dashed underline under every line, and, for a
-// page whose only line asks for a page of its own, a native-ad page. It lays nothing out again.
-// Main thread only.
+// page whose only line asks for a page of its own, a native-ad page. It lays nothing out again:
+// it draws the page value the reader handed it (TextPage) with the fonts, sizes, spacing and
+// margins the page's lines were laid out with, and reads only the text colour and the underline
+// switch from the settings when it draws. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "ReadCore/Layout/LineInfo.h"
 #include "ReadCore/Layout/PageType.h"
+#include "ReadCore/Layout/TextPage.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "ui/View.h"
@@ -30,17 +33,19 @@ class CustomTextViewDelegate {
 
 class CustomTextView : public ui::View {
  public:
-  // Which of the reader's pages a view shows.
   // Free points at a page's foot above which the page-tail ad fits.
-  static constexpr int64_t kTailAdMinHeight = 100;
+  static constexpr int64_t kTailAdMinHeight = TextPage::kTailAdMinHeight;
 
   explicit CustomTextView(const gfx::Rect& frame);
   ~CustomTextView() override;
 
+  // Which of the reader's pages the view shows (setTextReader asks the reader for that one).
   void setType(PageType type) { type_ = type; }
   PageType type() const { return type_; }
-  // Keeps the reader, takes the lines of this view's page from it, sets the tail flag for that
-  // page and asks for a redraw.
+  // Takes the page (its type too), sets the tail flag for it and asks for a redraw.
+  void setPage(TextPage page);
+  const TextPage& page() const { return page_; }
+  // Keeps the reader and takes the page of this view's type from it (setPage).
   void setTextReader(std::shared_ptr<TextReader> reader);
   const std::shared_ptr<TextReader>& textReader() const { return textReader_; }
   // Whether the page shown leaves more than 100 points free at its foot.
@@ -52,7 +57,7 @@ class CustomTextView : public ui::View {
   void releaseNativeAdResource();
   bool isNextView() const { return isNextView_; }
   void setIsNextView(bool next) { isNextView_ = next; }
-  const std::vector<LineInfoPtr>& lines() const { return lines_; }
+  const std::vector<LineInfoPtr>& lines() const { return page_.lines; }
 
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
   bool drawsContent() const override { return true; }
@@ -66,7 +71,7 @@ class CustomTextView : public ui::View {
 
   std::shared_ptr<TextReader> textReader_;
   PageType type_ = PageType::Current;
-  std::vector<LineInfoPtr> lines_;
+  TextPage page_;
   bool bCanShowNativeAd_ = false;
   std::vector<gfx::Rect> adEffectFrameArray_;
   gfx::Image nativeIcon_;

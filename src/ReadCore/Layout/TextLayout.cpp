@@ -305,6 +305,15 @@ void TextLayout::requestLayout() {
     for (auto& c : cache_) c = SectionCache{};
     reuse_ = Reuse{};
     cacheKey_ = key;
+    auto fonts = std::make_shared<LineFonts>();
+    fonts->font = font_;
+    fonts->titleFont = titleFont_;
+    fonts->body = body_;
+    fonts->title = title_;
+    fonts->cell = chsCharWidth_;
+    fonts->titleCell = chsTitleCharWidth_;
+    fonts->charDistance = charDistance_;
+    laidOutFonts_ = std::move(fonts);
   }
   const std::u16string_view all = windowText();
   std::u16string_view texts[3];
@@ -462,13 +471,8 @@ void TextLayout::shareBlock(std::vector<LineInfo> lines, std::vector<LineInfoPtr
 }
 
 double TextLayout::getCharWidth(char16_t c, LineType lineType) const {
-  const Tables& t = lineType == LineTypeTitle ? title_ : body_;
-  const double cell = lineType == LineTypeTitle ? chsTitleCharWidth_ : chsCharWidth_;
-  const auto spacing = static_cast<double>(charDistance_);
-  if (c <= 0xFF) return static_cast<double>(t.latin[c]) + spacing;
-  if (c >= 0x2010 && c <= 0x2026) return static_cast<double>(t.special[c - 0x2010]) + spacing;
-  if (base::isLowSurrogate(c)) return 0;
-  return cell + spacing;
+  return lineType == LineTypeTitle ? LineFonts::advance(title_, chsTitleCharWidth_, charDistance_, c)
+                                   : LineFonts::advance(body_, chsCharWidth_, charDistance_, c);
 }
 
 void TextLayout::breakParagraph(std::u16string_view text, int64_t base, bool title, std::vector<LineInfo>& out) const {

@@ -14,18 +14,20 @@
 // time; the owner never changes the text while a pass runs.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ReadCore/Layout/LineFonts.h"
 #include "ReadCore/Layout/LineInfo.h"
 #include "ReadCore/Parsers/JWBookKind.h"
 #include "gfx/Font.h"
 
 class TextLayout {
  public:
-  static constexpr int kLatinCount = 256;
-  static constexpr int kSpecialCount = 23;  // U+2010 .. U+2026
+  static constexpr int kLatinCount = LineFonts::kLatinCount;
+  static constexpr int kSpecialCount = LineFonts::kSpecialCount;
   // A section with at most this many lines gets one filler line at its end.
   static constexpr int kFillerLineLimit = 5;
 
@@ -90,6 +92,10 @@ class TextLayout {
   // Lays the whole window out again; blocks until every line exists.
   void requestLayout();
   const std::vector<LineInfoPtr>& lines() const { return lines_; }
+  // The fonts, width tables and letter spacing the lines of the last pass were broken with
+  // (null before the first pass). A change of font or spacing shows here at the next pass, so
+  // lines and fonts always belong together.
+  const std::shared_ptr<const LineFonts>& laidOutFonts() const { return laidOutFonts_; }
   // 1, 2 or 3: the loaded section the line belongs to.
   int64_t lineIndexTypeAtIndex(int64_t index) const;
   // The line's start counted from the start of its own section (0 for an empty list; an index
@@ -115,10 +121,7 @@ class TextLayout {
   static bool isTitleParagraph(std::u16string_view paragraph);
 
  private:
-  struct Tables {
-    std::array<float, kLatinCount> latin{};
-    std::array<float, kSpecialCount> special{};
-  };
+  using Tables = LineFonts::Tables;
   // What a section's lines depend on besides its text; a change lays every section out again.
   struct LayoutKey {
     int64_t totalWidth = -1, margin = -1, charDistance = -1;
@@ -183,6 +186,7 @@ class TextLayout {
   SectionCache cache_[3];
   Reuse reuse_;
   LayoutKey cacheKey_;
+  std::shared_ptr<const LineFonts> laidOutFonts_;
   JWBookKind fileFormatType_ = JWBookKind::Epub;
   int64_t pageLineCount_ = 0;
 };

@@ -202,6 +202,26 @@ std::vector<LineInfoPtr> TextReader::pageLines(PageType pageType, int64_t* tailH
   return {all.begin() + index, all.begin() + std::min(total, index + count)};
 }
 
+TextPage TextReader::page(PageType pageType) {
+  TextPage page;
+  page.type = pageType;
+  page.lines = pageLines(pageType, &page.tailHeight);
+  page.percent = getPercentWithPageType(pageType);
+  page.sectionName = getSectionName(page.percent);
+  const ReadConfigManager::PageMetrics p = ReadConfigManager::sharManager().pageMetrics();
+  PageGeometry& g = page.geometry;
+  g.fonts = textLayout_->laidOutFonts();
+  g.fontSize = p.fontSize;
+  g.titleFontSize = p.titleFontSize;
+  g.lineSpacing = p.lineSpacing;
+  g.paragraphSpacing = p.paragraphSpacing;
+  g.sectionSpacing = p.sectionSpacing;
+  g.insetX = p.frameInsetX;
+  g.insetY = p.frameInsetY;
+  g.adjustOffsetY = ReadConfigManager::sharManager().getAdjustOffsetY();
+  return page;
+}
+
 bool TextReader::getNextPageFirstLineIndex() {
   anchorPos_ = -1;
   if (chackNeedToLoadString(true)) {
@@ -268,9 +288,23 @@ int64_t TextReader::getVisiableSection() const {
   return std::max<int64_t>(0, v);
 }
 
-std::optional<TextReader::Titles> TextReader::savedContents() {
-  const bool online = book_ && book_->isOnlineBook();
-  return ReadBehaveManager::shareManager().getTitleArray(filePath_, online);
+std::shared_ptr<const TextReader::Titles> TextReader::savedContents() {
+  // The revision first: contents saved while they are read make the next call read again.
+  const uint64_t revision = ReadBehaveManager::contentsRevision();
+  std::lock_guard<std::mutex> lock(contentsMutex_);
+  if (contentsRevision_ != revision) {
+    const bool online = book_ && book_->isOnlineBook();
+    auto titles = ReadBehaveManager::shareManager().getTitleArray(filePath_, online);
+    contents_ = titles ? std::make_shared<const Titles>(std::move(*titles)) : nullptr;
+    contentsRevision_ = revision;
+  }
+  return contents_;
+}
+
+void TextReader::setBook(std::shared_ptr<XRBook> book) {
+  book_ = std::move(book);
+  std::lock_guard<std::mutex> lock(contentsMutex_);
+  contentsRevision_.reset();
 }
 
 int64_t TextReader::getPrevSection() {
@@ -396,15 +430,19 @@ float TextReader::getPercent() {
 double TextReader::getPercentWithSection(int64_t section) { return window_->percentOfSection(section); }
 
 int64_t TextReader::getSectionNum(double percent) {
-  auto contents = savedContents();
+  const auto contents = savedContents();
   if (!contents || contents->empty()) return 0;
+  return sectionIn(*contents, percent);
+}
+
+int64_t TextReader::sectionIn(const Titles& contents, double percent) {
   // Binary search for the last entry whose percent is at most `percent`.
   int64_t lo = 0;
-  int64_t hi = static_cast<int64_t>(contents->size()) - 1;
+  int64_t hi = static_cast<int64_t>(contents.size()) - 1;
   int64_t found = 0;
   while (lo <= hi) {
     const int64_t mid = (lo + hi) / 2;
-    if (static_cast<double>((*contents)[static_cast<std::size_t>(mid)]->percent()) <= percent) {
+    if (static_cast<double>(contents[static_cast<std::size_t>(mid)]->percent()) <= percent) {
       found = mid;
       lo = mid + 1;
     } else {
@@ -415,9 +453,9 @@ int64_t TextReader::getSectionNum(double percent) {
 }
 
 std::string TextReader::getSectionName(double percent) {
-  auto contents = savedContents();
+  const auto contents = savedContents();
   if (!contents || contents->empty()) return ToolUtility::getBookNameFromPath(filePath_).value_or("");
-  return (*contents)[static_cast<std::size_t>(getSectionNum(percent))]->name();
+  return (*contents)[static_cast<std::size_t>(sectionIn(*contents, percent))]->name();
 }
 
 std::shared_ptr<JWBookMark> TextReader::saveBookMark() {
@@ -583,7 +621,7 @@ std::optional<std::string> TextReader::getCurChapterSourceURLWithPercent(double 
 
 void TextReader::onlineBookDidChangeSource(const std::shared_ptr<XRBook>& book) {
   if (!book) return;
-  book_ = book;
+  setBook(book);
   window_->changeSource(book);
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "ReadCore/Layout/PageType.h"
 #include "ReadCore/Layout/ReadingWindow.h"
 #include "ReadCore/Layout/TextLayout.h"
+#include "ReadCore/Layout/TextPage.h"
 #include "ReadCore/Parsers/JWBookParser.h"
 #include "gfx/Geometry.h"
 
@@ -77,6 +79,11 @@ class TextReader {
   // page's first line. `tailHeight` receives the free points at the page's foot when a chapter title ends it early (0
   // otherwise).
   std::vector<LineInfoPtr> pageLines(PageType pageType = PageType::Current, int64_t* tailHeight = nullptr) const;
+  // One of the three pages whole, as a page view shows it: its lines and tail height as
+  // pageLines gives them, its percent (getPercentWithPageType) and the contents entry's name at
+  // that percent (getSectionName), and the fonts, sizes, spacing and margins its lines were laid
+  // out and paged with. The value stays as it is when the reader moves or lays out again.
+  TextPage page(PageType pageType = PageType::Current);
 
   int64_t pageLineCount() const { return pageLineCount_; }
   TextLayout& textLayout() { return *textLayout_; }
@@ -85,7 +92,7 @@ class TextReader {
   int64_t nextPageFirstLineIndex() const { return nextPageFirstLineIndex_; }
   int64_t prevPageFirstLineIndex() const { return prevPageFirstLineIndex_; }
   const std::shared_ptr<XRBook>& book() const { return book_; }
-  void setBook(std::shared_ptr<XRBook> book) { book_ = std::move(book); }
+  void setBook(std::shared_ptr<XRBook> book);
   JWBookKind fileFormatType() const { return kind_; }
   const std::string& filePath() const { return filePath_; }
   const gfx::Rect& frame() const { return frame_; }
@@ -94,7 +101,8 @@ class TextReader {
   float getPercent();
   float getPercentWithPageType(PageType pageType);
   double getPercentWithSection(int64_t section);
-  // Look-ups in the saved contents: the last entry whose percent is at most `percent`.
+  // Look-ups in the saved contents: the last entry whose percent is at most `percent`. The
+  // reader keeps the contents it read and reads them again only once they were saved anew.
   int64_t getSectionNum(double percent);
   std::string getSectionName(double percent);
   std::shared_ptr<JWBookMark> saveBookMark();
@@ -155,7 +163,10 @@ class TextReader {
   int64_t lineCount() const { return static_cast<int64_t>(textLayout_->lines().size()); }
   LineType lineTypeAt(int64_t index) const;
   int64_t pageFirstLine(PageType pageType) const;
-  std::optional<Titles> savedContents();
+  // The book's saved contents (null when it has none), read again only after a change.
+  std::shared_ptr<const Titles> savedContents();
+  // The last entry of `contents` (not empty) whose percent is at most `percent`, else 0.
+  static int64_t sectionIn(const Titles& contents, double percent);
   // The first line whose start position is at least `pos` (line 0 when none is).
   int64_t firstLineAtOrAfter(int64_t pos) const;
   // The line that holds a window position, else the first line at or after it.
@@ -177,4 +188,8 @@ class TextReader {
   // The window position of the first character the reader put on screen: kept across
   // relayouts so that changes of settings back and forth do not creep; -1 when none.
   int64_t anchorPos_ = -1;
+  // The saved contents as last read, and the store's contents revision they were read at.
+  std::mutex contentsMutex_;
+  std::shared_ptr<const Titles> contents_;
+  std::optional<uint64_t> contentsRevision_;
 };

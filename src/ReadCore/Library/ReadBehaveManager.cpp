@@ -1,5 +1,6 @@
 #include "ReadCore/Library/ReadBehaveManager.h"
 
+#include <atomic>
 #include <filesystem>
 #include <limits>
 
@@ -32,7 +33,17 @@ ReadBehaveManager& ReadBehaveManager::shareManager() {
   return *gReadBehaveManagerSlot.get([] { return std::make_shared<ReadBehaveManager>(); });
 }
 
-void ReadBehaveManager::destory() { gReadBehaveManagerSlot.reset(); }
+namespace {
+std::atomic<uint64_t> gContentsRevision{0};
+void contentsChanged() { gContentsRevision.fetch_add(1, std::memory_order_acq_rel); }
+}  // namespace
+
+uint64_t ReadBehaveManager::contentsRevision() { return gContentsRevision.load(std::memory_order_acquire); }
+
+void ReadBehaveManager::destory() {
+  gReadBehaveManagerSlot.reset();
+  contentsChanged();
+}
 
 ReadBehaveManager::ReadBehaveManager() { base::createDirectories(recordDirectory(false)); }
 
@@ -157,6 +168,7 @@ void ReadBehaveManager::saveBookTitleFileNameIsOnline(const TitleArray& titles, 
   std::lock_guard<std::mutex> lock(mutex_);
   writeList(filePathFor(key, "_title.json"), list);
   bookTitleCenter_[key] = std::move(list);
+  contentsChanged();
 }
 
 std::optional<ReadBehaveManager::TitleArray> ReadBehaveManager::getTitleArray(const std::string& path, bool online) {
@@ -184,6 +196,7 @@ void ReadBehaveManager::deleteTitle(const std::string& path, bool online) {
   std::lock_guard<std::mutex> lock(mutex_);
   bookTitleCenter_.erase(key);
   removeFile(filePathFor(key, "_title.json"));
+  contentsChanged();
 }
 
 // ---------------------------------------------------------------- bookmarks

@@ -47,6 +47,10 @@ class ReadBehaveManager {
   std::optional<TitleArray> getTitleArray(const std::string& path, bool online);
   std::optional<TitleArray> getTitleArrayFromFileName(const std::string& recordName, bool online);
   void deleteTitle(const std::string& path, bool online);
+  // A number that changes whenever any book's saved contents may have changed (a save, a
+  // delete, the store ended): a reader that keeps a book's contents reads them again only when
+  // it changed.
+  static uint64_t contentsRevision();
 
   // Bookmarks, in the order they were added.
   void saveBookMark(const std::shared_ptr<JWBookMark>& mark, const std::string& path, bool online);

@@ -23,9 +23,10 @@ class RecordingView : public CustomTextView {
   struct Drawn {
     std::u16string text;
     gfx::Point at;
+    double pointSize;
   };
   void drawLine(const LineInfo& line, const gfx::Font& font, gfx::Point point, gfx::Canvas& canvas) override {
-    drawn.push_back({line.lineText, point});
+    drawn.push_back({line.lineText, point, font.pointSize()});
     CustomTextView::drawLine(line, font, point, canvas);
   }
   void drawUnderLineAtPont(gfx::Point point, gfx::Canvas& canvas) override {
@@ -116,6 +117,46 @@ TEST_F(CustomTextViewTest, TailFlagFollowsEveryPage) {
   ASSERT_TRUE(reader->getNextPageFirstLineIndex());
   view->setTextReader(reader);
   EXPECT_FALSE(view->bCanShowTailAd());  // a full page clears it
+}
+
+// A change of size and spacing reaches a page only through a new layout: until then the page
+// handed out draws as it was laid out (same lines, fonts, steps and pixels).
+TEST_F(CustomTextViewTest, APageDrawsAsLaidOutUntilTheNewLayoutArrives) {
+  auto& config = ReadConfigManager::sharManager();
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "正文一段话，写得长一些，好让它折成两行还多出几个字来。\n";
+  auto reader = openText(text);
+  auto view = viewFor(reader);
+  const gfx::Image before = view->render();
+  const auto drawnBefore = view->drawn;
+  ASSERT_GE(drawnBefore.size(), 4u);
+  const int size = config.getFontSize();
+  const int spacing = config.getLineSpacing();
+
+  config.setFontSizeTo(size + 6);
+  config.setCustomLineSpacing(spacing + 5);
+  ASSERT_EQ(config.getFontSize(), size + 6);
+  view->setNeedsDisplay();
+  const gfx::Image stale = view->render();
+  ASSERT_EQ(view->drawn.size(), drawnBefore.size());
+  for (std::size_t i = 0; i < drawnBefore.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(view->drawn[i].text, drawnBefore[i].text);
+    EXPECT_DOUBLE_EQ(view->drawn[i].at.x, drawnBefore[i].at.x);
+    EXPECT_DOUBLE_EQ(view->drawn[i].at.y, drawnBefore[i].at.y);
+    EXPECT_DOUBLE_EQ(view->drawn[i].pointSize, size);
+  }
+  EXPECT_TRUE(stale.pngData() == before.pngData()) << "the page's pixels changed before its new layout";
+
+  // The new layout hands a new page: the new size, a line's step the new size and spacing.
+  reader->resetPageInfo(kFrame);
+  view->setTextReader(reader);
+  view->render();
+  ASSERT_GE(view->drawn.size(), 3u);
+  EXPECT_DOUBLE_EQ(view->drawn[0].pointSize, size + 6);
+  ASSERT_EQ(view->lines()[1]->lineType, LineTypeBody);  // a paragraph's second line
+  EXPECT_DOUBLE_EQ(view->drawn[1].at.y - view->drawn[0].at.y, size + 6 + config.getLineSpacing());
+  EXPECT_LT(view->drawn.size(), drawnBefore.size());
 }
 
 TEST_F(CustomTextViewTest, PageWithoutLinesDrawsNothing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +225,69 @@ TEST_F(TextReaderTest, ContentsLookUpFindsTheLastEntryAtOrBeforeAPercent) {
     EXPECT_EQ(reader->getSectionName(row.percent), "章" + std::to_string(row.index));
   }
   EXPECT_EQ(open(writeNovel(1, 3, "bare.txt"))->getSectionName(50), "bare.txt");
+}
+
+// Contents saved while the book is open (a first scan, another source's chapter list) name the
+// pages from then on; the reader does not keep the contents it read first.
+TEST_F(TextReaderTest, PagesNameTheContentsSavedWhileTheBookIsOpen) {
+  const std::string path = writeNovel(1, 3);
+  auto reader = open(path);
+  EXPECT_EQ(reader->page().sectionName, "novel.txt");
+  auto& records = ReadBehaveManager::shareManager();
+  for (const std::string name : {"甲", "乙"}) {
+    auto title = std::make_shared<JWBookTitle>();
+    title->setName(name);
+    records.saveBookTitleFilePathIsOnline({title}, path, false);
+    EXPECT_EQ(reader->page().sectionName, name);
+    EXPECT_EQ(reader->getSectionName(0), name);
+  }
+  records.deleteTitle(path, false);
+  EXPECT_EQ(reader->page().sectionName, "novel.txt");
+}
+
+// Walking a book page by page: every page names the chapter its first line is in, on both sides
+// of each chapter's edge (the page before a title, the title's page, and the next page as the
+// page before the edge hands it).
+TEST_F(TextReaderTest, PagesNameTheirChapterOnBothSidesOfEveryChapterEdge) {
+  struct Book {
+    const char* kind;
+    std::function<std::unique_ptr<TextReader>()> open;
+  };
+  const std::vector<Book> books = {
+      {"text", [this] { return open(writeNovel(4, 40)); }},
+      {"online", [this] { return openOnline(4, 30); }},
+  };
+  for (const Book& book : books) {
+    SCOPED_TRACE(book.kind);
+    auto reader = book.open();
+    ASSERT_TRUE(reader->makeTitles().has_value());
+    std::string chapter;  // "第N章" of the last title seen
+    std::string chapterBefore;
+    int edges = 0;
+    TextPage next;  // the next page as the page before handed it
+    do {
+      const TextPage page = reader->page();
+      ASSERT_FALSE(page.lines.empty());
+      const LineInfo& first = *page.lines.front();
+      const std::string firstText = utf8Of(first.lineText);
+      SCOPED_TRACE(firstText);
+      if (first.lineType == LineTypeTitle) {
+        chapterBefore = chapter;
+        chapter = firstText.substr(0, firstText.find("章") + std::string("章").size());
+        ++edges;
+        if (edges > 1) {
+          EXPECT_EQ(reader->page(PageType::Prev).sectionName.rfind(chapterBefore, 0), 0u);
+          ASSERT_FALSE(next.lines.empty());
+          EXPECT_EQ(next.lines.front()->lineText, first.lineText);
+          EXPECT_EQ(next.sectionName.rfind(chapter, 0), 0u) << next.sectionName;
+          EXPECT_FLOAT_EQ(next.percent, page.percent);
+        }
+      }
+      EXPECT_EQ(page.sectionName.rfind(chapter, 0), 0u) << page.sectionName << " at " << page.percent;
+      next = reader->page(PageType::Next);
+    } while (reader->getNextPageFirstLineIndex());
+    EXPECT_EQ(edges, 4);
+  }
 }
 
 TEST_F(TextReaderTest, BookmarkAndContentsJumpsLandOnTheSavedLine) {
