@@ -27,6 +27,7 @@
 #include "OnlineSources/OLBookSourceView.h"
 #include "ReadCore/Library/VQBookShelfItem.h"
 #include "Utilites/Network/JWRequest.h"
+#include "base/Bundle.h"
 #include "base/Notifications.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
@@ -112,6 +113,10 @@ class XRBookShelfViewController : public ui::ViewController,
   }
   void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table, ui::TableViewCellEditingStyle style,
                                                     const ui::IndexPath& indexPath) override;
+  std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&,
+                                                                         const ui::IndexPath&) override {
+    return base::Bundle::localizedString("Delete");
+  }
   // A row moved from one place to another.
   void tableViewMoveRowAtIndexPathToIndexPath(ui::TableView& table, const ui::IndexPath& from, const ui::IndexPath& to);
   void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
