@@ -1,6 +1,9 @@
 #include "Utilites/UIImageEx.h"
 
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "Utilites/NSStringEx.h"
 #include "Utilites/UIDeviceResolutions.h"
@@ -35,7 +38,21 @@ gfx::Image UIImageEx::imageNamed(const std::string& name) {
     base::logError("no image named " + name);
     return {};
   }
-  return initWithContentsOfResolutionIndependentFile(path->string());
+  // The bundle's artwork never changes while we run: decode each file once per screen scale (the
+  // shelf alone asks for the same backgrounds on every reload).
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, double>, gfx::Image> decoded;
+  const auto key = std::make_pair(path->string(), ui::Screen::main().scale());
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = decoded.find(key); it != decoded.end()) return it->second;
+  }
+  auto image = initWithContentsOfResolutionIndependentFile(path->string());
+  if (!image.isEmpty()) {
+    std::lock_guard<std::mutex> lock(mutex);
+    decoded.emplace(key, image);
+  }
+  return image;
 }
 
 gfx::Image UIImageEx::initWithContentsOfResolutionIndependentFile(const std::string& path) {
