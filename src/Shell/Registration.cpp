@@ -23,11 +23,13 @@
 #include "Shelf/HVZBookShelfVC.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"
+#include "Utilites/ToolUtility.h"
 #include "Utilites/Network/WebPageFetcher.h"
 #include "Utilites/Network/XROnlineParmManager.h"
 #include "base/Log.h"
 #include "net/Reachability.h"
 #include "ui/Device.h"
+#include "svc/Analytics.h"
 #include "ui/WebView.h"
 
 namespace {
@@ -57,6 +59,7 @@ void registerImplementations() {
     if (app && app->hostReach()) return static_cast<uint32_t>(app->hostReach()->currentStatus());
     return static_cast<uint32_t>(net::Reachability::forcedStatus().value_or(net::Reachability::interfaceStatus()));
   });
+  ToolUtility::setOnlineParameterReader([](const std::string& key) { return svc::Analytics::getConfigParams(key); });
   ReadConfigManager::setPadIdiomReader(
       [] { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; });
   XRBook::setImageLookup([](const std::string& name) { return JWImageCacheManager::manager().imageWithName(name); });

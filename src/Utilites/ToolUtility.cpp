@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "base/Archive.h"
@@ -13,14 +14,6 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/TextCodec.h"
-#include "ui/BarButtonItem.h"
-#include "ui/Button.h"
-#include "ui/NavigationItem.h"
-#include "ui/Screen.h"
-#include "ui/ViewController.h"
-#include "Utilites/UIImageEx.h"
-#include "svc/Analytics.h"
-#include "Utilites/Network/XROnlineParmManager.h"
 
 namespace fs = std::filesystem;
 
@@ -142,25 +135,29 @@ std::string ToolUtility::filterStringBlank(const std::string& text) {
   return base::utf16ToUtf8(chars.substr(start, end - start));
 }
 
-void ToolUtility::setLeftBackNavItem(ui::ViewController& screen, std::function<void()> action) {
-  auto button = ui::Button::create(ui::ButtonType::Custom);
-  auto image = UIImageEx::imageNamed("nav_back_n");
-  button->setImage(image, ui::ControlStateNormal);
-  button->setImage(image, ui::ControlStateHighlighted);
-  button->setImageEdgeInsets(gfx::EdgeInsets(6, 5, 6, 5));
-  button->setBackgroundColor(gfx::Color::clear());
-  button->setBounds(gfx::Rect(0, 0, 20, 30));
-  button->addAction(ui::ControlEventTouchUpInside, [action = std::move(action)](ui::Control&, const ui::Event*) {
-    if (action) action();
-  });
-  screen.navigationItem().setLeftBarButtonItems(
-      {ui::BarButtonItem::fixedSpace(-10), ui::BarButtonItem::withCustomView(button)});
-}
-
-gfx::Rect ToolUtility::viewBoundRect() { return ui::Screen::main().bounds(); }
-
 bool ToolUtility::pointInRect(const gfx::Point& p, const gfx::Rect& r) {
   return p.x > r.origin.x && p.y > r.origin.y && p.x < r.origin.x + r.size.width && p.y < r.origin.y + r.size.height;
+}
+
+namespace {
+std::mutex gParameterMutex;
+ToolUtility::OnlineParameterReader gParameterReader;
+}  // namespace
+
+void ToolUtility::setOnlineParameterReader(OnlineParameterReader reader) {
+  std::lock_guard<std::mutex> lock(gParameterMutex);
+  gParameterReader = std::move(reader);
+}
+
+std::string ToolUtility::vaquelHostURL() {
+  OnlineParameterReader reader;
+  {
+    std::lock_guard<std::mutex> lock(gParameterMutex);
+    reader = gParameterReader;
+  }
+  auto host = reader ? reader("Host_new") : std::nullopt;
+  if (host && host->size() >= 2) return *host;
+  return makerApiBase();
 }
 
 std::string ToolUtility::makerApiBase() {
@@ -168,28 +165,6 @@ std::string ToolUtility::makerApiBase() {
   while (!base.empty() && base.back() == '/') base.pop_back();
   return base;
 }
-
-std::string ToolUtility::vaquelHostURL() {
-  auto host = svc::Analytics::getConfigParams("Host_new");
-  if (host && host->size() >= 2) return *host;
-  return makerApiBase();
-}
-
-namespace {
-std::optional<bool> gStoreSourceForTesting;
-}  // namespace
-
-bool ToolUtility::bVQBookStore() { return gStoreSourceForTesting.value_or(true); }
-void ToolUtility::setBVQBookStoreForTesting(std::optional<bool> value) { gStoreSourceForTesting = value; }
-
-bool ToolUtility::bShouldReview() {
-  auto value = svc::Analytics::getConfigParams("bShouldReview");
-  return value && *value != "0";
-}
-
-bool ToolUtility::bReadingNativeScreenAd() { return svc::Analytics::getConfigParams("bUseNativeScreenAd") == "1"; }
-
-bool ToolUtility::bAppstoreOnline() { return XROnlineParmManager::shareManager().bOnAppStore(); }
 
 int32_t roundHalfUp(double value) {
   int32_t whole = static_cast<int32_t>(value);  // toward zero

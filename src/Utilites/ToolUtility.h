@@ -62,6 +62,10 @@ class ToolUtility {
   // The base URL of the maker's "t/" API, without a trailing "/": the analytics online
   // parameter "Host_new" when it has at least 2 characters, else the configured base.
   static std::string vaquelHostURL();
+  // Where vaquelHostURL reads the online parameters: the analytics service's values, set by
+  // registerImplementations (the reading core links no service). Unset, none is read.
+  using OnlineParameterReader = std::function<std::optional<std::string>(const std::string& key)>;
+  static void setOnlineParameterReader(OnlineParameterReader reader);
   // The fixed base of the maker's "api/" requests (setting "maker_api_base").
   static std::string makerApiBase();
   static bool bShouldReview();

@@ -39,7 +39,6 @@
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/XRBook.h"
-#include "Shell/Registration.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/Sandbox.h"
@@ -458,8 +457,8 @@ int main(int argc, char** argv) {
 
   if (!scratch.empty()) removeScratchOnSignals(scratch);
   const std::string path = fs::absolute(o.file).string();
+  // No slot of the system is filled: a book of the data folder is read by the reading core alone.
   QuietLog quietLog;
-  registerImplementations();
   Report report;
   if (o.mode != PageMode::None) showPages(o, path, quietLog, tStart, report);
   if (o.contents) listContents(path, report);

@@ -1,11 +1,121 @@
 #include "gfx/ImageContext.h"
 
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "Internal.h"
 #include "base/Log.h"
 
 namespace gfx {
+
+namespace {
+
+// The pixel buffers of large images (a window or a page at full size) are kept when their image
+// goes and handed to the next image of the same size: a page turn then draws into memory that is
+// mapped already, where a fresh buffer costs a page fault for every 4 KB its first drawing
+// touches. They are mapped on 2 MB boundaries and asked to be backed by huge pages (a handful of
+// faults for a whole window). Smaller images take cairo's own buffers.
+constexpr size_t kPooledMinBytes = size_t{1} << 20;
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kPoolKeeps = 2;
+
+struct PooledBuffer {
+  void* data = nullptr;
+  size_t bytes = 0;  // mapped, a multiple of kHugePage
+};
+
+struct BufferPool {
+  std::mutex mutex;
+  std::vector<PooledBuffer> free;
+};
+
+// Never destroyed: images may still be released while the process exits.
+BufferPool& bufferPool() {
+  static auto* pool = new BufferPool;
+  return *pool;
+}
+
+cairo_user_data_key_t kPooledKey;
+
+void unmapBuffer(const PooledBuffer& b) { ::munmap(b.data, b.bytes); }
+
+// A zeroed buffer of at least `bytes`, on a 2 MB boundary; data is null when none can be mapped.
+PooledBuffer mapBuffer(size_t bytes) {
+  PooledBuffer b;
+  b.bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* raw = ::mmap(nullptr, b.bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return {};
+  const auto start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned > start) ::munmap(raw, aligned - start);
+  const uintptr_t end = start + b.bytes + kHugePage;
+  if (end > aligned + b.bytes) ::munmap(reinterpret_cast<void*>(aligned + b.bytes), end - aligned - b.bytes);
+  b.data = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+  ::madvise(b.data, b.bytes, MADV_HUGEPAGE);
+#endif
+  return b;
+}
+
+// Called by cairo when the surface goes: the buffer returns to the pool (or is unmapped when the
+// pool is full).
+void returnBuffer(void* userData) {
+  auto* b = static_cast<PooledBuffer*>(userData);
+  {
+    BufferPool& pool = bufferPool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    if (pool.free.size() < kPoolKeeps) {
+      pool.free.push_back(*b);
+      delete b;
+      return;
+    }
+  }
+  unmapBuffer(*b);
+  delete b;
+}
+
+// An ARGB32 surface of w x h pixels. A pooled buffer taken again holds its last image's pixels:
+// it is cleared unless `willBePaintedWhole`.
+cairo_surface_t* createSurface(int w, int h, bool willBePaintedWhole) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(h);
+  if (stride <= 0 || bytes < kPooledMinBytes) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  PooledBuffer buffer;
+  {
+    BufferPool& pool = bufferPool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    for (auto it = pool.free.begin(); it != pool.free.end(); ++it) {
+      if (it->bytes >= bytes && it->bytes < bytes + kHugePage) {
+        buffer = *it;
+        pool.free.erase(it);
+        break;
+      }
+    }
+  }
+  if (buffer.data) {
+    if (!willBePaintedWhole) std::memset(buffer.data, 0, bytes);
+  } else {
+    buffer = mapBuffer(bytes);
+    if (!buffer.data) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  }
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(buffer.data), CAIRO_FORMAT_ARGB32, w, h, stride);
+  auto* owned = new PooledBuffer(buffer);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(s, &kPooledKey, owned, returnBuffer) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    unmapBuffer(*owned);
+    delete owned;
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  }
+  return s;
+}
+
+}  // namespace
 
 struct ImageContext::Impl {
   Size size;
@@ -28,7 +138,7 @@ ImageContext::ImageContext(Size size, bool opaque, double scale, bool paintedWho
     base::logError("ImageContext: size too large");
     w = h = 0;
   }
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+  cairo_surface_t* s = createSurface(std::max(w, 1), std::max(h, 1), opaque);
   impl_->canvas = std::make_unique<Canvas>(std::make_unique<CanvasTarget>(s, scale, size));
   // A new image surface is cleared to transparent black already: only an opaque one is painted,
   // unless its every pixel is to be painted anyway.

@@ -249,7 +249,8 @@ class JWBookManager {
   void filterAdverseApp(const std::vector<std::shared_ptr<VQAdvertiseApp>>& apps);
   bool isPointManagerInShelf() const;
 
-  // Where the software-centre tile takes its icon (the online parameter by default).
+  // Where the software-centre tile takes its icon: the online parameter, set by registerImplementations
+  // (none unset).
   using IconURLProvider = std::function<std::optional<std::string>()>;
   static void setAppCenterIconURLProvider(IconURLProvider provider);
 

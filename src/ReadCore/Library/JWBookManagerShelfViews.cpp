@@ -4,7 +4,6 @@
 
 #include "Ads/Records/VQAdvertiseApp.h"
 #include "ReadCore/Library/JWBookManager.h"
-#include "Utilites/Network/XROnlineParmManager.h"
 #include "base/Bundle.h"
 #include "base/Hash.h"
 #include "base/UserDefaults.h"
@@ -20,8 +19,9 @@ std::optional<std::string> appCenterIconURL() {
     std::lock_guard<std::mutex> lock(gProviderMutex);
     provider = gIconProvider;
   }
+  // Filled at start-up with the online parameters' icon (the reading core links no network).
   if (provider) return provider();
-  return XROnlineParmManager::shareManager().getAppCenterIconURL();
+  return std::nullopt;
 }
 
 constexpr const char* kOwnAppId = "nokaru_rd1";

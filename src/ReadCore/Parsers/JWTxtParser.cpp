@@ -381,9 +381,12 @@ struct JobBoard {
   }
 };
 
-std::shared_ptr<JobBoard> openJobBoard() {
+// A board with a helper per core beside the caller, but no more than the `jobs` expected beside
+// the caller's own (a small book is scanned by the caller alone, without waking the queue).
+std::shared_ptr<JobBoard> openJobBoard(uint64_t jobs) {
   auto board = std::make_shared<JobBoard>();
-  const unsigned helpers = std::max(1u, std::thread::hardware_concurrency()) - 1;
+  const uint64_t cores = std::max(1u, std::thread::hardware_concurrency()) - 1;
+  const auto helpers = static_cast<unsigned>(std::min(cores, jobs > 0 ? jobs - 1 : 0));
   for (unsigned i = 0; i < helpers; ++i) base::async(base::Queue::Default, [board] { board->help(); });
   return board;
 }
@@ -831,7 +834,7 @@ struct JWTxtParser::Impl {
         run.scan.feed(ScanBlock{start.pos, end - start.pos, text.size()}, text);
       }
     };
-    const auto board = openJobBoard();
+    const auto board = openJobBoard((estimate + perRun - 1) / perRun);
     std::vector<std::pair<Boundary, uint64_t>> blocks;
     const auto postRun = [&] {
       runs.push_back(Run{std::move(blocks), RunScan(size)});

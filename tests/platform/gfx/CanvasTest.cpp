@@ -397,3 +397,25 @@ TEST_F(CanvasTest, TakenImageHoldsTheSnapshotsPixels) {
     EXPECT_TRUE(ctx.takeImage().isEmpty());
   }
 }
+
+// Large images draw into buffers kept from the images that went before them: a buffer taken again
+// must start as a new one would (transparent, or black when opaque and not painted whole), and an
+// image still held keeps its pixels while the next ones are drawn.
+TEST_F(CanvasTest, AWindowSizedImageStartsCleanInAReusedBuffer) {
+  const Size window{375, 667};
+  auto paintRed = [](Canvas& c) { c.fill(Color(1, 0, 0, 1)); };
+  for (int round = 0; round < 3; ++round) {
+    (void)ImageContext::render(window, true, 2, paintRed);
+    Image clear = ImageContext::render(window, false, 2, nullptr);
+    EXPECT_EQ(clear.pixelColor(0, 0).a, 0) << round;
+    EXPECT_EQ(clear.pixelColor(749, 1333).a, 0) << round;
+    (void)ImageContext::render(window, true, 2, paintRed);
+    Image black = ImageContext::render(window, true, 2, [](Canvas& c) { c.fillRect(Rect(0, 0, 10, 10)); });
+    EXPECT_TRUE(near(black.pixelColor(700, 1300), Color(0, 0, 0, 1))) << round;
+  }
+  Image kept = ImageContext::render(window, true, 2, paintRed);
+  for (int i = 0; i < 4; ++i) {
+    (void)ImageContext::render(window, true, 2, [](Canvas& c) { c.fill(Color(0, 0, 1, 1)); });
+  }
+  EXPECT_TRUE(near(kept.pixelColor(375, 667), Color(1, 0, 0, 1)));
+}

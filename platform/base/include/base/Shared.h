@@ -7,13 +7,25 @@
 
 namespace base {
 
-// Registers a reset function (called by resetSharedInstances, in reverse order).
+// Registers a reset function (called by resetSharedInstances, in reverse order). The process's
+// exit also runs resetSharedInstances, before any registered object is destroyed: an instance
+// whose destructor reaches another shared instance finds that slot still there, whatever order
+// the slots were defined in.
 void registerSharedReset(const void* key, std::function<void()> reset);
+void unregisterSharedReset(const void* key);
 void resetSharedInstances();
 
 template <class T>
 class SharedSlot {
  public:
+  SharedSlot() = default;
+  SharedSlot(const SharedSlot&) = delete;
+  SharedSlot& operator=(const SharedSlot&) = delete;
+  ~SharedSlot() {
+    unregisterSharedReset(this);
+    reset();
+  }
+
   // The instance, made by `make` on first use.
   template <class Make>
   std::shared_ptr<T> get(Make&& make) {

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <clocale>
 #include <locale.h>
 
@@ -14,6 +15,83 @@
 
 #include "archive/Extraction.h"
 #include "base/Log.h"
+
+namespace base {
+namespace {
+
+// libarchive, loaded when a RAR book is first opened: with the compression libraries it needs
+// (nettle, lzma, zstd, lz4, bzip2, acl) it would cost every program's start, for a road few take.
+constexpr const char* kArchiveSoname = "libarchive.so.13";
+
+struct ArchiveLibrary {
+  decltype(&::archive_entry_filetype) entryFiletype = nullptr;
+  decltype(&::archive_entry_hardlink) entryHardlink = nullptr;
+  decltype(&::archive_entry_hardlink_utf8) entryHardlinkUtf8 = nullptr;
+  decltype(&::archive_entry_is_encrypted) entryIsEncrypted = nullptr;
+  decltype(&::archive_entry_pathname) entryPathname = nullptr;
+  decltype(&::archive_entry_pathname_utf8) entryPathnameUtf8 = nullptr;
+  decltype(&::archive_entry_size) entrySize = nullptr;
+  decltype(&::archive_entry_size_is_set) entrySizeIsSet = nullptr;
+  decltype(&::archive_error_string) errorString = nullptr;
+  decltype(&::archive_read_data_block) readDataBlock = nullptr;
+  decltype(&::archive_read_free) readFree = nullptr;
+  decltype(&::archive_read_new) readNew = nullptr;
+  decltype(&::archive_read_next_header) readNextHeader = nullptr;
+  decltype(&::archive_read_open_filenames) readOpenFilenames = nullptr;
+  decltype(&::archive_read_support_format_rar) readSupportFormatRar = nullptr;
+  decltype(&::archive_read_support_format_rar5) readSupportFormatRar5 = nullptr;
+  bool loaded = false;
+};
+
+template <class F>
+bool bindArchiveSymbol(void* handle, const char* name, F& out) {
+  void* symbol = ::dlsym(handle, name);
+  if (!symbol) {
+    logError(std::string("rar: ") + kArchiveSoname + " has no " + name);
+    return false;
+  }
+  out = reinterpret_cast<F>(symbol);
+  return true;
+}
+
+ArchiveLibrary loadArchiveLibrary() {
+  ArchiveLibrary lib;
+  // The handle stays open for the life of the process.
+  void* handle = ::dlopen(kArchiveSoname, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = ::dlerror();
+    logError(std::string("rar: ") + (why ? why : "libarchive cannot be loaded"));
+    return lib;
+  }
+  bool ok = true;
+  ok &= bindArchiveSymbol(handle, "archive_entry_filetype", lib.entryFiletype);
+  ok &= bindArchiveSymbol(handle, "archive_entry_hardlink", lib.entryHardlink);
+  ok &= bindArchiveSymbol(handle, "archive_entry_hardlink_utf8", lib.entryHardlinkUtf8);
+  ok &= bindArchiveSymbol(handle, "archive_entry_is_encrypted", lib.entryIsEncrypted);
+  ok &= bindArchiveSymbol(handle, "archive_entry_pathname", lib.entryPathname);
+  ok &= bindArchiveSymbol(handle, "archive_entry_pathname_utf8", lib.entryPathnameUtf8);
+  ok &= bindArchiveSymbol(handle, "archive_entry_size", lib.entrySize);
+  ok &= bindArchiveSymbol(handle, "archive_entry_size_is_set", lib.entrySizeIsSet);
+  ok &= bindArchiveSymbol(handle, "archive_error_string", lib.errorString);
+  ok &= bindArchiveSymbol(handle, "archive_read_data_block", lib.readDataBlock);
+  ok &= bindArchiveSymbol(handle, "archive_read_free", lib.readFree);
+  ok &= bindArchiveSymbol(handle, "archive_read_new", lib.readNew);
+  ok &= bindArchiveSymbol(handle, "archive_read_next_header", lib.readNextHeader);
+  ok &= bindArchiveSymbol(handle, "archive_read_open_filenames", lib.readOpenFilenames);
+  ok &= bindArchiveSymbol(handle, "archive_read_support_format_rar", lib.readSupportFormatRar);
+  ok &= bindArchiveSymbol(handle, "archive_read_support_format_rar5", lib.readSupportFormatRar5);
+  lib.loaded = ok;
+  return lib;
+}
+
+// The library, loaded once from any thread; null when it cannot be (said in the log).
+const ArchiveLibrary* archiveLibrary() {
+  static const ArchiveLibrary lib = loadArchiveLibrary();
+  return lib.loaded ? &lib : nullptr;
+}
+
+}  // namespace
+}  // namespace base
 
 namespace base {
 namespace {
@@ -133,7 +211,7 @@ struct RarArchive::Impl {
     logError(label + ": " + error);
   }
   std::string libraryError() const {
-    const char* e = reader ? archive_error_string(reader) : nullptr;
+    const char* e = reader ? archiveLibrary()->errorString(reader) : nullptr;
     return e ? e : "unknown error";
   }
 };
@@ -146,20 +224,24 @@ std::unique_ptr<RarArchive> RarArchive::open(const std::filesystem::path& path) 
   Utf8LocaleScope locale;
   auto impl = std::make_unique<Impl>();
   impl->label = "rar " + path.filename().string();
-  impl->reader = archive_read_new();
+  if (!archiveLibrary()) {
+    logError(impl->label + ": cannot open: " + kArchiveSoname + " cannot be loaded");
+    return nullptr;
+  }
+  impl->reader = archiveLibrary()->readNew();
   if (!impl->reader) {
     logError(impl->label + ": out of memory");
     return nullptr;
   }
-  archive_read_support_format_rar(impl->reader);
-  archive_read_support_format_rar5(impl->reader);
+  archiveLibrary()->readSupportFormatRar(impl->reader);
+  archiveLibrary()->readSupportFormatRar5(impl->reader);
   const std::vector<std::string> volumes = volumeSet(path);
   std::vector<const char*> names;
   for (const auto& v : volumes) names.push_back(v.c_str());
   names.push_back(nullptr);
-  if (archive_read_open_filenames(impl->reader, names.data(), 64 * 1024) != ARCHIVE_OK) {
+  if (archiveLibrary()->readOpenFilenames(impl->reader, names.data(), 64 * 1024) != ARCHIVE_OK) {
     logError(impl->label + ": cannot open: " + impl->libraryError());
-    archive_read_free(impl->reader);
+    archiveLibrary()->readFree(impl->reader);
     return nullptr;
   }
   impl->wholeToTheEnd = endsWithEndOfArchive(volumes.back());
@@ -171,7 +253,7 @@ RarArchive::Status RarArchive::readNextHeader(Entry* entry) {
   if (!d.reader || d.broken) return Status::Error;
   Utf8LocaleScope locale;
   struct archive_entry* e = nullptr;
-  const int rc = archive_read_next_header(d.reader, &e);
+  const int rc = archiveLibrary()->readNextHeader(d.reader, &e);
   d.haveEntry = false;
   if (rc == ARCHIVE_EOF) {
     if (d.wholeToTheEnd) return Status::End;
@@ -185,18 +267,18 @@ RarArchive::Status RarArchive::readNextHeader(Entry* entry) {
     return Status::Error;
   }
   Entry out;
-  const char* name = archive_entry_pathname_utf8(e);
-  if (!name) name = archive_entry_pathname(e);
+  const char* name = archiveLibrary()->entryPathnameUtf8(e);
+  if (!name) name = archiveLibrary()->entryPathname(e);
   if (!name) {
     d.broken = true;
     d.setError("an entry name cannot be read");
     return Status::Error;
   }
   out.name = name;
-  out.size = archive_entry_size_is_set(e) ? static_cast<std::uint64_t>(archive_entry_size(e)) : 0;
-  out.encrypted = archive_entry_is_encrypted(e) != 0;
-  const auto type = archive_entry_filetype(e);
-  if (archive_entry_hardlink(e) || archive_entry_hardlink_utf8(e)) {
+  out.size = archiveLibrary()->entrySizeIsSet(e) ? static_cast<std::uint64_t>(archiveLibrary()->entrySize(e)) : 0;
+  out.encrypted = archiveLibrary()->entryIsEncrypted(e) != 0;
+  const auto type = archiveLibrary()->entryFiletype(e);
+  if (archiveLibrary()->entryHardlink(e) || archiveLibrary()->entryHardlinkUtf8(e)) {
     out.kind = EntryKind::Hardlink;
   } else if (type == AE_IFREG) {
     out.kind = EntryKind::File;
@@ -236,7 +318,7 @@ bool RarArchive::readCurrentData(const std::function<bool(std::string_view)>& si
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
-    const int rc = archive_read_data_block(d.reader, &block, &size, &offset);
+    const int rc = archiveLibrary()->readDataBlock(d.reader, &block, &size, &offset);
     if (rc == ARCHIVE_EOF) break;
     if (rc < ARCHIVE_WARN) {
       d.broken = rc == ARCHIVE_FATAL;
@@ -348,7 +430,7 @@ bool RarArchive::extractAll(const std::filesystem::path& destination, ExistingFi
 
 void RarArchive::close() {
   if (impl_ && impl_->reader) {
-    archive_read_free(impl_->reader);
+    archiveLibrary()->readFree(impl_->reader);
     impl_->reader = nullptr;
   }
 }

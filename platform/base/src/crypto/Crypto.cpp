@@ -1,5 +1,7 @@
 #include "base/Crypto.h"
 
+#include <dlfcn.h>
+
 #include <memory>
 #include <mutex>
 
@@ -11,11 +13,76 @@
 namespace base {
 namespace {
 
+// libcrypto, loaded on first use: it is the largest library a program of ours would map at
+// start (some 21,000 relocations and its own set-up), and most runs never encrypt or hash.
+constexpr const char* kCryptoSoname = "libcrypto.so.3";
+
+struct CryptoLibrary {
+  decltype(&::EVP_CIPHER_CTX_new) cipherCtxNew = nullptr;
+  decltype(&::EVP_CIPHER_CTX_free) cipherCtxFree = nullptr;
+  decltype(&::EVP_CipherInit_ex) cipherInit = nullptr;
+  decltype(&::EVP_CIPHER_CTX_set_padding) cipherCtxSetPadding = nullptr;
+  decltype(&::EVP_CIPHER_CTX_get_block_size) cipherCtxBlockSize = nullptr;
+  decltype(&::EVP_CipherUpdate) cipherUpdate = nullptr;
+  decltype(&::EVP_CipherFinal_ex) cipherFinal = nullptr;
+  decltype(&::EVP_CIPHER_fetch) cipherFetch = nullptr;
+  decltype(&::EVP_CIPHER_free) cipherFree = nullptr;
+  decltype(&::EVP_aes_128_ecb) aes128Ecb = nullptr;
+  decltype(&::EVP_Digest) digest = nullptr;
+  decltype(&::EVP_md5) md5 = nullptr;
+  decltype(&::OSSL_PROVIDER_load) providerLoad = nullptr;
+  bool loaded = false;
+};
+
+template <class F>
+bool bindSymbol(void* handle, const char* name, F& out) {
+  void* symbol = ::dlsym(handle, name);
+  if (!symbol) {
+    logError(std::string("crypto: ") + kCryptoSoname + " has no " + name);
+    return false;
+  }
+  out = reinterpret_cast<F>(symbol);
+  return true;
+}
+
+CryptoLibrary loadCrypto() {
+  CryptoLibrary lib;
+  // The handle stays open for the life of the process.
+  void* handle = ::dlopen(kCryptoSoname, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = ::dlerror();
+    logError(std::string("crypto: ") + (why ? why : "libcrypto cannot be loaded"));
+    return lib;
+  }
+  bool ok = true;
+  ok &= bindSymbol(handle, "EVP_CIPHER_CTX_new", lib.cipherCtxNew);
+  ok &= bindSymbol(handle, "EVP_CIPHER_CTX_free", lib.cipherCtxFree);
+  ok &= bindSymbol(handle, "EVP_CipherInit_ex", lib.cipherInit);
+  ok &= bindSymbol(handle, "EVP_CIPHER_CTX_set_padding", lib.cipherCtxSetPadding);
+  ok &= bindSymbol(handle, "EVP_CIPHER_CTX_get_block_size", lib.cipherCtxBlockSize);
+  ok &= bindSymbol(handle, "EVP_CipherUpdate", lib.cipherUpdate);
+  ok &= bindSymbol(handle, "EVP_CipherFinal_ex", lib.cipherFinal);
+  ok &= bindSymbol(handle, "EVP_CIPHER_fetch", lib.cipherFetch);
+  ok &= bindSymbol(handle, "EVP_CIPHER_free", lib.cipherFree);
+  ok &= bindSymbol(handle, "EVP_aes_128_ecb", lib.aes128Ecb);
+  ok &= bindSymbol(handle, "EVP_Digest", lib.digest);
+  ok &= bindSymbol(handle, "EVP_md5", lib.md5);
+  ok &= bindSymbol(handle, "OSSL_PROVIDER_load", lib.providerLoad);
+  lib.loaded = ok;
+  return lib;
+}
+
+// The library, loaded once from any thread; null when it cannot be (said once in the log).
+const CryptoLibrary* crypto() {
+  static const CryptoLibrary lib = loadCrypto();
+  return lib.loaded ? &lib : nullptr;
+}
+
 struct CipherContextFree {
-  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+  void operator()(EVP_CIPHER_CTX* c) const { crypto()->cipherCtxFree(c); }
 };
 struct CipherFree {
-  void operator()(EVP_CIPHER* c) const { EVP_CIPHER_free(c); }
+  void operator()(EVP_CIPHER* c) const { crypto()->cipherFree(c); }
 };
 
 // Single DES lives only in the legacy provider in OpenSSL 3; loading it replaces the implicit
@@ -26,28 +93,29 @@ bool loadLegacyProvider() {
   static OSSL_PROVIDER* legacy = nullptr;
   static OSSL_PROVIDER* fallback = nullptr;
   std::call_once(once, [] {
-    legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-    fallback = OSSL_PROVIDER_load(nullptr, "default");
+    legacy = crypto()->providerLoad(nullptr, "legacy");
+    fallback = crypto()->providerLoad(nullptr, "default");
   });
   return legacy != nullptr && fallback != nullptr;
 }
 
 std::optional<std::string> runCipher(const EVP_CIPHER* cipher, std::string_view data, std::string_view key,
                                      bool encrypt, bool padding, const char* what) {
-  std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || !EVP_CipherInit_ex(ctx.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                                 nullptr, encrypt ? 1 : 0)) {
+  const CryptoLibrary& c = *crypto();
+  std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> ctx(c.cipherCtxNew());
+  if (!ctx || !c.cipherInit(ctx.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.data()), nullptr,
+                            encrypt ? 1 : 0)) {
     logError(std::string("crypto: cannot set up ") + what);
     return std::nullopt;
   }
-  EVP_CIPHER_CTX_set_padding(ctx.get(), padding ? 1 : 0);
-  const int block = EVP_CIPHER_CTX_get_block_size(ctx.get());
+  c.cipherCtxSetPadding(ctx.get(), padding ? 1 : 0);
+  const int block = c.cipherCtxBlockSize(ctx.get());
   std::string out(data.size() + static_cast<std::size_t>(block), '\0');
   int written = 0, tail = 0;
   auto* outBytes = reinterpret_cast<unsigned char*>(out.data());
-  if (!EVP_CipherUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char*>(data.data()),
-                        static_cast<int>(data.size())) ||
-      !EVP_CipherFinal_ex(ctx.get(), outBytes + written, &tail)) {
+  if (!c.cipherUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char*>(data.data()),
+                      static_cast<int>(data.size())) ||
+      !c.cipherFinal(ctx.get(), outBytes + written, &tail)) {
     logError(std::string("crypto: ") + what + (encrypt ? " encryption" : " decryption") +
              " failed (wrong key, length or padding)");
     return std::nullopt;
@@ -64,12 +132,12 @@ bool checkKey(std::string_view key, std::size_t size, const char* what) {
 }
 
 std::optional<std::string> des(std::string_view data, std::string_view key, bool encrypt, bool padding) {
-  if (!checkKey(key, 8, "DES")) return std::nullopt;
+  if (!checkKey(key, 8, "DES") || !crypto()) return std::nullopt;
   if (!loadLegacyProvider()) {
     logError("crypto: OpenSSL legacy provider not available, DES cannot run");
     return std::nullopt;
   }
-  std::unique_ptr<EVP_CIPHER, CipherFree> cipher(EVP_CIPHER_fetch(nullptr, "DES-ECB", nullptr));
+  std::unique_ptr<EVP_CIPHER, CipherFree> cipher(crypto()->cipherFetch(nullptr, "DES-ECB", nullptr));
   if (!cipher) {
     logError("crypto: DES-ECB not offered by OpenSSL");
     return std::nullopt;
@@ -82,13 +150,13 @@ constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz
 }  // namespace
 
 std::optional<std::string> aes128EcbEncrypt(std::string_view data, std::string_view key) {
-  if (!checkKey(key, 16, "AES-128")) return std::nullopt;
-  return runCipher(EVP_aes_128_ecb(), data, key, true, true, "AES-128");
+  if (!checkKey(key, 16, "AES-128") || !crypto()) return std::nullopt;
+  return runCipher(crypto()->aes128Ecb(), data, key, true, true, "AES-128");
 }
 
 std::optional<std::string> aes128EcbDecrypt(std::string_view data, std::string_view key) {
-  if (!checkKey(key, 16, "AES-128")) return std::nullopt;
-  return runCipher(EVP_aes_128_ecb(), data, key, false, true, "AES-128");
+  if (!checkKey(key, 16, "AES-128") || !crypto()) return std::nullopt;
+  return runCipher(crypto()->aes128Ecb(), data, key, false, true, "AES-128");
 }
 
 std::optional<std::string> desEcbEncrypt(std::string_view data, std::string_view key) {
@@ -102,7 +170,8 @@ std::optional<std::string> desEcbDecrypt(std::string_view data, std::string_view
 std::string md5Hex(std::string_view data) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (!EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr)) {
+  const CryptoLibrary* c = crypto();
+  if (!c || !c->digest(data.data(), data.size(), digest, &length, c->md5(), nullptr)) {
     logError("crypto: MD5 failed");
     return {};
   }

@@ -233,6 +233,8 @@ class ToolUtilitySwitches_ : public NetworkTest {
     std::ofstream(file) << values.dump();
     base::Settings::set("analytics_config_file", file.string());
     svc::Analytics::updateOnlineConfig();
+    // As the program's start-up does: the maker's host is read from the analytics values.
+    ToolUtility::setOnlineParameterReader([](const std::string& key) { return svc::Analytics::getConfigParams(key); });
     runUntilIdle();
   }
 };
