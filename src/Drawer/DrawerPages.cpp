@@ -12,6 +12,7 @@ struct Slots {
   DrawerPages::Maker about, tutorial, shelf, fontManager, points, appWall;
   std::function<DrawerPages::Page(const std::shared_ptr<XRBook>&)> reading;
   std::function<void(ui::ViewController&)> exitReading;
+  std::function<DrawerPages::Page(DrawerPages::ExitHandler)> firstUseTutorial;
   std::function<DrawerPages::Page(const std::string&, const std::string&)> web;
   std::function<DrawerPages::Page(bool)> store;
 };
@@ -51,6 +52,9 @@ DrawerPages::Page orPlaceholder(const DrawerPages::Maker& maker, const std::stri
 
 void DrawerPages::setAboutPage(Maker maker) { slots().about = std::move(maker); }
 void DrawerPages::setTutorialPage(Maker maker) { slots().tutorial = std::move(maker); }
+void DrawerPages::setFirstUseTutorialPage(std::function<Page(ExitHandler)> maker) {
+  slots().firstUseTutorial = std::move(maker);
+}
 void DrawerPages::setWebPage(std::function<Page(const std::string&, const std::string&)> maker) {
   slots().web = std::move(maker);
 }
@@ -74,6 +78,9 @@ void DrawerPages::exitReading(ui::ViewController& page) {
 
 DrawerPages::Page DrawerPages::about() { return orPlaceholder(slots().about, "About"); }
 DrawerPages::Page DrawerPages::tutorial() { return orPlaceholder(slots().tutorial, "Welcome"); }
+DrawerPages::Page DrawerPages::firstUseTutorial(ExitHandler onExit) {
+  return slots().firstUseTutorial ? slots().firstUseTutorial(std::move(onExit)) : nullptr;
+}
 DrawerPages::Page DrawerPages::webPage(const std::string& url, const std::string& title) {
   if (slots().web) {
     if (auto page = slots().web(url, title)) return page;

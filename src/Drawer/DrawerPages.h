@@ -19,6 +19,10 @@ class DrawerPages {
 
   static void setAboutPage(Maker maker);
   static void setTutorialPage(Maker maker);  // pushed from a settings page
+  // The welcome tutorial as the first use of the shelf presents it: `onExit` runs when the user
+  // leaves it (its enter button), with the page.
+  using ExitHandler = std::function<void(ui::ViewController& page)>;
+  static void setFirstUseTutorialPage(std::function<Page(ExitHandler onExit)> maker);
   static void setWebPage(std::function<Page(const std::string& url, const std::string& title)> maker);
   static void setShelfPage(Maker maker);
   // `olStore`: the store of the store-review switch's "on" side.
@@ -32,6 +36,8 @@ class DrawerPages {
 
   static Page about();
   static Page tutorial();
+  // Null while no first-use tutorial is registered (a page without a way out is never shown).
+  static Page firstUseTutorial(ExitHandler onExit);
   static Page webPage(const std::string& url, const std::string& title);
   static Page shelf();
   static Page store(bool olStore);

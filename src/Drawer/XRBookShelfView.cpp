@@ -173,8 +173,46 @@ void XRBookShelfView::build(const gfx::Rect& frame) {
 
 void XRBookShelfView::setDelegate(const std::shared_ptr<XRBookShelfViewDelegate>& delegate) {
   delegate_ = delegate;
+  if (!gridMoveView_) return;
   gridMoveView_->setDelegate(delegate);
   gridMoveView_->setDataSource(delegate);
+}
+
+std::shared_ptr<ui::View> XRBookShelfView::shelfBody() const {
+  if (gridMoveView_) return gridMoveView_;
+  if (jwGridView_) return jwGridView_;
+  return tbTableView_;
+}
+
+void XRBookShelfView::dropMovableGrid() {
+  if (!gridMoveView_) return;
+  editHeaderView_->removeFromSuperview();
+  gridMoveView_->removeFromSuperview();
+  gridMoveView_.reset();
+}
+
+void XRBookShelfView::showFeedsGrid(const std::shared_ptr<CustomGridView>& grid) {
+  if (!grid || jwGridView_ || tbTableView_) return;
+  dropMovableGrid();
+  jwGridView_ = grid;
+  insertSubview(grid, 0);
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+void XRBookShelfView::showTableView(const std::shared_ptr<ui::TableViewDataSource>& dataSource,
+                                    const std::shared_ptr<ui::TableViewDelegate>& delegate) {
+  if (jwGridView_ || tbTableView_) return;
+  dropMovableGrid();
+  tbTableView_ = std::make_shared<ui::TableView>(gfx::Rect{0, 64, bounds().width(), bounds().height() - 64});
+  tbTableView_->setBackgroundColor(gfx::Color::white());
+  tbTableView_->setDataSource(dataSource);
+  tbTableView_->setDelegate(delegate);
+  tbTableView_->addSubview(editHeaderView_);
+  insertSubview(tbTableView_, 0);
+  setNeedsLayout();
+  layoutIfNeeded();
+  tbTableView_->reloadData();
 }
 
 void XRBookShelfView::placeBarButtons(bool up) {
@@ -229,7 +267,15 @@ void XRBookShelfView::doEdit() {
   shelfEditMode_ = !shelfEditMode_;
   syncEditBar();
   showDeleteBar(shelfEditMode_);
-  gridMoveView_->setEditMode(shelfEditMode_);
+  if (gridMoveView_) {
+    gridMoveView_->setEditMode(shelfEditMode_);
+  } else if (jwGridView_) {
+    // The grouped grid's cells take the mode from the grid when they are laid out again.
+    jwGridView_->setBEditMode(shelfEditMode_);
+    jwGridView_->reloadData();
+  } else if (tbTableView_) {
+    tbTableView_->setEditing(shelfEditMode_, true);
+  }
   postShelfNotice(shelfEditMode_ ? notify::kBookShelfEditBegin : notify::kBookShelfEditDone);
 }
 
@@ -274,13 +320,14 @@ void XRBookShelfView::setDeleteMode(bool inside) {
 }
 
 void XRBookShelfView::showNoItemView(bool show) {
+  auto body = shelfBody();
   if (!show) {
     if (bgView_) bgView_->setHidden(false);
-    gridMoveView_->setHidden(false);
+    if (body) body->setHidden(false);
     releaseNoItemView();
     return;
   }
-  gridMoveView_->setHidden(true);
+  if (body) body->setHidden(true);
   if (bgView_) bgView_->setHidden(true);
   releaseNoItemView();
 

@@ -106,6 +106,16 @@ class XRBookShelfView : public ui::View, public XRBookEditViewDelegate {
   void groupClose();
   bool bPointInEditRect(gfx::Point p) const;
   const std::shared_ptr<CustomGridView>& jwGridView() const { return jwGridView_; }
+  const std::shared_ptr<ui::TableView>& tbTableView() const { return tbTableView_; }
+
+  // The shelf's other two forms, each in place of the movable grid (which goes for good): the
+  // grouped grid (its data source set by the caller), or the list, a table with the edit bar
+  // above its first row (pulled down into view). Nothing in the shipped system calls them.
+  void showFeedsGrid(const std::shared_ptr<CustomGridView>& grid);
+  void showTableView(const std::shared_ptr<ui::TableViewDataSource>& dataSource,
+                     const std::shared_ptr<ui::TableViewDelegate>& delegate);
+  // The form shown: the movable grid, else the grouped grid, else the table.
+  std::shared_ptr<ui::View> shelfBody() const;
 
   void layoutSubviews() override;
 
@@ -124,6 +134,7 @@ class XRBookShelfView : public ui::View, public XRBookEditViewDelegate {
  private:
   void build(const gfx::Rect& frame);
   void placeBarButtons(bool up);
+  void dropMovableGrid();
   void syncEditBar();
 
   std::shared_ptr<XRGridMoveView> gridMoveView_;

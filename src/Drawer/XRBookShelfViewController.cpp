@@ -6,7 +6,9 @@
 
 #include "Ads/AppCenterViewController.h"
 #include "Ads/VQAdvertiseAppRequest.h"
+#include "Drawer/CustomGridView.h"
 #include "Drawer/DrawerPages.h"
+#include "Drawer/Stores/TB/TBItemSummaryCell.h"
 #include "Drawer/TutrialShelfView.h"
 #include "Drawer/XRBookItemView.h"
 #include "OnlineSources/OLBookSwapManager.h"
@@ -43,9 +45,6 @@ void setDrawerGesture(bool on) {
 }
 
 std::string localized(const char* key) { return base::Bundle::localizedString(key); }
-
-// Colours of the list mode's coloured rows; a row never takes its neighbour's.
-constexpr const char* kRowColours[] = {"f6e7d2", "dcecf5", "e4f2dc", "f2dde6"};
 
 }  // namespace
 
@@ -159,10 +158,27 @@ void XRBookShelfViewController::enterLeftNoti() {
 void XRBookShelfViewController::showTotrial() {
   auto services = AppServices::current();
   if (!services || !services->bFirstInstall()) return;
-  if (auto nav = navContainer()) nav->view()->addSubview(TutrialShelfView::initWithFrame(view()->bounds()));
   setDrawerGesture(false);
-  if (auto tutorial = DrawerPages::tutorial()) presentFromNav(MCNavigationController::create(tutorial));
   base::UserDefaults::standard().setBool("firshRead", true);
+  // The shelf is in no window while its view loads: the hint and the page come on the next
+  // turn. The page is presented without animation; its enter button closes it and gives the
+  // drawer back, and the hint stays until its own button closes it.
+  std::weak_ptr<XRBookShelfViewController> weak = self();
+  base::RunLoop::main().performAfter(this, 0, [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    auto nav = s->navContainer();
+    if (nav) nav->view()->addSubview(TutrialShelfView::initWithFrame(s->view()->bounds()));
+    auto tutorial = DrawerPages::firstUseTutorial([](ui::ViewController& page) {
+      if (auto presenter = page.presentingViewController()) presenter->dismissViewController(true);
+      setDrawerGesture(true);
+    });
+    if (!tutorial) return;
+    if (nav)
+      nav->presentViewController(tutorial, false);
+    else
+      s->presentViewController(tutorial, false);
+  });
 }
 
 void XRBookShelfViewController::viewWillAppear(bool) {
@@ -474,25 +490,14 @@ int XRBookShelfViewController::tableViewNumberOfRowsInSection(ui::TableView&, in
 
 std::shared_ptr<ui::TableViewCell> XRBookShelfViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath& indexPath) {
-  auto reused = table.dequeueReusableCellWithIdentifier("tbCell");
-  auto cell = std::dynamic_pointer_cast<XRTBCell>(reused);
-  if (!cell) cell = std::make_shared<XRTBCell>(ui::TableViewCellStyle::Default, "tbCell");
+  auto cell = std::dynamic_pointer_cast<TBItemSummaryCell>(table.dequeueReusableCellWithIdentifier("tbCell"));
+  if (!cell) cell = std::make_shared<TBItemSummaryCell>(ui::TableViewCellStyle::Default, "tbCell");
+  const bool coloured = base::UserDefaults::standard().boolForKey("MutiColorMode");
+  cell->setBMutiColor(coloured);
   auto book = JWBookManager::manager().bookAtIndex(indexPath.row);
-  if (book) cell->requestWithBook(*book);
-  if (base::UserDefaults::standard().boolForKey("MutiColorMode")) {
-    // Each row takes a colour other than the row laid out just before it.
-    std::string colour = kRowColours[0];
-    for (const char* candidate : kRowColours) {
-      if (lColorHex_ != candidate) {
-        colour = candidate;
-        break;
-      }
-    }
-    if (auto c = gfx::Color::fromHex(colour)) cell->setBackgroundColor(*c);
-    lColorHex_ = colour;
-  } else {
-    cell->setBackgroundColor(gfx::Color::white());
-  }
+  // Each coloured row is handed the colour of the row laid out just before it, and avoids it.
+  auto colour = cell->requestLayoutWithBook(book, coloured ? lColorHex_ : std::nullopt);
+  if (coloured && colour) lColorHex_ = colour;
   return cell;
 }
 
@@ -546,7 +551,34 @@ void XRBookShelfViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& 
   table.reloadData();
 }
 
+void XRBookShelfViewController::showListMode() {
+  auto shelf = shelfView();
+  if (!shelf || shelf->tbTableView() || shelf->jwGridView()) return;
+  shelf->showTableView(self(), self());
+}
+
 // ------------------------------------------------------------------------------ the grouped shelf's owner
+
+void XRBookShelfViewController::showGroupedShelf() {
+  auto shelf = shelfView();
+  if (!shelf || shelf->tbTableView() || shelf->jwGridView()) return;
+  auto operater = std::make_shared<JWGridViewOperater>();
+  const gfx::Rect bounds = shelf->bounds();
+  auto grid = CustomGridView::make<CustomGridView>(gfx::Rect{0, 64, bounds.width(), bounds.height() - 64});
+  grid->setIsVerticalScroll(true);
+  grid->setBackgroundColor(shelf->backgroundColor());
+  grid->setDataSource(operater);
+  grid->setDelegate(operater);
+  // The grid hears taps and long presses, and a lifted book follows the finger.
+  grid->setCanTap(true);
+  grid->setCanResponseLongPressGesture(true);
+  grid->setCanDrag(true);
+  operater->setJwGridView(grid);
+  operater->setDelegate(self());
+  gridOperater_ = operater;
+  shelf->showFeedsGrid(grid);
+  grid->reloadData();
+}
 
 void XRBookShelfViewController::jwGridOperaterItemClickedWithBook(const std::shared_ptr<XRBook>& book,
                                                                   const std::shared_ptr<ui::View>& cellView,

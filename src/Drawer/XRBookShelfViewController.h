@@ -27,6 +27,7 @@
 #include "OnlineSources/OLBookSourceView.h"
 #include "ReadCore/Library/VQBookShelfItem.h"
 #include "Utilites/Network/JWRequest.h"
+#include "base/Bundle.h"
 #include "base/Notifications.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
@@ -111,6 +112,10 @@ class XRBookShelfViewController : public ui::ViewController,
   }
   void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table, ui::TableViewCellEditingStyle style,
                                                     const ui::IndexPath& indexPath) override;
+  std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&,
+                                                                         const ui::IndexPath&) override {
+    return base::Bundle::localizedString("Delete");
+  }
   // A row moved from one place to another.
   void tableViewMoveRowAtIndexPathToIndexPath(ui::TableView& table, const ui::IndexPath& from, const ui::IndexPath& to);
   void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
@@ -162,6 +167,16 @@ class XRBookShelfViewController : public ui::ViewController,
   void jwGridOperaterGroupClosed() override;
   void jwGridOperaterNoItem(bool none) override;
   void setGridOperater(std::shared_ptr<JWGridViewOperater> operater) { gridOperater_ = std::move(operater); }
+  const std::shared_ptr<JWGridViewOperater>& gridOperater() const { return gridOperater_; }
+
+  // ------------------------------------------------------------------ the shelf's other forms
+  // Nothing in the shipped system shows them; the demo's scenes do. The grouped grid over the
+  // grouped shelf model, fed by a new JWGridViewOperater, in place of the movable grid: a tap
+  // opens a book (with the book animation) or a folder, a long press lifts a book to move it
+  // or drop it onto another to make a folder.
+  void showGroupedShelf();
+  // The list: the whole library in TBItemSummaryCell rows, in place of the movable grid.
+  void showListMode();
 
   // ------------------------------------------------------------------ state, for the program and tests
   int64_t downloadingBookNum() const { return downloadingBookNum_; }
@@ -213,7 +228,7 @@ class XRBookShelfViewController : public ui::ViewController,
   std::shared_ptr<XRBookShelfListView> shelfListView_;
   std::shared_ptr<VQBookShelfItem> shelfItem_;
   std::shared_ptr<VQBookShelfItem> deleteShelfItem_;
-  std::string lColorHex_;
+  std::optional<std::string> lColorHex_;
   std::shared_ptr<VQAdvertiseAppRequest> advertiseRequest_;
   std::shared_ptr<JWGridViewOperater> gridOperater_;
   std::shared_ptr<ui::ViewController> readingVC_;

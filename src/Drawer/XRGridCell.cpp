@@ -207,8 +207,11 @@ void XRGridCell::layoutViews() {
   if (bMini_) {
     coverView_->setFrame(bounds());
     clickBlackView_->setFrame({});
+    // A cover in a closed folder shows neither name nor percent, whether or not it is updated.
     bookNameLabel_->setFrame({});
+    bookNameLabel_->setHidden(true);
     percentLabel_->setFrame({});
+    percentLabel_->setHidden(true);
     selectedView_->setFrame({});
     updatedView_->setFrame({(W - 22) / 2, H - 14, 22, 10});
     if ((adType_ == 0 || adType_ == 30) && !newView_->isHidden()) {

@@ -32,6 +32,27 @@
 #include "svc/Analytics.h"
 #include "ui/WebView.h"
 
+namespace {
+
+// The welcome tutorial as the drawer shelf presents it at its first use: its enter button hands
+// the page to the shelf, which closes it.
+class FirstUseTutorial : public TutoriaViewController, public TutoriaViewControllerDelegate {
+ public:
+  explicit FirstUseTutorial(DrawerPages::ExitHandler onExit) : onExit_(std::move(onExit)) {}
+  void loadView() override {
+    TutoriaViewController::loadView();
+    setDelegate(std::static_pointer_cast<FirstUseTutorial>(sharedController()));
+  }
+  void exitTutoriaClick(TutoriaViewController& page) override {
+    if (onExit_) onExit_(page);
+  }
+
+ private:
+  DrawerPages::ExitHandler onExit_;
+};
+
+}  // namespace
+
 void registerImplementations() {
   JWNetworkStatusManagement::setStatusReader([]() -> uint32_t {
     auto app = AppDelegate::shareApplicationDelegate();
@@ -70,6 +91,9 @@ void registerImplementations() {
     auto page = std::make_shared<TutoriaViewController>();
     page->setBPush(true);
     return std::static_pointer_cast<ui::ViewController>(page);
+  });
+  DrawerPages::setFirstUseTutorialPage([](DrawerPages::ExitHandler onExit) {
+    return std::static_pointer_cast<ui::ViewController>(std::make_shared<FirstUseTutorial>(std::move(onExit)));
   });
   DrawerPages::setWebPage([](const std::string& url, const std::string& title) {
     auto page = std::make_shared<OLWebViewController>(url);

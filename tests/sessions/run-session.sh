@@ -14,6 +14,8 @@
 #                                                         pages have shown; 0: a new home)
 #   #@ app-file PATH TEXT                                 a file of the data folder's Application
 #                                                         Support folder, written before the launches
+#   #@ document NAME FIXTURE                              tests/fixtures/FIXTURE copied into the
+#                                                         home's Documents as NAME, before the launches
 #   #@ knob JSON                                          a knob of the stand-in (POST /_standin/knobs),
 #                                                         set after the launches, before the session
 #   #@ max-seconds N                                      the session fails when it runs longer than
@@ -76,6 +78,12 @@ while IFS= read -r line; do
   mkdir -p "$(dirname "$file")"
   printf '%s\n' "${line#* }" >"$file"
 done < <(directive app-file)
+# Books already in Documents (as a transfer or another app leaves them), from the fixtures.
+while IFS= read -r line; do
+  [ -z "$line" ] && continue
+  mkdir -p "$home/Documents"
+  cp "$root/tests/fixtures/${line#* }" "$home/Documents/${line%% *}"
+done < <(directive document)
 launches="$(directive launches-before | head -n1)"
 for i in $(seq "${launches:-1}"); do
   "$build/app/pelmaro" --home "$home" --size "$size" --screenshot "$work/launch-$i.png" >/dev/null

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "Drawer/CustomGridView.h"
-#include "Drawer/JWGridViewOperater.h"
 #include "Drawer/RootViewController.h"
 #include "Drawer/XRBookShelfViewController.h"
 #include "ReadCore/Library/JWBookManager.h"
@@ -14,20 +12,29 @@
 
 namespace uidemo {
 
-bool startFeedsShelfScene(ui::Window&) {
+namespace {
+
+// The drawer edition's grid shelf, as the drawer scene shows it.
+std::shared_ptr<XRBookShelfViewController> drawerShelf(const char* scene) {
   auto app = AppDelegate::shareApplicationDelegate();
   if (!app || !app->window()) {
-    std::fprintf(stderr, "feeds-shelf scene: no launched application\n");
-    return false;
+    std::fprintf(stderr, "%s scene: no launched application\n", scene);
+    return nullptr;
   }
   app->changeWindowRootViewController(nullptr, false);
   auto drawer = app->mmController();
   auto root = drawer ? std::dynamic_pointer_cast<RootViewController>(drawer->centerViewController()) : nullptr;
-  if (!root || !root->shelfNavController()) return false;
+  if (!root || !root->shelfNavController()) return nullptr;
   auto shelf =
       std::dynamic_pointer_cast<XRBookShelfViewController>(root->shelfNavController()->viewControllers().front());
-  auto shelfView = shelf ? shelf->shelfView() : nullptr;
-  if (!shelfView) return false;
+  return shelf && shelf->shelfView() ? shelf : nullptr;
+}
+
+}  // namespace
+
+bool startFeedsShelfScene(ui::Window&) {
+  auto shelf = drawerShelf("feeds-shelf");
+  if (!shelf) return false;
 
   // The recently-read header shows the books read last: the library's first two.
   auto& model = JWGridBookManager::shareManager();
@@ -36,20 +43,15 @@ bool startFeedsShelfScene(ui::Window&) {
     for (size_t i = std::min<size_t>(books.size(), 2); i-- > 0;) model.insertLatestReadBook(books[i].get(), 0);
   }
 
-  auto operater = std::make_shared<JWGridViewOperater>();
-  const gfx::Rect bounds = shelfView->bounds();
-  auto grid = CustomGridView::make<CustomGridView>(gfx::Rect{0, 64, bounds.width(), bounds.height() - 64});
-  grid->setIsVerticalScroll(true);
-  grid->setBackgroundColor(shelfView->backgroundColor());
-  grid->setDataSource(operater);
-  grid->setDelegate(operater);
-  operater->setJwGridView(grid);
-  operater->setDelegate(shelf);
-  shelf->setGridOperater(operater);
-  shelfView->gridMoveView()->setHidden(true);
-  shelfView->addSubview(grid);
-  grid->reloadData();
-  return true;
+  shelf->showGroupedShelf();
+  return shelf->gridOperater() != nullptr;
+}
+
+bool startListShelfScene(ui::Window&) {
+  auto shelf = drawerShelf("list-shelf");
+  if (!shelf) return false;
+  shelf->showListMode();
+  return shelf->shelfView()->tbTableView() != nullptr;
 }
 
 }  // namespace uidemo

@@ -36,6 +36,8 @@ const std::vector<SystemScene>& systemScenes() {
        startFontUploadScene},
       {"feeds-shelf", "the grouped grid shelf: the recently-read header, folders by dragging, the book animation",
        startFeedsShelfScene},
+      {"list-shelf", "the drawer grid shelf's list form: the library in summary rows, swipe to delete",
+       startListShelfScene},
       {"ol-store", "the OL store's root: rankings, categories and search tabs", startOLStoreScene},
       {"xr-store", "the XR store, the drawer root's store while the store is under review", startXRStoreScene},
       {"tb-store", "the TB store's root: rankings, categories and search tabs in the TB colours", startTBStoreScene},

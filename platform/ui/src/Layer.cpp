@@ -153,6 +153,10 @@ void Layer::setContents(gfx::Image image) {
 void Layer::addImplicitAnimation(const std::string& keyPath, const AnimationValue& from, const AnimationValue& to) {
   const detail::AnimationContext* ctx = detail::animatingContext();
   if (!ctx) return;
+  // A view still being built (not yet held by a shared pointer) takes its values at once:
+  // nobody sees it yet, and nothing could reach it to end the animation, whose block would
+  // then never complete.
+  if (owner_.weak_from_this().expired()) return;
   auto anim = std::make_shared<BasicAnimation>(keyPath, from, to);
   anim->duration = ctx->duration;
   anim->delay = ctx->delay;

@@ -318,4 +318,32 @@ TEST_F(Animations, DestroyedViewStillCompletesItsAnimationOnce) {
   EXPECT_EQ(results, std::vector<bool>{false});
 }
 
+// A view whose constructor sets its frame and alpha, as views built by a data source do.
+class BuiltInPlace : public ui::View {
+ public:
+  BuiltInPlace() {
+    setFrame(Rect(5, 5, 20, 20));
+    setAlpha(0.5);
+  }
+};
+
+TEST_F(Animations, AViewBuiltInsideABlockTakesItsValuesAndTheBlockStillCompletes) {
+  auto host = std::make_shared<ui::View>(Rect(0, 0, 100, 100));
+  ui().window()->addSubview(host);
+  int done = 0;
+  std::shared_ptr<BuiltInPlace> built;
+  ui::View::animate(
+      0.5,
+      [&] {
+        host->setAlpha(0.2);
+        built = std::make_shared<BuiltInPlace>();
+        host->addSubview(built);
+      },
+      [&](bool) { ++done; });
+  EXPECT_EQ(built->layer().presentation().bounds.size.width, 20);
+  EXPECT_EQ(built->layer().presentation().opacity, 0.5);
+  ui().advance(1.0);
+  EXPECT_EQ(done, 1);
+}
+
 }  // namespace

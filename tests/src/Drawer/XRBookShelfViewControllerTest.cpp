@@ -4,6 +4,15 @@
 #include <filesystem>
 
 #include "Ads/AppCenterViewController.h"
+#include "Ads/XRAdvertiseAppManage.h"
+#include "Ads/Records/VQAdvertiseApp.h"
+#include "Drawer/CustomGridViewCell.h"
+#include "Drawer/JWGridViewOperater.h"
+#include "Drawer/Stores/TB/TBItemSummaryCell.h"
+#include "Drawer/TutrialShelfView.h"
+#include "Drawer/XRShelfHeaderView.h"
+#include "ReadCore/Library/JWGridBookManager.h"
+#include "Shell/TutoriaViewController.h"
 #include "Drawer/RootViewController.h"
 #include "Drawer/XRBookShelfViewController.h"
 #include "OlderPanels/AppWall/GameCenterViewController.h"
@@ -17,6 +26,7 @@
 #include "Shell/AppDelegate.h"
 #include "Shell/OLWebViewController.h"
 #include "base/Bundle.h"
+#include "base/Clock.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
 #include "src/Drawer/StoredRar.h"
@@ -145,6 +155,18 @@ class GridShelf : public downloadtest::DownloadTest {
     }
     return done();
   }
+  // Touches on the application's own window (the harness drives a window of its own).
+  void touch(ui::TouchPhase phase, gfx::Point p) {
+    app->window()->layoutIfNeeded();
+    app->window()->handleTouch(1, phase, p, base::Clock::now());
+  }
+  void tapAt(gfx::Point p) {
+    touch(ui::TouchPhase::Began, p);
+    ui().advance(0.05);
+    touch(ui::TouchPhase::Ended, p);
+    ui().advance(0.05);
+  }
+  void tapOn(const ui::View& view) { tapAt(view.convertPointTo(view.bounds().center(), nullptr)); }
   static std::string frontAlertMessage() {
     auto alert = ui::AlertView::front();
     return alert ? alert->message() : std::string();
@@ -251,8 +273,19 @@ TEST_F(GridShelf, EachKindOfEntryOpensItsScreen) {
     if (app->mmController()->presentedViewController()) app->mmController()->dismissViewController(false);
     ui().advance(0.5);
   }
-  // The dynamic ad's tile sends its click statistics; a broken local file only explains itself.
+  // The dynamic ad's tile opens its link, counts as clicked and sends its click statistics.
+  auto dynamicAd = JWBaseDataObject::withDictionary<VQAdvertiseApp>(
+      json{{"id", 4}, {"name", "动态"}, {"gen_type", 80}, {"app_id", "4"}, {"link", "https://ads.example.org/d"}});
+  XRAdvertiseAppManage::shareManager().addAdvertiseApp(dynamicAd);
   server.clearJournal();
+  shelf->prepareForReading(tile(80, "动态"), 0);
+  ASSERT_FALSE(ui::Application::shared().openedURLs().empty());
+  EXPECT_EQ(ui::Application::shared().openedURLs().back(), "https://ads.example.org/d");
+  EXPECT_TRUE(XRAdvertiseAppManage::shareManager().bClickedWithApp(*dynamicAd));
+  ASSERT_TRUE(runUntil([&] { return server.hits("/api/advertise_statistics") == 1; }));
+  EXPECT_EQ(server.journalFor("/api/advertise_statistics")[0].param("gid"), std::optional<std::string>("4"));
+  EXPECT_FALSE(presented());
+  // A broken local file only explains itself.
   shelf->prepareForReading(library.getBookFromPath(broken), 2);
   EXPECT_EQ(frontAlertMessage(), base::Bundle::localizedString("This book is broken, Please remove it"));
   EXPECT_FALSE(presented());
@@ -380,6 +413,150 @@ TEST_F(GridShelf, AFailedDownloadSaysSoAndTheTilesRefresh) {
   // Without the failure object: no alert.
   base::NotificationCenter::defaultCenter().post(notify::kDownloadStateChanged);
   EXPECT_FALSE(ui::AlertView::front());
+}
+
+TEST_F(GridShelf, TheFirstUseTutorialIsPresentedAndItsEnterButtonClosesIt) {
+  // A first launch: start-up shows its own welcome pages; the drawer shelf then presents its
+  // tutorial over the shelf, at once, and the page's enter button takes it away again.
+  base::UserDefaults::standard().setBool("isHaveAddBook", true);
+  app = AppDelegate::create();
+  ui::Application::shared().setDelegate(app);
+  ui::Application::shared().launch({});
+  runFor(0.1);
+  ASSERT_TRUE(app->bFirstInstall());
+  app->changeWindowRootViewController(nullptr, false);
+  ui().advance(0.1);
+  auto tutorial = std::dynamic_pointer_cast<TutoriaViewController>(presented());
+  ASSERT_TRUE(tutorial) << "presented, not wrapped in a stack whose bar it hides";
+  EXPECT_TRUE(base::UserDefaults::standard().boolForKey("firshRead"));
+  tutorial->exitTutoria();
+  ui().advance(1.0);
+  EXPECT_FALSE(presented());
+  EXPECT_TRUE(ui().find<TutrialShelfView>(app->window().get())) << "the shelf's own hint shows under it";
+}
+
+TEST_F(GridShelf, TheGroupedShelfMakesAFolderByDraggingAndOpensABookWithTheAnimation) {
+  launchDrawer();
+  for (const char* name : {"甲", "乙", "丙"}) addLocal(name);
+  JWGridBookManager::destory();
+  auto& model = JWGridBookManager::shareManager();
+  ASSERT_EQ(model.itemCount(), 3);
+  model.insertLatestReadBook(model.itemAtIndex(2)->book().get(), 0);
+  shelf->showGroupedShelf();
+  ui().advance(0.5);
+  auto view = shelf->shelfView();
+  auto grid = view->jwGridView();
+  ASSERT_TRUE(grid);
+  EXPECT_FALSE(view->gridMoveView());
+  EXPECT_EQ(grid->frame(), gfx::Rect(0, 64, view->bounds().width(), view->bounds().height() - 64));
+  auto centre = [&](uint64_t i) {
+    auto cell = grid->cellAtIndex(i);
+    return cell ? cell->convertPointTo(cell->bounds().center(), nullptr) : gfx::Point{-1, -1};
+  };
+  const gfx::Point first = centre(0), second = centre(1);
+  ASSERT_GT(first.x, 0);
+  ASSERT_GT(second.x, first.x);
+
+  // Held, "乙" lifts; laid on "甲" until it lights up and let go, the two make a folder.
+  touch(ui::TouchPhase::Began, second);
+  ui().advance(1.0);
+  for (int i = 1; i <= 10; ++i) {
+    touch(ui::TouchPhase::Moved, {second.x + (first.x - second.x) * i / 10, second.y + (first.y - second.y) * i / 10});
+    ui().advance(0.03);
+  }
+  ui().advance(0.6);
+  touch(ui::TouchPhase::Ended, first);
+  ui().advance(1.5);
+  ASSERT_EQ(model.itemCount(), 2);
+  ASSERT_TRUE(model.itemAtIndex(0)->bGroup());
+  ASSERT_EQ(model.itemAtIndex(0)->groupItems().size(), 2u);
+  EXPECT_EQ(model.itemAtIndex(1)->book()->bookName(), "丙");
+
+  // A tap on the folder opens it over the shelf, the bars moved away.
+  tapAt(centre(0));
+  ui().advance(1.0);
+  EXPECT_EQ(grid->groupOpenIndex(), 0u);
+  EXPECT_TRUE(shelf->bGroupOpen());
+  grid->groupCloseAnimated(false);
+  ui().advance(1.0);
+  EXPECT_FALSE(shelf->bGroupOpen());
+
+  // The long press started edit mode, where a tap selects: "Done" ends it. Then a tap on a
+  // book plays the opening animation and shows the book; the end of reading plays it back.
+  EXPECT_TRUE(view->getShelfEditMode());
+  tapOn(*view->editDontButton());
+  ui().advance(0.5);
+  EXPECT_FALSE(view->getShelfEditMode());
+  tapAt(centre(1));
+  EXPECT_TRUE(shelf->bOpen());
+  EXPECT_FALSE(presented()) << "the reading screen waits for the animation";
+  ASSERT_TRUE(advanceUntil([&] { return openedBook() == "丙"; }, 5));
+  shelf->readExited();
+  EXPECT_FALSE(shelf->bOpen());
+  ASSERT_TRUE(advanceUntil([&] { return !shelf->readingVC(); }, 5)) << "the closing animation lets the screen go";
+
+  // The recently-read header's cover opens its book the same way.
+  dismissPresented();
+  auto header = ui().find<XRShelfHeaderView>(app->window().get());
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->convertRectTo(header->itemFrameAtIndex(0), nullptr), shelf->gridOperater()->headerFirstItemFrame());
+  tapAt(header->convertPointTo(header->itemFrameAtIndex(0).center(), nullptr));
+  EXPECT_TRUE(advanceUntil([&] { return shelf->bOpen(); }, 2)) << "the cover slides into place first";
+  ASSERT_TRUE(advanceUntil([&] { return openedBook() == "丙"; }, 5));
+}
+
+TEST_F(GridShelf, TheListFormShowsTheWholeLibraryInSummaryRows) {
+  launchDrawer();
+  auto& library = JWBookManager::manager();
+  for (const char* name : {"甲", "乙", "丙", "丁"}) addLocal(name);
+  library.insertBook(onlineBook("vq_7", "有源", "site", "501"), 4);
+  // A named shelf selected for the grid changes nothing in the list.
+  auto& shelves = JWBookShelfManagement::shareManager();
+  VQBookShelfItem mine;
+  mine.setShelfName("我的");
+  mine.setShelfFlag(shelves.getAvailableaShelfFlag());
+  shelves.addBookShelf(mine);
+  shelf->xrBookShelfListViewShelfSelected(*XRBookShelfListView::initWithFrame({0, 0, 375, 667}), mine);
+  ASSERT_EQ(shelf->shelfFlag(), mine.shelfFlag());
+  base::UserDefaults::standard().setBool("MutiColorMode", true);
+  shelf->showListMode();
+  ui().advance(0.5);
+  auto table = shelf->shelfView()->tbTableView();
+  ASSERT_TRUE(table);
+  EXPECT_FALSE(shelf->shelfView()->gridMoveView());
+  ASSERT_EQ(table->numberOfRowsInSection(0), 5);
+  std::vector<std::string> titles;
+  std::optional<gfx::Color> previous;
+  for (int row = 0; row < 5; ++row) {
+    auto cell = std::dynamic_pointer_cast<TBItemSummaryCell>(table->cellForRowAtIndexPath({0, row}));
+    ASSERT_TRUE(cell) << row;
+    EXPECT_EQ(cell->reuseIdentifier(), "tbCell");
+    EXPECT_EQ(cell->bounds().height(), 80);
+    titles.push_back(cell->titleLabel()->text());
+    // Coloured rows: no two neighbours share a colour.
+    if (previous) {
+      EXPECT_NE(cell->backgroundColor(), *previous) << row;
+    }
+    previous = cell->backgroundColor();
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"甲", "乙", "丙", "丁", "有源"}));
+
+  // A local book's row only moves it to the front; an online book with its source opens.
+  tapOn(*table->cellForRowAtIndexPath({0, 2}));
+  EXPECT_FALSE(presented());
+  EXPECT_EQ(libraryNames().front(), "丙");
+  tapOn(*table->cellForRowAtIndexPath({0, 4}));
+  ui().advance(0.5);
+  EXPECT_EQ(openedBook(), "有源");
+  EXPECT_EQ(libraryNames().front(), "有源");
+  dismissPresented();
+
+  // Swiped and deleted, a row takes its book with it.
+  ASSERT_TRUE(table->showDeleteConfirmationForRowAtIndexPath({0, 1}));
+  shelf->tableViewCommitEditingStyleForRowAtIndexPath(*table, ui::TableViewCellEditingStyle::Delete, {0, 1});
+  ui().advance(0.5);
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"有源", "甲", "乙", "丁"}));
+  EXPECT_EQ(table->numberOfRowsInSection(0), 4);
 }
 
 class GridShelfArchive : public GridShelf {

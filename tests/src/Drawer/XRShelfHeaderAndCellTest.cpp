@@ -163,6 +163,14 @@ TEST_P(ShelfParts, CellFormsSelectionAndBadges) {
     c->layoutWithSize(mini ? XRGridCell::kMiniSize : XRGridCell::kNormalSize);
     EXPECT_EQ(c->newView()->frame().width(), mini ? 16 : 32);
   }
+  // A cover inside a closed folder, made as the data source makes it (no update): no name, no percent.
+  auto member = CustomGridView::make<XRGridCell>(Rect());
+  member->reset();
+  member->requestLayoutWithBook(book("书", 0, 1), std::nullopt);
+  member->setBMini(true);
+  member->layoutWithSize(XRGridCell::kMiniSize);
+  EXPECT_TRUE(member->percentLabel()->isHidden());
+  EXPECT_TRUE(member->bookNameLabel()->isHidden());
   // layoutWithSize keeps a frame that is already set.
   auto framed = CustomGridView::make<XRGridCell>(Rect(5, 5, 50, 50));
   framed->layoutWithSize(XRGridCell::kNormalSize);
