@@ -5,12 +5,7 @@
 YSBookContentsRequest::YSBookContentsRequest(uint64_t nid, int64_t pageNum, const std::string& esid)
     : VQBaseRequest(YSBookTextRequest::ysHostURL() + "ta/listAjax.m"), nid_(nid), pageNum_(pageNum) {
   setRequestMethod("GET");
-  auto& args = getArguments();
-  args.clear();
-  args["esid"] = esid;
-  args["nid"] = std::to_string(nid);
-  args["o"] = "0";
-  args["p"] = std::to_string(pageNum);
+  getArguments() = {{"esid", esid}, {"nid", std::to_string(nid)}, {"o", "0"}, {"p", std::to_string(pageNum)}};
 }
 
 std::shared_ptr<YSBookContentsRequest> YSBookContentsRequest::create(uint64_t nid, int64_t pageNum,
