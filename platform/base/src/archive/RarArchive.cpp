@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <clocale>
 #include <locale.h>
 
@@ -15,6 +14,7 @@
 
 #include "archive/Extraction.h"
 #include "base/Log.h"
+#include "core/LoadedLibrary.h"
 
 namespace base {
 namespace {
@@ -43,43 +43,27 @@ struct ArchiveLibrary {
   bool loaded = false;
 };
 
-template <class F>
-bool bindArchiveSymbol(void* handle, const char* name, F& out) {
-  void* symbol = ::dlsym(handle, name);
-  if (!symbol) {
-    logError(std::string("rar: ") + kArchiveSoname + " has no " + name);
-    return false;
-  }
-  out = reinterpret_cast<F>(symbol);
-  return true;
-}
-
 ArchiveLibrary loadArchiveLibrary() {
   ArchiveLibrary lib;
-  // The handle stays open for the life of the process.
-  void* handle = ::dlopen(kArchiveSoname, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* why = ::dlerror();
-    logError(std::string("rar: ") + (why ? why : "libarchive cannot be loaded"));
-    return lib;
-  }
+  const detail::LoadedLibrary library(kArchiveSoname, "rar");
+  if (!library.isOpen()) return lib;
   bool ok = true;
-  ok &= bindArchiveSymbol(handle, "archive_entry_filetype", lib.entryFiletype);
-  ok &= bindArchiveSymbol(handle, "archive_entry_hardlink", lib.entryHardlink);
-  ok &= bindArchiveSymbol(handle, "archive_entry_hardlink_utf8", lib.entryHardlinkUtf8);
-  ok &= bindArchiveSymbol(handle, "archive_entry_is_encrypted", lib.entryIsEncrypted);
-  ok &= bindArchiveSymbol(handle, "archive_entry_pathname", lib.entryPathname);
-  ok &= bindArchiveSymbol(handle, "archive_entry_pathname_utf8", lib.entryPathnameUtf8);
-  ok &= bindArchiveSymbol(handle, "archive_entry_size", lib.entrySize);
-  ok &= bindArchiveSymbol(handle, "archive_entry_size_is_set", lib.entrySizeIsSet);
-  ok &= bindArchiveSymbol(handle, "archive_error_string", lib.errorString);
-  ok &= bindArchiveSymbol(handle, "archive_read_data_block", lib.readDataBlock);
-  ok &= bindArchiveSymbol(handle, "archive_read_free", lib.readFree);
-  ok &= bindArchiveSymbol(handle, "archive_read_new", lib.readNew);
-  ok &= bindArchiveSymbol(handle, "archive_read_next_header", lib.readNextHeader);
-  ok &= bindArchiveSymbol(handle, "archive_read_open_filenames", lib.readOpenFilenames);
-  ok &= bindArchiveSymbol(handle, "archive_read_support_format_rar", lib.readSupportFormatRar);
-  ok &= bindArchiveSymbol(handle, "archive_read_support_format_rar5", lib.readSupportFormatRar5);
+  ok &= library.bind("archive_entry_filetype", lib.entryFiletype);
+  ok &= library.bind("archive_entry_hardlink", lib.entryHardlink);
+  ok &= library.bind("archive_entry_hardlink_utf8", lib.entryHardlinkUtf8);
+  ok &= library.bind("archive_entry_is_encrypted", lib.entryIsEncrypted);
+  ok &= library.bind("archive_entry_pathname", lib.entryPathname);
+  ok &= library.bind("archive_entry_pathname_utf8", lib.entryPathnameUtf8);
+  ok &= library.bind("archive_entry_size", lib.entrySize);
+  ok &= library.bind("archive_entry_size_is_set", lib.entrySizeIsSet);
+  ok &= library.bind("archive_error_string", lib.errorString);
+  ok &= library.bind("archive_read_data_block", lib.readDataBlock);
+  ok &= library.bind("archive_read_free", lib.readFree);
+  ok &= library.bind("archive_read_new", lib.readNew);
+  ok &= library.bind("archive_read_next_header", lib.readNextHeader);
+  ok &= library.bind("archive_read_open_filenames", lib.readOpenFilenames);
+  ok &= library.bind("archive_read_support_format_rar", lib.readSupportFormatRar);
+  ok &= library.bind("archive_read_support_format_rar5", lib.readSupportFormatRar5);
   lib.loaded = ok;
   return lib;
 }

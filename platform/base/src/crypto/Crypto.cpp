@@ -1,7 +1,5 @@
 #include "base/Crypto.h"
 
-#include <dlfcn.h>
-
 #include <memory>
 #include <mutex>
 
@@ -9,6 +7,7 @@
 #include <openssl/provider.h>
 
 #include "base/Log.h"
+#include "core/LoadedLibrary.h"
 
 namespace base {
 namespace {
@@ -34,40 +33,24 @@ struct CryptoLibrary {
   bool loaded = false;
 };
 
-template <class F>
-bool bindSymbol(void* handle, const char* name, F& out) {
-  void* symbol = ::dlsym(handle, name);
-  if (!symbol) {
-    logError(std::string("crypto: ") + kCryptoSoname + " has no " + name);
-    return false;
-  }
-  out = reinterpret_cast<F>(symbol);
-  return true;
-}
-
 CryptoLibrary loadCrypto() {
   CryptoLibrary lib;
-  // The handle stays open for the life of the process.
-  void* handle = ::dlopen(kCryptoSoname, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* why = ::dlerror();
-    logError(std::string("crypto: ") + (why ? why : "libcrypto cannot be loaded"));
-    return lib;
-  }
+  const detail::LoadedLibrary library(kCryptoSoname, "crypto");
+  if (!library.isOpen()) return lib;
   bool ok = true;
-  ok &= bindSymbol(handle, "EVP_CIPHER_CTX_new", lib.cipherCtxNew);
-  ok &= bindSymbol(handle, "EVP_CIPHER_CTX_free", lib.cipherCtxFree);
-  ok &= bindSymbol(handle, "EVP_CipherInit_ex", lib.cipherInit);
-  ok &= bindSymbol(handle, "EVP_CIPHER_CTX_set_padding", lib.cipherCtxSetPadding);
-  ok &= bindSymbol(handle, "EVP_CIPHER_CTX_get_block_size", lib.cipherCtxBlockSize);
-  ok &= bindSymbol(handle, "EVP_CipherUpdate", lib.cipherUpdate);
-  ok &= bindSymbol(handle, "EVP_CipherFinal_ex", lib.cipherFinal);
-  ok &= bindSymbol(handle, "EVP_CIPHER_fetch", lib.cipherFetch);
-  ok &= bindSymbol(handle, "EVP_CIPHER_free", lib.cipherFree);
-  ok &= bindSymbol(handle, "EVP_aes_128_ecb", lib.aes128Ecb);
-  ok &= bindSymbol(handle, "EVP_Digest", lib.digest);
-  ok &= bindSymbol(handle, "EVP_md5", lib.md5);
-  ok &= bindSymbol(handle, "OSSL_PROVIDER_load", lib.providerLoad);
+  ok &= library.bind("EVP_CIPHER_CTX_new", lib.cipherCtxNew);
+  ok &= library.bind("EVP_CIPHER_CTX_free", lib.cipherCtxFree);
+  ok &= library.bind("EVP_CipherInit_ex", lib.cipherInit);
+  ok &= library.bind("EVP_CIPHER_CTX_set_padding", lib.cipherCtxSetPadding);
+  ok &= library.bind("EVP_CIPHER_CTX_get_block_size", lib.cipherCtxBlockSize);
+  ok &= library.bind("EVP_CipherUpdate", lib.cipherUpdate);
+  ok &= library.bind("EVP_CipherFinal_ex", lib.cipherFinal);
+  ok &= library.bind("EVP_CIPHER_fetch", lib.cipherFetch);
+  ok &= library.bind("EVP_CIPHER_free", lib.cipherFree);
+  ok &= library.bind("EVP_aes_128_ecb", lib.aes128Ecb);
+  ok &= library.bind("EVP_Digest", lib.digest);
+  ok &= library.bind("EVP_md5", lib.md5);
+  ok &= library.bind("OSSL_PROVIDER_load", lib.providerLoad);
   lib.loaded = ok;
   return lib;
 }
