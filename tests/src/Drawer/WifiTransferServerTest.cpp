@@ -262,8 +262,10 @@ TEST_F(WifiTransferServer, ACutOffOrOversizedUploadLeavesNothing) {
                   "\r\nContent-Type: multipart/form-data; boundary=B0undary\r\n\r\n" + body.substr(0, body.size() / 2));
   ::shutdown(fd, SHUT_WR);
   ::close(fd);
-  // The server notices the end of the connection; nothing is left under any name.
-  for (int i = 0; i < 100 && !folderNames().empty(); ++i) runFor(0.05), ::usleep(20000);
+  // The server notices the end of the connection; nothing is left under any name. Stopping
+  // joins the server's threads, so the cut-off request has been handled whole by then (the
+  // folder may still look empty before its handler has even begun).
+  server->stop();
   runFor(0.1);
   EXPECT_TRUE(folderNames().empty());
   EXPECT_EQ(posts, 0);
@@ -271,6 +273,8 @@ TEST_F(WifiTransferServer, ACutOffOrOversizedUploadLeavesNothing) {
 
   // Over the size cap ("wifi_upload_max_mb"): 413, nothing stored.
   base::Settings::set("wifi_upload_max_mb", "0.001");
+  ASSERT_TRUE(server->start("127.0.0.1"));
+  code = server->accessCode();
   auto a = upload({{"big.txt", std::string(5000, 'b')}}, withCode("/files"));
   EXPECT_EQ(a.status, 413);
   EXPECT_TRUE(folderNames().empty());
