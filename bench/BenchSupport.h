@@ -1,7 +1,10 @@
 #pragma once
 // What every benchmark shares: the clock, the process's memory, and the check that an input
 // can be opened at all (a benchmark of nothing prints figures that mean nothing).
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -27,6 +30,14 @@ inline double threadCpuMs() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// The process's page faults so far that needed no disk (every first touch of fresh memory is one;
+// on some machines they cost more than the drawing itself).
+inline long minorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
 }
 
 // A line "Key:  N kB" of /proc/self/status, in kB (-1 when missing).
@@ -61,5 +72,33 @@ inline std::optional<long long> inputBytes(const char* program, const std::strin
   }
   return static_cast<long long>(st.st_size);
 }
+
+// One phase of a run under the profiler: with PELMARO_BENCH_PERF_CTL naming the control fifo of
+// `perf record -D -1 --control=fifo:FIFO` and PELMARO_BENCH_PERF_PHASE this phase's name, the
+// profiler records from begin() to end() only. Without them it does nothing.
+class PerfPhase {
+ public:
+  explicit PerfPhase(const char* name) {
+    const char* fifo = std::getenv("PELMARO_BENCH_PERF_CTL");
+    const char* phase = std::getenv("PELMARO_BENCH_PERF_PHASE");
+    if (fifo && phase && std::strcmp(phase, name) == 0) fd_ = ::open(fifo, O_WRONLY | O_CLOEXEC);
+  }
+  ~PerfPhase() {
+    end();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PerfPhase(const PerfPhase&) = delete;
+  PerfPhase& operator=(const PerfPhase&) = delete;
+  void begin() { say("enable\n"); }
+  void end() { say("disable\n"); }
+
+ private:
+  void say(const char* command) {
+    if (fd_ < 0) return;
+    const ssize_t n = ::write(fd_, command, std::strlen(command));
+    (void)n;
+  }
+  int fd_ = -1;
+};
 
 }  // namespace bench

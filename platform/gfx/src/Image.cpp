@@ -103,6 +103,34 @@ cairo_status_t writeToString(void* closure, const unsigned char* data, unsigned 
   return CAIRO_STATUS_SUCCESS;
 }
 
+cairo_user_data_key_t kPixelsOwnerKey;
+
+void destroyOwner(void* surface) { cairo_surface_destroy(static_cast<cairo_surface_t*>(surface)); }
+
+// An opaque picture decoded as RGB24 read as ARGB32 in place: its alpha bytes set, the same
+// pixels seen through an ARGB32 surface that keeps the decoded one alive (no copy of the
+// picture, no new memory). Null when cairo refuses.
+std::shared_ptr<ImageStorage> opaqueInPlace(cairo_surface_t* rgb) {
+  cairo_surface_flush(rgb);
+  unsigned char* data = cairo_image_surface_get_data(rgb);
+  const int w = cairo_image_surface_get_width(rgb), h = cairo_image_surface_get_height(rgb);
+  const int stride = cairo_image_surface_get_stride(rgb);
+  if (!data || stride != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w)) return nullptr;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
+  }
+  cairo_surface_t* argb = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, w, h, stride);
+  if (cairo_surface_status(argb) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(argb, &kPixelsOwnerKey, rgb, destroyOwner) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(argb);
+    return nullptr;
+  }
+  auto st = std::make_shared<ImageStorage>(argb);
+  st->opaque = true;
+  return st;
+}
+
 std::shared_ptr<ImageStorage> decodePng(std::string_view bytes) {
   ReadCursor cursor{bytes, 0};
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &cursor);
@@ -114,6 +142,8 @@ std::shared_ptr<ImageStorage> decodePng(std::string_view bytes) {
   if (cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32) {
     st = std::make_shared<ImageStorage>(s);
     st->opaque = allOpaque(*st);
+  } else if (cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24 && (st = opaqueInPlace(s))) {
+    // `s` now belongs to the storage's surface.
   } else {
     st = ImageStorage::copyOf(s, false);
     cairo_surface_destroy(s);

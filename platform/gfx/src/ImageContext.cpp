@@ -2,9 +2,14 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "Internal.h"
@@ -31,6 +36,9 @@ struct PooledBuffer {
 struct BufferPool {
   std::mutex mutex;
   std::vector<PooledBuffer> free;
+  // Buffers being made ready on a worker (their mapped sizes); `prepared` wakes who waits for one.
+  std::vector<size_t> preparing;
+  std::condition_variable prepared;
 };
 
 // Never destroyed: images may still be released while the process exits.
@@ -78,22 +86,41 @@ void returnBuffer(void* userData) {
   delete b;
 }
 
+bool fitsPooled(size_t mapped, size_t bytes) { return mapped >= bytes && mapped < bytes + kHugePage; }
+
+size_t surfaceBytes(int w, int h) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  return stride <= 0 ? 0 : static_cast<size_t>(stride) * static_cast<size_t>(h);
+}
+
+int pixelsOf(double points, double scale) {
+  // Pixel size rounds up; a tiny epsilon keeps 375 x 2 at 750 despite floating error.
+  return static_cast<int>(std::ceil(points * scale - 1e-6));
+}
+
 // An ARGB32 surface of w x h pixels. A pooled buffer taken again holds its last image's pixels:
 // it is cleared unless `willBePaintedWhole`.
 cairo_surface_t* createSurface(int w, int h, bool willBePaintedWhole) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
-  const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(h);
-  if (stride <= 0 || bytes < kPooledMinBytes) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  const size_t bytes = surfaceBytes(w, h);
+  if (bytes < kPooledMinBytes) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   PooledBuffer buffer;
   {
     BufferPool& pool = bufferPool();
-    std::lock_guard<std::mutex> lock(pool.mutex);
-    for (auto it = pool.free.begin(); it != pool.free.end(); ++it) {
-      if (it->bytes >= bytes && it->bytes < bytes + kHugePage) {
-        buffer = *it;
-        pool.free.erase(it);
-        break;
+    std::unique_lock<std::mutex> lock(pool.mutex);
+    for (;;) {
+      for (auto it = pool.free.begin(); it != pool.free.end(); ++it) {
+        if (fitsPooled(it->bytes, bytes)) {
+          buffer = *it;
+          pool.free.erase(it);
+          break;
+        }
       }
+      // A buffer of this size on its way is ready sooner than a new one.
+      const bool coming = std::any_of(pool.preparing.begin(), pool.preparing.end(),
+                                      [bytes](size_t mapped) { return fitsPooled(mapped, bytes); });
+      if (buffer.data || !coming) break;
+      if (pool.prepared.wait_for(lock, std::chrono::milliseconds(200)) == std::cv_status::timeout) break;
     }
   }
   if (buffer.data) {
@@ -131,9 +158,8 @@ ImageContext::ImageContext(Size size, bool opaque, double scale, bool paintedWho
   impl_->size = size;
   impl_->scale = scale;
   impl_->opaque = opaque;
-  // Pixel size rounds up; a tiny epsilon keeps 375 x 2 at 750 despite floating error.
-  int w = static_cast<int>(std::ceil(size.width * scale - 1e-6));
-  int h = static_cast<int>(std::ceil(size.height * scale - 1e-6));
+  int w = pixelsOf(size.width, scale);
+  int h = pixelsOf(size.height, scale);
   if (w > 32767 || h > 32767) {
     base::logError("ImageContext: size too large");
     w = h = 0;
@@ -193,6 +219,49 @@ Image ImageContext::takeImage() {
   auto storage = std::make_shared<ImageStorage>(surface);
   storage->opaque = impl_->opaque;
   return Image(std::move(storage), impl_->scale);
+}
+
+void ImageContext::prepareBuffer(Size size, double scale) {
+  if (!(scale > 0) || !(size.width > 0) || !(size.height > 0)) return;
+  const int w = pixelsOf(size.width, scale), h = pixelsOf(size.height, scale);
+  if (w > 32767 || h > 32767) return;
+  const size_t bytes = surfaceBytes(w, h);
+  if (bytes < kPooledMinBytes) return;
+  const size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  {
+    BufferPool& pool = bufferPool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    const auto fits = [bytes](size_t m) { return fitsPooled(m, bytes); };
+    if (std::any_of(pool.preparing.begin(), pool.preparing.end(), fits) ||
+        std::any_of(pool.free.begin(), pool.free.end(), [&](const PooledBuffer& b) { return fits(b.bytes); }) ||
+        pool.free.size() + pool.preparing.size() >= kPoolKeeps)
+      return;
+    pool.preparing.push_back(mapped);
+  }
+  // A thread of its own: the workers of the queues may all be waiting for the main thread, which
+  // may wait for this buffer.
+  auto prepare = [bytes, mapped] {
+    PooledBuffer buffer = mapBuffer(bytes);
+    // Touched once here, so that the drawing that takes it finds every page in place.
+    if (buffer.data) std::memset(buffer.data, 0, bytes);
+    BufferPool& pool = bufferPool();
+    {
+      std::lock_guard<std::mutex> lock(pool.mutex);
+      if (auto it = std::find(pool.preparing.begin(), pool.preparing.end(), mapped); it != pool.preparing.end())
+        pool.preparing.erase(it);
+      if (buffer.data && pool.free.size() < kPoolKeeps) {
+        pool.free.push_back(buffer);
+        buffer = {};
+      }
+    }
+    pool.prepared.notify_all();
+    if (buffer.data) unmapBuffer(buffer);
+  };
+  try {
+    std::thread(prepare).detach();
+  } catch (const std::system_error&) {
+    prepare();
+  }
 }
 
 Image ImageContext::render(Size size, bool opaque, double scale, const std::function<void(Canvas&)>& draw) {

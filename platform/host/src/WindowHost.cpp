@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/Clock.h"
+#include "base/LoadedLibrary.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
 #include "gfx/Image.h"
@@ -17,6 +18,60 @@
 namespace host {
 
 namespace {
+
+// SDL's functions, from the library opened when the first window host starts: a headless run
+// never maps SDL and the audio, Wayland and X11 libraries it brings.
+#define HOST_SDL_FUNCTIONS(X) \
+  X(CreateRenderer)           \
+  X(CreateTexture)            \
+  X(CreateWindow)             \
+  X(DestroyRenderer)          \
+  X(DestroyTexture)           \
+  X(DestroyWindow)            \
+  X(GetClipboardText)         \
+  X(GetCurrentVideoDriver)    \
+  X(GetError)                 \
+  X(GetMouseState)            \
+  X(InitSubSystem)            \
+  X(OpenURL)                  \
+  X(PollEvent)                \
+  X(QuitSubSystem)            \
+  X(RenderClear)              \
+  X(RenderCopy)               \
+  X(RenderPresent)            \
+  X(SetClipboardText)         \
+  X(SetHint)                  \
+  X(StartTextInput)           \
+  X(UpdateTexture)            \
+  X(WaitEventTimeout)         \
+  X(free)
+
+struct SdlFunctions {
+#define HOST_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
+  HOST_SDL_FUNCTIONS(HOST_SDL_MEMBER)
+#undef HOST_SDL_MEMBER
+};
+
+constexpr const char* kSdlSoname = "libSDL2-2.0.so.0";
+
+// Null (after a log line) when the library or one of its functions is missing.
+const SdlFunctions* loadSdl() {
+  static const SdlFunctions* const loaded = []() -> const SdlFunctions* {
+    static const base::detail::LoadedLibrary library(kSdlSoname, "host");
+    if (!library.isOpen()) return nullptr;
+    static SdlFunctions functions;
+    bool ok = true;
+#define HOST_SDL_BIND(name) ok = library.bind("SDL_" #name, functions.name) && ok;
+    HOST_SDL_FUNCTIONS(HOST_SDL_BIND)
+#undef HOST_SDL_BIND
+    return ok ? &functions : nullptr;
+  }();
+  return loaded;
+}
+
+// Only a host that create() made calls SDL, and create() loaded it.
+const SdlFunctions& sdl() { return *loadSdl(); }
+
 constexpr int kMouseFinger = 1;
 constexpr int kWheelFinger = 2;
 // Points a wheel notch scrolls, and the moves a wheel drag is made of.
@@ -38,10 +93,10 @@ struct WindowHost::Impl {
   double lastWheelTime = 0;
 
   ~Impl() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (texture) sdl().DestroyTexture(texture);
+    if (renderer) sdl().DestroyRenderer(renderer);
+    if (window) sdl().DestroyWindow(window);
+    sdl().QuitSubSystem(SDL_INIT_VIDEO);
   }
 };
 
@@ -50,8 +105,12 @@ WindowHost::WindowHost() : impl_(std::make_unique<Impl>()) {}
 WindowHost::~WindowHost() = default;
 
 std::shared_ptr<WindowHost> WindowHost::create(const WindowHostOptions& options) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    base::logError(std::string("host: SDL video could not start: ") + SDL_GetError());
+  if (!loadSdl()) {
+    base::logError(std::string("host: SDL could not be loaded (") + kSdlSoname + ")");
+    return nullptr;
+  }
+  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    base::logError(std::string("host: SDL video could not start: ") + sdl().GetError());
     return nullptr;
   }
   std::shared_ptr<WindowHost> host(new WindowHost());
@@ -61,44 +120,44 @@ std::shared_ptr<WindowHost> WindowHost::create(const WindowHostOptions& options)
   int w = int(std::lround(points.width * d.windowScale));
   int h = int(std::lround(points.height * d.windowScale));
   d.window =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+      sdl().CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
   if (!d.window) {
-    base::logError(std::string("host: SDL window could not open: ") + SDL_GetError());
+    base::logError(std::string("host: SDL window could not open: ") + sdl().GetError());
     return nullptr;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  d.renderer = SDL_CreateRenderer(d.window, -1, 0);
-  if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+  sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  d.renderer = sdl().CreateRenderer(d.window, -1, 0);
+  if (!d.renderer) d.renderer = sdl().CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
   if (!d.renderer) {
-    base::logError(std::string("host: SDL renderer could not start: ") + SDL_GetError());
+    base::logError(std::string("host: SDL renderer could not start: ") + sdl().GetError());
     return nullptr;
   }
-  SDL_StartTextInput();
+  sdl().StartTextInput();
   ui::setHost(host);
-  ui::Application::shared().setURLOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+  ui::Application::shared().setURLOpener([](const std::string& url) { return sdl().OpenURL(url.c_str()) == 0; });
   ui::requestRedraw();
   return host;
 }
 
 std::string WindowHost::videoDriver() const {
-  const char* name = SDL_GetCurrentVideoDriver();
+  const char* name = sdl().GetCurrentVideoDriver();
   return name ? name : "";
 }
 
 void WindowHost::setNeedsRedraw() {}
 
 void WindowHost::keyboardVisibilityChanged(bool shown) {
-  if (shown) SDL_StartTextInput();
+  if (shown) sdl().StartTextInput();
 }
 
 std::string WindowHost::clipboardText() {
-  char* text = SDL_GetClipboardText();
+  char* text = sdl().GetClipboardText();
   std::string out = text ? text : "";
-  SDL_free(text);
+  sdl().free(text);
   return out;
 }
 
-void WindowHost::setClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+void WindowHost::setClipboardText(const std::string& text) { sdl().SetClipboardText(text.c_str()); }
 
 int WindowHost::renderCount() const { return impl_->renders; }
 
@@ -176,21 +235,21 @@ bool WindowHost::render() {
   gfx::Image image = window->renderImage();
   if (image.isEmpty()) return false;
   if (!d.texture || d.textureWidth != image.pixelWidth() || d.textureHeight != image.pixelHeight()) {
-    if (d.texture) SDL_DestroyTexture(d.texture);
-    d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, image.pixelWidth(),
-                                  image.pixelHeight());
+    if (d.texture) sdl().DestroyTexture(d.texture);
+    d.texture = sdl().CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    image.pixelWidth(), image.pixelHeight());
     if (!d.texture) {
-      base::logError(std::string("host: SDL texture could not be made: ") + SDL_GetError());
+      base::logError(std::string("host: SDL texture could not be made: ") + sdl().GetError());
       return false;
     }
     d.textureWidth = image.pixelWidth();
     d.textureHeight = image.pixelHeight();
   }
   // The image's pixels are borrowed for the upload only.
-  SDL_UpdateTexture(d.texture, nullptr, image.pixels(), image.strideBytes());
-  SDL_RenderClear(d.renderer);
-  SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
-  SDL_RenderPresent(d.renderer);
+  sdl().UpdateTexture(d.texture, nullptr, image.pixels(), image.strideBytes());
+  sdl().RenderClear(d.renderer);
+  sdl().RenderCopy(d.renderer, d.texture, nullptr, nullptr);
+  sdl().RenderPresent(d.renderer);
   ++d.renders;
   return true;
 }
@@ -222,7 +281,7 @@ bool WindowHost::step(double maxWait) {
         break;
       case SDL_MOUSEWHEEL: {
         int mx = 0, my = 0;
-        SDL_GetMouseState(&mx, &my);
+        sdl().GetMouseState(&mx, &my);
         handleWheel(double(e.wheel.x), double(e.wheel.y), {double(mx), double(my)});
         break;
       }
@@ -261,9 +320,9 @@ bool WindowHost::step(double maxWait) {
   };
 
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, int(std::ceil(wait * 1000)))) {
+  if (sdl().WaitEventTimeout(&e, int(std::ceil(wait * 1000)))) {
     handle(e);
-    while (SDL_PollEvent(&e)) handle(e);
+    while (sdl().PollEvent(&e)) handle(e);
   }
   loop.runOnce(0);
   if (!d.minimized && (ui::redrawPending() || ui::animationsRunning())) render();

@@ -101,6 +101,40 @@ int lastCoveringSubview(const std::vector<std::shared_ptr<View>>& subviews, cons
   return -1;
 }
 
+// True when `view` or one of its sublayers may draw inside `area` (in its superlayer's bounds
+// coordinates): false only when its shown bounds and every shown sublayer's lie wholly outside
+// it. A layer whose reach cannot be told cheaply (a shadow, drawing outside its bounds, depth,
+// a sublayer transform) counts as drawing there. Pages of a ring that wait beside the screen are
+// left out this way.
+bool mayDrawIn(View& view, const gfx::Rect& area, RenderValues values) {
+  const Layer& layer = view.layer();
+  const bool animated = values == RenderValues::Presentation && layer.hasAnimations();
+  const LayerState presented = animated ? layer.presentation() : LayerState{};
+  const LayerState& s = animated ? presented : layer.model();
+  if (s.hidden || s.opacity <= 0) return false;
+  if (!s.transform.isAffine() || !s.sublayerTransform.isIdentity() || view.drawingOverflowsBounds() ||
+      (s.shadowOpacity > 0 && !s.shadowColor.isClear()))
+    return true;
+  const auto back = s.toSuperlayer().inverted();
+  if (!back) return true;
+  // The area in the layer's bounds coordinates (its bounding box, for a turned layer).
+  const gfx::Rect local = area.applying(*back);
+  if (s.bounds.intersects(local)) return true;
+  if (s.masksToBounds) return false;
+  for (const auto& sub : view.subviews()) {
+    if (mayDrawIn(*sub, local, values)) return true;
+  }
+  return false;
+}
+
+// A box of one colour and nothing else (no subviews, contents, drawing, border or shadow):
+// seen through its opacity it is the same colour at that much less alpha, which needs no
+// transparency layer of its own.
+bool isPlainColourBox(View& view, const LayerState& s) {
+  return view.subviews().empty() && s.contents.isEmpty() && !view.drawsContent() &&
+         !(s.borderWidth > 0 && !s.borderColor.isClear()) && !(s.shadowOpacity > 0 && !s.shadowColor.isClear());
+}
+
 // Everything of a layer but its shadow, in its bounds coordinates: background, contents,
 // own drawing and subviews (clipped when it masks), then the border on top. What an opaque
 // subview hides wholly (the layer's own background, contents and drawing, and the subviews
@@ -153,8 +187,13 @@ void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues valu
       c.concat(s.sublayerTransform.affine());
       c.translate(-mid.x, -mid.y);
     }
-    for (size_t i = static_cast<size_t>(std::max(covering, 0)); i < subviews.size(); ++i)
+    // Subviews wholly outside what the canvas can still show are skipped (not where a sublayer
+    // transform with depth maps them).
+    const std::optional<gfx::Rect> shown = deep ? std::nullopt : std::optional<gfx::Rect>(c.clipBounds());
+    for (size_t i = static_cast<size_t>(std::max(covering, 0)); i < subviews.size(); ++i) {
+      if (shown && !mayDrawIn(*subviews[i], *shown, values)) continue;
       drawView(*subviews[i], c, values, false, deep ? &*deep : nullptr);
+    }
     if (flat) c.restore();
   }
   c.restore();
@@ -291,6 +330,13 @@ void drawView(View& view, gfx::Canvas& c, RenderValues values, bool asRoot, cons
     c.translate(-s.bounds.x(), -s.bounds.y());
   else
     c.concat(parentSublayer ? planeMappingAffine(planeMapping(toSuperlayer3D(s, parentSublayer))) : s.toSuperlayer());
+  if (s.opacity < 1 && isPlainColourBox(view, s)) {
+    LayerState faded = s;
+    faded.backgroundColor = s.backgroundColor.withAlpha(s.backgroundColor.a * s.opacity);
+    drawBody(view, c, faded, values);
+    c.restore();
+    return;
+  }
   const bool group = s.opacity < 1;
   if (group) c.beginTransparencyLayer();
   if (s.shadowOpacity > 0 && !s.shadowColor.isClear()) drawShadow(view, c, s, values);

@@ -43,6 +43,9 @@ void Window::makeKeyWindow() {
 void Window::makeKeyAndVisible() {
   makeKeyWindow();
   setHidden(false);
+  // Its frames are drawn into buffers of its size: the first is made ready beside the work that
+  // builds what it shows.
+  gfx::ImageContext::prepareBuffer(frame().size, Screen::main().scale());
 }
 
 bool Window::isKeyWindow() const { return keyWindowSlot().lock().get() == this; }

@@ -419,3 +419,19 @@ TEST_F(CanvasTest, AWindowSizedImageStartsCleanInAReusedBuffer) {
   }
   EXPECT_TRUE(near(kept.pixelColor(375, 667), Color(1, 0, 0, 1)));
 }
+
+// A window's first buffer may be made ready on a worker before it is drawn: the image drawn into
+// it starts as a new one would, whether the buffer is ready yet or not.
+TEST_F(CanvasTest, APreparedBufferStartsAsANewOneWould) {
+  const Size page{414, 736};  // a size no other test draws, so the buffer is the prepared one
+  ImageContext::prepareBuffer(page, 2);
+  Image clear = ImageContext::render(page, false, 2, nullptr);
+  EXPECT_EQ(clear.pixelColor(0, 0).a, 0);
+  EXPECT_EQ(clear.pixelColor(827, 1471).a, 0);
+  clear = Image();
+  ImageContext::prepareBuffer(page, 2);  // one is in the pool already: nothing more is made
+  Image black = ImageContext::render(page, true, 2, [](Canvas& c) { c.fillRect(Rect(0, 0, 10, 10)); });
+  EXPECT_TRUE(near(black.pixelColor(800, 1400), Color(0, 0, 0, 1)));
+  ImageContext::prepareBuffer({0, 0}, 2);    // nothing to prepare
+  ImageContext::prepareBuffer({10, 10}, 2);  // small images take cairo's buffers
+}

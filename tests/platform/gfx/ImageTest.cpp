@@ -232,3 +232,30 @@ TEST_F(ImageTest, BundledArtworkIsRenderedAtBothScales) {
   }
   ASSERT_TRUE(sheet.image().writePng(outputDir() / "gfx-artwork.png"));
 }
+
+// A PNG without alpha is read without a copy of its pixels: opaque, and the same pixels as the
+// picture written back with alpha and read again.
+TEST_F(ImageTest, APictureWithoutAlphaReadsOpaqueWithTheSamePixels) {
+  const auto path = std::filesystem::path(PELMARO_SOURCE_DIR) / "Resources/images/hzv_shelf_read_headerBack@2x.png";
+  auto bytes = base::readFile(path);
+  ASSERT_TRUE(bytes);
+  ASSERT_EQ((*bytes)[25], 2) << "the fixture is an RGB picture (colour type 2)";
+  Image rgb = Image::fromData(*bytes, 2);
+  bytes.reset();  // the image keeps its pixels itself
+  ASSERT_FALSE(rgb.isEmpty());
+  EXPECT_TRUE(rgb.isOpaque());
+  auto withAlpha = rgb.pngData();
+  ASSERT_TRUE(withAlpha);
+  Image back = Image::fromData(*withAlpha, 2);
+  ASSERT_EQ(back.pixelWidth(), rgb.pixelWidth());
+  ASSERT_EQ(back.pixelHeight(), rgb.pixelHeight());
+  for (int y = 0; y < rgb.pixelHeight(); y += 37) {
+    for (int x = 0; x < rgb.pixelWidth(); x += 41) {
+      EXPECT_EQ(rgb.pixelColor(x, y).a, 1) << x << "," << y;
+      EXPECT_TRUE(near(rgb.pixelColor(x, y), back.pixelColor(x, y), 0.0)) << x << "," << y;
+    }
+  }
+  // Drawn like any image.
+  Image drawn = ImageContext::render({10, 10}, true, 2, [&](Canvas& c) { c.drawImage(rgb, Rect(0, 0, 10, 10)); });
+  EXPECT_TRUE(drawn.isOpaque());
+}

@@ -269,3 +269,73 @@ TEST_F(Rendering, AWindowRendersOpaqueOnlyWhenAnOpaqueBackgroundCoversAllOfIt) {
   EXPECT_TRUE(ui::rendersOpaque(window, full, ui::RenderValues::Presentation)) << "all of it";
   EXPECT_FALSE(ui::rendersOpaque(window, {0, 0, 375, 700}, ui::RenderValues::Presentation)) << "beyond the window";
 }
+
+// Views wholly outside what the canvas shows (a ring's pages beside the screen) are not drawn;
+// a view whose subviews reach into the shown area, or whose reach cannot be told, still is.
+TEST_F(Rendering, LeavesOutOnlyViewsThatCannotReachTheShownArea) {
+  struct Case {
+    const char* name;
+    Rect frame;
+    std::function<void(ui::View& outer, std::vector<std::string>* order)> change;
+    bool drawn;
+  };
+  const std::vector<Case> cases = {
+      {"inside", {10, 10, 50, 50}, nullptr, true},
+      {"beside the screen", {375, 0, 375, 667}, nullptr, false},
+      {"above the screen", {0, -44, 375, 44}, nullptr, false},
+      {"touching the edge only", {-375, 0, 375, 667}, nullptr, false},
+      {"one point in", {-374, 0, 375, 667}, nullptr, true},
+      {"beside, a subview reaching in",
+       {375, 0, 375, 667},
+       [](ui::View& outer, std::vector<std::string>* order) {
+         outer.addSubview(std::make_shared<ProbeView>(Rect(-100, 0, 50, 50), order, "reaching"));
+       },
+       true},
+      {"beside, clipping the subview that would reach in",
+       {375, 0, 375, 667},
+       [](ui::View& outer, std::vector<std::string>* order) {
+         outer.setClipsToBounds(true);
+         outer.addSubview(std::make_shared<ProbeView>(Rect(-100, 0, 50, 50), order, "clipped"));
+       },
+       false},
+      {"beside, moved in by its transform",
+       {375, 0, 375, 667},
+       [](ui::View& outer, std::vector<std::string>*) {
+         outer.setTransform(gfx::AffineTransform::translation(-200, 0));
+       },
+       true},
+      {"beside, with a shadow",
+       {375, 0, 375, 667},
+       [](ui::View& outer, std::vector<std::string>*) {
+         outer.layer().setShadowOpacity(0.5);
+         outer.layer().setShadowRadius(10);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& v : std::vector<std::shared_ptr<ui::View>>(ui().window()->subviews())) v->removeFromSuperview();
+    std::vector<std::string> order;
+    auto outer = std::make_shared<ProbeView>(c.frame, &order, "outer");
+    ui().window()->addSubview(outer);
+    if (c.change) c.change(*outer, &order);
+    (void)ui().render();
+    EXPECT_EQ(!order.empty(), c.drawn);
+  }
+}
+
+// A see-through box of one colour is drawn as that colour at its opacity, over what lies below,
+// as a transparency layer would give; one with more than its colour still goes through a layer.
+TEST_F(Rendering, ATranslucentBoxOfOneColourShowsWhatLiesBelowThroughIt) {
+  ui().window()->setBackgroundColor(Color::white());
+  auto dim = addView({0, 0, 375, 667}, Color::black());
+  dim->setAlpha(0.28);
+  auto framed = addView({100, 100, 100, 100}, Color::blue());
+  framed->setAlpha(0.5);
+  framed->layer().setBorderWidth(10);
+  framed->layer().setBorderColor(Color::blue());
+  const gfx::Image img = ui().render();
+  expectColor(at(img, {10, 10}), Color(0.72, 0.72, 0.72), "dimmed");
+  // The border over the fill, seen at half strength once: not the darker blue of two halves.
+  expectColor(at(img, {102, 150}), Color(0.36, 0.36, 0.86), "border over the fill");
+}

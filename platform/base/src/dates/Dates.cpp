@@ -315,13 +315,28 @@ void setDateLocale(const std::string& localeId) {
 }
 
 DayPeriodSymbols localeDayPeriodSymbols() {
+  // Reading a locale's symbols loads its whole calendar data: they are read once per locale (a
+  // clock on every page asks for them on every page turn).
+  static std::mutex cacheMutex;
+  static std::string cachedLocale;
+  static DayPeriodSymbols cached;
+  const icu::Locale locale = currentLocale();
+  {
+    std::lock_guard lock(cacheMutex);
+    if (!cachedLocale.empty() && cachedLocale == locale.getName()) return cached;
+  }
+  DayPeriodSymbols read{"AM", "PM"};
   UErrorCode status = U_ZERO_ERROR;
-  icu::DateFormatSymbols symbols(currentLocale(), status);
-  if (U_FAILURE(status)) return {"AM", "PM"};
-  int32_t count = 0;
-  const icu::UnicodeString* periods = symbols.getAmPmStrings(count);
-  if (count < 2) return {"AM", "PM"};
-  return {toUtf8(periods[0]), toUtf8(periods[1])};
+  icu::DateFormatSymbols symbols(locale, status);
+  if (U_SUCCESS(status)) {
+    int32_t count = 0;
+    const icu::UnicodeString* periods = symbols.getAmPmStrings(count);
+    if (count >= 2) read = {toUtf8(periods[0]), toUtf8(periods[1])};
+  }
+  std::lock_guard lock(cacheMutex);
+  cachedLocale = locale.getName();
+  cached = read;
+  return read;
 }
 
 bool uses24HourClock() {

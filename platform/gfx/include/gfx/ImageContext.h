@@ -31,6 +31,12 @@ class ImageContext {
   // canvas() must not be called again). Empty when the size is empty.
   Image takeImage();
 
+  // Makes ready, on a worker, the memory of a context of `size` at `scale` that is about to be
+  // drawn (a window's first frame): where a fresh buffer costs a page fault for each part its
+  // first drawing touches, the context made next then finds it mapped. Does nothing for small
+  // sizes or when such a buffer is ready already.
+  static void prepareBuffer(Size size, double scale);
+
   // Draws with `draw` into a new context and returns its image.
   static Image render(Size size, bool opaque, double scale, const std::function<void(Canvas&)>& draw);
 
