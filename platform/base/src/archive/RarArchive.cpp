@@ -14,7 +14,7 @@
 
 #include "archive/Extraction.h"
 #include "base/Log.h"
-#include "core/LoadedLibrary.h"
+#include "base/LoadedLibrary.h"
 
 namespace base {
 namespace {

@@ -7,7 +7,7 @@
 #include <openssl/provider.h>
 
 #include "base/Log.h"
-#include "core/LoadedLibrary.h"
+#include "base/LoadedLibrary.h"
 
 namespace base {
 namespace {
