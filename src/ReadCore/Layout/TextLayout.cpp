@@ -177,6 +177,12 @@ int64_t TextLayout::appendText(std::u16string_view text, int64_t pos) {
       textStart_ = 0;
     }
   }
+  if (textStart_ > 0 && textSb_.size() + text.size() > textSb_.capacity()) {
+    // The storage would grow and copy the text that left with it: the held text moves down
+    // first, within the storage it has.
+    textSb_.erase(0, textStart_);
+    textStart_ = 0;
+  }
   textSb_.append(text);
   if (sectionLength_[0] == 0) {
     sectionLength_[0] = textSb_.size() - textStart_;

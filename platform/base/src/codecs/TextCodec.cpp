@@ -1,12 +1,10 @@
+#include "codecs/IcuLibrary.h"
+// (first: it reads the ICU headers before redirecting ICU's names)
 #include "base/TextCodec.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
-
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-#include <unicode/ucnv_err.h>
 
 namespace base {
 namespace {
