@@ -12,7 +12,6 @@
 // afresh after the decoding, through /proc/self/clear_refs). A 375 x 667 page and the reader settings' defaults
 // otherwise.
 #include <sys/resource.h>
-#include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +32,7 @@
 #include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/Sandbox.h"
+#include "base/TextCodec.h"
 #include "gfx/Font.h"
 
 namespace fs = std::filesystem;
@@ -86,13 +86,10 @@ int main(int argc, char** argv) {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string bytes = ss.str();
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* conv = ucnv_open("GB18030", &status);
-    std::vector<UChar> out(bytes.size() + 1);
-    const int32_t n = ucnv_toUChars(conv, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                                    static_cast<int32_t>(bytes.size()), &status);
-    ucnv_close(conv);
-    std::printf("decode_ms %.1f (%zu bytes, %d UTF-16 units)\n", msSince(t0), bytes.size(), n);
+    // The reading core's GB 18030 decoder, the whole file at once.
+    const auto text = base::decodeToUtf16(bytes, base::TextEncoding::Gb18030);
+    const long long n = text ? static_cast<long long>(text->size()) : -1;
+    std::printf("decode_ms %.1f (%zu bytes, %lld UTF-16 units)\n", msSince(t0), bytes.size(), n);
   }
   std::printf("peak_rss_after_decode_mb %.1f\n", static_cast<double>(peakRssKb()) / 1024.0);
   const bool peakReset = resetPeakRss();

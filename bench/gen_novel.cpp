@@ -2,13 +2,14 @@
 // short lines of Chinese prose with some ASCII, a chapter title every 60 to 140 lines
 // ("第N章 名"), volume titles now and then, and decoy lines that look like titles but are not
 // ("他是第一个…", "第12话…", a 第 after more than 20 characters). Deterministic.
-#include <unicode/unistr.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "base/TextCodec.h"
 
 namespace {
 
@@ -91,10 +92,7 @@ int main(int argc, char** argv) {
   int untilTitle = 0;
   std::u16string buf;
   auto flush = [&] {
-    const icu::UnicodeString u(false, reinterpret_cast<const UChar*>(buf.data()), static_cast<int32_t>(buf.size()));
-    const int32_t need = u.extract(0, u.length(), nullptr, 0, "GB18030");
-    std::string bytes(static_cast<std::size_t>(need), '\0');
-    u.extract(0, u.length(), bytes.data(), need, "GB18030");
+    const std::string bytes = base::encodeFromUtf16(buf, base::TextEncoding::Gb18030).value_or(std::string());
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     written += bytes.size();
     buf.clear();

@@ -10,8 +10,10 @@
 # the same rounds, one after the other, so that a change is measured before and after at once.
 # Figures, each with what it was measured on:
 #   start_help_ms       pelmaro-pages --help: exec, loading its libraries, static set-up, exit
-#   start_tiny_ms       pelmaro-pages on a two-line book, --all --quiet (its first byte comes
-#                       before that)
+#   start_read_ms       pelmaro-pages on a two-line book, --contents --quiet: exec, its first
+#                       bytes of the book (no font is measured), exit
+#   start_tiny_ms       pelmaro-pages on a two-line book, --all --quiet (the font system's start
+#                       included)
 #   epub_all_ms         pelmaro-pages EPUB --all --quiet, and mutool draw -F txt on the same file
 #   reading_open_ms     pelmaro-bench-reading (a cold process each round): open to first page
 #                       composited, turn median and p99, resident memory
@@ -77,6 +79,8 @@ measure() {
   local k="$1" pages="$2/tools/pelmaro-pages" reading="$2/bench/pelmaro-bench-reading"
   timed help_of "$pages"
   add "$k.start_help" "$took"
+  timed "$pages" "$work/tiny.txt" --contents --quiet
+  add "$k.start_read" "$took"
   timed "$pages" "$work/tiny.txt" --all --quiet
   add "$k.start_tiny" "$took"
   timed "$pages" "$epub" --all --quiet
@@ -117,6 +121,7 @@ echo "contents_pipeline_ms $(ms pipeline) (iconv -f GB18030 | grep -c -P)"
 for i in "${!builds[@]}"; do
   echo "== ${builds[$i]}"
   echo "start_help_ms $(ms "$i.start_help") (pelmaro-pages --help, whole process)"
+  echo "start_read_ms $(ms "$i.start_read") (pelmaro-pages --contents --quiet, the same book, whole process)"
   echo "start_tiny_ms $(ms "$i.start_tiny") (pelmaro-pages --all --quiet, two-line book of $(stat -c %s "$work/tiny.txt") bytes, whole process)"
   line="epub_all_ms $(ms "$i.epub_all")"
   [ "$have_mutool" = 1 ] && line+=" ratio $(ratio "$(ms "$i.epub_all")" "$(ms mutool)")"

@@ -17,6 +17,7 @@
 // the scratch folders of runs that were killed are removed by the next run.
 // --isolated-fonts lays out with the system font file alone, whatever else the machine has
 // installed, so that the pages are the same on every machine (the committed page dumps).
+// --help prints the usage on standard output (status 0).
 // Exit status: 0 on success, 1 when the book cannot be opened or read, 2 for a usage error.
 #include <dirent.h>
 #include <fcntl.h>
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ReadCore/Config/ReadConfigManager.h"
@@ -51,11 +53,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: pelmaro-pages FILE [--contents] [--all | --back | --page N | --percent P] [--quiet]\n"
+    "       [--width W] [--height H] [--font-size S] [--font NAME] [--png DIR] [--home DIR]\n"
+    "       [--isolated-fonts]\n";
+
+// A usage error: the usage on standard error, status 2.
 int usage() {
-  std::fprintf(stderr,
-               "usage: pelmaro-pages FILE [--contents] [--all | --back | --page N | --percent P] [--quiet]\n"
-               "       [--width W] [--height H] [--font-size S] [--font NAME] [--png DIR] [--home DIR]\n"
-               "       [--isolated-fonts]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -432,6 +437,10 @@ int printReport(const Options& o, const QuietLog& quietLog, const Report& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   const std::optional<Options> options = parseArguments(argc, argv);
   if (!options) return usage();
   const Options& o = *options;

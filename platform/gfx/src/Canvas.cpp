@@ -1,4 +1,4 @@
-#include <pango/pangocairo.h>
+#include "Libraries.h"
 
 #include <algorithm>
 #include <cmath>

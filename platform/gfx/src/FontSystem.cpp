@@ -1,9 +1,6 @@
 // The font map, the measuring context and the font set (system or isolated, plus run-time
 // registrations). Everything here runs on the main thread.
-#include <fontconfig/fontconfig.h>
-#include <fontconfig/fcfreetype.h>
-#include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
+#include "Libraries.h"
 
 #include <algorithm>
 #include <set>

@@ -1,8 +1,7 @@
-#include <cairo.h>
+#include "Libraries.h"
+
 #include <cstddef>
 #include <cstdio>
-#include <jpeglib.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,6 @@
 #pragma once
 // Types shared by the library's sources; Cairo and Pango stay behind this line.
-#include <cairo.h>
-#include <pango/pango.h>
+#include "Libraries.h"
 
 #include <atomic>
 #include <functional>

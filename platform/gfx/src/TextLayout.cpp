@@ -1,7 +1,5 @@
 #include "TextLayout.h"
 
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 #include <cmath>
 

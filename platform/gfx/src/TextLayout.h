@@ -1,7 +1,7 @@
 #pragma once
 // A block of text laid out by Pango over the measuring context: what Font::measure reports
 // and what Canvas::drawText draws are the same object, so they cannot disagree.
-#include <pango/pango.h>
+#include "Libraries.h"
 
 #include <string_view>
 

@@ -1,8 +1,5 @@
 #include "ReadCore/Layout/TextLayout.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -56,15 +53,7 @@ bool TextLayout::isTitleParagraph(std::u16string_view paragraph) {
   // Cheap test first: "第" must come within the first 21 characters.
   const std::size_t limit = std::min<std::size_t>(paragraph.size(), 42);
   if (std::u16string_view(paragraph.data(), limit).find(u'第') == std::u16string_view::npos) return false;
-  const icu::RegexPattern* pattern = JWTxtParser::chapterTitlePattern();
-  if (!pattern) return false;
-  const icu::UnicodeString text(false, reinterpret_cast<const UChar*>(paragraph.data()),
-                                static_cast<int32_t>(paragraph.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
-  if (U_FAILURE(status)) return false;
-  const bool matched = matcher->matches(status);
-  return U_SUCCESS(status) && matched;
+  return JWTxtParser::matchChapterTitle(paragraph, true).has_value();
 }
 
 TextLayout::TextLayout() {
@@ -187,6 +176,12 @@ int64_t TextLayout::appendText(std::u16string_view text, int64_t pos) {
       textSb_.erase(0, textStart_);
       textStart_ = 0;
     }
+  }
+  if (textStart_ > 0 && textSb_.size() + text.size() > textSb_.capacity()) {
+    // The storage would grow and copy the text that left with it: the held text moves down
+    // first, within the storage it has.
+    textSb_.erase(0, textStart_);
+    textStart_ = 0;
   }
   textSb_.append(text);
   if (sectionLength_[0] == 0) {

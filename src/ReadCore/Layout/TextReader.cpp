@@ -55,9 +55,12 @@ TextReader::TextReader(const std::string& filePath, const gfx::Rect& frame, bool
   const bool online = book_ && book_->isOnlineBook();
   kind_ = JWBookParser::bookKindForPath(filePath_, online);
   window_ = ReadingWindow::forBook(kind_, book_);
+  // The book is opened before the layout measures its fonts: the book's first bytes come
+  // before the font system starts.
+  const bool started = window_->start(filePath_, book_);
   textLayout_ = std::make_unique<TextLayout>(static_cast<int32_t>(frame_.size.width));
   textLayout_->setFileFormatType(kind_);
-  if (window_->start(filePath_, book_)) window_->loadFirst(*textLayout_, visiableSectionNum_);
+  if (started) window_->loadFirst(*textLayout_, visiableSectionNum_);
   updateLineCount();
   textLayout_->setPageLineCount(pageLineCount_);
   if (firstOpen) textLayout_->requestLayout();

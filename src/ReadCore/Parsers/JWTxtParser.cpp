@@ -16,9 +16,6 @@
 #include <map>
 #include <thread>
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/JWReadParam.h"
 #include "Utilites/ToolUtility.h"
@@ -47,7 +44,8 @@ class FileMapping {
  public:
   FileMapping(int fd, uint64_t size) : size_(static_cast<std::size_t>(size)) {
     if (fd < 0 || size == 0) return;
-    void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    // The scan reads every page: mapped in at once rather than one fault at a time.
+    void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (p != MAP_FAILED) data_ = static_cast<const char*>(p);
   }
   ~FileMapping() {
@@ -393,20 +391,77 @@ std::shared_ptr<JobBoard> openJobBoard(uint64_t jobs) {
 
 }  // namespace
 
-const icu::RegexPattern* JWTxtParser::chapterTitlePattern() {
-  static const icu::RegexPattern* pattern = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError{};
-    const auto source = icu::UnicodeString::fromUTF8(JWTxtParser::kChapterTitlePattern);
-    icu::RegexPattern* p = icu::RegexPattern::compile(source, 0, parseError, status);
-    if (U_FAILURE(status)) {
-      base::logError(std::string("chapter pattern does not compile: ") + u_errorName(status));
-      delete p;
-      return static_cast<icu::RegexPattern*>(nullptr);
+namespace {
+
+// What the pattern's "." leaves out: ICU's line terminators.
+bool isLineTerminator(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+// The pattern's "\s": the White_Space property.
+bool isPatternSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The numerals of a chapter number.
+bool isChapterNumeral(char32_t c) {
+  if ((c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９')) return true;
+  static constexpr std::u16string_view kNumerals = u"○一二三四五六七八九十零壹贰叁肆伍陆柒捌玖拾百佰千仟Ｏ两";
+  return c <= 0xFFFF && kNumerals.find(static_cast<char16_t>(c)) != std::u16string_view::npos;
+}
+
+bool isChapterUnit(char32_t c) {
+  return c == u'章' || c == u'节' || c == u'卷' || c == u'集' || c == u'回' || c == u'篇';
+}
+
+// The code point at `i` (a lone surrogate stands for itself), moving `i` past it.
+char32_t nextCodePoint(std::u16string_view s, std::size_t& i) {
+  const char32_t c = s[i++];
+  if (c >= 0xD800 && c <= 0xDBFF && i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF) {
+    return 0x10000 + ((c - 0xD800) << 10) + (s[i++] - 0xDC00);
+  }
+  return c;
+}
+
+}  // namespace
+
+// The pattern, "^(.{0,20}第[\s]*([numerals]+)[\s]*[章节卷集回篇](.*))$", read by hand: the
+// numerals, the spaces and the units are disjoint sets, so after a "第" there is one way to
+// go on; only the "第" the title starts at is to be chosen, among the first 21 characters.
+std::optional<std::size_t> JWTxtParser::matchChapterTitle(std::u16string_view text, bool whole) {
+  // "$" stands at the end, or before one final line terminator (a final "\r\n" as one).
+  std::size_t end = text.size();
+  if (!whole && end > 0 && isLineTerminator(text[end - 1])) {
+    end -= (end >= 2 && text[end - 2] == u'\r' && text[end - 1] == u'\n') ? 2 : 1;
+  }
+  const std::u16string_view body = text.substr(0, end);
+  // "(.*)" runs to the end: no line terminator may stand after the unit.
+  std::size_t lastTerminator = std::u16string_view::npos;
+  for (std::size_t i = body.size(); i-- > 0;) {
+    if (isLineTerminator(body[i])) {
+      lastTerminator = i;
+      break;
     }
-    return p;
-  }();
-  return pattern;
+  }
+  const auto titleFrom = [&](std::size_t i) {
+    while (i < body.size() && isPatternSpace(body[i])) ++i;
+    const std::size_t numerals = i;
+    while (i < body.size()) {
+      std::size_t next = i;
+      if (!isChapterNumeral(nextCodePoint(body, next))) break;
+      i = next;
+    }
+    if (i == numerals) return false;
+    while (i < body.size() && isPatternSpace(body[i])) ++i;
+    if (i >= body.size() || !isChapterUnit(body[i])) return false;
+    return lastTerminator == std::u16string_view::npos || lastTerminator < i;
+  };
+  std::size_t i = 0;
+  for (int before = 0; before <= 20 && i < body.size(); ++before) {
+    const char32_t c = nextCodePoint(body, i);
+    if (c == u'第' && titleFrom(i)) return end;
+    if (isLineTerminator(c)) break;
+  }
+  return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1122,22 +1177,9 @@ const char* const JWTxtParser::kChapterTitlePattern =
 bool JWTxtParser::isChapterTitleLine(std::u16string_view line, std::string* name) {
   if (line.size() < 4 || line.size() > 127) return false;
   if (line.find(u'第') == std::u16string_view::npos) return false;
-  const icu::RegexPattern* pattern = chapterTitlePattern();
-  if (!pattern) return false;
-  // The matcher keeps a reference to its input: the string lives until the end of the call.
-  const icu::UnicodeString text(false, reinterpret_cast<const UChar*>(line.data()), static_cast<int32_t>(line.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
-  // A search, as "$" may stand before a final line terminator ("\r").
-  if (U_FAILURE(status) || !matcher->find(0, status) || U_FAILURE(status)) return false;
-  if (name) {
-    icu::UnicodeString whole = matcher->group(status);
-    if (U_FAILURE(status)) return false;
-    if (whole.length() > 0 && whole.charAt(whole.length() - 1) == u'\r') whole.truncate(whole.length() - 1);
-    std::string utf8;
-    whole.toUTF8String(utf8);
-    *name = ToolUtility::filterStringBlank(utf8);
-  }
+  const std::optional<std::size_t> length = matchChapterTitle(line, false);
+  if (!length) return false;
+  if (name) *name = ToolUtility::filterStringBlank(base::utf16ToUtf8(line.substr(0, *length)));
   return true;
 }
 

@@ -17,13 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include <unicode/uversion.h>
-
 #include "ReadCore/Parsers/JWBookParser.h"
-
-U_NAMESPACE_BEGIN
-class RegexPattern;
-U_NAMESPACE_END
 #include "base/TextCodec.h"
 
 class JWTxtParser : public JWBlockBookParser {
@@ -55,10 +49,12 @@ class JWTxtParser : public JWBlockBookParser {
   // `sample` is the start of the file; `wholeFile` says it is the entire file.
   static Detection checkFileEncodeType(std::string_view sample, bool wholeFile);
 
-  // The chapter-title pattern (ICU syntax), shared with the line layout, and the pattern
-  // compiled once (null, with one error line, if it does not compile).
+  // The chapter-title pattern (ICU syntax, as a search from the text's start), shared with the
+  // line layout, and its matcher: what the pattern matches in `text`, as its length (the text
+  // less one final line terminator, or a final "\r\n"), nullopt when it does not match.
+  // `whole` asks for a match of the whole text, final terminator included (ICU's matches()).
   static const char* const kChapterTitlePattern;
-  static const icu::RegexPattern* chapterTitlePattern();
+  static std::optional<std::size_t> matchChapterTitle(std::u16string_view text, bool whole);
   // The chapter-title test applied to one line (without its "\n"): a line of 4 to 127
   // characters matching the chapter pattern. `name` receives the entry's name.
   static bool isChapterTitleLine(std::u16string_view line, std::string* name);

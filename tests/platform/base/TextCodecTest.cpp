@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
 
 #include "base/TextCodec.h"
 #include "base/testing/TestEnvironment.h"
@@ -118,6 +119,74 @@ TEST_F(CodecsTest, InvalidInputFailsWithTheOffsetOfTheBadSequence) {
   }
   EXPECT_TRUE(base::isValidUtf8("plain ASCII only"));
   EXPECT_TRUE(base::isValidUtf8(""));
+}
+
+// GB 18030 is decoded through a table of its one- and two-byte characters, the rest by ICU's
+// converter: both together read every text as the converter alone does, text and refusal.
+TEST_F(CodecsTest, Gb18030DecodesAsTheConverterAlone) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* cnv = ucnv_open("GB18030", &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  ucnv_setFallback(cnv, false);
+  const auto viaConverter = [&](const std::string& bytes) -> std::optional<std::u16string> {
+    ucnv_reset(cnv);
+    std::u16string out(bytes.size() * 2 + 2, u'\0');
+    UErrorCode st = U_ZERO_ERROR;
+    const char* source = bytes.data();
+    UChar* target = reinterpret_cast<UChar*>(out.data());
+    ucnv_toUnicode(cnv, &target, target + out.size(), &source, bytes.data() + bytes.size(), nullptr, true, &st);
+    if (U_FAILURE(st)) return std::nullopt;
+    out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar*>(out.data())));
+    return out;
+  };
+  const auto check = [&](const std::string& bytes) {
+    const auto expected = viaConverter(bytes);
+    const auto actual = base::decodeToUtf16(bytes, TextEncoding::Gb18030);
+    if (expected == actual) return true;
+    std::string hex;
+    for (unsigned char c : bytes) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15], hex += ' ';
+    ADD_FAILURE() << "bytes " << hex << (expected ? "" : ": the converter refuses them")
+                  << (actual ? "" : ": the decoder refuses them");
+    return false;
+  };
+  // Every byte and every pair, after ASCII text.
+  for (unsigned lead = 0; lead < 0x100; ++lead) {
+    if (!check(std::string("ab") + static_cast<char>(lead))) break;
+    for (unsigned trail = 0; trail < 0x100; ++trail) {
+      if (!check(std::string("ab") + static_cast<char>(lead) + static_cast<char>(trail))) return;
+    }
+  }
+  // Random texts of ASCII, pairs, four-byte characters and stray bytes (a fixed seed).
+  uint64_t seed = 18030;
+  const auto next = [&](unsigned n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<unsigned>((seed >> 33) % n);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string bytes;
+    const unsigned pieces = next(40);
+    for (unsigned k = 0; k < pieces; ++k) {
+      switch (next(8)) {
+        case 0:
+          bytes += static_cast<char>(0x81 + next(4)), bytes += static_cast<char>(0x30 + next(10)),
+              bytes += static_cast<char>(0x81 + next(126)), bytes += static_cast<char>(0x30 + next(10));
+          break;
+        case 1:
+          bytes += static_cast<char>(next(256));
+          break;
+        case 2:
+        case 3:
+          bytes += static_cast<char>(next(0x80));
+          break;
+        default:
+          bytes += static_cast<char>(0x81 + next(126)), bytes += static_cast<char>(0x40 + next(0xBF));
+          break;
+      }
+    }
+    if (!check(bytes)) break;
+  }
+  ucnv_close(cnv);
 }
 
 TEST_F(CodecsTest, EncodingFailsInsteadOfSubstitutingUnmappableCharacters) {

@@ -1,3 +1,5 @@
+#include "xml/XmlLibrary.h"
+// (first: it reads the libxml2 headers before redirecting libxml2's names)
 #include "base/Bundle.h"
 
 #include <unistd.h>
@@ -5,8 +7,6 @@
 #include <cstdlib>
 #include <mutex>
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <nlohmann/json.hpp>
 
 #include "base/Files.h"

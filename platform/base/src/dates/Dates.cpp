@@ -1,3 +1,5 @@
+#include "codecs/IcuLibrary.h"
+// (first: it reads the ICU headers before redirecting ICU's names)
 #include "base/Dates.h"
 
 #include <cctype>
@@ -7,13 +9,9 @@
 #include <mutex>
 #include <vector>
 
-#include <unicode/datefmt.h>
-#include <unicode/dtfmtsym.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "base/Clock.h"
 #include "base/Log.h"
+#include "base/TextCodec.h"
 
 namespace base {
 namespace {
@@ -24,15 +22,35 @@ std::string gLocaleId;  // empty: the simulated system's locale
 // The phone the system simulates runs in Chinese, whatever the machine's own locale is.
 constexpr const char* kSystemLocale = "zh_CN";
 
-icu::Locale currentLocale() {
-  std::lock_guard lock(gLocaleMutex);
-  return icu::Locale(gLocaleId.empty() ? kSystemLocale : gLocaleId.c_str());
+// The locale's name as ICU gives it ("zh-CN" reads "zh_CN"); empty when ICU refuses it.
+std::string currentLocale() {
+  std::string id;
+  {
+    std::lock_guard lock(gLocaleMutex);
+    id = gLocaleId.empty() ? kSystemLocale : gLocaleId;
+  }
+  char name[ULOC_FULLNAME_CAPACITY];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = uloc_getName(id.c_str(), name, sizeof name, &status);
+  if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING) return {};
+  return std::string(name, static_cast<std::size_t>(length));
 }
 
-std::string toUtf8(const icu::UnicodeString& s) {
-  std::string out;
-  s.toUTF8String(out);
-  return out;
+struct DateFormatCloser {
+  void operator()(UDateFormat* format) const { udat_close(format); }
+};
+using DateFormatPtr = std::unique_ptr<UDateFormat, DateFormatCloser>;
+
+// The locale's short time format (as its clock shows the time); null when it has none.
+DateFormatPtr shortTimeFormat(const std::string& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  DateFormatPtr format(udat_open(UDAT_SHORT, UDAT_NONE, locale.c_str(), nullptr, -1, nullptr, -1, &status));
+  if (U_FAILURE(status)) return nullptr;
+  return format;
+}
+
+std::string toUtf8(const UChar* text, int32_t length) {
+  return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(length)));
 }
 
 // One piece of a pattern: a field (letter repeated `width` times), a literal, or a separator.
@@ -307,7 +325,7 @@ bool isNextDay(double earlier, double later) {
   return next.tm_year == tl.tm_year && next.tm_mon == tl.tm_mon && next.tm_mday == tl.tm_mday;
 }
 
-std::string dateLocale() { return currentLocale().getName(); }
+std::string dateLocale() { return currentLocale(); }
 
 void setDateLocale(const std::string& localeId) {
   std::lock_guard lock(gLocaleMutex);
@@ -320,36 +338,43 @@ DayPeriodSymbols localeDayPeriodSymbols() {
   static std::mutex cacheMutex;
   static std::string cachedLocale;
   static DayPeriodSymbols cached;
-  const icu::Locale locale = currentLocale();
+  const std::string locale = currentLocale();
   {
     std::lock_guard lock(cacheMutex);
-    if (!cachedLocale.empty() && cachedLocale == locale.getName()) return cached;
+    if (!cachedLocale.empty() && cachedLocale == locale) return cached;
   }
   DayPeriodSymbols read{"AM", "PM"};
-  UErrorCode status = U_ZERO_ERROR;
-  icu::DateFormatSymbols symbols(locale, status);
-  if (U_SUCCESS(status)) {
-    int32_t count = 0;
-    const icu::UnicodeString* periods = symbols.getAmPmStrings(count);
-    if (count >= 2) read = {toUtf8(periods[0]), toUtf8(periods[1])};
+  if (const DateFormatPtr format = shortTimeFormat(locale)) {
+    std::string periods[2];
+    bool good = true;
+    for (int i = 0; i < 2 && good; ++i) {
+      UChar text[64];
+      UErrorCode status = U_ZERO_ERROR;
+      const int32_t length = udat_getSymbols(format.get(), UDAT_AM_PMS, i, text, 64, &status);
+      good = U_SUCCESS(status) && length <= 64;
+      if (good) periods[i] = toUtf8(text, length);
+    }
+    if (good) read = {periods[0], periods[1]};
   }
   std::lock_guard lock(cacheMutex);
-  cachedLocale = locale.getName();
+  cachedLocale = locale;
   cached = read;
   return read;
 }
 
 bool uses24HourClock() {
-  const icu::Locale locale = currentLocale();
-  std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+  const std::string locale = currentLocale();
+  const DateFormatPtr format = shortTimeFormat(locale);
   if (!format) {
-    logError("dates: no short time format for locale " + std::string(locale.getName()));
+    logError("dates: no short time format for locale " + locale);
     return true;
   }
-  icu::UnicodeString shown;
-  format->format(nowSince1970() * 1000.0, shown);
+  UChar shown[128];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = udat_format(format.get(), nowSince1970() * 1000.0, shown, 128, nullptr, &status);
+  if (U_FAILURE(status) || length > 128) return true;
   const DayPeriodSymbols symbols = localeDayPeriodSymbols();
-  const std::string text = toUtf8(shown);
+  const std::string text = toUtf8(shown, length);
   return text.find(symbols.am) == std::string::npos && text.find(symbols.pm) == std::string::npos;
 }
 

@@ -1,15 +1,11 @@
+#include "xml/XmlLibrary.h"
+// (first: it reads the libxml2 headers before redirecting libxml2's names)
 #include "base/Xml.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
-
-#include <libxml/HTMLparser.h>
-#include <libxml/SAX2.h>
-#include <libxml/entities.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 namespace base {
 

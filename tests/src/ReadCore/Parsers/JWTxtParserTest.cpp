@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
 
 #include <atomic>
 #include <thread>
@@ -447,6 +449,71 @@ TEST_F(TxtParserTest, ChapterTitleLines) {
     if (row.title) {
       EXPECT_EQ(name, row.name);
     }
+  }
+}
+
+// The hand-written chapter matcher against ICU's regular expression of the same pattern, as a
+// search from the start (the contents) and as a whole-text match (the layout), on lines built
+// from the characters the pattern cares about: spaces and line terminators of every kind,
+// numerals, units, surrogates paired and lone, and lengths around the 20-character lead.
+TEST(ChapterTitleMatcher, AgreesWithTheRegularExpression) {
+  UErrorCode status = U_ZERO_ERROR;
+  UParseError parseError{};
+  std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
+      icu::UnicodeString::fromUTF8(JWTxtParser::kChapterTitlePattern), 0, parseError, status));
+  ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  // Every code point the "\s" of the pattern takes, as the matcher reads it: checked through
+  // whole-text matches of "第" + c + "1章".
+  const std::u16string alphabet[] = {u"第",     u"第",     u"一",     u"1",          u"９",     u"Ｏ",     u"两",
+                                     u"章",     u"回",     u"篇",     u"x",          u" ",      u"\u3000", u"\t",
+                                     u"\r",     u"\n",     u"\r\n",   u"\u000B",     u"\u000C", u"\u0085", u"\u2028",
+                                     u"\u2029", u"\u00A0", u"\u200B", u"\U0001F600", u"\xD800", u"\xDC00"};
+  const auto viaRegex = [&](const std::u16string& text, bool whole) -> std::optional<std::size_t> {
+    const icu::UnicodeString u(false, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()));
+    UErrorCode st = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> m(pattern->matcher(u, st));
+    const bool found = whole ? m->matches(st) : m->find(0, st);
+    if (U_FAILURE(st) || !found) return std::nullopt;
+    return static_cast<std::size_t>(m->end(st));
+  };
+  const auto check = [&](const std::u16string& text) {
+    for (bool whole : {false, true}) {
+      const auto expected = viaRegex(text, whole);
+      const auto actual = JWTxtParser::matchChapterTitle(text, whole);
+      if (expected != actual) {
+        ADD_FAILURE() << (whole ? "whole " : "search ") << base::utf16ToUtf8(text) << ": regex "
+                      << (expected ? std::to_string(*expected) : "none") << ", matcher "
+                      << (actual ? std::to_string(*actual) : "none");
+        return false;
+      }
+    }
+    return true;
+  };
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::u16string text = u"第";
+    if (c > 0xFFFF) {
+      text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      text += static_cast<char16_t>(c);
+    }
+    text += u"1章";
+    if (!check(text)) break;
+  }
+  // Lines of random pieces (a fixed seed: the same lines every run).
+  uint64_t seed = 44;
+  const auto next = [&](uint64_t n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (seed >> 33) % n;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::u16string text;
+    const std::size_t lead = next(4) == 0 ? 18 + next(5) : next(3);
+    for (std::size_t k = 0; k < lead; ++k) text += next(2) ? u"x" : u"\U0001F600";
+    const std::size_t pieces = next(12);
+    for (std::size_t k = 0; k < pieces; ++k) text += alphabet[next(std::size(alphabet))];
+    if (!check(text)) break;
   }
 }
 

@@ -1,0 +1,31 @@
+#include "xml/XmlLibrary.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/LoadedLibrary.h"
+#include "base/Log.h"
+
+namespace base::detail {
+
+const XmlFunctions& xmlFunctions() {
+  static const XmlFunctions functions = [] {
+    static const LoadedLibrary library("libxml2.so.2", "xml");
+    XmlFunctions f;
+    bool bound = true;
+#define BASE_XML_BIND(function) bound = library.bind(#function, f.fn_##function) && bound;
+    BASE_XML_FUNCTIONS(BASE_XML_BIND)
+#undef BASE_XML_BIND
+    bound = library.bind("xmlFree", f.var_xmlFree) && bound;
+    if (!bound) {
+      const char* line = "xml: libxml2 cannot be loaded (see the log line before); the program cannot go on";
+      logError(line);
+      std::fprintf(stderr, "%s\n", line);
+      std::abort();
+    }
+    return f;
+  }();
+  return functions;
+}
+
+}  // namespace base::detail
