@@ -6,6 +6,8 @@
 
 #include "Ads/VQAdvertiseAppRequest.h"
 #include "Ads/VQAdvertiseShowStatisticsRequest.h"
+#include "Ads/VQAdvertiseStatisticsRequest.h"
+#include "Ads/XRAdvertiseJumpManager.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "Utilites/JWBaseDataObject.h"
 #include "Utilites/ToolUtility.h"
@@ -14,6 +16,8 @@
 #include "base/Log.h"
 #include "base/Shared.h"
 #include "svc/Analytics.h"
+#include "ui/Application.h"
+#include "ui/ViewController.h"
 
 namespace {
 
@@ -55,6 +59,30 @@ void XRAdvertiseAppManage::start() {
   request_ = VQAdvertiseAppRequest::create(1, 100, 0);
   request_->setDelegate(weak_from_this());
   request_->start();
+}
+
+void XRAdvertiseAppManage::requestShelfAdvertise(std::shared_ptr<VQAdvertiseAppRequest>& held,
+                                                 std::weak_ptr<JWRequestDelegate> delegate) {
+  if (!ToolUtility::bAppstoreOnline()) return;
+  if (held) {
+    held->cancel();
+    held.reset();
+  }
+  held = VQAdvertiseAppRequest::create(1, 100, std::vector<int64_t>{20, 30, 40, 0, 60, 10, 80});
+  held->setDelegate(std::move(delegate));
+  held->start();
+}
+
+void XRAdvertiseAppManage::openDynamicAd(const std::shared_ptr<ui::ViewController>& presenter) {
+  auto ad = dynamicAd_;
+  if (!ad) return;
+  auto target = ad->getURLType();
+  if (target && target->bAppstore() && !target->appID().empty())
+    XRAdvertiseJumpManager::shareManager().jumpWithURL(ad->appURL(), target->appID(), presenter);
+  else
+    ui::Application::shared().openURL(ad->appURL());
+  setAppClicked(*ad);
+  VQAdvertiseStatisticsRequest::create(ad->appId())->start();
 }
 
 void XRAdvertiseAppManage::requestCompleted(const std::shared_ptr<JWRequest>& request) {

@@ -15,6 +15,9 @@
 #include "Utilites/Network/JWRequest.h"
 
 class VQAdvertiseAppRequest;
+namespace ui {
+class ViewController;
+}
 
 class XRAdvertiseAppManage : public JWRequestDelegate, public std::enable_shared_from_this<XRAdvertiseAppManage> {
  public:
@@ -27,6 +30,16 @@ class XRAdvertiseAppManage : public JWRequestDelegate, public std::enable_shared
 
   // Starts the app-list request; the shared instance does this when it is made.
   void start();
+
+  // The shelves' house-ad request, first page of 100 of the web notices (type 20), the list and
+  // picture ads (30, 40), the maker's apps (0), the native and banner lists (60, 10) and the
+  // dynamic ad (80): started for `delegate` in place of `held` (cancelled first). Nothing
+  // while the store is not online.
+  static void requestShelfAdvertise(std::shared_ptr<VQAdvertiseAppRequest>& held,
+                                    std::weak_ptr<JWRequestDelegate> delegate);
+  // A tap on the dynamic shelf ad: its app's store sheet over `presenter` (an app of the store
+  // with an id) or its link opened, marked clicked and reported. Nothing without the ad.
+  void openDynamicAd(const std::shared_ptr<ui::ViewController>& presenter);
 
   void addAdvertiseApp(const std::shared_ptr<VQAdvertiseApp>& app);
   // A shelf's house-ad answer taken into the library and this register: the web notices (type

@@ -396,22 +396,24 @@ void JWGridViewOperater::feedsViewDidRemoveGroupAtIndex(CustomGridView& view, ui
   view.removeCellAtIndex(index, false);
 }
 
-void JWGridViewOperater::feedsViewDidCovertCellToGroupAtIndex(CustomGridView& view, uint64_t index) {
+namespace {
+// The top-level grid's item at `index` stored as a folder or as a single book.
+void storeGroupFlag(const CustomGridView& view, uint64_t index, bool group) {
   if (view.viewType() != 0) return;
   auto& model = JWGridBookManager::shareManager();
   if (auto item = model.itemAtIndex(int64_t(index))) {
-    item->setBGroup(true);
+    item->setBGroup(group);
     model.updateColumnAtIndex(item, int64_t(index));
   }
 }
+}  // namespace
+
+void JWGridViewOperater::feedsViewDidCovertCellToGroupAtIndex(CustomGridView& view, uint64_t index) {
+  storeGroupFlag(view, index, true);
+}
 
 void JWGridViewOperater::feedsViewDidCovertGroupToCellAtIndex(CustomGridView& view, uint64_t index) {
-  if (view.viewType() != 0) return;
-  auto& model = JWGridBookManager::shareManager();
-  if (auto item = model.itemAtIndex(int64_t(index))) {
-    item->setBGroup(false);
-    model.updateColumnAtIndex(item, int64_t(index));
-  }
+  storeGroupFlag(view, index, false);
 }
 
 void JWGridViewOperater::feedsViewDidInsertCellAtIndex(CustomGridView& view, uint64_t index) {

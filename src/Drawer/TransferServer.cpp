@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "base/Bundle.h"
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/UrlCoding.h"
@@ -183,11 +184,19 @@ class TransferUpload : public net::BodyReceiver {
 }  // namespace
 
 TransferServer::TransferServer(fs::path documentRoot, fs::path folder)
-    : documentRoot_(std::move(documentRoot)), folder_(std::move(folder)), server_(std::make_unique<net::HttpServer>()) {
+    : documentRoot_(std::move(documentRoot)),
+      sharedRoot_(sharedPageRoot()),
+      folder_(std::move(folder)),
+      server_(std::make_unique<net::HttpServer>()) {
   server_->setFallback([this](const net::ServerRequest& r, net::ServerResponse& out) { serveStatic(r, out); });
 }
 
 TransferServer::~TransferServer() { stop(); }
+
+fs::path TransferServer::sharedPageRoot() {
+  auto script = base::Bundle::pathForResource("transfer", "js", "TransferPage");
+  return script ? script->parent_path() : base::Bundle::resourcePath() / "TransferPage";
+}
 
 bool TransferServer::isAcceptableName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -318,7 +327,7 @@ void TransferServer::serveStatic(const net::ServerRequest& request, net::ServerR
     return;
   }
   std::string path = request.path == "/" ? "/index.html" : request.path;
-  fs::path file = documentRoot_;
+  fs::path relative;
   size_t pos = 1;
   while (pos <= path.size()) {
     size_t slash = path.find('/', pos);
@@ -328,11 +337,13 @@ void TransferServer::serveStatic(const net::ServerRequest& request, net::ServerR
       response.body = "not found";
       return;
     }
-    file /= part;
+    relative /= part;
     if (slash == std::string::npos) break;
     pos = slash + 1;
   }
   std::error_code ec;
+  fs::path file = documentRoot_ / relative;
+  if (!fs::is_regular_file(fs::symlink_status(file, ec))) file = sharedRoot_ / relative;
   if (!fs::is_regular_file(fs::symlink_status(file, ec))) {
     response.status = 404;
     response.body = "not found";

@@ -1,6 +1,7 @@
 #pragma once
 // The in-app web server of a transfer page (books here, fonts on the font upload panel):
-// the page's web page from a resource folder, a fresh access code of 6 digits each time it
+// the page's web page from a resource folder (what the transfer pages share, their script and
+// style, from "TransferPage" among the resources), a fresh access code of 6 digits each time it
 // starts, the Host check, the checks of the file names that requests carry, and uploads
 // written under temporary names and renamed into place only when the whole body arrived.
 //
@@ -23,7 +24,8 @@
 
 class TransferServer {
  public:
-  // `documentRoot`: the folder of the web page (its "index.html"); `folder`: the files.
+  // `documentRoot`: the folder of the web page (its "index.html"); a file it lacks is looked up
+  // in sharedPageRoot(). `folder`: the files.
   TransferServer(std::filesystem::path documentRoot, std::filesystem::path folder);
   ~TransferServer();  // stops
 
@@ -65,6 +67,8 @@ class TransferServer {
   static bool isAcceptableName(const std::string& name);
   // The regular file (not a link) of that acceptable name in `folder`, or empty.
   static std::filesystem::path fileInFolder(const std::filesystem::path& folder, const std::string& name);
+  // The folder of the script and style every transfer page loads.
+  static std::filesystem::path sharedPageRoot();
   static std::string makeAccessCode();
   static int configuredPort();
   static uint64_t uploadLimitBytes();
@@ -73,6 +77,7 @@ class TransferServer {
   void serveStatic(const net::ServerRequest& request, net::ServerResponse& response) const;
 
   std::filesystem::path documentRoot_;
+  std::filesystem::path sharedRoot_;
   std::filesystem::path folder_;
   std::unique_ptr<net::HttpServer> server_;
   std::string code_;

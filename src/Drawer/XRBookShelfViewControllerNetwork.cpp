@@ -6,10 +6,7 @@
 #include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/VQAdvertiseAppRequest.h"
 #include "Ads/VQAdvertiseShowStatisticsRequest.h"
-#include "Ads/VQAdvertiseStatisticsRequest.h"
-#include "Ads/Records/VQURLType.h"
 #include "Ads/XRAdvertiseAppManage.h"
-#include "Ads/XRAdvertiseJumpManager.h"
 #include "OnlineSources/VQOLBookRequests.h"
 #include "OnlineSources/Records/VQOLBookToc.h"
 #include "OnlineSources/Records/VQOLBookUpdateInfo.h"
@@ -22,7 +19,6 @@
 #include "base/Bundle.h"
 #include "base/RunLoop.h"
 #include "ui/AlertView.h"
-#include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "Utilites/NotificationNames.h"
 
@@ -168,14 +164,7 @@ void XRBookShelfViewController::DownloadStateChanged(const base::Notification& n
 // ------------------------------------------------------------------------------ house ads
 
 void XRBookShelfViewController::getShelfAdvertise() {
-  if (!ToolUtility::bAppstoreOnline()) return;
-  if (advertiseRequest_) {
-    advertiseRequest_->cancel();
-    advertiseRequest_.reset();
-  }
-  advertiseRequest_ = VQAdvertiseAppRequest::create(1, 100, std::vector<int64_t>{20, 30, 40, 0, 60, 10, 80});
-  advertiseRequest_->setDelegate(self());
-  advertiseRequest_->start();
+  XRAdvertiseAppManage::requestShelfAdvertise(advertiseRequest_, self());
 }
 
 void XRBookShelfViewController::applyAdvertise(const VQAdvertiseAppRequest& request) {
@@ -183,15 +172,5 @@ void XRBookShelfViewController::applyAdvertise(const VQAdvertiseAppRequest& requ
 }
 
 void XRBookShelfViewController::openDynamicAd() {
-  auto& manage = XRAdvertiseAppManage::shareManager();
-  auto ad = manage.getVQDynamicAd();
-  if (!ad) return;
-  auto target = ad->getURLType();
-  if (target && target->bAppstore() && !target->appID().empty())
-    XRAdvertiseJumpManager::shareManager().jumpWithURL(ad->appURL(), target->appID(),
-                                                       std::static_pointer_cast<ui::ViewController>(navContainer()));
-  else
-    ui::Application::shared().openURL(ad->appURL());
-  manage.setAppClicked(*ad);
-  VQAdvertiseStatisticsRequest::create(ad->appId())->start();
+  XRAdvertiseAppManage::shareManager().openDynamicAd(std::static_pointer_cast<ui::ViewController>(navContainer()));
 }

@@ -6,10 +6,7 @@
 #include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/VQAdvertiseAppRequest.h"
 #include "Ads/VQAdvertiseShowStatisticsRequest.h"
-#include "Ads/VQAdvertiseStatisticsRequest.h"
-#include "Ads/Records/VQURLType.h"
 #include "Ads/XRAdvertiseAppManage.h"
-#include "Ads/XRAdvertiseJumpManager.h"
 #include "OnlineSources/OLBookSwapManager.h"
 #include "OnlineSources/VQOLBookRequests.h"
 #include "OnlineSources/Records/VQOLBookToc.h"
@@ -26,7 +23,6 @@
 #include "base/RunLoop.h"
 #include "svc/Analytics.h"
 #include "ui/AlertView.h"
-#include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "Utilites/NotificationNames.h"
 
@@ -328,30 +324,9 @@ void HVZBookShelfVC::openAdvertiseEntry(const std::shared_ptr<XRBook>& entry) {
   }
 }
 
-void HVZBookShelfVC::openDynamicAd() {
-  auto& manage = XRAdvertiseAppManage::shareManager();
-  auto ad = manage.getVQDynamicAd();
-  if (!ad) return;
-  auto target = ad->getURLType();
-  if (target && target->bAppstore() && !target->appID().empty()) {
-    XRAdvertiseJumpManager::shareManager().jumpWithURL(ad->appURL(), target->appID(), nav_.lock());
-  } else {
-    ui::Application::shared().openURL(ad->appURL());
-  }
-  manage.setAppClicked(*ad);
-  VQAdvertiseStatisticsRequest::create(ad->appId())->start();
-}
+void HVZBookShelfVC::openDynamicAd() { XRAdvertiseAppManage::shareManager().openDynamicAd(nav_.lock()); }
 
-void HVZBookShelfVC::getShelfAdvertise() {
-  if (!ToolUtility::bAppstoreOnline()) return;
-  if (advertiseRequest_) {
-    advertiseRequest_->cancel();
-    advertiseRequest_.reset();
-  }
-  advertiseRequest_ = VQAdvertiseAppRequest::create(1, 100, std::vector<int64_t>{20, 30, 40, 0, 60, 10, 80});
-  advertiseRequest_->setDelegate(self());
-  advertiseRequest_->start();
-}
+void HVZBookShelfVC::getShelfAdvertise() { XRAdvertiseAppManage::requestShelfAdvertise(advertiseRequest_, self()); }
 
 void HVZBookShelfVC::applyAdvertise(const VQAdvertiseAppRequest& request) {
   if (XRAdvertiseAppManage::shareManager().applyShelfAdvertise(request, bShowedStatistics_)) doReloadShelf();

@@ -1,5 +1,5 @@
 #pragma once
-// Colours and sizes the store's screens share.
+// Colours, sizes and the page title the store's screens share.
 #include <string>
 #include <string_view>
 
@@ -8,6 +8,10 @@
 #include "Utilites/UIColorEx.h"
 #include "base/Bundle.h"
 #include "gfx/Color.h"
+
+namespace ui {
+class ViewController;
+}
 
 // A colour from its hex text ("959595").
 inline gfx::Color storeHex(std::string_view text) {
@@ -22,6 +26,12 @@ inline std::string storeFormatted(const std::string& format, const std::string& 
   const auto at = format.find("%@");
   return at == std::string::npos ? format + value : format.substr(0, at) + value + format.substr(at + 2);
 }
+
+// The store's page title as the page's title view: white bold 20-point text centred in 200 by
+// 34 points, shrunk to fit.
+void setStoreTitle(ui::ViewController& page, const std::string& title);
+// The text of that title view; empty without one.
+std::string storeTitle(ui::ViewController& page);
 
 // Whether an object's key holds a true value: JSON true or a non-zero number.
 inline bool storeTrue(const nlohmann::json& object, const char* key) {

@@ -32,7 +32,10 @@ std::shared_ptr<VQOLZSRankGenderRequest> VQOLZSRankGenderRequest::create() {
 }
 
 std::optional<std::vector<VQOLZSRankGroup>> VQOLZSRankGenderRequest::rankGroups() const {
-  auto result = parseResult();
+  return zsRankGroupsOf(parseResult());
+}
+
+std::optional<std::vector<VQOLZSRankGroup>> zsRankGroupsOf(const std::optional<nlohmann::json>& result) {
   if (!result || !result->is_object() || !storeTrue(*result, "ok")) return std::nullopt;
   std::vector<VQOLZSRankGroup> groups;
   for (const char* gender : {"male", "female"}) {
@@ -44,6 +47,13 @@ std::optional<std::vector<VQOLZSRankGroup>> VQOLZSRankGenderRequest::rankGroups(
     groups.push_back(std::move(group));
   }
   return groups;
+}
+
+std::shared_ptr<ZSBookRank> zsRankingOf(const std::optional<nlohmann::json>& result) {
+  if (!result || !result->is_object() || !storeTrue(*result, "ok")) return nullptr;
+  auto ranking = result->find("ranking");
+  if (ranking == result->end() || !ranking->is_object()) return nullptr;
+  return JWBaseDataObject::withDictionary<ZSBookRank>(*ranking);
 }
 
 VQOLCategoryRequest::VQOLCategoryRequest(int64_t bookType) : VQBaseRequest(under("t/categorys")) {
@@ -74,6 +84,22 @@ std::optional<std::vector<std::string>> VQOLCategoryRequest::names() const {
   auto result = parseResult();
   if (!result || !result->is_array()) return std::nullopt;
   return textsOf(*result);
+}
+
+std::optional<std::vector<VQOLCategoryGroup>> VQOLCategoryRequest::groups() const {
+  auto result = parseResult();
+  if (!result || !result->is_array()) return std::nullopt;
+  std::vector<VQOLCategoryGroup> groups;
+  for (const auto& element : *result) {
+    if (!element.is_object()) continue;
+    VQOLCategoryGroup group;
+    auto name = element.find("name");
+    if (name != element.end() && name->is_string()) group.name = name->get<std::string>();
+    auto subs = element.find("subcate");
+    if (subs != element.end() && subs->is_array()) group.subcategories = textsOf(*subs);
+    groups.push_back(std::move(group));
+  }
+  return groups;
 }
 
 VQOLSearchRequest::VQOLSearchRequest(const std::string& query, const std::string& type)
@@ -133,13 +159,7 @@ std::shared_ptr<VQOLZSRankBookListRequest> VQOLZSRankBookListRequest::create(con
   return std::shared_ptr<VQOLZSRankBookListRequest>(new VQOLZSRankBookListRequest(rankingId));
 }
 
-std::shared_ptr<ZSBookRank> VQOLZSRankBookListRequest::ranking() const {
-  auto result = parseResult();
-  if (!result || !result->is_object() || !storeTrue(*result, "ok")) return nullptr;
-  auto ranking = result->find("ranking");
-  if (ranking == result->end() || !ranking->is_object()) return nullptr;
-  return JWBaseDataObject::withDictionary<ZSBookRank>(*ranking);
-}
+std::shared_ptr<ZSBookRank> VQOLZSRankBookListRequest::ranking() const { return zsRankingOf(parseResult()); }
 
 VQOLHotKeysRequest::VQOLHotKeysRequest() : VQBaseRequest(under("t/search_hot_word/")) { setRequestMethod("GET"); }
 

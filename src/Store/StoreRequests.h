@@ -20,6 +20,14 @@ struct VQOLZSRankGroup {
   std::vector<std::shared_ptr<ZSRank>> ranks;
 };
 
+// The rankings by gender of an answer {"ok", "male": [rank], "female": [rank]}: "male" then
+// "female", each when its key holds a list (rows that are no object skipped); nullopt unless
+// the answer is an object whose "ok" is true. The ZS service answers its rankings so too.
+std::optional<std::vector<VQOLZSRankGroup>> zsRankGroupsOf(const std::optional<nlohmann::json>& answer);
+// The ranking of an answer {"ok", "ranking": {...}}; null unless "ok" is true and "ranking" an
+// object. The ZS service answers a ranking so too.
+std::shared_ptr<ZSBookRank> zsRankingOf(const std::optional<nlohmann::json>& answer);
+
 // GET <base>/t/zs_rankings/gender/: {"ok", "male": [rank], "female": [rank]}.
 class VQOLZSRankGenderRequest : public VQBaseRequest {
  public:
@@ -33,6 +41,13 @@ class VQOLZSRankGenderRequest : public VQBaseRequest {
   VQOLZSRankGenderRequest();
 };
 
+// One group of the maker's categories: its "name" (empty when it is no text) and the texts of
+// its "subcate" (none when it is no list).
+struct VQOLCategoryGroup {
+  std::string name;
+  std::vector<std::string> subcategories;
+};
+
 // GET <base>/t/categorys?type=<n>: [{"name", "subcate"}] for type 0.
 class VQOLCategoryRequest : public VQBaseRequest {
  public:
@@ -44,6 +59,9 @@ class VQOLCategoryRequest : public VQBaseRequest {
   std::optional<std::vector<std::vector<std::string>>> categories() const;
   // Type 10: the texts of a list answer (other elements skipped); nullopt when it is no list.
   std::optional<std::vector<std::string>> names() const;
+  // Type 0, as the drawer's store shows them: one group per object of a list answer (other
+  // elements skipped); nullopt when the answer is no list.
+  std::optional<std::vector<VQOLCategoryGroup>> groups() const;
 
  protected:
   explicit VQOLCategoryRequest(int64_t bookType);

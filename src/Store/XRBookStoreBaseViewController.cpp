@@ -110,21 +110,9 @@ std::shared_ptr<MCTableView> XRBookStoreBaseViewController::tableView() {
   return v ? v->tableView() : nullptr;
 }
 
-void XRBookStoreBaseViewController::setControllerTitle(const std::string& title) {
-  auto label = std::make_shared<ui::Label>(gfx::Rect(0, 0, 200, 34));
-  label->setBackgroundColor(gfx::Color::clear());
-  label->setTextColor(gfx::Color::white());
-  label->setFont(gfx::Font::boldSystemFont(20));
-  label->setAdjustsFontSizeToFitWidth(true);
-  label->setTextAlignment(gfx::TextAlignment::Center);
-  label->setText(title);
-  navigationItem().setTitleView(label);
-}
+void XRBookStoreBaseViewController::setControllerTitle(const std::string& title) { setStoreTitle(*this, title); }
 
-std::string XRBookStoreBaseViewController::controllerTitle() {
-  auto label = std::dynamic_pointer_cast<ui::Label>(navigationItem().titleView());
-  return label ? label->text() : std::string();
-}
+std::string XRBookStoreBaseViewController::controllerTitle() { return storeTitle(*this); }
 
 void XRBookStoreBaseViewController::setBShouldLoadFirst(bool v) {
   bShouldLoadFirst_ = v;

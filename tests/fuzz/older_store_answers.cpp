@@ -1,8 +1,7 @@
-// Answers the drawer edition's older stores read: the relayed ranking list by gender with its
-// brand names, a relayed ranking's books, the maker's older catalogue pages, the rankings of
-// the TB store and its book pages, the ZS store's book lists and pages, and the YS search and
-// suggestions.
-#include "Drawer/Stores/OL/OLBookStoreRankViewController.h"
+// Answers the drawer edition's older stores read: the ZS ranking list by gender with its brand
+// names, a ZS ranking's books, the ZS and the maker's category groups, the maker's older
+// catalogue pages, the rankings of the TB store and its book pages, the ZS store's book lists
+// and pages, and the YS search and suggestions.
 #include "Drawer/Stores/OL/OLBookStoreViewController.h"
 #include "Drawer/Stores/Requests/CatalogueRequests.h"
 #include "Drawer/Stores/Requests/MakerRankRequests.h"
@@ -13,12 +12,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string body(fuzz::text(data, size));
 
-  auto gender = JWRequest::create("http://maker.example/t/zs_rankings/gender/");
+  auto gender = ZSRankListRequest::create();
   gender->setReceiveData(body);
-  if (auto sections = OLBookStoreRankListViewController::sectionsOf(gender->parseResult()))
-    for (const auto& section : *sections)
+  if (auto groups = gender->rankGroups())
+    for (const auto& section : OLBookStoreRankListViewController::sectionsOf(*groups))
       for (const auto& rank : section) rank->proxyForJson();
-  olRankingBooksOf(gender->parseResult());
+  auto ranking = ZSBookRankRequest::create("r1");
+  ranking->setReceiveData(body);
+  if (auto rank = ranking->ranking()) rank->proxyForJson();
+  auto cats = ZSCategoryRequest::create();
+  cats->setReceiveData(body);
+  cats->genderGroups();
+  auto makerCats = VQOLCategoryRequest::create(0);
+  makerCats->setReceiveData(body);
+  makerCats->groups();
 
   auto books = VQBookListRequest::create(1, 30, 10);
   books->setReceiveData(body);

@@ -1,26 +1,12 @@
 #include "Drawer/Stores/StoreTabRoot.h"
 
-#include "gfx/Font.h"
-#include "ui/Label.h"
-#include "ui/NavigationItem.h"
+#include "Store/StoreLook.h"
 
 StoreTabRoot::~StoreTabRoot() = default;
 
-void StoreTabRoot::setControllerTitle(const std::string& title) {
-  auto label = std::make_shared<ui::Label>(gfx::Rect{0, 0, 200, 34});
-  label->setBackgroundColor(gfx::Color::clear());
-  label->setTextColor(gfx::Color::white());
-  label->setFont(gfx::Font::boldSystemFont(20));
-  label->setAdjustsFontSizeToFitWidth(true);
-  label->setTextAlignment(gfx::TextAlignment::Center);
-  label->setText(title);
-  navigationItem().setTitleView(label);
-}
+void StoreTabRoot::setControllerTitle(const std::string& title) { setStoreTitle(*this, title); }
 
-std::string StoreTabRoot::controllerTitle() {
-  auto label = std::dynamic_pointer_cast<ui::Label>(navigationItem().titleView());
-  return label ? label->text() : std::string();
-}
+std::string StoreTabRoot::controllerTitle() { return storeTitle(*this); }
 
 void StoreTabRoot::loadView() {
   ui::ViewController::loadView();

@@ -1,11 +1,6 @@
 // The drawer edition's shell: the application object's drawer container, the root's flip
 // between shelf and store with its badge, edit mode and rate prompt, the settings page, the
 // menu's entries and spacing, the transfer page, and the feedback and wish-book pages.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "Ads/XRPointsManager.h"
 #include "Drawer/FileImportViewController.h"
 #include "Drawer/RootViewController.h"
@@ -18,6 +13,8 @@
 #include "base/Bundle.h"
 #include "base/Clock.h"
 #include "base/UserDefaults.h"
+#include "src/Drawer/DrawerAppTestSupport.h"
+#include "src/Drawer/TransferClient.h"
 #include "src/Store/DownloadTestSupport.h"
 #include "svc/Analytics.h"
 #include "ui/AlertView.h"
@@ -33,31 +30,8 @@ namespace {
 
 using base::Bundle;
 
-class DrawerShell : public downloadtest::DownloadTest {
+class DrawerShell : public drawertest::DrawerApp {
  protected:
-  void SetUp() override {
-    DownloadTest::SetUp();
-    base::Settings::set("analytics_config_url", server.url("/analytics/online_config"));
-    base::Settings::set("analytics_ping_base", server.url("/analytics"));
-    base::Settings::set("wifi_transfer_port", "0");
-  }
-  void TearDown() override {
-    if (app) ui::Application::shared().terminate();
-    DownloadTest::TearDown();
-  }
-  // A later launch of this version (no first-launch tutorial), handed to the drawer edition.
-  void launchDrawer() {
-    base::UserDefaults::standard().setString("curVersion", ToolUtility::appVersionNumberDisplayString());
-    base::UserDefaults::standard().setBool("isHaveAddBook", true);
-    app = AppDelegate::create();
-    ui::Application::shared().setDelegate(app);
-    ui::Application::shared().launch({});
-    runFor(0.1);
-    app->changeWindowRootViewController(nullptr, false);
-    ui().advance(0.5);
-    root = std::dynamic_pointer_cast<RootViewController>(app->mmController()->centerViewController());
-    ASSERT_TRUE(root);
-  }
   // A tap on the application's own window (the harness drives its own).
   void tapOn(const ui::View& view) {
     auto window = app->window();
@@ -68,10 +42,6 @@ class DrawerShell : public downloadtest::DownloadTest {
     window->handleTouch(1, ui::TouchPhase::Ended, p, base::Clock::now());
     ui().advance(0.05);
   }
-  std::shared_ptr<ui::ViewController> presentedTop() {
-    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(app->mmController()->presentedViewController());
-    return nav ? nav->topViewController() : nullptr;
-  }
   bool logged(const std::string& event) {
     auto all = svc::Analytics::loggedEvents();
     return std::find(all.begin(), all.end(), event) != all.end();
@@ -80,9 +50,6 @@ class DrawerShell : public downloadtest::DownloadTest {
     auto all = svc::Analytics::loggedEvents();
     return int(std::count(all.begin(), all.end(), event));
   }
-
-  std::shared_ptr<AppDelegate> app;
-  std::shared_ptr<RootViewController> root;
 };
 
 TEST_F(DrawerShell, TheApplicationHandsTheWindowToTheDrawerContainer) {
@@ -314,15 +281,9 @@ TEST_F(DrawerShell, TheTransferPageShowsTheAddressWithItsCodeOrWhyThereIsNone) {
   EXPECT_FALSE(ui::Application::shared().isIdleTimerDisabled());
 
   // A port taken by another program: the page says the server did not start.
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(fd, 1), 0);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  base::Settings::set("wifi_transfer_port", std::to_string(ntohs(a.sin_port)));
+  transfertest::HeldPort holder;
+  ASSERT_NE(holder.port(), 0);
+  base::Settings::set("wifi_transfer_port", std::to_string(holder.port()));
   expectErrorLog("cannot listen");
   auto failed = std::make_shared<FileImportViewController>();
   failed->setBConnected(true);
@@ -330,7 +291,6 @@ TEST_F(DrawerShell, TheTransferPageShowsTheAddressWithItsCodeOrWhyThereIsNone) {
   ui().advance(0.3);
   EXPECT_EQ(failed->getView()->addressLabel()->text(), Bundle::localizedString("The transfer server did not start"));
   EXPECT_TRUE(failed->getView()->codeLabel()->text().empty());
-  ::close(fd);
 }
 
 // ------------------------------------------------------------------------ feedback pages

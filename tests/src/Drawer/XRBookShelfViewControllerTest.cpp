@@ -29,6 +29,7 @@
 #include "base/Clock.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
+#include "src/Drawer/DrawerAppTestSupport.h"
 #include "src/Drawer/StoredRar.h"
 #include "src/Store/DownloadTestSupport.h"
 #include "ui/ActionSheet.h"
@@ -72,30 +73,16 @@ std::shared_ptr<XRBook> onlineBook(const std::string& id, const std::string& nam
   return b;
 }
 
-class GridShelf : public downloadtest::DownloadTest {
+class GridShelf : public drawertest::DrawerApp {
  protected:
   void SetUp() override {
-    DownloadTest::SetUp();
-    base::Settings::set("analytics_config_url", server.url("/analytics/online_config"));
-    base::Settings::set("analytics_ping_base", server.url("/analytics"));
-    base::Settings::set("wifi_transfer_port", "0");
+    DrawerApp::SetUp();
     base::Settings::set("zs_api_base", server.url("/zs"));
   }
-  void TearDown() override {
-    if (app) ui::Application::shared().terminate();
-    DownloadTest::TearDown();
-  }
+  // The drawer edition launched, on its grid shelf.
   void launchDrawer() {
-    base::UserDefaults::standard().setString("curVersion", ToolUtility::appVersionNumberDisplayString());
-    base::UserDefaults::standard().setBool("isHaveAddBook", true);
-    app = AppDelegate::create();
-    ui::Application::shared().setDelegate(app);
-    ui::Application::shared().launch({});
-    runFor(0.1);
-    app->changeWindowRootViewController(nullptr, false);
-    ui().advance(0.5);
-    root = std::dynamic_pointer_cast<RootViewController>(app->mmController()->centerViewController());
-    ASSERT_TRUE(root);
+    DrawerApp::launchDrawer();
+    if (HasFatalFailure()) return;
     shelf = std::dynamic_pointer_cast<XRBookShelfViewController>(root->shelfNavController()->viewControllers().front());
     ASSERT_TRUE(shelf);
     runUntilIdle();
@@ -111,12 +98,6 @@ class GridShelf : public downloadtest::DownloadTest {
     std::vector<std::string> out;
     for (const auto& b : JWBookManager::manager().allBooks()) out.push_back(b->bookName());
     return out;
-  }
-  // What the shelf presents (the drawer container presents it).
-  std::shared_ptr<ui::ViewController> presented() { return app->mmController()->presentedViewController(); }
-  std::shared_ptr<ui::ViewController> presentedTop() {
-    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(presented());
-    return nav ? nav->topViewController() : nullptr;
   }
   std::string openedBook() {
     auto reading = std::dynamic_pointer_cast<XRReadingViewController>(presentedTop());
@@ -172,8 +153,6 @@ class GridShelf : public downloadtest::DownloadTest {
     return alert ? alert->message() : std::string();
   }
 
-  std::shared_ptr<AppDelegate> app;
-  std::shared_ptr<RootViewController> root;
   std::shared_ptr<XRBookShelfViewController> shelf;
 };
 

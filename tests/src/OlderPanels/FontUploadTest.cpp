@@ -1,19 +1,13 @@
 // The Wi-Fi font upload: its server over loopback with a plain socket client (the client runs
 // on a thread of its own while the main loop turns, since the font register answers there),
 // and the panel that runs it.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <future>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
-#include "Drawer/TransferServer.h"
 #include "OlderPanels/Fonts/ResManagerViewController.h"
 #include "OlderPanels/Fonts/XRFontWifiView.h"
 #include "OlderPanelsTestSupport.h"
@@ -22,62 +16,16 @@
 #include "base/Dispatch.h"
 #include "base/Notifications.h"
 #include "base/Settings.h"
+#include "src/Drawer/TransferClient.h"
 #include "Utilites/NotificationNames.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Answer {
-  int status = 0;
-  std::string body;
-};
+using namespace transfertest;
 
-Answer exchange(int port, const std::string& text, bool cutOff = false) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return {};
-  }
-  size_t sent = 0;
-  while (sent < text.size()) {
-    ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += size_t(n);
-  }
-  if (cutOff) {
-    ::close(fd);
-    return {};
-  }
-  std::string all;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) all.append(buffer, size_t(n));
-  ::close(fd);
-  Answer answer;
-  size_t end = all.find("\r\n\r\n");
-  if (all.rfind("HTTP/1.1 ", 0) != 0 || end == std::string::npos) return answer;
-  answer.status = std::stoi(all.substr(9, 3));
-  answer.body = all.substr(end + 4);
-  return answer;
-}
-
-bool listening(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(fd);
-  return connected;
-}
-
-class FontUpload : public olderpanels::PagesTest {
+class FontUpload : public olderpanels::PagesTest, protected TransferClient {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
@@ -86,10 +34,10 @@ class FontUpload : public olderpanels::PagesTest {
     folder = JWFontManager::sharedManager().localTtfDirectory();
     fs::create_directories(webRoot);
     std::ofstream(webRoot / "index.html") << "<html>font upload page</html>";
-    server = std::make_unique<TransferServer>(webRoot, folder);
-    XRResHTTPConnection::install(*server);
-    ASSERT_TRUE(server->start("127.0.0.1"));
-    code = server->accessCode();
+    transfer = std::make_unique<TransferServer>(webRoot, folder);
+    XRResHTTPConnection::install(*transfer);
+    ASSERT_TRUE(transfer->start("127.0.0.1"));
+    code = transfer->accessCode();
     observation = base::NotificationCenter::defaultCenter().addObserver(notify::kFontUpload, nullptr,
                                                                         [this](const base::Notification&) {
                                                                           ++posts;
@@ -97,51 +45,23 @@ class FontUpload : public olderpanels::PagesTest {
                                                                         });
   }
   void TearDown() override {
-    server->stop();
+    transfer->stop();
     ReadConfigManager::destroy();
     PagesTest::TearDown();
   }
-  // One request on a client thread while the main loop turns.
-  Answer request(const std::string& method, const std::string& target, const std::string& body = {},
-                 const std::string& extraHeaders = {}, bool cutOff = false) {
-    std::string text = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server->port()) +
-                       "\r\nConnection: close\r\n" + extraHeaders;
-    if (method == "POST") text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    text += "\r\n" + (cutOff ? body.substr(0, body.size() / 2) : body);
-    auto pending =
-        std::async(std::launch::async, [port = server->port(), text, cutOff] { return exchange(port, text, cutOff); });
+  // Each exchange on a client thread while the main loop turns.
+  Answer exchange(const std::string& text, bool cutOff) override {
+    auto pending = std::async(std::launch::async,
+                              [port = transfer->port(), text, cutOff] { return exchangeWith(port, text, cutOff); });
     while (pending.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) runFor(0.01);
     runUntilIdle();
     return pending.get();
   }
-  std::string withCode(const std::string& path) const {
-    return path + (path.find('?') == std::string::npos ? "?" : "&") + "k=" + code;
-  }
-  Answer upload(const std::vector<std::pair<std::string, std::string>>& files, const std::string& target,
-                bool cutOff = false) {
-    std::string body;
-    for (auto& [name, data] : files)
-      body += "--B0undary\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name +
-              "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + data + "\r\n";
-    body += "--B0undary--\r\n";
-    return request("POST", target, body, "Content-Type: multipart/form-data; boundary=B0undary\r\n", cutOff);
-  }
-  static std::string bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> folderNames() const {
-    std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> folderNames() const { return namesIn(folder); }
   static std::string smiley() { return bytesOf(fixture("fonts/SmileySans-Oblique.ttf")); }
 
   fs::path folder;
   fs::path webRoot = home() / "WifiTransferForFonts";
-  std::unique_ptr<TransferServer> server;
-  std::string code;
   int posts = 0;
   bool onMain = false;
   base::Observation observation;
@@ -285,22 +205,15 @@ TEST_F(FontUploadPanel, WithoutWifiOrWhenTheServerCannotStartItSaysSo) {
   EXPECT_EQ(panel->wifiDetailView()->ipLabel()->text(), "请链接Wi-Fi");
 
   // A port another program holds: the panel says the server did not start, no address.
-  int holder = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ::listen(holder, 1);
-  socklen_t len = sizeof a;
-  ::getsockname(holder, reinterpret_cast<sockaddr*>(&a), &len);
-  base::Settings::set("wifi_transfer_port", std::to_string(ntohs(a.sin_port)));
+  HeldPort holder;
+  ASSERT_NE(holder.port(), 0);
+  base::Settings::set("wifi_transfer_port", std::to_string(holder.port()));
   base::Settings::set("wifi_interface", "lo");
   expectErrorLog("cannot listen");
   auto failed = openPanel();
   EXPECT_EQ(failed->server(), nullptr);
   EXPECT_EQ(failed->wifiDetailView()->titleLabel()->text(), XRFontWifiDetailView::kFailedTitle);
   EXPECT_EQ(failed->wifiDetailView()->ipLabel()->text().find("http://"), std::string::npos);
-  ::close(holder);
 }
 
 TEST_F(FontUploadPanel, ThePagesUploadPanelStopsItsServerWhenThePageCloses) {

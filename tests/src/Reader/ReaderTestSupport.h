@@ -2,7 +2,8 @@
 // What the reading screen's tests share: a loopback stand-in whose catalogue (written into the
 // test's home) holds one online book of the maker's server and one of the ZS service, each with
 // chapters of a few thousand characters of generated text; both online parsers registered; the
-// network on; and helpers that put a book in the library and open the reading screen on it.
+// network on; and helpers that put a book in the library, cache its chapters, save and read
+// back its position, and open the reading screen on it.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include <cstdint>
@@ -25,13 +26,17 @@
 #include <ui/testing/Harness.h>
 
 #include "OnlineSources/Records/VQOLBookChapter.h"
+#include "OnlineSources/Records/VQOLBookText.h"
 #include "OnlineSources/Records/VQOLBookToc.h"
 #include "OnlineSources/VQOnlineParser.h"
 #include "OnlineSources/Records/ZSBookChapter.h"
+#include "OnlineSources/Records/ZSBookText.h"
 #include "OnlineSources/Records/ZSBookToc.h"
 #include "OnlineSources/ZSOnlineParser.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookManager.h"
+#include "ReadCore/Library/JWBookMark.h"
+#include "ReadCore/Library/ReadBehaveManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Reader/XRReadingViewController.h"
 #include "Utilites/JWImageCacheManager.h"
@@ -195,6 +200,36 @@ class ReaderTest : public ui::testing::UITest {
     }
     library.addBook(book);
     return book;
+  }
+
+  // Chapter i's text kept in the library, as if it had been fetched.
+  static void cacheChapter(const OnlineKind& kind, int i) {
+    if (kind.vq) {
+      auto text = std::make_shared<VQOLBookText>();
+      text->setTitle(chapterTitle(i));
+      text->setBody(chapterBody(i));
+      text->setSourceURL(chapterLink(kind, i));
+      JWBookManager::manager().saveVQOnlineBookText(text, kind.bookId);
+    } else {
+      auto text = std::make_shared<ZSBookText>();
+      text->setTitle(chapterTitle(i));
+      text->setBody(chapterBody(i));
+      text->setSourceURL(chapterLink(kind, i));
+      JWBookManager::manager().saveOnlineBookTextWithbookId(text, kind.bookId);
+    }
+  }
+  // The book's reading position, saved as the reading screen saves it.
+  static void savePosition(const XRBook& book, int64_t pos, int64_t offset = 0, float percent = 0) {
+    auto mark = std::make_shared<JWBookMark>();
+    mark->setPos(static_cast<uint64_t>(pos));
+    mark->setOffset(offset);
+    mark->setPercent(percent);
+    ReadBehaveManager::shareManager().saveReadEnv(mark, book.bookPath(), book.isOnlineBook());
+  }
+  // The stored position, read from the file.
+  static std::shared_ptr<JWBookMark> storedPosition(const XRBook& book) {
+    ReadBehaveManager::destory();
+    return ReadBehaveManager::shareManager().getReadEnv(book.bookPath(), book.isOnlineBook());
   }
 
   // Requests the stand-in saw for chapter i's text.

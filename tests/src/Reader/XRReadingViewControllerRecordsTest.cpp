@@ -47,10 +47,6 @@ class DamagedRecords : public ReaderTest {
       if (e.path().filename().string().rfind(file.filename().string() + ".broken-", 0) == 0) return true;
     return false;
   }
-  static std::shared_ptr<JWBookMark> storedPosition(const XRBook& book) {
-    ReadBehaveManager::destory();
-    return ReadBehaveManager::shareManager().getReadEnv(book.bookPath(), true);
-  }
   static double libraryProgress(const OnlineKind& kind) {
     auto& library = JWBookManager::manager();
     library.reLoad();

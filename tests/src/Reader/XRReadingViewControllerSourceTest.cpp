@@ -26,12 +26,6 @@ namespace fs = std::filesystem;
 
 std::string localized(const char* key) { return base::Bundle::localizedString(key); }
 
-void savePosition(const XRBook& book, int64_t pos) {
-  auto mark = std::make_shared<JWBookMark>();
-  mark->setPos(static_cast<uint64_t>(pos));
-  ReadBehaveManager::shareManager().saveReadEnv(mark, book.bookPath(), book.isOnlineBook());
-}
-
 class ReaderOnlineSide : public ReaderTest {
  protected:
   void TearDown() override {

@@ -39,33 +39,6 @@ std::string lastWords(int chapter) {
 
 class ReadingScreen : public ReaderTest {
  protected:
-  static void cacheChapter(const OnlineKind& kind, int i) {
-    if (kind.vq) {
-      auto text = std::make_shared<VQOLBookText>();
-      text->setTitle(chapterTitle(i));
-      text->setBody(chapterBody(i));
-      text->setSourceURL(chapterLink(kind, i));
-      JWBookManager::manager().saveVQOnlineBookText(text, kind.bookId);
-    } else {
-      auto text = std::make_shared<ZSBookText>();
-      text->setTitle(chapterTitle(i));
-      text->setBody(chapterBody(i));
-      text->setSourceURL(chapterLink(kind, i));
-      JWBookManager::manager().saveOnlineBookTextWithbookId(text, kind.bookId);
-    }
-  }
-  static void savePosition(const XRBook& book, int64_t pos, int64_t offset, float percent = 0) {
-    auto mark = std::make_shared<JWBookMark>();
-    mark->setPos(static_cast<uint64_t>(pos));
-    mark->setOffset(offset);
-    mark->setPercent(percent);
-    ReadBehaveManager::shareManager().saveReadEnv(mark, book.bookPath(), book.isOnlineBook());
-  }
-  // The stored position, read from the file.
-  static std::shared_ptr<JWBookMark> storedPosition(const XRBook& book) {
-    ReadBehaveManager::destory();
-    return ReadBehaveManager::shareManager().getReadEnv(book.bookPath(), book.isOnlineBook());
-  }
   int64_t section() const { return reader->textReader()->getVisiableSection(); }
   void goOffline() {
     JWNetworkStatusManagement::setStatusReader([] { return 0u; });

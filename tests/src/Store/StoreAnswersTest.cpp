@@ -10,19 +10,15 @@
 #include "Store/StoreRequests.h"
 #include "Store/VQBookDetailRequest.h"
 #include "base/testing/TestEnvironment.h"
+#include "src/Utilites/Network/AnsweredRequest.h"
 
 namespace {
 
 using Texts = std::optional<std::vector<std::string>>;
 
-class StoreAnswers : public base::testing::TestEnvironment {
- protected:
-  template <class Request>
-  static std::shared_ptr<Request> answered(std::shared_ptr<Request> request, const std::string& body) {
-    request->setReceiveData(body);
-    return request;
-  }
-};
+using requesttest::answered;
+
+class StoreAnswers : public base::testing::TestEnvironment {};
 
 TEST_F(StoreAnswers, SearchPagesTellABadAnswerFromAPageWithoutRows) {
   struct Case {

@@ -20,14 +20,7 @@
 #include "ui/NavigationItem.h"
 
 void OLBookStoreBookListViewController::viewDidLoad() {
-  auto title = std::make_shared<ui::Label>(gfx::Rect(0, 0, 200, 34));
-  title->setBackgroundColor(gfx::Color::clear());
-  title->setTextColor(gfx::Color::white());
-  title->setFont(gfx::Font::boldSystemFont(20));
-  title->setAdjustsFontSizeToFitWidth(true);
-  title->setTextAlignment(gfx::TextAlignment::Center);
-  title->setText(navTitle_);
-  navigationItem().setTitleView(title);
+  setStoreTitle(*this, navTitle_);
 
   listView_ = std::make_shared<ui::TableView>(pageContentFrame(view()->bounds()), ui::TableViewStyle::Plain);
   listView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
@@ -47,10 +40,7 @@ void OLBookStoreBookListViewController::viewDidLoad() {
   loadNativeAd();
 }
 
-std::string OLBookStoreBookListViewController::controllerTitle() {
-  auto label = std::dynamic_pointer_cast<ui::Label>(navigationItem().titleView());
-  return label ? label->text() : std::string();
-}
+std::string OLBookStoreBookListViewController::controllerTitle() { return storeTitle(*this); }
 
 void OLBookStoreBookListViewController::viewWillDisappear(bool) {
   XRNativeManagement::shareManager().setVqAdsDelegate({});

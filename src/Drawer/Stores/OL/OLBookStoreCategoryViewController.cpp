@@ -6,7 +6,6 @@
 #include "Drawer/Stores/OL/OLBSBookSummaryCell.h"
 #include "Drawer/Stores/OL/OLBookStoreBookListViewController.h"
 #include "Drawer/Stores/OL/OLBookStoreRankViewController.h"
-#include "Drawer/Stores/Requests/ZSRequestETagManage.h"
 #include "Drawer/Stores/Requests/ZSStoreRequests.h"
 #include "OnlineSources/Records/VQOLBook.h"
 #include "Store/StoreLook.h"
@@ -195,8 +194,7 @@ void OLBookStoreCategoryViewController::requestCategory() {
     if (categoryRequest_) categoryRequest_->cancel();
     categoryDic_.clear();
     categoryRequest_ = ZSCategoryRequest::create();
-    ZSRequestETagManage::shareManage().prepareRequest(*categoryRequest_, categoryRequest_->getEtagKey(),
-                                                      ZSRequestETagManage::kCategoryDefaultTag);
+    categoryRequest_->prepareETag();
     categoryRequest_->setDelegate(self);
     categoryRequest_->start();
   }
@@ -204,32 +202,19 @@ void OLBookStoreCategoryViewController::requestCategory() {
 
 void OLBookStoreCategoryViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (request && request == categoryRequest_) {
-    categoryRequest_.reset();
-    auto& etags = ZSRequestETagManage::shareManage();
-    const std::string key = std::static_pointer_cast<ZSCategoryRequest>(request)->getEtagKey();
-    auto answer = etags.answerOf(*request, key);
+    auto zs = std::move(categoryRequest_);
     JWAnimationView::stopAnimation();
-    if (!answer || !answer->is_object()) return;
-    categoryDic_.clear();
-    for (const char* gender : {"male", "female"}) {
-      std::vector<std::string> names;
-      auto list = answer->find(gender);
-      if (list != answer->end() && list->is_array())
-        for (const auto& entry : *list)
-          if (entry.is_object() && entry.contains("name") && entry["name"].is_string())
-            names.push_back(entry["name"].get<std::string>());
-      categoryDic_.emplace_back(gender, names);
-    }
+    auto groups = zs->genderGroups();
+    if (!groups) return;
+    categoryDic_ = std::move(*groups);
     tableView_->reloadData();
-    etags.rememberAnswer(*request, key);
+    zs->rememberAnswer();
   } else if (request && request == vqCategoryRequest_) {
-    vqCategoryRequest_.reset();
+    auto vq = std::move(vqCategoryRequest_);
     JWAnimationView::stopAnimation();
-    auto answer = request->parseResult();
-    if (!answer || !answer->is_array()) return;
-    vqCategoryArray_.clear();
-    for (const auto& group : *answer)
-      if (group.is_object()) vqCategoryArray_.push_back(group);
+    auto groups = vq->groups();
+    if (!groups) return;
+    vqCategoryArray_ = std::move(*groups);
     tableView_->reloadData();
   }
 }
@@ -251,16 +236,11 @@ std::pair<std::vector<std::string>, std::string> OLBookStoreCategoryViewControll
   if (ToolUtility::bVQBookStore()) {
     if (row < 0 || static_cast<size_t>(row) >= vqCategoryArray_.size()) return {};
     const auto& group = vqCategoryArray_[static_cast<size_t>(row)];
-    auto subs = group.find("subcate");
-    if (subs != group.end() && subs->is_array())
-      for (const auto& s : *subs)
-        if (s.is_string()) names.push_back(s.get<std::string>());
-    auto name = group.find("name");
-    return {names, name != group.end() && name->is_string() ? name->get<std::string>() : std::string()};
+    return {group.subcategories, group.name};
   }
   const char* gender = row == 0 ? "male" : "female";
-  for (const auto& [key, list] : categoryDic_)
-    if (key == gender) names = list;
+  for (const auto& group : categoryDic_)
+    if (group.gender == gender) names = group.names;
   return {names, row == 0 ? "男频小说" : "女频小说"};
 }
 

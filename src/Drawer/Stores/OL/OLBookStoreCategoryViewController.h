@@ -11,16 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "Drawer/Stores/Requests/ZSStoreRequests.h"
+#include "Store/StoreRequests.h"
 #include "Store/XRBookStoreBaseViewController.h"
 #include "gfx/Color.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/ViewController.h"
-
-class VQOLCategoryRequest;
-class VQOLSearchRequest;
-class ZSBookCategoryRequest;
-class ZSCategoryRequest;
 
 class OLBookSotreCategoryCellDelegate {
  public:
@@ -97,14 +94,14 @@ class OLBookStoreCategoryViewController : public ui::ViewController,
   std::pair<std::vector<std::string>, std::string> rowContent(int row) const;
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   // ZS source: "male" and "female" names once an answer arrived.
-  const std::vector<std::pair<std::string, std::vector<std::string>>>& categoryDic() const { return categoryDic_; }
-  // Maker source: {"name", "subcate"} groups.
-  const std::vector<nlohmann::json>& vqCategoryArray() const { return vqCategoryArray_; }
+  const std::vector<ZSCategoryGroup>& categoryDic() const { return categoryDic_; }
+  // Maker source: the groups of the last answer that read.
+  const std::vector<VQOLCategoryGroup>& vqCategoryArray() const { return vqCategoryArray_; }
 
  private:
   bool storeIsEmpty() const;
-  std::vector<std::pair<std::string, std::vector<std::string>>> categoryDic_;
-  std::vector<nlohmann::json> vqCategoryArray_;
+  std::vector<ZSCategoryGroup> categoryDic_;
+  std::vector<VQOLCategoryGroup> vqCategoryArray_;
   std::shared_ptr<ZSCategoryRequest> categoryRequest_;
   std::shared_ptr<VQOLCategoryRequest> vqCategoryRequest_;
   std::shared_ptr<ui::TableView> tableView_;

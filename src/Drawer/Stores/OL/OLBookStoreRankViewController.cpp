@@ -5,7 +5,6 @@
 #include "Drawer/Stores/OL/OLBookStoreBookListViewController.h"
 #include "Drawer/Stores/OL/OLBookStoreDetailViewController.h"
 #include "Drawer/Stores/Requests/ZSRankListManage.h"
-#include "Drawer/Stores/Requests/ZSRequestETagManage.h"
 #include "Drawer/Stores/Requests/ZSStoreRequests.h"
 #include "OnlineSources/Records/ZSBookRank.h"
 #include "Store/StoreLook.h"
@@ -16,16 +15,6 @@
 #include "Utilites/Widgets/PageLook.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
-
-std::optional<std::vector<std::shared_ptr<ZSBook>>> olRankingBooksOf(const std::optional<nlohmann::json>& answer) {
-  if (!answer || !answer->is_object()) return std::nullopt;
-  auto ok = answer->find("ok");
-  if (ok == answer->end() || !(ok->is_boolean() || ok->is_number()) || !storeTrue(*answer, "ok")) return std::nullopt;
-  auto ranking = answer->find("ranking");
-  if (ranking == answer->end() || !ranking->is_object()) return std::nullopt;
-  auto rank = JWBaseDataObject::withDictionary<ZSBookRank>(*ranking);
-  return rank->books().value_or(std::vector<std::shared_ptr<ZSBook>>{});
-}
 
 void olPushBookPage(const std::shared_ptr<ui::NavigationController>& nav, const ZSBook& book) {
   if (!nav) return;
@@ -110,7 +99,7 @@ void OLBookStoreRankViewController::loadmoreData() {
     if (rankRequest_) rankRequest_->cancel();
     rankRequest_ = ZSBookRankRequest::create(rankId_);
     if (!rankRequest_) return endLoading();
-    ZSRequestETagManage::shareManage().prepareRequest(*rankRequest_, rankId_, ZSRequestETagManage::kRankingDefaultTag);
+    rankRequest_->prepareETag();
     rankRequest_->setDelegate(self);
     rankRequest_->start();
   }
@@ -143,16 +132,15 @@ void OLBookStoreRankViewController::endLoading() {
 void OLBookStoreRankViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   const bool zs = request && request == rankRequest_;
   if (!zs && !(request && request == vqRankRequest_)) return;
-  auto& etags = ZSRequestETagManage::shareManage();
-  auto books = olRankingBooksOf(zs ? etags.answerOf(*request, rankId_) : request->parseResult());
-  if (!books) return endLoading();
-  dataArray() = *books;
+  auto ranking = zs ? rankRequest_->ranking() : vqRankRequest_->ranking();
+  if (!ranking) return endLoading();
+  dataArray() = ranking->books().value_or(std::vector<std::shared_ptr<ZSBook>>{});
   addNativeAdToDataArray();
   setIsEnd(true);
   if (auto t = tableView()) t->reloadData();
   finishLoadmoreTableViewData();
   finishRefreshTableViewData();
-  if (zs) etags.rememberAnswer(*request, rankId_);
+  if (zs) rankRequest_->rememberAnswer();
 }
 
 std::shared_ptr<ui::TableViewCell> OLBookStoreRankViewController::createCellForTableView(
@@ -216,9 +204,9 @@ void OLBookStoreHotViewController::doNotRetryRequest(const std::shared_ptr<JWReq
 
 void OLBookStoreHotViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   if (!request || request != rankRequest_) return;
-  auto books = olRankingBooksOf(request->parseResult());
-  if (books) dataArray() = *books;
-  if (books || dataArray().empty()) setIsEnd(true);
+  auto ranking = rankRequest_->ranking();
+  if (ranking) dataArray() = ranking->books().value_or(std::vector<std::shared_ptr<ZSBook>>{});
+  if (ranking || dataArray().empty()) setIsEnd(true);
   if (auto t = tableView()) t->reloadData();
   finishLoadmoreTableViewData();
   finishRefreshTableViewData();

@@ -16,10 +16,6 @@
 class VQOLZSRankBookListRequest;
 class ZSBookRankRequest;
 
-// Reads a ranking answer {"ok": true, "ranking": {...}}: the ranking's books, or nullopt
-// when the answer is not that.
-std::optional<std::vector<std::shared_ptr<ZSBook>>> olRankingBooksOf(const std::optional<nlohmann::json>& answer);
-
 class OLBookStoreRankViewController : public XRBookStoreBaseViewController {
  public:
   OLBookStoreRankViewController();

@@ -4,7 +4,6 @@
 #include "Drawer/Stores/OL/OLBookStoreRankViewController.h"
 #include "Drawer/Stores/OL/OLBookStoreSearchViewController.h"
 #include "Drawer/Stores/Requests/ZSRankListManage.h"
-#include "Drawer/Stores/Requests/ZSRequestETagManage.h"
 #include "Drawer/Stores/Requests/ZSStoreRequests.h"
 #include "Drawer/Stores/TB/TBSearchViewController.h"
 #include "Store/StoreLook.h"
@@ -76,17 +75,12 @@ int OLBookStoreRankListViewController::getRankType(const ZSRank& rank) {
 bool OLBookStoreRankListViewController::isHotRank(const ZSRank& rank) { return ZSRankListManage::isHotRank(rank); }
 bool OLBookStoreRankListViewController::isKeepRank(const ZSRank& rank) { return ZSRankListManage::isKeepRank(rank); }
 
-std::optional<std::vector<XRBookStoreBaseViewController::Section>> OLBookStoreRankListViewController::sectionsOf(
-    const std::optional<nlohmann::json>& answer) {
-  if (!answer || !answer->is_object() || !storeTrue(*answer, "ok")) return std::nullopt;
+std::vector<XRBookStoreBaseViewController::Section> OLBookStoreRankListViewController::sectionsOf(
+    const std::vector<VQOLZSRankGroup>& groups) {
   std::vector<Section> sections;
-  for (const char* key : {"male", "female"}) {
-    auto list = answer->find(key);
-    if (list == answer->end() || !list->is_array()) continue;
+  for (const auto& group : groups) {
     Section section;
-    for (const auto& entry : *list) {
-      if (!entry.is_object()) continue;
-      auto rank = JWBaseDataObject::withDictionary<ZSRank>(entry);
+    for (const auto& rank : group.ranks) {
       switch (getRankType(*rank)) {
         case 1:
           rank->setTitle("综合热门榜");
@@ -139,8 +133,7 @@ void OLBookStoreRankListViewController::loadmoreData() {
   } else {
     if (rankListRequest_) rankListRequest_->cancel();
     rankListRequest_ = ZSRankListRequest::create();
-    ZSRequestETagManage::shareManage().prepareRequest(*rankListRequest_, "ranking",
-                                                      ZSRequestETagManage::kRankingDefaultTag);
+    rankListRequest_->prepareETag();
     rankListRequest_->setDelegate(self);
     rankListRequest_->start();
   }
@@ -191,11 +184,10 @@ void OLBookStoreRankListViewController::endLoading() {
 void OLBookStoreRankListViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   const bool zs = request && request == rankListRequest_;
   if (!zs && !(request && request == vqRankListRequest_)) return;
-  auto& etags = ZSRequestETagManage::shareManage();
-  auto sections = sectionsOf(zs ? etags.answerOf(*request, "ranking") : request->parseResult());
-  if (sections) {
-    sectionArray() = std::move(*sections);
-    if (zs) etags.rememberAnswer(*request, "ranking");
+  auto groups = zs ? rankListRequest_->rankGroups() : vqRankListRequest_->rankGroups();
+  if (groups) {
+    sectionArray() = sectionsOf(*groups);
+    if (zs) rankListRequest_->rememberAnswer();
     setIsEnd(true);
   }
   endLoading();

@@ -14,6 +14,7 @@
 
 #include "Drawer/Stores/StoreTabRoot.h"
 #include "OnlineSources/Records/ZSRank.h"
+#include "Store/StoreRequests.h"
 #include "Store/XRBookStoreBaseViewController.h"
 #include "Utilites/Widgets/MCTableViewCell.h"
 
@@ -47,9 +48,9 @@ class OLBookStoreRankListViewController : public XRBookStoreBaseViewController {
   static int getRankType(const ZSRank& rank);
   static bool isHotRank(const ZSRank& rank);
   static bool isKeepRank(const ZSRank& rank);
-  // The sections of an answer {"ok": true, "male": [...], "female": [...]}; nullopt for any
-  // other answer.
-  static std::optional<std::vector<Section>> sectionsOf(const std::optional<nlohmann::json>& answer);
+  // The sections of the rankings by gender, one per gender in their order, with the composite
+  // rankings named.
+  static std::vector<Section> sectionsOf(const std::vector<VQOLZSRankGroup>& groups);
 
   void setNavController(const std::shared_ptr<ui::NavigationController>& nav) { nav_ = nav; }
   std::shared_ptr<ui::NavigationController> navController() const;

@@ -75,8 +75,7 @@ void ZSRequestETagManage::prepareRequest(JWRequest& request, const std::string& 
   request.setNoneMatch(getTagWithRequestId(key).value_or(defaultTag));
 }
 
-std::optional<nlohmann::json> ZSRequestETagManage::answerOf(const JWRequest& request, const std::string& key) const {
-  if (!request.receiveData().empty()) return request.parseResult();
+std::optional<nlohmann::json> ZSRequestETagManage::keptAnswer(const std::string& key) const {
   auto kept = bodyForRequestId(key);
   if (!kept) return std::nullopt;
   return base::parseJsonLenient(*kept);

@@ -37,9 +37,9 @@ class ZSRequestETagManage {
   // Before a request is started: "If-None-Match" with the stored ETag (or `defaultTag`) when
   // a body is kept for the key; none otherwise.
   void prepareRequest(JWRequest& request, const std::string& key, const std::string& defaultTag) const;
-  // The answer of a completed request: its own body read as JSON, or for an empty body (a
-  // 304) the body kept for the key. nullopt when neither reads.
-  std::optional<nlohmann::json> answerOf(const JWRequest& request, const std::string& key) const;
+  // The body kept for a key read as JSON (what a 304 of a request of that key answers);
+  // nullopt when none is kept or it does not read.
+  std::optional<nlohmann::json> keptAnswer(const std::string& key) const;
   // After an answer the screen could read: keeps the request's ETag and, when the answer
   // brought one, its body.
   void rememberAnswer(const JWRequest& request, const std::string& key);

@@ -1,5 +1,6 @@
 #include "Drawer/Stores/Requests/ZSStoreRequests.h"
 
+#include "Drawer/Stores/Requests/ZSRequestETagManage.h"
 #include "base/UrlCoding.h"
 
 namespace {
@@ -19,14 +20,33 @@ std::optional<ZSBooks> booksOf(const JWRequest& request) {
 }
 }  // namespace
 
-ZSRankListRequest::ZSRankListRequest() : ZSBaseRequest(zsStoreURL("ranking/gender")) {}
+ZSETagRequest::ZSETagRequest(std::string urlString, std::string defaultTag)
+    : ZSBaseRequest(std::move(urlString)), defaultTag_(std::move(defaultTag)) {}
+
+void ZSETagRequest::prepareETag() {
+  ZSRequestETagManage::shareManage().prepareRequest(*this, etagKey(), defaultTag_);
+  prepared_ = true;
+}
+
+void ZSETagRequest::rememberAnswer() const { ZSRequestETagManage::shareManage().rememberAnswer(*this, etagKey()); }
+
+std::optional<nlohmann::json> ZSETagRequest::answer() const {
+  if (!prepared_ || !receiveData().empty()) return parseResult();
+  return ZSRequestETagManage::shareManage().keptAnswer(etagKey());
+}
+
+ZSRankListRequest::ZSRankListRequest()
+    : ZSETagRequest(zsStoreURL("ranking/gender"), ZSRequestETagManage::kRankingDefaultTag) {}
 
 std::shared_ptr<ZSRankListRequest> ZSRankListRequest::create() {
   return std::shared_ptr<ZSRankListRequest>(new ZSRankListRequest());
 }
 
+std::optional<std::vector<VQOLZSRankGroup>> ZSRankListRequest::rankGroups() const { return zsRankGroupsOf(answer()); }
+
 ZSBookRankRequest::ZSBookRankRequest(std::string rankingId)
-    : ZSBaseRequest(zsStoreURL("ranking/" + zsStoreSegment(rankingId))), rankingId_(std::move(rankingId)) {
+    : ZSETagRequest(zsStoreURL("ranking/" + zsStoreSegment(rankingId)), ZSRequestETagManage::kRankingDefaultTag),
+      rankingId_(std::move(rankingId)) {
   getArguments()["start"] = "0";
   getArguments()["limit"] = "100";
 }
@@ -36,7 +56,9 @@ std::shared_ptr<ZSBookRankRequest> ZSBookRankRequest::create(const std::string& 
   return std::shared_ptr<ZSBookRankRequest>(new ZSBookRankRequest(rankingId));
 }
 
-ZSCategoryRequest::ZSCategoryRequest() : ZSBaseRequest(zsStoreURL("cats")) {}
+std::shared_ptr<ZSBookRank> ZSBookRankRequest::ranking() const { return zsRankingOf(answer()); }
+
+ZSCategoryRequest::ZSCategoryRequest() : ZSETagRequest(zsStoreURL("cats"), ZSRequestETagManage::kCategoryDefaultTag) {}
 
 std::shared_ptr<ZSCategoryRequest> ZSCategoryRequest::create() {
   return std::shared_ptr<ZSCategoryRequest>(new ZSCategoryRequest());
@@ -52,6 +74,22 @@ std::shared_ptr<ZSCategoryRequest> ZSCategoryRequest::createWithCategoryType(int
 std::string ZSCategoryRequest::getEtagKey() const {
   auto it = getArguments().find("gender");
   return (it == getArguments().end() ? std::string("(null)") : it->second) + "_tag";
+}
+
+std::optional<std::vector<ZSCategoryGroup>> ZSCategoryRequest::genderGroups() const {
+  auto result = answer();
+  if (!result || !result->is_object()) return std::nullopt;
+  std::vector<ZSCategoryGroup> groups;
+  for (const char* gender : {"male", "female"}) {
+    ZSCategoryGroup group{gender, {}};
+    auto list = result->find(gender);
+    if (list != result->end() && list->is_array())
+      for (const auto& entry : *list)
+        if (entry.is_object() && entry.contains("name") && entry["name"].is_string())
+          group.names.push_back(entry["name"].get<std::string>());
+    groups.push_back(std::move(group));
+  }
+  return groups;
 }
 
 ZSBookCategoryRequest::ZSBookCategoryRequest(const std::string& category, int64_t startIndex)

@@ -4,6 +4,12 @@
 // "<zs api base>/<path>[/<id>]"; no address ends in "/". The factories that take an id, a
 // query or a category answer nullptr when it is empty. Main thread.
 //
+// The rankings, a ranking and the categories go the ETag road of the store's screens
+// (ZSRequestETagManage): prepareETag() before the start sends the ETag kept for the request's
+// key, and an answer of 304 ("not modified", empty body) is read from the body kept for it;
+// rememberAnswer() keeps the ETag and body of an answer the screen could read. Without
+// prepareETag() a request reads only its own answer.
+//
 // Answers: "ranking/gender" {"ok", "male": [rank], "female": [rank]} (or "rankings");
 // "ranking/<id>" {"ok", "ranking": {..., "books": [book]}}; "cats" {"male": [{"name"}],
 // "female": [...]}; "book/by-cat" and "book/fuzzy-search" {"books": [book]}; "book/<id>" the
@@ -17,22 +23,52 @@
 #include "OnlineSources/Records/ZSBook.h"
 #include "OnlineSources/Records/ZSBookDetail.h"
 #include "OnlineSources/ZSBaseRequest.h"
+#include "Store/StoreRequests.h"
 
 using ZSBooks = std::vector<std::shared_ptr<ZSBook>>;
 
-class ZSRankListRequest : public ZSBaseRequest {
+// A request of the ETag road.
+class ZSETagRequest : public ZSBaseRequest {
+ public:
+  // The key its ETag and body are kept under.
+  virtual std::string etagKey() const = 0;
+  // "If-None-Match" with the kept ETag (or the request's default) while a body is kept for the
+  // key, none otherwise; its readers then read a 304 from the kept body.
+  void prepareETag();
+  // Keeps the answer's ETag and, when it brought one, its body.
+  void rememberAnswer() const;
+
+ protected:
+  ZSETagRequest(std::string urlString, std::string defaultTag);
+  // The request's own answer, or after prepareETag() for an empty body the body kept for its
+  // key; nullopt when neither reads.
+  std::optional<nlohmann::json> answer() const;
+
+ private:
+  std::string defaultTag_;
+  bool prepared_ = false;
+};
+
+// Key "ranking".
+class ZSRankListRequest : public ZSETagRequest {
  public:
   static std::shared_ptr<ZSRankListRequest> create();
+  std::string etagKey() const override { return "ranking"; }
+  // As VQOLZSRankGenderRequest::rankGroups().
+  std::optional<std::vector<VQOLZSRankGroup>> rankGroups() const;
 
  protected:
   ZSRankListRequest();
 };
 
-// "start" = "0", "limit" = "100".
-class ZSBookRankRequest : public ZSBaseRequest {
+// "start" = "0", "limit" = "100"; key: the ranking's id.
+class ZSBookRankRequest : public ZSETagRequest {
  public:
   static std::shared_ptr<ZSBookRankRequest> create(const std::string& rankingId);
   const std::string& rankingId() const { return rankingId_; }
+  std::string etagKey() const override { return rankingId_; }
+  // As VQOLZSRankBookListRequest::ranking().
+  std::shared_ptr<ZSBookRank> ranking() const;
 
  protected:
   explicit ZSBookRankRequest(std::string rankingId);
@@ -41,14 +77,24 @@ class ZSBookRankRequest : public ZSBaseRequest {
   std::string rankingId_;
 };
 
+// The category names of one gender ("male" or "female").
+struct ZSCategoryGroup {
+  std::string gender;
+  std::vector<std::string> names;
+};
+
 // "gender" = "male" (type 1) or "female" (type 2); no "gender" for any other type or with
-// the plain factory.
-class ZSCategoryRequest : public ZSBaseRequest {
+// the plain factory. Key: getEtagKey().
+class ZSCategoryRequest : public ZSETagRequest {
  public:
   static std::shared_ptr<ZSCategoryRequest> create();
   static std::shared_ptr<ZSCategoryRequest> createWithCategoryType(int64_t type);
   // "<gender>_tag"; "(null)_tag" without a gender, the key the store has always used.
   std::string getEtagKey() const;
+  std::string etagKey() const override { return getEtagKey(); }
+  // "male" then "female", each with the text "name" of the objects of its list (none when
+  // the key holds no list); nullopt unless the answer is an object.
+  std::optional<std::vector<ZSCategoryGroup>> genderGroups() const;
 
  protected:
   ZSCategoryRequest();

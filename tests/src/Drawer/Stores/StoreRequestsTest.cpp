@@ -222,10 +222,9 @@ TEST_F(StoreRequests, ETagFileIsMadeOnFirstUseRewrittenOnlyOnChangeAndAnUnreadab
 }
 
 TEST_F(StoreRequests, ANotModifiedAnswerReadsTheBodyKeptForItsKey) {
-  auto& store = ZSRequestETagManage::shareManage();
   auto send = [&] {
     auto request = ZSCategoryRequest::create();
-    store.prepareRequest(*request, request->getEtagKey(), ZSRequestETagManage::kCategoryDefaultTag);
+    request->prepareETag();
     server.clearJournal();
     EXPECT_TRUE(run(request));
     return request;
@@ -233,19 +232,27 @@ TEST_F(StoreRequests, ANotModifiedAnswerReadsTheBodyKeptForItsKey) {
   // Nothing kept: no "If-None-Match", not even the built-in default.
   auto first = send();
   EXPECT_EQ(only("/zsvcbook/api/cats").header("If-None-Match"), std::nullopt);
-  auto answer = store.answerOf(*first, first->getEtagKey());
-  ASSERT_TRUE(answer && answer->contains("male"));
-  store.rememberAnswer(*first, first->getEtagKey());
+  auto groups = first->genderGroups();
+  ASSERT_TRUE(groups && !(*groups)[0].names.empty());
+  first->rememberAnswer();
   ASSERT_TRUE(first->noneMatch());
 
   auto second = send();
   EXPECT_EQ(only("/zsvcbook/api/cats").header("If-None-Match"), first->noneMatch());
   EXPECT_TRUE(last.completed);
   EXPECT_TRUE(second->receiveData().empty());  // 304
-  EXPECT_EQ(store.answerOf(*second, second->getEtagKey()), answer);
+  auto kept = second->genderGroups();
+  ASSERT_TRUE(kept);
+  ASSERT_EQ(kept->size(), groups->size());
+  for (size_t i = 0; i < kept->size(); ++i) EXPECT_EQ((*kept)[i].names, (*groups)[i].names);
 
-  // A key with no body kept reads nothing from an empty answer.
-  EXPECT_FALSE(store.answerOf(*second, "ranking"));
+  // An empty answer to a request sent without the ETag road reads nothing, nor does one whose
+  // key has no body kept.
+  auto plain = ZSCategoryRequest::create();
+  EXPECT_FALSE(plain->genderGroups());
+  auto other = ZSRankListRequest::create();
+  other->prepareETag();
+  EXPECT_FALSE(other->rankGroups());
 }
 
 TEST_F(StoreRequests, RankingHolderSortsRankingsAndRetriesABadAnswerThreeTimesAtMost) {

@@ -223,32 +223,6 @@ TEST_F(XRStoreTest, TheSearchEndsOnACatalogueAnswerAndStopsYsPagesAtTheSmallerOf
   }
 }
 
-TEST_F(XRStoreTest, TheOLRootNamesTheCompositeRankingsAndHeadsSectionsByPosition) {
-  auto rank = [](const std::string& title) { return nlohmann::json{{"_id", title}, {"title", title}}; };
-  auto titles = [](const XRBookStoreBaseViewController::Section& s) {
-    std::vector<std::string> out;
-    for (const auto& r : s) out.push_back(std::static_pointer_cast<ZSRank>(r)->title());
-    return out;
-  };
-  auto sections = OLBookStoreRankListViewController::sectionsOf(nlohmann::json{
-      {"ok", true},
-      {"male",
-       {rank("追书最热榜 Top100"), rank("追书完结热榜"), rank("追书口碑榜"), rank("读者留存率榜"), rank("青云月票榜")}},
-      {"female", {rank("女频月票榜")}}});
-  ASSERT_TRUE(sections);
-  ASSERT_EQ(sections->size(), 2u);
-  EXPECT_EQ(titles((*sections)[0]), (std::vector<std::string>{"综合热门榜", "综合完结榜", "综合留存榜", "青云月票榜"}));
-  // Only "female": one section, headed "男生" by its position.
-  auto female =
-      OLBookStoreRankListViewController::sectionsOf(nlohmann::json{{"ok", true}, {"female", {rank("女频月票榜")}}});
-  ASSERT_EQ(female->size(), 1u);
-  OLBookStoreRankListViewController list;
-  EXPECT_EQ(list.titleForHeaderInSection(0), "男生");
-  EXPECT_EQ(list.titleForHeaderInSection(1), "女生");
-  EXPECT_FALSE(OLBookStoreRankListViewController::sectionsOf(nlohmann::json{{"ok", false}}));
-  EXPECT_FALSE(OLBookStoreRankListViewController::sectionsOf(nlohmann::json::array()));
-}
-
 TEST_F(XRStoreTest, TheOLRootLoadsItsRankingsAndIgnoresATapOnTheTabInFront) {
   auto store = std::make_shared<OLBookStoreViewController>();
   showStack(store);

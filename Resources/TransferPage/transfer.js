@@ -1,11 +1,15 @@
-// The font upload page: lists the fonts uploaded to the phone, uploads, downloads and deletes them.
-// Every "/files" request carries the access code the phone shows (the address carries it
-// as "?k=CODE"; without it the page asks for it).
+// The transfer pages (books, fonts): list the files on the phone, upload, download and delete
+// them. Every "/files" request carries the access code the phone shows (the address carries
+// it as "?k=CODE"; without it the page asks for it). What differs between the pages is in the
+// page: the accepted types on its file input, its list's rows (class "data-row-class" of the
+// body) and its messages (the other data attributes of the body; "{name}" stands for a file).
 (function () {
   'use strict';
 
   var code = new URLSearchParams(window.location.search).get('k') || '';
   var $ = function (id) { return document.getElementById(id); };
+  var page = document.body.dataset;
+  var named = function (text, name) { return text.split('{name}').join(name); };
 
   function setStatus(text, isError) {
     $('status').textContent = text;
@@ -33,30 +37,30 @@
     $('code-input').focus();
   }
 
-  function showList(fonts) {
-    var list = $('font-list');
+  function showList(files) {
+    var list = document.querySelector('#main tbody');
     list.textContent = '';
-    fonts.forEach(function (font) {
+    files.forEach(function (file) {
       var row = document.createElement('tr');
-      row.className = 'font';
+      row.className = page.rowClass;
       var name = document.createElement('td');
       name.className = 'name';
-      name.textContent = font.name;
+      name.textContent = file.name;
       var size = document.createElement('td');
       size.className = 'size';
-      size.textContent = font.size;
+      size.textContent = file.size;
       var actions = document.createElement('td');
       actions.className = 'actions';
       var download = document.createElement('a');
       download.className = 'download';
       download.textContent = '下载';
-      download.href = withCode('/files/' + encodeURIComponent(font.name));
-      download.setAttribute('download', font.name);
+      download.href = withCode('/files/' + encodeURIComponent(file.name));
+      download.setAttribute('download', file.name);
       var remove = document.createElement('button');
       remove.className = 'delete';
       remove.type = 'button';
       remove.textContent = '删除';
-      remove.addEventListener('click', function () { deleteFont(font.name); });
+      remove.addEventListener('click', function () { deleteFile(file.name); });
       actions.appendChild(download);
       actions.appendChild(remove);
       row.appendChild(name);
@@ -64,27 +68,27 @@
       row.appendChild(actions);
       list.appendChild(row);
     });
-    $('empty').hidden = fonts.length > 0;
+    $('empty').hidden = files.length > 0;
   }
 
   function refresh() {
     request('GET', '/files?t=' + Date.now(), null, function (status, text) {
       if (status === 403) return askForCode(true);
-      if (status !== 200) return setStatus('无法读取字体列表，请确认手机停留在字体管理页面', true);
+      if (status !== 200) return setStatus(page.listFailed, true);
       $('code-box').hidden = true;
       $('main').hidden = false;
-      var fonts = [];
-      try { fonts = JSON.parse(text); } catch (e) { fonts = []; }
-      showList(fonts);
+      var files = [];
+      try { files = JSON.parse(text); } catch (e) { files = []; }
+      showList(files);
     });
   }
 
-  function deleteFont(name) {
-    if (!window.confirm('删除字体 ' + name + '？')) return;
+  function deleteFile(name) {
+    if (!window.confirm(named(page.confirmDelete, name))) return;
     request('POST', '/files/' + encodeURIComponent(name), null, function (status) {
       if (status === 200) setStatus('已删除 ' + name, false);
       else if (status === 403) return askForCode(true);
-      else if (status === 409) setStatus(name + ' 正在使用，无法删除', true);
+      else if (status === 409 && page.inUse) setStatus(named(page.inUse, name), true);
       else setStatus('没能删除 ' + name, true);
       refresh();
     });
@@ -93,7 +97,7 @@
   $('upload-form').addEventListener('submit', function (event) {
     event.preventDefault();
     var files = $('file-input').files;
-    if (!files.length) return setStatus('请先选择字体文件', true);
+    if (!files.length) return setStatus(page.chooseFirst, true);
     var form = new FormData();
     for (var i = 0; i < files.length; i++) form.append('file', files[i], files[i].name);
     $('progress').hidden = false;
@@ -105,7 +109,7 @@
       $('file-input').value = '';
       if (status === 200) setStatus('上传完成', false);
       else if (status === 403) return askForCode(true);
-      else if (status === 409) setStatus('这些文件没有收下（不是 TTF、OTF、TTC 字体，同名的文件已经在手机上，或字体已经有了）：' + text.replace(/^refused:\n/, '').split('\n').join('，'), true);
+      else if (status === 409) setStatus(page.refused + text.replace(/^refused:\n/, '').split('\n').join('，'), true);
       else if (status === 413) setStatus('文件太大了', true);
       else setStatus('上传失败，请重试', true);
       refresh();
