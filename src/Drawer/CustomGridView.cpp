@@ -36,8 +36,17 @@ void CustomGridView::build() {
   scrollView_->setScrollsToTop(true);
   scrollView_->setAutoresizingMask(ui::AutoresizingNone);
   rootView_->addSubview(scrollView_);
-  reusedCellsDictionary_ = std::make_shared<CellPool>();
+  ownCellsDictionary_ = std::make_shared<CellPool>();
   attachScrollDelegates();
+}
+
+std::shared_ptr<CustomGridView::CellPool> CustomGridView::reusedCellsDictionary() const {
+  if (auto shared = sharedCellsDictionary_.lock()) return shared;
+  return ownCellsDictionary_;
+}
+
+void CustomGridView::sharePoolsWith(CustomGridViewCell& cell) const {
+  cell.sharedCellsDictionary_ = reusedCellsDictionary();
 }
 
 void CustomGridView::attachScrollDelegates() {
@@ -395,7 +404,7 @@ void CustomGridView::createVisibleCellWithInfo(CustomGridViewCellInfo& info) {
   if (!ds) return;
   auto cell = ds->feedsViewCellAtIndex(*this, info.index);
   if (!cell) return;
-  cell->reusedCellsDictionary_ = reusedCellsDictionary_;
+  sharePoolsWith(*cell);
   info.setCell(cell);
   if (std::find(visibleCellsSet_.begin(), visibleCellsSet_.end(), cell) == visibleCellsSet_.end())
     visibleCellsSet_.push_back(cell);
@@ -459,7 +468,8 @@ void CustomGridView::invalidateCell(const CellPtr& cell) {
   cell->groupOpenIndex_ = kNotFound;
   cell->longPressedCell_ = nullptr;
   cell->scrollView_->setScrollEnabled(false);
-  auto& pool = (*reusedCellsDictionary_)[cell->identify()];
+  auto pools = reusedCellsDictionary();
+  auto& pool = (*pools)[cell->identify()];
   if (std::find(pool.begin(), pool.end(), cell) == pool.end()) pool.push_back(cell);
   cell->removeFromSuperview();
 }
@@ -496,8 +506,9 @@ CustomGridView::CellPtr CustomGridView::dequeueReusableCellWithIdentifier(const 
   }
   if (!out && slotEmpty && groupOpenCell_ && groupOpenCell_->index() == index) out = groupOpenCell_;
   if (!out) {
-    auto it = reusedCellsDictionary_->find(identifier);
-    if (it != reusedCellsDictionary_->end() && !it->second.empty()) {
+    auto pools = reusedCellsDictionary();
+    auto it = pools->find(identifier);
+    if (it != pools->end() && !it->second.empty()) {
       out = it->second.front();
       it->second.erase(it->second.begin());
     }

@@ -239,7 +239,9 @@ class CustomGridView : public ui::View,
   gfx::EdgeInsets scrollZone() const { return scrollZone_; }
   double headerLength() const { return headerLength_; }
   const std::vector<std::shared_ptr<CustomGridViewCellInfo>>& cellsInfoArray() const { return cellsInfoArray_; }
-  const std::shared_ptr<CellPool>& reusedCellsDictionary() const { return reusedCellsDictionary_; }
+  // The pools the grid takes cells from and gives them back to: its own, or those of the grid it
+  // lies in (a cell shares them while its grid lives).
+  std::shared_ptr<CellPool> reusedCellsDictionary() const;
   std::vector<std::shared_ptr<ui::View>>& shelfBgViewAry() { return shelfBgViewAry_; }
   void setFirstCell(CellPtr cell) { firstCell_ = std::move(cell); }
 
@@ -349,6 +351,8 @@ class CustomGridView : public ui::View,
   void removeFromVisible(const CellPtr& cell);
   void pinMarginHeader();
   void detachScrollDelegates();
+  // The cell takes its cells from this grid's pools and gives them back there.
+  void sharePoolsWith(CustomGridViewCell& cell) const;
   void attachScrollDelegates();
   // hit tests
   CellPtr cellAtPoint(gfx::Point scrollPoint) const;
@@ -414,7 +418,10 @@ class CustomGridView : public ui::View,
 
   std::vector<std::shared_ptr<CustomGridViewCellInfo>> cellsInfoArray_;
   std::vector<CellPtr> visibleCellsSet_;
-  std::shared_ptr<CellPool> reusedCellsDictionary_;
+  std::shared_ptr<CellPool> ownCellsDictionary_;
+  // The pools of the grid this cell lies in. Weak: the pools hold the idle cells, and a cell
+  // holding them back would keep itself, its views and every idle cell alive for ever.
+  std::weak_ptr<CellPool> sharedCellsDictionary_;
   CellPtr firstCell_;
   std::vector<std::shared_ptr<ui::View>> shelfBgViewAry_;
   uint64_t groupOpenIndex_ = kNotFound;

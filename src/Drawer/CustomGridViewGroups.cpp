@@ -18,7 +18,7 @@ CustomGridView::CellPtr CustomGridView::convertCellToGroup(uint64_t index, bool 
   info.setCell(nullptr);
   auto group = ds->feedsViewCellAtIndex(*this, index);
   if (!group) return nullptr;
-  group->reusedCellsDictionary_ = reusedCellsDictionary_;
+  sharePoolsWith(*group);
   if (group != longPressedCell_) placeCellFrame(*group, info.frame);
   info.setCell(group);
   if (std::find(visibleCellsSet_.begin(), visibleCellsSet_.end(), group) == visibleCellsSet_.end())
@@ -57,7 +57,7 @@ void CustomGridView::insertForeignCell(const CellPtr& cell, uint64_t index, bool
   auto& info = *cellsInfoArray_[index];
   if (info.cell() && info.cell() != cell) takeCellAway(info, true);
   info.setCell(cell);
-  cell->reusedCellsDictionary_ = reusedCellsDictionary_;
+  sharePoolsWith(*cell);
   if (std::find(visibleCellsSet_.begin(), visibleCellsSet_.end(), cell) == visibleCellsSet_.end())
     visibleCellsSet_.push_back(cell);
   if (meetsRange(info)) {

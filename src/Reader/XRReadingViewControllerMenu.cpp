@@ -33,6 +33,9 @@ void XRReadingViewController::menuTap() {
   statusBar.setHidden(!opening, ui::StatusBarAnimation::Fade);
   refreshNavigationBar();
   auto me = self();
+  // The completions wait in the layers of the screen's own views: held strongly, the screen
+  // would hold itself until the animation ends.
+  std::weak_ptr<XRReadingViewController> weak = me;
   if (opening) {
     ui::View::animate(
         kMenuSeconds,
@@ -49,8 +52,8 @@ void XRReadingViewController::menuTap() {
           me->markBtn_->setFrame(gfx::Rect());
           me->setMarkBtnImg();
         },
-        [me](bool) {
-          me->addOpenTitleSwipe();
+        [weak](bool) {
+          if (auto me = weak.lock()) me->addOpenTitleSwipe();
           svc::Analytics::event("setting");
         });
   } else {
@@ -67,7 +70,9 @@ void XRReadingViewController::menuTap() {
           me->rightArrowButton_->setFrame(gfx::Rect());
           me->markBtn_->setFrame(gfx::Rect());
         },
-        [me](bool) { me->removeOpenTitleSwipe(); });
+        [weak](bool) {
+          if (auto me = weak.lock()) me->removeOpenTitleSwipe();
+        });
   }
 }
 

@@ -620,11 +620,15 @@ void TableView::applyUpdate(const std::vector<IndexPath>& paths, bool insert, Ta
     }
     auto c = cell;
     const IndexPath at = ip;
+    // The completion waits in the fading cell's own layer: it holds the cell weakly (the table's
+    // subviews keep it until then), or the cell would hold itself should the fade never end.
+    std::weak_ptr<TableViewCell> weakCell = cell;
     View::animate(
         kUpdateDuration, [c] { c->setAlpha(0); },
-        [weakSelf, c, at](bool) {
+        [weakSelf, weakCell, at](bool) {
           auto self = std::static_pointer_cast<TableView>(weakSelf.lock());
-          if (!self) return;
+          auto c = weakCell.lock();
+          if (!self || !c) return;
           // It may have been handed out again meanwhile (reloadData).
           for (auto& [ip, v] : self->visible_)
             if (v == c) return;

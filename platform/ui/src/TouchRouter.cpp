@@ -141,9 +141,16 @@ void TouchRouter::handle(int id, TouchPhase phase, gfx::Point p, double time) {
 void TouchRouter::route(TouchState& ts, TouchPhase phase, const Event& event) {
   auto touch = ts.touch;
   TouchSet one{touch};
+  const bool ending = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
   for (auto& [weak, gen] : ts.recognizers) {
     auto r = weak.lock();
-    if (!r || r->generation_ != gen || !r->view() || !r->isEnabled()) continue;
+    if (!r) continue;
+    if (r->generation_ != gen || !r->view() || !r->isEnabled()) {
+      // Switched off or taken off its view during the touch, it still lets go of the touch:
+      // holding it, it would never start over (nor let the touched view go).
+      if (ending) r->touches_.erase(std::remove(r->touches_.begin(), r->touches_.end(), touch), r->touches_.end());
+      continue;
+    }
     r->lastLocation_ = touch->location_;
     const bool live = isLive(r->state());
     switch (phase) {

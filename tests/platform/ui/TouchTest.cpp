@@ -311,6 +311,39 @@ TEST_F(Touches, LongPressReportsBeganChangedEnded) {
   }
 }
 
+// A press that switches its own recognizer off (as a shelf's long press entering delete mode
+// does) or takes it off its view: the recognizer lets go of the touch when it ends, starts over
+// and recognizes again once back on, and the touched view goes with its last owner.
+TEST_F(Touches, ARecognizerSwitchedOffDuringItsTouchStartsOverAndLetsTheViewGo) {
+  auto v = addRecorder({0, 0, 300, 300}, "view");
+  auto press = attach<ui::LongPressGestureRecognizer>(v, "press");
+  std::weak_ptr<ui::LongPressGestureRecognizer> weakPress = press;
+  press->addAction([weakPress](ui::GestureRecognizer& g) {
+    if (g.state() == GestureState::Began)
+      if (auto p = weakPress.lock()) p->setEnabled(false);
+  });
+  ui().longPress({100, 100}, 0.7);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "press began"), 1);
+  EXPECT_EQ(press->numberOfTouches(), 0u);
+  EXPECT_EQ(press->state(), GestureState::Possible);
+  press->setEnabled(true);
+  journal.clear();
+  ui().longPress({100, 100}, 0.7);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "press began"), 1) << "the press no longer recognizes";
+
+  // Taken off its view while held: the same.
+  press->setEnabled(true);
+  ui().touchDown({100, 100});
+  ui().advance(0.7);
+  v->removeGestureRecognizer(press.get());
+  ui().touchUp({100, 100});
+  EXPECT_EQ(press->numberOfTouches(), 0u);
+  v->removeFromSuperview();
+  std::weak_ptr<ui::View> weakView = v;
+  v.reset();
+  EXPECT_TRUE(weakView.expired()) << "an ended touch keeps the view it touched";
+}
+
 TEST_F(Touches, PanReportsStatesTranslationAndLocation) {
   auto v = addRecorder({0, 0, 375, 667}, "view");
   auto pan = attach<ui::PanGestureRecognizer>(v, "pan");

@@ -156,6 +156,38 @@ TEST_F(GridLayout, DequeueKeepsASlotsOwnCellAndPoolsAnotherKind) {
   EXPECT_FALSE(grid->isVisibleAtIndex(9));
 }
 
+// Idle cells wait in the grid's pools, and a folder shares them to lay out its books: once the
+// grid is taken off the screen and dropped, neither the pools nor the cells may keep anything
+// alive (a live cell's timers and observers would go on firing).
+TEST_F(GridLayout, DroppingTheGridFreesItsCellsItsFoldersAndTheirPools) {
+  model->setBooks(31);
+  model->entries[1] = Entry{"", {"F1", "F2", "F3"}, true};
+  open();
+  for (int i = 0; i < 3; ++i) ui().drag({180, 600}, {180, 60}, 0.2, 8);
+  ui().advance(3);
+  ASSERT_GT(grid->curLocation(), 0);
+  ASSERT_FALSE(grid->reusedCellsDictionary()->empty()) << "no cell went back to a pool";
+  std::vector<std::weak_ptr<CustomGridViewCell>> made;
+  for (const auto& [id, pool] : *grid->reusedCellsDictionary())
+    for (const auto& c : pool) made.push_back(c);
+  for (const auto& c : grid->cachedCellsArray()) made.push_back(c);
+  grid->scrollToLocationAnimated(0, false);
+  auto folder = tile(1);
+  ASSERT_TRUE(folder && folder->isGroup());
+  EXPECT_EQ(folder->reusedCellsDictionary(), grid->reusedCellsDictionary()) << "the folder has pools of its own";
+  made.push_back(folder);
+  for (const auto& c : folder->cachedCellsArray()) made.push_back(c);
+  std::weak_ptr<CustomGridView> weakGrid = grid;
+  std::weak_ptr<CustomGridView::CellPool> pools = grid->reusedCellsDictionary();
+  folder.reset();
+
+  grid->removeFromSuperview();
+  grid.reset();
+  EXPECT_TRUE(weakGrid.expired());
+  EXPECT_TRUE(pools.expired());
+  for (const auto& c : made) EXPECT_TRUE(c.expired());
+}
+
 class GridScrolling : public GridTest {};
 
 TEST_F(GridScrolling, PullingDownPastTheTopIsReportedAndReleasingEndsIt) {

@@ -79,6 +79,10 @@ TEST_F(ShelfTab, AddTileAsksForTheStoreOutsideDeleteMode) {
   harness.tap(*add->addImgView());
   EXPECT_EQ(asked, 1);  // only leaves delete mode
   EXPECT_FALSE(shelf->isDeleteMode());
+  // The book's long press (switched off in delete mode while it was held) works again.
+  harness.longPress(harness.window()->convertPointFrom(cellAt(*shelf, 0)->bookCover()->center(),
+                                                       cellAt(*shelf, 0)->contentView().get()));
+  EXPECT_TRUE(shelf->isDeleteMode());
 }
 
 TEST_F(ShelfTab, DeleteModeRemovesTheEntryWithEveryTraceOfIt) {
