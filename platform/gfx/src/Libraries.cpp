@@ -44,11 +44,7 @@ const base::detail::LoadedLibrary& opened(Library library) {
 
 // The drawing system cannot work without its libraries: end as the dynamic loader would have.
 [[noreturn]] void missing(const char* group) {
-  const std::string line = std::string("gfx: the ") + group +
-                           " libraries cannot be loaded (see the log line before); the program cannot go on";
-  base::logError(line);
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::abort();
+  base::detail::endForMissingLibrary("gfx", std::string("the ") + group + " libraries");
 }
 
 #define GFX_BIND(library, function) bound = opened(Library::library).bind(#function, f.fn_##function) && bound;

@@ -2,6 +2,8 @@
 // A system library opened when a road first needs it rather than at every program's start.
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/Log.h"
@@ -38,5 +40,14 @@ class LoadedLibrary {
   const char* soname_;
   const char* tag_;
 };
+
+// A library that the program's basic work cannot do without is missing: says so in the log and on
+// the standard error and ends the program, as the dynamic loader would have at start.
+[[noreturn]] inline void endForMissingLibrary(const std::string& tag, const std::string& what) {
+  const std::string line = tag + ": " + what + " cannot be loaded (see the log line before); the program cannot go on";
+  logError(line);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::abort();
+}
 
 }  // namespace base::detail

@@ -35,12 +35,7 @@ const IcuFunctions& icuFunctions() {
   bound = opened(IcuLibrary::library).bind(kIcuSymbols[kIcu_##function], f.fn_##function) && bound;
     BASE_ICU_FUNCTIONS(BASE_ICU_BIND)
 #undef BASE_ICU_BIND
-    if (!bound) {
-      const char* line = "icu: the ICU libraries cannot be loaded (see the log line before); the program cannot go on";
-      logError(line);
-      std::fprintf(stderr, "%s\n", line);
-      std::abort();
-    }
+    if (!bound) endForMissingLibrary("icu", "the ICU libraries");
     return f;
   }();
   return functions;

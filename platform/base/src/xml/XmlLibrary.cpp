@@ -17,12 +17,7 @@ const XmlFunctions& xmlFunctions() {
     BASE_XML_FUNCTIONS(BASE_XML_BIND)
 #undef BASE_XML_BIND
     bound = library.bind("xmlFree", f.var_xmlFree) && bound;
-    if (!bound) {
-      const char* line = "xml: libxml2 cannot be loaded (see the log line before); the program cannot go on";
-      logError(line);
-      std::fprintf(stderr, "%s\n", line);
-      std::abort();
-    }
+    if (!bound) endForMissingLibrary("xml", "libxml2");
     return f;
   }();
   return functions;
