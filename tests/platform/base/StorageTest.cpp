@@ -45,6 +45,28 @@ TEST_F(StorageTest, DefaultsKeepTypesAndSurviveARestart) {
   EXPECT_FALSE(d.objectExists("launches"));
 }
 
+TEST_F(StorageTest, DefaultsSetToTheValueTheyHoldAreNotWrittenAgain) {
+  const fs::path file = base::Sandbox::preferences() / "defaults.json";
+  auto& d = base::UserDefaults::standard();
+  d.setInteger("launches", 3);
+  d.setBool("flag", true);
+  EXPECT_TRUE(d.synchronize());
+  ASSERT_TRUE(base::writeFile(file, "{\"launches\": {\"int\": 3}, \"flag\": {\"bool\": true}, \"mark\": {}}"));
+
+  d.setInteger("launches", 3);
+  d.setBool("flag", true);
+  runUntilIdle();
+  EXPECT_TRUE(d.synchronize());
+  EXPECT_NE(base::readFile(file).value_or("").find("\"mark\""), std::string::npos);  // not rewritten
+
+  d.setDouble("launches", 3);  // another type is another value
+  runUntilIdle();
+  base::UserDefaults::reload();
+  EXPECT_EQ(base::readFile(file).value_or("").find("\"mark\""), std::string::npos);
+  EXPECT_EQ(d.integerForKey("launches"), 3);
+  EXPECT_TRUE(d.boolForKey("flag"));
+}
+
 TEST_F(StorageTest, TornDefaultsFileIsSetAsideNotOverwritten) {
   const fs::path file = base::Sandbox::preferences() / "defaults.json";
   ASSERT_TRUE(base::writeFile(file, "{\"curVersion\": {\"string\": \"1.0"));  // cut short

@@ -39,7 +39,10 @@ struct UserDefaults::Impl {
 
   void set(const std::string& key, const char* kind, nlohmann::json value) {
     load();
-    values[key] = nlohmann::json::object({{kind, std::move(value)}});
+    nlohmann::json stored = nlohmann::json::object({{kind, std::move(value)}});
+    auto it = values.find(key);
+    if (it != values.end() && *it == stored) return;  // the same value again: nothing to write
+    values[key] = std::move(stored);
     changed();
   }
 
