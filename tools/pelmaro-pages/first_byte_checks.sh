@@ -8,6 +8,9 @@
 set -u
 pages=$1
 book=$2
+# LeakSanitizer cannot run under ptrace: in the sanitizer build the traced runs go without the leak
+# check (the other tests of the page tool keep it).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 command -v strace >/dev/null 2>&1 || { echo "strace is not installed: skipped"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-pages-first-byte.XXXXXX")
 trap 'rm -rf "$work"' EXIT
