@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Store/HVZBookStoreSearchVC.h"
 #include "Store/HVZSearchListVC.h"
 #include "Store/HZVBookDetailVC.h"
@@ -63,10 +65,12 @@ TEST_F(SearchTest, SuggestionsFollowTypingButNotComposingAndGoWithTheText) {
   page->searchField()->setText("");
   ui().type("星");
   ASSERT_TRUE(waitFor([&] { return page->suggestList().has_value(); }));
+  // Committing "xing" may have asked for it too, and the two asks reach the server in either
+  // order: look for the one of the typed text.
   auto asked = server.journalFor("/t/book_suggest/");
-  ASSERT_FALSE(asked.empty());
-  EXPECT_EQ(asked.back().param("q"), "星");
-  EXPECT_EQ(asked.back().param("type"), "0");
+  auto typed = std::find_if(asked.begin(), asked.end(), [](const auto& r) { return r.param("q") == "星"; });
+  ASSERT_NE(typed, asked.end());
+  EXPECT_EQ(typed->param("type"), "0");
   ASSERT_TRUE(page->suggestTable());
   EXPECT_GT(page->suggestList()->size(), 0u);
   for (const auto& w : *page->suggestList()) EXPECT_NE(w.find("星"), std::string::npos) << w;
