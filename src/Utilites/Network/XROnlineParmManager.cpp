@@ -7,6 +7,7 @@
 #include "Ads/Records/XRAdPercent.h"
 #include "Utilites/Network/PZNQ_OnlineConfigRequest.h"
 #include "Utilites/ToolUtility.h"
+#include "base/Dispatch.h"
 #include "base/Json.h"
 #include "base/Log.h"
 #include "base/Notifications.h"
@@ -45,7 +46,13 @@ XROnlineParmManager::~XROnlineParmManager() {
 void XROnlineParmManager::init() {
   retryCount_ = 5;
   parmCenter_.clear();
-  getOnlineParm();
+  // The fetch starts on the loop's next turn: a screen that makes the manager while it lays out
+  // draws its frame first, without the network's start-up (loading the HTTP library holds the
+  // loader's lock, which the drawing's font threads wait for) on its way.
+  std::weak_ptr<XROnlineParmManager> weak = weak_from_this();
+  base::postOnMain([weak] {
+    if (auto me = weak.lock()) me->getOnlineParm();
+  });
   mogoKey_.reset();
   bLoadConfig_ = false;
 }

@@ -21,7 +21,7 @@ class PZNQ_OnlineConfigRequest;
 
 class XROnlineParmManager : public JWRequestDelegate, public std::enable_shared_from_this<XROnlineParmManager> {
  public:
-  // The shared manager; creating it starts the fetch.
+  // The shared manager; creating it starts the fetch on the main loop's next turn.
   static XROnlineParmManager& shareManager();
   // Releases the shared manager (its fetch is cancelled); the next shareManager fetches anew.
   static void destroy();
