@@ -412,10 +412,12 @@ bool ReadConfigManager::isNeightMode() const {
   std::lock_guard<std::mutex> lock(mutex_); \
   return config_.field
 
-#define SET_FIELD(field, value) \
-  update([&](JWReadConfig& c) { \
-    c.field = value;            \
-    return true;                \
+// A value the field holds already is no change: nothing is written.
+#define SET_FIELD(field, value)         \
+  update([&](JWReadConfig& c) {         \
+    if (c.field == value) return false; \
+    c.field = value;                    \
+    return true;                        \
   })
 
 bool ReadConfigManager::isUnderLine() const { READ_FIELD(isUnderLine); }
