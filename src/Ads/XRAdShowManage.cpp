@@ -155,10 +155,8 @@ std::optional<std::string> XRAdShowManage::getUserId() const {
 void XRAdShowManage::loadRecords() {
   records_ = JWBaseDataObject::Json::object();
   const auto path = recordPath();
-  if (!base::fileExists(path)) {
-    saveRecords();
-    return;
-  }
+  // No file yet reads as no records; the first record written makes it.
+  if (!base::fileExists(path)) return;
   auto text = base::readFile(path);
   auto parsed = text ? base::parseJsonLenient(*text) : std::nullopt;
   if (parsed && parsed->is_object()) records_ = std::move(*parsed);
