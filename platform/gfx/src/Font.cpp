@@ -307,22 +307,30 @@ double Font::advance(char32_t c) const {
   return width;
 }
 
+// A string's characters are measured together (one pass for those not cached), then summed in
+// order, as one advance(c) after another would.
 double Font::advance(std::string_view utf8) const {
+  std::u32string chars;
+  chars.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) chars += nextUtf8(utf8, i);
   double sum = 0;
-  for (size_t i = 0; i < utf8.size();) sum += advance(nextUtf8(utf8, i));
+  for (double w : advances(chars)) sum += w;
   return sum;
 }
 
 double Font::advance(std::u16string_view s) const {
-  double sum = 0;
+  std::u32string chars;
+  chars.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     char32_t c = s[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;
     }
-    sum += advance(c);
+    chars += c;
   }
+  double sum = 0;
+  for (double w : advances(chars)) sum += w;
   return sum;
 }
 
