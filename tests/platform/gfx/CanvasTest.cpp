@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/testing/TestEnvironment.h"
+#include "gfx/FontRegistry.h"
 #include "gfx/ImageContext.h"
 
 using namespace gfx;
@@ -214,6 +215,42 @@ TEST_F(CanvasTest, CharacterByCharacterDrawingMatchesTheRun) {
     } else {
       // Outlines stroked one by one blend where neighbours touch; the places are the same.
       EXPECT_EQ(inkBounds(run), inkBounds(chars));
+    }
+  }
+}
+
+TEST_F(CanvasTest, ACharacterDrawnAloneMatchesItsTextInEveryFace) {
+  // Latin, CJK, kana, full-width and general punctuation, characters of fallback fonts (the
+  // system face lacks some symbols), marks, right-to-left letters, emoji and spaces: each drawn by
+  // drawCharacter where drawText puts the same one-character text.
+  const std::u32string chars =
+      U"Agjy!~\u00A1\u00BF\u00C0\u00E9\u00FF\u00AD\u00A0\u2010\u2014\u2026\u2022\u3000\u3001\u3002\u300C\u3042"
+      U"\u30A2\u30FC\u4E00\u91D1\u9F8D\uFF01\uFF11\uFF21\uFF5E\u2602\u263A\u20AC\u0301\u05D0\u0627\U0001F600"
+      U"\U00020BB7\u0E01\u0915";
+  auto smiley = FontRegistry::registerFile(fixture("fonts/SmileySans-Oblique.ttf"));
+  ASSERT_TRUE(smiley);
+  const std::vector<Font> fonts = {Font::systemFont(18), Font::boldSystemFont(23),
+                                   *Font::named("Smiley Sans Oblique", 21)};
+  for (const Font& f : fonts) {
+    SCOPED_TRACE(f.description());
+    for (char32_t ch : chars) {
+      SCOPED_TRACE(static_cast<uint32_t>(ch));
+      // UTF-8 by hand, to keep the test independent of the library's encoder.
+      std::string utf8;
+      if (ch < 0x80) {
+        utf8 += char(ch);
+      } else if (ch < 0x800) {
+        utf8 += {char(0xC0 | (ch >> 6)), char(0x80 | (ch & 0x3F))};
+      } else if (ch < 0x10000) {
+        utf8 += {char(0xE0 | (ch >> 12)), char(0x80 | ((ch >> 6) & 0x3F)), char(0x80 | (ch & 0x3F))};
+      } else {
+        utf8 += {char(0xF0 | (ch >> 18)), char(0x80 | ((ch >> 12) & 0x3F)), char(0x80 | ((ch >> 6) & 0x3F)),
+                 char(0x80 | (ch & 0x3F))};
+      }
+      Image text = ImageContext::render({60, 40}, false, 2, [&](Canvas& c) { c.drawText(utf8, Point(7.25, 3.5), f); });
+      Image alone =
+          ImageContext::render({60, 40}, false, 2, [&](Canvas& c) { c.drawCharacter(ch, Point(7.25, 3.5), f); });
+      EXPECT_TRUE(samePixels(text, alone));
     }
   }
 }
