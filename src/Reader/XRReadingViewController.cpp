@@ -101,6 +101,9 @@ void XRReadingViewController::loadView() {
 }
 
 void XRReadingViewController::viewDidLoad() {
+  // The book opens on a worker while the screen builds its views: the worker's first steps
+  // (the measuring tables) ask the main thread before anything else this start-up leaves it.
+  openBook();
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
   auto& config = ReadConfigManager::sharManager();
   readerapp::setIdleTimerDisabled(config.getScreenNoFade());
@@ -154,7 +157,7 @@ void XRReadingViewController::viewDidLoad() {
   }
   chooseTurn(turnMode());
   turn_->prepare();
-  prepareForReader(session_->filePath());
+  startAnimation();
 
   const std::pair<const char*, void (XRReadingViewController::*)()> observers[] = {
       {notify::kReadingCurTime, &XRReadingViewController::updateTimer},
@@ -207,6 +210,10 @@ gfx::Rect XRReadingViewController::getLayoutRect() const {
 
 void XRReadingViewController::prepareForReader(const std::string&) {
   startAnimation();
+  openBook();
+}
+
+void XRReadingViewController::openBook() {
   auto me = self();
   session_->open(getLayoutRect(), [me](const ReadingSession::Opening& opening) {
     if (opening.needsChapterList)

@@ -104,6 +104,8 @@ class XRReadingViewController : public ui::ViewController,
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
   void prepareForReader(const std::string& path);
+  // Opens the book on a worker (the session's open), then the main step or the chapter list's fetch.
+  void openBook();
   void startAnimation();
   void stopAnimation();
   gfx::Rect getLayoutRect() const;
