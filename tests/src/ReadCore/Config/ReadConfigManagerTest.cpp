@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <thread>
@@ -64,6 +65,29 @@ TEST_F(ReaderSettings, ChangesSurviveARestartWithTheParagraphSpacingKept) {
   EXPECT_EQ(settings().getFontColor(), "3a3f3b");
   EXPECT_EQ(settings().getBrightPercent(), 55);
   EXPECT_EQ(file()["paragraphspacing"], 12);
+}
+
+TEST_F(ReaderSettings, ASettingSetToItsValueLeavesTheFileAloneAndANewValueIsSaved) {
+  auto& s = settings();
+  // Every save replaces the file by a new one: its inode tells whether a save happened.
+  auto inode = [] {
+    struct stat st {};
+    EXPECT_EQ(::stat(ReadConfigManager::configFilePath().c_str(), &st), 0);
+    return st.st_ino;
+  };
+  const auto first = inode();
+  s.setTurnPageAnimation(s.getTurnPageAnimation());
+  s.setScreenNoFade(s.getScreenNoFade());
+  if (s.isUnderLine())
+    s.openUnderLine();
+  else
+    s.shutUnderLine();
+  EXPECT_EQ(inode(), first);
+  const bool noFade = !s.getScreenNoFade();
+  s.setScreenNoFade(noFade);
+  EXPECT_NE(inode(), first);
+  restart();
+  EXPECT_EQ(settings().getScreenNoFade(), noFade);
 }
 
 TEST_F(ReaderSettings, TurnPageAnimationOutsideTheModesReadsAsSlide) {
