@@ -258,6 +258,8 @@ class Gb18030Pairs {
   }
 
   // The text, or nullopt when it holds more than the table knows.
+  const char16_t* units() const { return pairs_.data(); }
+
   std::optional<std::u16string> decode(std::string_view bytes) const {
     std::u16string out(bytes.size(), u'\0');  // no character is shorter than a unit
     char16_t* o = out.data();
@@ -285,6 +287,7 @@ class Gb18030Pairs {
  private:
   static constexpr unsigned kFirstLead = 0x81, kLastLead = 0xFE, kFirstTrail = 0x40, kLastTrail = 0xFE;
   static constexpr unsigned kTrails = kLastTrail - kFirstTrail + 1;
+  static_assert(kTrails == kGb18030Trails);
 
   // What the converter makes of `bytes`, strictly; nullopt when it refuses them.
   static std::optional<std::u16string> convert(UConverter* cnv, std::string_view bytes) {
@@ -450,6 +453,11 @@ const char* encodingName(TextEncoding encoding) {
 }
 
 std::span<const TextEncoding> gbTrialOrder() { return kGbOrder; }
+
+const char16_t* gb18030PairUnits() {
+  const Gb18030Pairs* pairs = Gb18030Pairs::shared();
+  return pairs ? pairs->units() : nullptr;
+}
 
 bool isValidUtf8(std::string_view bytes, CodecError* error) {
   for (std::size_t i = 0; i < bytes.size();) {
