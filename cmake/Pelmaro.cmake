@@ -38,3 +38,15 @@ function(pelmaro_test)
   target_compile_options(${T_NAME} PRIVATE -g0)
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# pelmaro_quick_start(<target>): a program started once per command that reads a book (the page
+# tool, the reading benchmarks) takes the C++ runtime into itself and is not position-independent:
+# at start it maps one large shared library fewer, looks up none of its symbols and applies no
+# relocations to its own tables. Libraries opened later (ICU, the drawing stack) bring their own
+# shared C++ runtime; nothing of the C++ runtime passes between them. The sanitizer and fuzzing
+# builds keep the shared runtime their own runtimes expect.
+function(pelmaro_quick_start target)
+  if(NOT PELMARO_SANITIZE AND NOT PELMARO_FUZZ)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -no-pie)
+  endif()
+endfunction()
