@@ -45,7 +45,7 @@ struct CodecError {
 // bytes themselves: the unit of the pair (lead, trail) is at
 // [(lead - 0x81) * kGb18030Trails + (trail - 0x40)] for leads 0x81-0xFE and trails 0x40-0xFE, 0 where
 // the pair is no such character. Strict GB 18030 decoding of a text of ASCII and such pairs alone
-// reads through this very table. Null when the converter cannot be opened.
+// reads through this very table (made from ICU's converter when the system is built).
 inline constexpr unsigned kGb18030Trails = 0xFE - 0x40 + 1;
 const char16_t* gb18030PairUnits();
 
