@@ -59,8 +59,9 @@ constexpr std::size_t kMaxStraySequences = 16;
 constexpr uint64_t kReadAheadSize = 256 * 1024;
 constexpr uint64_t kReadAheadBack = 16 * 1024;
 // The contents scan cuts its blocks into about this many runs, of at most so many blocks.
-constexpr std::size_t kScanRuns = 64;
-constexpr std::size_t kScanRunBlocks = 64;
+// (A run's bytes are read into a buffer each thread keeps: a smaller run touches fewer fresh pages.)
+constexpr std::size_t kScanRuns = 128;
+constexpr std::size_t kScanRunBlocks = 32;
 
 bool isUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
@@ -399,6 +400,9 @@ class RunScan {
 template <typename Runs>
 std::vector<FoundTitle> joinRuns(Runs& runs, double fileSize) {
   std::vector<FoundTitle> titles;
+  std::size_t most = 0;
+  for (const auto& each : runs) most += each.scan.found.size() + 1;
+  titles.reserve(most);
   OpenLine carried;  // the line open before the current run
   for (auto& each : runs) {
     RunScan& run = each.scan;
