@@ -1,5 +1,6 @@
 #include "Libraries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -307,15 +308,28 @@ double Font::advance(char32_t c) const {
   return width;
 }
 
+namespace {
+
+// Each character is measured once however often it appears; the sum is taken in the string's order.
+double sumOfAdvances(const Font& font, const std::u32string& chars) {
+  std::u32string distinct(chars);
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  const std::vector<double> widths = font.advances(distinct);
+  double sum = 0;
+  for (char32_t c : chars) sum += widths[std::lower_bound(distinct.begin(), distinct.end(), c) - distinct.begin()];
+  return sum;
+}
+
+}  // namespace
+
 // A string's characters are measured together (one pass for those not cached), then summed in
 // order, as one advance(c) after another would.
 double Font::advance(std::string_view utf8) const {
   std::u32string chars;
   chars.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) chars += nextUtf8(utf8, i);
-  double sum = 0;
-  for (double w : advances(chars)) sum += w;
-  return sum;
+  return sumOfAdvances(*this, chars);
 }
 
 double Font::advance(std::u16string_view s) const {
@@ -329,9 +343,7 @@ double Font::advance(std::u16string_view s) const {
     }
     chars += c;
   }
-  double sum = 0;
-  for (double w : advances(chars)) sum += w;
-  return sum;
+  return sumOfAdvances(*this, chars);
 }
 
 Size Font::sizeOf(std::string_view text) const {
