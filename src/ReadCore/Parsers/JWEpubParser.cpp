@@ -52,13 +52,14 @@ struct ZipCloser {
 // Extracts the archive into `folder` (a fresh, empty folder). Entries whose names are refused,
 // links, devices and encrypted entries are skipped with a log line; a data or CRC error, an
 // unreadable archive or exceeding the limits fails the whole unpack.
-bool unpackArchive(const std::string& bookPath, const fs::path& folder) {
+bool unpackArchive(const std::string& bookPath, const fs::path& folder, const std::function<void()>& opened) {
   const std::string tag = label(bookPath);
   std::unique_ptr<void, ZipCloser> zip(unzOpen64(bookPath.c_str()));
   if (!zip) {
     base::logError(tag + ": not a ZIP archive");
     return false;
   }
+  if (opened) opened();
   if (!base::createDirectories(folder)) return false;
   int rc = unzGoToFirstFile(zip.get());
   std::size_t entries = 0;
@@ -437,7 +438,7 @@ struct JWEpubParser::Impl {
   void reset() { *this = Impl(); }
 
   // Brings the unpack folder up to date with the book file.
-  bool ensureUnpacked() {
+  bool ensureUnpacked(const std::function<void()>& opened) {
     unpacked = false;
     const auto stamp = sourceStamp(filePath);
     if (!stamp) {
@@ -447,7 +448,10 @@ struct JWEpubParser::Impl {
     const fs::path dataDir = epubDataDirectory();
     base::createDirectories(dataDir);
     unzipFilePath = unpackFolderForBook(filePath);
-    if (base::isDirectory(unzipFilePath) && base::readFile(unzipFilePath / kStampFile) == *stamp) return true;
+    if (base::isDirectory(unzipFilePath) && base::readFile(unzipFilePath / kStampFile) == *stamp) {
+      if (opened) opened();
+      return true;
+    }
 
     // Leftovers of an unpack that did not finish are never used.
     const std::string tempPrefix = unzipFilePath.filename().string() + ".unpacking-";
@@ -456,7 +460,7 @@ struct JWEpubParser::Impl {
       if (entry.path().filename().string().rfind(tempPrefix, 0) == 0) base::removeTree(entry.path(), dataDir);
     }
     const fs::path temp = dataDir / (tempPrefix + std::to_string(::getpid()) + "-" + std::to_string(++gUnpackCounter));
-    if (!unpackArchive(filePath, temp) || !base::writeFileAtomically(temp / kStampFile, *stamp)) {
+    if (!unpackArchive(filePath, temp, opened) || !base::writeFileAtomically(temp / kStampFile, *stamp)) {
       base::removeTree(temp, dataDir);
       return false;
     }
@@ -493,10 +497,10 @@ struct JWEpubParser::Impl {
     return std::nullopt;
   }
 
-  bool open(const std::string& path) {
+  bool open(const std::string& path, const std::function<void()>& opened) {
     reset();
     filePath = path;
-    if (!ensureUnpacked()) return false;
+    if (!ensureUnpacked(opened)) return false;
     const std::string tag = label(path);
 
     // The container names the package file.
@@ -722,13 +726,13 @@ fs::path JWEpubParser::unpackFolderForBook(const std::string& fullPath) {
 JWEpubParser::JWEpubParser() : impl_(std::make_unique<Impl>()) { base::createDirectories(epubDataDirectory()); }
 JWEpubParser::~JWEpubParser() = default;
 
-bool JWEpubParser::startParseFile(const std::string& path) {
+bool JWEpubParser::startParseFile(const std::string& path, const std::function<void()>& opened) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (path.empty()) {
     impl_->reset();
     return false;
   }
-  if (!impl_->open(path)) {
+  if (!impl_->open(path, opened)) {
     const bool unpacked = impl_->unpacked;
     impl_->reset();
     impl_->unpacked = unpacked;

@@ -13,6 +13,7 @@
 // not is skipped with a log line.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,7 +47,9 @@ class JWEpubParser : public JWSectionBookParser {
   // Unpacks (when needed) and reads the book. False, with a log line, for an empty path, a
   // file that cannot be read, an archive that cannot be unpacked, or a missing or broken
   // container or package file. True otherwise, also for a book without chapters (no NCX).
-  bool startParseFile(const std::string& path);
+  // `opened` runs once the book's first bytes are read (the archive opened, or the stamp of a
+  // folder unpacked before), before the rest is unpacked and read.
+  bool startParseFile(const std::string& path, const std::function<void()>& opened = {});
 
   // The chapter's text (not starting with its name); nullopt outside 0 .. sectionNum() - 1.
   std::optional<std::u16string> readSectionDataBySectionNum(int64_t n, std::u16string* title = nullptr) override;
