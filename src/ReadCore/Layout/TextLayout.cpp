@@ -468,6 +468,12 @@ TextLayout::LayoutKey TextLayout::layoutKey() const {
 
 void TextLayout::layoutSection(std::u16string_view text, int64_t origin, std::vector<LineInfoPtr>& out) const {
   std::vector<LineInfo> lines;
+  // Room for every line at once (lines of full cells, plus a short last line per paragraph), so
+  // that the lines are not moved while the vector grows.
+  const double cell = chsCharWidth_ + static_cast<double>(charDistance_);
+  const double width = static_cast<double>(totalWidth_ - 2 * marginHorizontal_ + charDistance_);
+  const auto perLine = static_cast<std::size_t>(std::max(1.0, cell > 0 ? width / cell : 1.0));
+  lines.reserve(text.size() / perLine + static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1);
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] <= 0x20) ++i;

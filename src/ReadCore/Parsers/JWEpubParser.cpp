@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <atomic>
 #include <fstream>
+#include <future>
 
 #include <minizip/unzip.h>
 
 #include "Utilites/NSStringEx.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Archive.h"
+#include "base/Dispatch.h"
 #include "base/Files.h"
 #include "base/Hash.h"
 #include "base/Log.h"
@@ -434,6 +436,15 @@ struct JWEpubParser::Impl {
   };
   static constexpr std::size_t kCachedTexts = 4;
   mutable std::vector<CachedText> textCache;  // most recent first
+  // The chapter file read on a worker while the reader lays out the one before it: the next
+  // one in the direction of reading. One at a time.
+  using SharedText = std::shared_ptr<const std::u16string>;
+  struct ReadAhead {
+    fs::path file;
+    std::shared_future<SharedText> text;
+  };
+  mutable std::optional<ReadAhead> readAhead;
+  int64_t lastRead = -1;
 
   void reset() { *this = Impl(); }
 
@@ -667,13 +678,53 @@ struct JWEpubParser::Impl {
       std::rotate(textCache.begin(), it, it + 1);
       return textCache.front().text;
     }
-    auto text = std::make_shared<const std::u16string>(readChapterFile(file, filePath));
+    SharedText text = takeReadAhead(file);
+    if (!text) text = std::make_shared<const std::u16string>(readChapterFile(file, filePath));
     if (textCache.size() == kCachedTexts) textCache.pop_back();
     textCache.insert(textCache.begin(), CachedText{file, text});
     return text;
   }
 
   std::u16string chapterText(std::size_t n) const { return *sharedChapterText(n); }
+
+  // The text the worker read of `file` (waiting for it when it is not done), or null when the
+  // worker read another file or could not finish (its block dropped at shutdown).
+  SharedText takeReadAhead(const fs::path& file) const {
+    if (!readAhead || readAhead->file != file) return nullptr;
+    const std::shared_future<SharedText> text = std::move(readAhead->text);
+    readAhead.reset();
+    try {
+      return text.get();
+    } catch (...) {  // dropped unrun, or failed there: read here
+      return nullptr;
+    }
+  }
+
+  // After chapter n was read: the file of the chapter after it (before it, when reading goes
+  // backward) is read on a worker, unless it is held already or being read.
+  void readAheadFrom(int64_t n) {
+    const int64_t next = n >= lastRead ? n + 1 : n - 1;
+    lastRead = n;
+    if (next < 0 || next >= count()) return;
+    const fs::path& file = chapters[static_cast<std::size_t>(next)].file;
+    for (const auto& cached : textCache) {
+      if (cached.file == file) return;
+    }
+    if (readAhead) {
+      if (readAhead->file == file) return;
+      // One read at a time: a read still running keeps its place.
+      if (readAhead->text.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    }
+    auto promise = std::make_shared<std::promise<SharedText>>();
+    readAhead = ReadAhead{file, promise->get_future().share()};
+    base::async(base::Queue::Default, [promise, file, bookPath = filePath] {
+      try {
+        promise->set_value(std::make_shared<const std::u16string>(readChapterFile(file, bookPath)));
+      } catch (...) {
+        promise->set_exception(std::current_exception());
+      }
+    });
+  }
 
   static std::u16string readChapterFile(const fs::path& file, const std::string& bookPath) {
     bool tooLarge = false;
@@ -745,13 +796,17 @@ std::optional<std::u16string> JWEpubParser::readSectionDataBySectionNum(int64_t 
   std::lock_guard<std::mutex> lock(mutex_);
   if (n < 0 || n >= impl_->count()) return std::nullopt;
   if (title) *title = base::utf8ToUtf16(impl_->chapters[static_cast<std::size_t>(n)].point.text.value_or(""));
-  return impl_->chapterText(static_cast<std::size_t>(n));
+  std::u16string text = impl_->chapterText(static_cast<std::size_t>(n));
+  impl_->readAheadFrom(n);
+  return text;
 }
 
 std::shared_ptr<const std::u16string> JWEpubParser::readSectionText(int64_t n) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (n < 0 || n >= impl_->count()) return nullptr;
-  return impl_->sharedChapterText(static_cast<std::size_t>(n));
+  auto text = impl_->sharedChapterText(static_cast<std::size_t>(n));
+  impl_->readAheadFrom(n);
+  return text;
 }
 
 std::optional<std::u16string> JWEpubParser::readRandomSectionDataFromPercent(double percent, int64_t* offset) {

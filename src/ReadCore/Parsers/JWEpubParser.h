@@ -4,7 +4,8 @@
 // the container, the package (OPF) and the navigation file (NCX) are read with the SAX reader,
 // and the book is offered as chapters addressed by index: the NCX navigation points in play
 // order. A chapter's text is the body of the HTML file its navigation point names, with every
-// tag turned into a line break.
+// tag turned into a line break. The texts of the last chapter files read are kept, and once a
+// chapter is read the file of the next one in the direction of reading is read on a worker.
 //
 // Unpacking goes into a temporary folder beside the book's folder, renamed into place only when
 // every entry was written: a failed unpack is never reused, and a book file that changed since
