@@ -8,8 +8,6 @@
 // any thread; work that needs the font map (a first measurement of a character, text layout)
 // is run on the main thread by base::sync(base::Queue::Main, ...) when asked elsewhere, so a
 // worker must not ask while main waits for it. Advances are cached per font and per character.
-// The font system may instead be started on a worker (FontRegistry::startInBackground), which
-// owns it until it is done; the main thread's first use waits for that.
 #include <memory>
 #include <optional>
 #include <string>
