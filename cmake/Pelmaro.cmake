@@ -38,3 +38,22 @@ function(pelmaro_test)
   target_compile_options(${T_NAME} PRIVATE -g0)
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# pelmaro_quick_start(<target>): a program started once per command that reads a book (the page
+# tool, the reading-core benchmark) takes the C++ runtime into itself and is not position-independent:
+# at start it maps one large shared library fewer, looks up none of its symbols and applies no
+# relocations to its own tables. Libraries opened later (ICU, the drawing stack) bring their own
+# shared C++ runtime; nothing of the C++ runtime passes between them. The sanitizer and fuzzing
+# builds keep the shared runtime their own runtimes expect.
+# The zip reader and zlib, small C libraries, are taken in as well where their archives are
+# installed. Nothing taken in is exported: a library opened later that uses zlib finds its own.
+find_library(PELMARO_MINIZIP_ARCHIVE libminizip.a)
+find_library(PELMARO_ZLIB_ARCHIVE libz.a)
+function(pelmaro_quick_start target)
+  if(NOT PELMARO_SANITIZE AND NOT PELMARO_FUZZ)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -no-pie -Wl,--exclude-libs,ALL)
+    if(PELMARO_MINIZIP_ARCHIVE AND PELMARO_ZLIB_ARCHIVE)
+      target_link_libraries(${target} PRIVATE ${PELMARO_MINIZIP_ARCHIVE} ${PELMARO_ZLIB_ARCHIVE})
+    endif()
+  endif()
+endfunction()

@@ -402,15 +402,19 @@ void showPages(const Options& o, const std::string& path, const QuietLog& quietL
   appendf(r.timing, "ms_all_pages %.2f\n", msSince(tPages));
 }
 
-// Lists the book's contents as the reader makes them.
-void listContents(const std::string& path, Report& r) {
+// Lists the book's contents as the reader makes them (only their number when quiet).
+void listContents(const Options& o, const std::string& path, Report& r) {
   const auto tContents = std::chrono::steady_clock::now();
   const auto titles = TextReader::bookContents(path, std::make_shared<XRBook>());
   if (!titles) r.opened = false;
+  r.chapters = 0;
   if (r.opened) {
-    for (const auto& title : *titles) r.entries.push_back({title->name(), title->percent()});
+    r.chapters = static_cast<long long>(titles->size());
+    if (!o.quiet) {
+      r.entries.reserve(titles->size());
+      for (const auto& title : *titles) r.entries.push_back({title->name(), title->percent()});
+    }
   }
-  r.chapters = static_cast<long long>(r.entries.size());
   appendf(r.timing, "ms_contents %.2f\n", msSince(tContents));
 }
 
@@ -477,7 +481,7 @@ int main(int argc, char** argv) {
   QuietLog quietLog;
   Report report;
   if (o.mode != PageMode::None) showPages(o, path, quietLog, tStart, report);
-  if (o.contents) listContents(path, report);
+  if (o.contents) listContents(o, path, report);
   base::shutdown();
   quietLog.restore();
   if (!scratch.empty()) {

@@ -1,7 +1,7 @@
 #include "ReadCore/Parsers/JWTxtParser.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,29 +37,6 @@ enum class Codec {
   Iso2022,   // ISO-2022-CN: designations and SO/SI, state carried across blocks
 };
 
-// A read-only mapping of a whole file, unmapped when it goes; data() is null when the file
-// cannot be mapped (or is empty). Pages are read in on first touch, by whichever core touches
-// them, and nothing is copied.
-class FileMapping {
- public:
-  FileMapping(int fd, uint64_t size) : size_(static_cast<std::size_t>(size)) {
-    if (fd < 0 || size == 0) return;
-    // The scan reads every page: mapped in at once rather than one fault at a time.
-    void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (p != MAP_FAILED) data_ = static_cast<const char*>(p);
-  }
-  ~FileMapping() {
-    if (data_) ::munmap(const_cast<char*>(data_), size_);
-  }
-  FileMapping(const FileMapping&) = delete;
-  FileMapping& operator=(const FileMapping&) = delete;
-  const char* data() const { return data_; }
-
- private:
-  const char* data_ = nullptr;
-  std::size_t size_ = 0;
-};
-
 // A character boundary, with the bytes a decoder must see before it to be in the state the
 // file is in there (only the 7-bit encodings carry a state).
 struct Boundary {
@@ -76,11 +53,15 @@ constexpr uint64_t kStateCheckpointBytes = 64 * 1024;
 constexpr std::size_t kUtf8StrayShare = 16;
 // A block with at most this many bad sequences reads with U+FFFD in their place.
 constexpr std::size_t kMaxStraySequences = 16;
-constexpr uint64_t kReadAheadSize = 1024 * 1024;
-constexpr uint64_t kReadAheadBack = 64 * 1024;
+// The contents scan reads the file through small buffers used again and again: on this kind of
+// machine a page touched for the first time (of a mapping, or of fresh memory) costs more than
+// copying it, so a buffer that stays in the cache beats mapping the whole file.
+constexpr uint64_t kReadAheadSize = 256 * 1024;
+constexpr uint64_t kReadAheadBack = 16 * 1024;
 // The contents scan cuts its blocks into about this many runs, of at most so many blocks.
-constexpr std::size_t kScanRuns = 64;
-constexpr std::size_t kScanRunBlocks = 64;
+// (A run's bytes are read into a buffer each thread keeps: a smaller run touches fewer fresh pages.)
+constexpr std::size_t kScanRuns = 128;
+constexpr std::size_t kScanRunBlocks = 32;
 
 bool isUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
@@ -224,9 +205,12 @@ struct OpenLine {
   uint64_t length = 0;
   std::u16string head;
 
-  void append(std::u16string_view text) {
-    length += text.size();
-    if (head.size() < kLongestTitle) head.append(text.substr(0, kLongestTitle - head.size()));
+  // Units the head can still take.
+  std::size_t room() const { return head.size() < kLongestTitle ? kLongestTitle - head.size() : 0; }
+  // Appends `units` units, of which `first` holds at least the first room() ones.
+  void append(std::size_t units, std::u16string_view first) {
+    length += units;
+    if (head.size() < kLongestTitle) head.append(first.substr(0, kLongestTitle - head.size()));
   }
   void append(const OpenLine& more) {
     length += more.length;
@@ -248,46 +232,156 @@ void testLine(std::u16string_view text, uint64_t length, uint64_t pos, int64_t o
     out.push_back({std::move(name), pos, offset, std::clamp(percent, 0.0, 100.0)});
 }
 
+// A block's text decoded whole, as the scan reads it.
+class WholeText {
+ public:
+  explicit WholeText(std::u16string_view text) : text_(text) {}
+  std::size_t size() const { return text_.size(); }
+  // The index of the first "\n" at or after `from`; npos when there is none.
+  std::size_t newlineFrom(std::size_t from) const { return text_.find(u'\n', from); }
+  // Units [from, to), at most `most` of them; `from` is 0 or just after a "\n". Good until the
+  // next call.
+  std::u16string_view part(std::size_t from, std::size_t to, std::size_t most) const {
+    return text_.substr(from, std::min(to - from, most));
+  }
+  // Whether the whole line of units [from, to) can hold a title (here: it is to be tested).
+  bool mayBeTitle(std::size_t, std::size_t) const { return true; }
+
+ private:
+  std::u16string_view text_;
+};
+
+// A block of GB 18030 text made of ASCII and one-unit pairs alone (nearly every Chinese book),
+// read from its bytes: one pass finds its length in units and its line ends and notes the lines
+// with a "第" (no title is without one); only the parts the scan keeps are decoded. Its text is
+// the text strict decoding makes of the block, which reads through the same table.
+class GbPairText {
+ public:
+  // Reads the block; false when it holds anything else (it is then decoded whole).
+  bool read(std::string_view bytes, const char16_t* pairs) {
+    bytes_ = bytes;
+    pairs_ = pairs;
+    newlines_.clear();
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = begin + bytes.size();
+    std::size_t units = 0;
+    bool di = false;
+    for (const unsigned char* p = begin; p < end;) {
+      const unsigned lead = *p;
+      if (lead < 0x80) {
+        if (lead == '\n') {
+          newlines_.push_back({units, static_cast<std::size_t>(p - begin), di});
+          di = false;
+        }
+        ++units;
+        ++p;
+        continue;
+      }
+      const char16_t unit = pairAt(p, end);
+      if (unit == 0) return false;
+      di |= unit == u'第';
+      ++units;
+      p += 2;
+    }
+    units_ = units;
+    return true;
+  }
+
+  std::size_t size() const { return units_; }
+  std::size_t newlineFrom(std::size_t from) const {
+    const auto it = lineEndFrom(from);
+    return it == newlines_.end() ? std::u16string_view::npos : it->unit;
+  }
+  std::u16string_view part(std::size_t from, std::size_t to, std::size_t most) const {
+    const std::size_t count = std::min(to - from, most);
+    scratch_.clear();
+    if (count == 0) return {};
+    // `from` starts the block or follows a "\n", whose byte is known.
+    const std::size_t at = from == 0 ? 0 : lineEndFrom(from - 1)->byte + 1;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + at;
+    const auto* const end = reinterpret_cast<const unsigned char*>(bytes_.data()) + bytes_.size();
+    while (scratch_.size() < count) {
+      if (*p < 0x80) {
+        scratch_.push_back(static_cast<char16_t>(*p++));
+      } else {
+        scratch_.push_back(pairAt(p, end));
+        p += 2;
+      }
+    }
+    return scratch_;
+  }
+  bool mayBeTitle(std::size_t, std::size_t to) const { return lineEndFrom(to)->di; }
+
+ private:
+  struct LineEnd {
+    std::size_t unit;  // of the "\n"
+    std::size_t byte;
+    bool di;  // the line it ends holds a "第"
+  };
+
+  // The unit of the pair at `p` (a lead byte), 0 when it is none.
+  char16_t pairAt(const unsigned char* p, const unsigned char* end) const {
+    if (p[0] < 0x81 || p[0] > 0xFE || end - p < 2 || p[1] < 0x40 || p[1] > 0xFE) return 0;
+    return pairs_[(p[0] - 0x81u) * base::kGb18030Trails + (p[1] - 0x40u)];
+  }
+  std::vector<LineEnd>::const_iterator lineEndFrom(std::size_t from) const {
+    return std::lower_bound(newlines_.begin(), newlines_.end(), from,
+                            [](const LineEnd& e, std::size_t unit) { return e.unit < unit; });
+  }
+
+  std::string_view bytes_;
+  const char16_t* pairs_ = nullptr;
+  std::size_t units_ = 0;
+  std::vector<LineEnd> newlines_;
+  mutable std::u16string scratch_;
+};
+
 // The scan of one run of consecutive blocks.
 class RunScan {
  public:
   explicit RunScan(double fileSize) : fileSize_(fileSize) {}
 
-  void feed(const ScanBlock& block, std::u16string_view text) {
+  template <typename Text>
+  void feed(const ScanBlock& block, const Text& text) {
+    const std::size_t size = text.size();
+    constexpr std::size_t npos = std::u16string_view::npos;
     std::size_t from = 0;
     if (!firstEnded) {
       // The run's first line, as if nothing came before the run.
-      if (open.length == 0 && !text.empty()) open = OpenLine{block.start, 0, 0, {}};
-      const std::size_t nl = text.find(u'\n');
-      if (nl == std::u16string_view::npos) {
-        open.append(text);
+      if (open.length == 0 && size > 0) open = OpenLine{block.start, 0, 0, {}};
+      const std::size_t nl = text.newlineFrom(0);
+      if (nl == npos) {
+        open.append(size, text.part(0, size, open.room()));
         return;
       }
       firstBefore = open.length;
-      open.append(text.substr(0, nl));
+      open.append(nl, text.part(0, nl, open.room()));
       first = std::move(open);
       firstEnd = block;
       firstEnded = true;
       from = nl + 1;
     } else if (open.length > 0) {
-      const std::size_t nl = text.find(u'\n');
-      if (nl == std::u16string_view::npos) {
-        open.append(text);
+      const std::size_t nl = text.newlineFrom(0);
+      if (nl == npos) {
+        open.append(size, text.part(0, size, open.room()));
         return;
       }
       const uint64_t before = open.length;
-      open.append(text.substr(0, nl));
+      open.append(nl, text.part(0, nl, open.room()));
       testLine(open.head, open.length, open.pos, open.offset,
                percentIn(block, -static_cast<int64_t>(before), fileSize_), found);
       from = nl + 1;
     }
-    for (std::size_t nl = text.find(u'\n', from); nl != std::u16string_view::npos; nl = text.find(u'\n', from)) {
-      const auto i = static_cast<int64_t>(from);
-      testLine(text.substr(from, nl - from), nl - from, block.start, i, percentIn(block, i, fileSize_), found);
+    for (std::size_t nl = text.newlineFrom(from); nl != npos; nl = text.newlineFrom(from)) {
+      const std::size_t length = nl - from;
+      if (length >= kShortestTitle && length <= kLongestTitle && text.mayBeTitle(from, nl)) {
+        const auto i = static_cast<int64_t>(from);
+        testLine(text.part(from, nl, kLongestTitle), length, block.start, i, percentIn(block, i, fileSize_), found);
+      }
       from = nl + 1;
     }
     open = OpenLine{block.start, static_cast<int64_t>(from), 0, {}};
-    open.append(text.substr(from));
+    open.append(size - from, text.part(from, size, kLongestTitle));
   }
 
   // Whether a "\n" ended the run's first line; until then `open` is the run so far.
@@ -306,6 +400,9 @@ class RunScan {
 template <typename Runs>
 std::vector<FoundTitle> joinRuns(Runs& runs, double fileSize) {
   std::vector<FoundTitle> titles;
+  std::size_t most = 0;
+  for (const auto& each : runs) most += each.scan.found.size() + 1;
+  titles.reserve(most);
   OpenLine carried;  // the line open before the current run
   for (auto& each : runs) {
     RunScan& run = each.scan;
@@ -379,11 +476,20 @@ struct JobBoard {
   }
 };
 
+// The cores this process may run on (its affinity, which may be fewer than the machine's).
+uint64_t usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<uint64_t>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // A board with a helper per core beside the caller, but no more than the `jobs` expected beside
 // the caller's own (a small book is scanned by the caller alone, without waking the queue).
 std::shared_ptr<JobBoard> openJobBoard(uint64_t jobs) {
   auto board = std::make_shared<JobBoard>();
-  const uint64_t cores = std::max(1u, std::thread::hardware_concurrency()) - 1;
+  const uint64_t cores = usableCores() - 1;
   const auto helpers = static_cast<unsigned>(std::min(cores, jobs > 0 ? jobs - 1 : 0));
   for (unsigned i = 0; i < helpers; ++i) base::async(base::Queue::Default, [board] { board->help(); });
   return board;
@@ -478,9 +584,6 @@ struct JWTxtParser::Impl {
   std::deque<uint64_t> positions;
   // Boundaries already found, with the 7-bit state there: reading on from one needs no rescan.
   mutable std::map<uint64_t, SevenBitState> stateCache;
-  // The whole file, mapped while the contents scan runs (null when it cannot be mapped: the
-  // scan then reads through the read-ahead buffer). Read-only, so any thread may read it.
-  const char* scanMap = nullptr;
   // The read-ahead buffer of the contents scan (used by the scanning thread alone).
   bool readAheadOn = false;
   mutable std::string readAhead;
@@ -521,37 +624,34 @@ struct JWTxtParser::Impl {
   }
 
   // Bytes [from, to) of the file. While the contents scan walks the block boundaries through
-  // the file, the many small reads of the alignment are served from one large buffer.
+  // the file, the many small reads of the alignment are served from one buffer.
   std::string readBytes(uint64_t from, uint64_t to) const {
-    if (scanMap) return std::string(mappedBytes(from, to));
-    return bufferedBytes(from, to);
+    if (const auto view = bufferedView(from, to)) return std::string(*view);
+    return readBytesDirect(from, to);
   }
 
-  // The same as a view: of the mapping while there is one (nothing copied), else of `storage`.
+  // The same as a view: of the read-ahead buffer while the scan runs (good until the next
+  // read), else of `storage`.
   std::string_view viewBytes(uint64_t from, uint64_t to, std::string& storage) const {
-    if (scanMap) return mappedBytes(from, to);
-    storage = bufferedBytes(from, to);
+    if (const auto view = bufferedView(from, to)) return *view;
+    storage = readBytesDirect(from, to);
     return storage;
   }
 
-  std::string bufferedBytes(uint64_t from, uint64_t to) const {
-    if (!readAheadOn) return readBytesDirect(from, to);
+  // Bytes [from, to), cut to the file's size, in the read-ahead buffer (filled anew when they
+  // are not all there); nullopt when there is no buffer or the file reads short.
+  std::optional<std::string_view> bufferedView(uint64_t from, uint64_t to) const {
+    if (!readAheadOn) return std::nullopt;
     to = std::min(to, fileSize);
-    if (from >= to) return {};
+    if (from >= to) return std::string_view();
     if (from < readAheadStart || to > readAheadStart + readAhead.size()) {
       const uint64_t back = std::min<uint64_t>(from, kReadAheadBack);
       readAheadStart = from - back;
       readInto(readAhead, readAheadStart, std::max(to, from + kReadAheadSize));
-      if (to > readAheadStart + readAhead.size()) return readBytesDirect(from, to);  // a short read
+      if (to > readAheadStart + readAhead.size()) return std::nullopt;  // a short read
     }
-    return readAhead.substr(static_cast<std::size_t>(from - readAheadStart), static_cast<std::size_t>(to - from));
-  }
-
-  // Bytes [from, to) of the mapped file, cut to its size.
-  std::string_view mappedBytes(uint64_t from, uint64_t to) const {
-    to = std::min(to, fileSize);
-    if (from >= to) return {};
-    return {scanMap + from, static_cast<std::size_t>(to - from)};
+    return std::string_view(readAhead).substr(static_cast<std::size_t>(from - readAheadStart),
+                                              static_cast<std::size_t>(to - from));
   }
 
   // ---- The position list.
@@ -877,16 +977,28 @@ struct JWTxtParser::Impl {
       RunScan scan;
     };
     std::deque<Run> runs;  // elements stay in place while more are added
-    const auto scanRun = [this](Run& run) {
+    // Blocks of GB text are read from their bytes while strict decoding would read them
+    // through the pairs' table (the first encoding tried is GB 18030).
+    const char16_t* pairs = codec == Codec::GbTrials && base::gbTrialOrder().front() == base::TextEncoding::Gb18030
+                                ? base::gb18030PairUnits()
+                                : nullptr;
+    const auto scanRun = [this, pairs](Run& run) {
       const uint64_t from = run.blocks.front().first.pos;
-      std::string read;
-      if (!scanMap) read = readBytesDirect(from, run.blocks.back().second);
-      const std::string_view bytes = scanMap ? mappedBytes(from, run.blocks.back().second) : std::string_view(read);
+      // Each thread reads its runs into one buffer of its own, kept for the next run.
+      thread_local std::string read;
+      readInto(read, from, run.blocks.back().second);
+      const std::string_view bytes = read;
       for (const auto& [start, end] : run.blocks) {
         const std::size_t at = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(start.pos - from));
         const std::size_t to = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(end - from));
-        const std::u16string text = decodeOrFail(start, bytes.substr(at, to - at), end >= fileSize);
-        run.scan.feed(ScanBlock{start.pos, end - start.pos, text.size()}, text);
+        const std::string_view blockBytes = bytes.substr(at, to - at);
+        thread_local GbPairText gbText;
+        if (pairs && gbText.read(blockBytes, pairs)) {
+          run.scan.feed(ScanBlock{start.pos, end - start.pos, gbText.size()}, gbText);
+          continue;
+        }
+        const std::u16string text = decodeOrFail(start, blockBytes, end >= fileSize);
+        run.scan.feed(ScanBlock{start.pos, end - start.pos, text.size()}, WholeText(text));
       }
     };
     const auto board = openJobBoard((estimate + perRun - 1) / perRun);
@@ -897,12 +1009,6 @@ struct JWTxtParser::Impl {
       Run* run = &runs.back();
       board->post([run, &scanRun] { scanRun(*run); });
     };
-    const FileMapping mapping(fd, fileSize);
-    scanMap = mapping.data();
-    struct ForgetMapping {
-      const char*& map;
-      ~ForgetMapping() { map = nullptr; }
-    } forget{scanMap};
     readAheadOn = true;
     while (auto block = advanceForward()) {
       blocks.push_back(std::move(*block));

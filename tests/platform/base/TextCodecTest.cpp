@@ -150,11 +150,19 @@ TEST_F(CodecsTest, Gb18030DecodesAsTheConverterAlone) {
                   << (actual ? "" : ": the decoder refuses them");
     return false;
   };
-  // Every byte and every pair, after ASCII text.
+  // Every byte and every pair, after ASCII text; the table the scans read pairs through holds
+  // a pair's unit exactly where the converter makes one unit of it.
+  const char16_t* pairs = base::gb18030PairUnits();
+  ASSERT_NE(pairs, nullptr);
   for (unsigned lead = 0; lead < 0x100; ++lead) {
     if (!check(std::string("ab") + static_cast<char>(lead))) break;
     for (unsigned trail = 0; trail < 0x100; ++trail) {
-      if (!check(std::string("ab") + static_cast<char>(lead) + static_cast<char>(trail))) return;
+      const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+      if (!check("ab" + pair)) return;
+      if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE) continue;
+      const auto one = viaConverter(pair);
+      const char16_t expected = one && one->size() == 1 ? (*one)[0] : 0;
+      ASSERT_EQ(pairs[(lead - 0x81) * base::kGb18030Trails + (trail - 0x40)], expected) << lead << " " << trail;
     }
   }
   // Random texts of ASCII, pairs, four-byte characters and stray bytes (a fixed seed).

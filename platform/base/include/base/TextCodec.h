@@ -41,6 +41,14 @@ struct CodecError {
   std::size_t offset = 0;
 };
 
+// GB 18030's two-byte characters that are one UTF-16 unit each, as a table for scans that walk GB
+// bytes themselves: the unit of the pair (lead, trail) is at
+// [(lead - 0x81) * kGb18030Trails + (trail - 0x40)] for leads 0x81-0xFE and trails 0x40-0xFE, 0 where
+// the pair is no such character. Strict GB 18030 decoding of a text of ASCII and such pairs alone
+// reads through this very table (made from ICU's converter when the system is built).
+inline constexpr unsigned kGb18030Trails = 0xFE - 0x40 + 1;
+const char16_t* gb18030PairUnits();
+
 // Bytes in `encoding` to text. nullopt on the first invalid, unmappable or truncated sequence.
 // UTF-8 refuses overlong forms, surrogates and values above U+10FFFF; plain ASCII is valid.
 // A byte-order mark is kept as U+FEFF (callers that detect it skip it themselves).

@@ -1,6 +1,8 @@
 #include "codecs/IcuLibrary.h"
 // (first: it reads the ICU headers before redirecting ICU's names)
 #include "base/TextCodec.h"
+// kGb18030PairTable, made when the system is built (platform/base/generate/gb18030_pairs.cpp)
+#include "Gb18030PairTable.inc"
 
 #include <algorithm>
 #include <array>
@@ -246,19 +248,21 @@ std::optional<std::size_t> eucCnBadLead(std::string_view bytes) {
   return std::nullopt;
 }
 
-// GB 18030's one- and two-byte characters, read through a table that ICU's converter fills on
-// first use. A text with anything else (a four-byte character, a byte no character starts with,
-// a character cut at the end) is left to the converter whole, so both read every text alike.
+// GB 18030's one- and two-byte characters, read through a table made from ICU's converter when
+// the system is built (no ICU is opened for them). A text with anything else (a four-byte
+// character, a byte no character starts with, a character cut at the end) is left to the
+// converter whole, so both read every text alike.
 class Gb18030Pairs {
  public:
-  // Null when the converter cannot be opened or reads ASCII otherwise than as itself.
-  static const Gb18030Pairs* shared() {
-    static const std::unique_ptr<const Gb18030Pairs> table = build();
-    return table.get();
-  }
+  static constexpr unsigned kFirstLead = 0x81, kLastLead = 0xFE, kFirstTrail = 0x40, kLastTrail = 0xFE;
+  static constexpr unsigned kTrails = kLastTrail - kFirstTrail + 1;
+  static_assert(kTrails == kGb18030Trails);
+  static_assert(std::size(kGb18030PairTable) == (kLastLead - kFirstLead + 1) * kTrails);
+
+  static const char16_t* units() { return kGb18030PairTable; }
 
   // The text, or nullopt when it holds more than the table knows.
-  std::optional<std::u16string> decode(std::string_view bytes) const {
+  static std::optional<std::u16string> decode(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');  // no character is shorter than a unit
     char16_t* o = out.data();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -273,7 +277,7 @@ class Gb18030Pairs {
       if (lead < kFirstLead || lead > kLastLead || end - p < 2) return std::nullopt;
       const unsigned trail = p[1];
       if (trail < kFirstTrail || trail > kLastTrail) return std::nullopt;
-      const char16_t unit = pairs_[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
+      const char16_t unit = kGb18030PairTable[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
       if (unit == 0) return std::nullopt;
       *o++ = unit;
       p += 2;
@@ -281,74 +285,11 @@ class Gb18030Pairs {
     out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
   }
-
- private:
-  static constexpr unsigned kFirstLead = 0x81, kLastLead = 0xFE, kFirstTrail = 0x40, kLastTrail = 0xFE;
-  static constexpr unsigned kTrails = kLastTrail - kFirstTrail + 1;
-
-  // What the converter makes of `bytes`, strictly; nullopt when it refuses them.
-  static std::optional<std::u16string> convert(UConverter* cnv, std::string_view bytes) {
-    ucnv_reset(cnv);
-    std::u16string out(bytes.size() + 1, u'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    const char* source = bytes.data();
-    UChar* target = reinterpret_cast<UChar*>(out.data());
-    ucnv_toUnicode(cnv, &target, target + out.size(), &source, bytes.data() + bytes.size(), nullptr, true, &status);
-    if (U_FAILURE(status)) return std::nullopt;
-    out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar*>(out.data())));
-    return out;
-  }
-
-  static std::unique_ptr<const Gb18030Pairs> build() {
-    UErrorCode status = U_ZERO_ERROR;
-    const ConverterPtr cnv(ucnv_open(icuName(TextEncoding::Gb18030), &status));
-    if (U_FAILURE(status) || !cnv) return nullptr;
-    ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    ucnv_setFallback(cnv.get(), false);
-    if (U_FAILURE(status)) return nullptr;
-    std::string ascii(0x80, '\0');
-    for (unsigned c = 0; c < 0x80; ++c) ascii[c] = static_cast<char>(c);
-    const auto asciiText = convert(cnv.get(), ascii);
-    if (!asciiText || asciiText->size() != ascii.size()) return nullptr;
-    for (unsigned c = 0; c < 0x80; ++c) {
-      if ((*asciiText)[c] != c) return nullptr;
-    }
-    auto table = std::make_unique<Gb18030Pairs>();
-    std::string row;
-    for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
-      char16_t* units = &table->pairs_[(lead - kFirstLead) * kTrails];
-      // A whole row at once (0x7F is no trail byte); a row the converter refuses, pair by pair
-      // (0 stays where it refuses one, or makes other than one unit of it).
-      row.clear();
-      for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
-        if (trail == 0x7F) continue;
-        row += static_cast<char>(lead);
-        row += static_cast<char>(trail);
-      }
-      if (const auto text = convert(cnv.get(), row); text && text->size() == kTrails - 1) {
-        for (unsigned trail = kFirstTrail, k = 0; trail <= kLastTrail; ++trail) {
-          if (trail != 0x7F) units[trail - kFirstTrail] = (*text)[k++];
-        }
-        continue;
-      }
-      for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
-        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        if (const auto text = convert(cnv.get(), std::string_view(pair, 2)); text && text->size() == 1) {
-          units[trail - kFirstTrail] = (*text)[0];
-        }
-      }
-    }
-    return table;
-  }
-
-  std::array<char16_t, (kLastLead - kFirstLead + 1) * kTrails> pairs_{};
 };
 
 std::optional<std::u16string> icuDecode(std::string_view bytes, TextEncoding encoding, CodecError* error) {
   if (encoding == TextEncoding::Gb18030) {
-    if (const Gb18030Pairs* pairs = Gb18030Pairs::shared()) {
-      if (auto text = pairs->decode(bytes)) return text;
-    }
+    if (auto text = Gb18030Pairs::decode(bytes)) return text;
   }
   if (encoding == TextEncoding::EucCn) {
     if (auto bad = eucCnBadLead(bytes)) {
@@ -450,6 +391,8 @@ const char* encodingName(TextEncoding encoding) {
 }
 
 std::span<const TextEncoding> gbTrialOrder() { return kGbOrder; }
+
+const char16_t* gb18030PairUnits() { return Gb18030Pairs::units(); }
 
 bool isValidUtf8(std::string_view bytes, CodecError* error) {
   for (std::size_t i = 0; i < bytes.size();) {

@@ -721,6 +721,18 @@ TEST_F(TxtParserTest, ContentsScanFindsWhatTheBlockByBlockReadingFinds) {
   rows.push_back({"mixed UTF-8", encode(mixed, base::TextEncoding::Utf8)});
   rows.push_back({"mixed UTF-8 with a mark", "\xEF\xBB\xBF" + encode(mixed, base::TextEncoding::Utf8)});
   rows.push_back({"mixed GB 18030", encode(mixed, base::TextEncoding::Gb18030)});
+  // GB 18030 of one- and two-byte characters alone (most Chinese books), read from the bytes;
+  // then the same with a stray byte in some blocks, which are decoded whole (with U+FFFD).
+  std::u16string pairsOnly = mixedBook(13, 150000);
+  std::erase_if(pairsOnly, [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; });
+  const std::string pairBytes = encode(pairsOnly, base::TextEncoding::Gb18030);
+  rows.push_back({"GB 18030 of two-byte characters", pairBytes});
+  std::string stray = pairBytes;
+  for (std::size_t at = 5000; at < stray.size(); at += 23456) {
+    while (at < stray.size() && stray[at] != '\n') ++at;  // after a line end: no character is cut
+    if (at + 1 < stray.size()) stray[at + 1] = '\x80';
+  }
+  rows.push_back({"GB 18030 with stray bytes", stray});
   rows.push_back({"mixed UTF-16 LE", "\xFF\xFE" + encode(mixed, base::TextEncoding::Utf16LE)});
   rows.push_back({"mixed UTF-16 BE", "\xFE\xFF" + encode(mixed, base::TextEncoding::Utf16BE)});
   std::u16string gbkMixed = mixedBook(11, 120000);
