@@ -21,6 +21,7 @@
 // Exit status: 0 on success, 1 when the book cannot be opened or read, 2 for a usage error.
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -448,6 +449,12 @@ int main(int argc, char** argv) {
   const std::optional<Options> options = parseArguments(argc, argv);
   if (!options) return usage();
   const Options& o = *options;
+  // A run holds a few large, short-lived allocations at a time (section texts, their line
+  // blocks): memory freed stays with the process for the next one rather than going back to
+  // the system and being faulted in afresh.
+  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  ::mallopt(M_TOP_PAD, 16 << 20);
   base::setMainThread();
   if (o.isolatedFonts && !gfx::FontRegistry::useIsolatedFontSet()) {
     std::fprintf(stderr, "pelmaro-pages: the system font file %s is missing\n",

@@ -212,6 +212,31 @@ PangoLayout* measuringLayout(const FontData& data) {
   return layout;
 }
 
+// The width of the first tab stop of a measuring layout of the font: eight spaces of the font
+// shaped with the layout's defaults (the font alone, no features of ours), as the layout
+// itself measures its tab stops (main thread).
+double tabStopWidth(const FontData& data) {
+  PangoAttrList* attrs = pango_attr_list_new();
+  PangoFontDescription* d = fonts::newDescription(data);
+  pango_attr_list_insert(attrs, pango_attr_font_desc_new(d));
+  pango_font_description_free(d);
+  GList* items = pango_itemize(fonts::context(), " ", 0, 1, attrs, nullptr);
+  int width = 0;
+  if (items) {
+    auto* item = static_cast<PangoItem*>(items->data);
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    pango_shape_with_flags("        ", 8, "        ", 8, &item->analysis, glyphs, PANGO_SHAPE_NONE);
+    width = pango_glyph_string_get_width(glyphs);
+    pango_glyph_string_free(glyphs);
+  }
+  for (GList* l = items; l; l = l->next) pango_item_free(static_cast<PangoItem*>(l->data));
+  g_list_free(items);
+  pango_attr_list_unref(attrs);
+  // A font without a usable space still gets tab stops.
+  if (width <= 0) width = 50 * PANGO_SCALE;
+  return width / double(PANGO_SCALE);
+}
+
 }  // namespace
 
 std::vector<double> Font::advances(std::u32string_view chars) const {
@@ -236,16 +261,34 @@ std::vector<double> Font::advances(std::u32string_view chars) const {
   if (missing.empty()) return out;
   // Each character is itemized (font chosen, fallback included) and shaped on its own, as a
   // measuring layout of that character alone does, without the layout's line extents and
-  // font metrics. A tab, whose width a layout sets to the next tab stop, goes through advance().
+  // font metrics. A tab takes what a layout gives a tab that starts a line: the first tab
+  // stop, as wide as eight spaces of the font shaped the way the layout shapes them.
   std::vector<std::size_t> measured;
-  std::vector<std::size_t> oneByOne;
+  std::vector<std::size_t> tabs;
   for (std::size_t i : missing) {
     if (takesNoRoom(chars[i])) continue;
-    (chars[i] == '\t' ? oneByOne : measured).push_back(i);
+    (chars[i] == '\t' ? tabs : measured).push_back(i);
   }
   uint64_t gen = 0;
   runOnMain([&] {
     gen = fonts::generation();
+    // What a start of the font system on a worker measured while this call waited for it.
+    auto takeCached = [&](std::vector<std::size_t>& indexes) {
+      std::lock_guard<std::mutex> lock(cache.mutex);
+      if (cache.generation != gen) return;
+      std::erase_if(indexes, [&](std::size_t i) {
+        const auto it = cache.advances.find(chars[i]);
+        if (it == cache.advances.end()) return false;
+        out[i] = it->second;
+        return true;
+      });
+    };
+    takeCached(tabs);
+    takeCached(measured);
+    if (!tabs.empty()) {
+      const double width = tabStopWidth(*data_);
+      for (std::size_t i : tabs) out[i] = width;
+    }
     if (measured.empty()) return;
     PangoAttrList* attrs = pango_attr_list_new();
     PangoFontDescription* d = fonts::newDescription(*data_);
@@ -270,7 +313,6 @@ std::vector<double> Font::advances(std::u32string_view chars) const {
     pango_glyph_string_free(glyphs);
     pango_attr_list_unref(attrs);
   });
-  for (std::size_t i : oneByOne) out[i] = advance(chars[i]);
   std::lock_guard<std::mutex> lock(cache.mutex);
   if (cache.generation == gen) {
     for (std::size_t i : missing) cache.advances.emplace(chars[i], out[i]);

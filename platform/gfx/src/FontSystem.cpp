@@ -1,8 +1,12 @@
 // The font map, the measuring context and the font set (system or isolated, plus run-time
-// registrations). Everything here runs on the main thread.
+// registrations). Everything here runs on the main thread, but for a start on a worker
+// (prepareInBackground): the worker then owns the font system until it is done, and the main
+// thread waits for it before its own first use.
 #include "Libraries.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 
 #include "Internal.h"
@@ -58,6 +62,80 @@ struct FontSystem {
 
 std::atomic<uint64_t> gGeneration{1};
 
+// Who may use the font system. Unstarted, it is started either by its first use on the main
+// thread, which takes it for main for good, or on a worker (FontRegistry::startInBackground),
+// which owns it until it is done; main's first use waits for that. Main may change the font
+// set before the start (fontconfig only, no font map yet) without taking it: a start on a
+// worker can still come after that, never during it.
+enum class Owner { Unstarted, MainBeforeStart, Worker, Free, Main };
+struct Ownership {
+  std::mutex mutex;
+  std::condition_variable done;
+  Owner owner = Owner::Unstarted;
+  std::atomic<bool> mainOwns{false};  // the fast path once main owns it
+};
+
+Ownership& ownership() {
+  static Ownership* o = new Ownership();  // a worker may still finish while statics go
+  return *o;
+}
+
+// Set on the worker that starts the font system, while it does.
+thread_local bool tStartingWorker = false;
+// The depth of font work running on main (runOnMain blocks inside each other).
+thread_local int tMainDepth = 0;
+
+// Makes the font system main's own for good, waiting for a start on a worker to finish first.
+// Main thread.
+void takeForMain() {
+  Ownership& o = ownership();
+  if (o.mainOwns.load(std::memory_order_acquire)) return;
+  std::unique_lock<std::mutex> lock(o.mutex);
+  o.done.wait(lock, [&] { return o.owner != Owner::Worker; });
+  o.owner = Owner::Main;
+  o.mainOwns.store(true, std::memory_order_release);
+}
+
+// Runs font work on the main thread: after a start on a worker has finished; before any start,
+// without taking the font system unless the work starts it (ensureInit).
+void runAsMain(const std::function<void()>& fn) {
+  Ownership& o = ownership();
+  if (o.mainOwns.load(std::memory_order_acquire) || tMainDepth > 0) {
+    ++tMainDepth;
+    fn();
+    --tMainDepth;
+    return;
+  }
+  {
+    std::unique_lock<std::mutex> lock(o.mutex);
+    o.done.wait(lock, [&] { return o.owner != Owner::Worker; });
+    if (o.owner == Owner::Unstarted) {
+      o.owner = Owner::MainBeforeStart;
+    } else {
+      o.owner = Owner::Main;
+      o.mainOwns.store(true, std::memory_order_release);
+    }
+  }
+  ++tMainDepth;
+  fn();
+  --tMainDepth;
+  if (!o.mainOwns.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (o.owner == Owner::MainBeforeStart) o.owner = Owner::Unstarted;
+  }
+}
+
+// Hands the font system from the starting worker to whoever comes next.
+void endWorkerStart() {
+  Ownership& o = ownership();
+  {
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (o.owner != Owner::Worker) return;
+    o.owner = Owner::Free;
+  }
+  o.done.notify_all();
+}
+
 FontSystem& sys() {
   static FontSystem s;
   return s;
@@ -74,6 +152,7 @@ FcConfig* systemConfig() {
 }
 
 void ensureInit() {
+  if (!tStartingWorker) takeForMain();
   FontSystem& s = sys();
   if (s.ctx) return;
   if (!s.config) s.config = systemConfig();
@@ -221,10 +300,12 @@ const cairo_font_options_t* renderOptions() {
 }  // namespace fonts
 
 void runOnMain(const std::function<void()>& fn) {
-  if (base::isMainThread()) {
+  if (tStartingWorker) {
     fn();
+  } else if (base::isMainThread()) {
+    runAsMain(fn);
   } else {
-    base::sync(base::Queue::Main, fn);
+    base::sync(base::Queue::Main, [&] { runAsMain(fn); });
   }
 }
 
@@ -433,6 +514,28 @@ bool FontRegistry::useSystemFontSet() {
     s.isolated = false;
     s.isolatedFiles.clear();
     setConfig(systemConfig());
+  });
+  return true;
+}
+
+bool FontRegistry::startInBackground(std::function<void()> work) {
+  {
+    Ownership& o = ownership();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (o.owner != Owner::Unstarted) return false;
+    o.owner = Owner::Worker;
+  }
+  // The font system goes to main when the block ends, also when it is dropped unrun at
+  // shutdown: main never waits for a start that will not come.
+  struct HandBack {
+    ~HandBack() { endWorkerStart(); }
+  };
+  base::async(base::Queue::High, [handBack = std::make_shared<HandBack>(), work = std::move(work)] {
+    tStartingWorker = true;
+    ensureInit();
+    if (work) work();
+    tStartingWorker = false;
+    endWorkerStart();
   });
   return true;
 }

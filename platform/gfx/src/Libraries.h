@@ -166,7 +166,8 @@
   X(Pango, pango_layout_set_text)                      \
   X(Pango, pango_layout_set_width)                     \
   X(Pango, pango_layout_set_wrap)                      \
-  X(Pango, pango_shape_item)
+  X(Pango, pango_shape_item)                           \
+  X(Pango, pango_shape_with_flags)
 
 #define GFX_JPEG_FUNCTIONS(X)    \
   X(Jpeg, jpeg_CreateCompress)   \
@@ -360,6 +361,7 @@ const StbFunctions& stbFunctions();
 #define pango_layout_set_width (::gfx::detail::drawingFunctions().fn_pango_layout_set_width)
 #define pango_layout_set_wrap (::gfx::detail::drawingFunctions().fn_pango_layout_set_wrap)
 #define pango_shape_item (::gfx::detail::drawingFunctions().fn_pango_shape_item)
+#define pango_shape_with_flags (::gfx::detail::drawingFunctions().fn_pango_shape_with_flags)
 #define jpeg_CreateCompress (::gfx::detail::jpegFunctions().fn_jpeg_CreateCompress)
 #define jpeg_destroy_compress (::gfx::detail::jpegFunctions().fn_jpeg_destroy_compress)
 #define jpeg_finish_compress (::gfx::detail::jpegFunctions().fn_jpeg_finish_compress)

@@ -10,6 +10,7 @@
 //
 // Threads: as TextReader (its worker, one operation at a time).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,8 +53,11 @@ class ReadingWindow {
 
   virtual ~ReadingWindow() = default;
 
-  // Opens the book (false, with an error line, when it cannot be opened).
+  // Opens the book (false, with an error line, when it cannot be opened). A kind that reads
+  // its book for long at the start (an EPUB book is unpacked) runs the hook set with
+  // whenBookOpened once its first bytes are read, so that other work can start beside it.
   virtual bool start(const std::string& path, const std::shared_ptr<XRBook>& book) = 0;
+  void whenBookOpened(std::function<void()> hook) { bookOpened_ = std::move(hook); }
   // Puts the first window of a started book into the layout and sets the counter.
   virtual void loadFirst(TextLayout& layout, int64_t& counter) = 0;
   // The book's contents as entries (nullopt: none to save).
@@ -106,6 +110,9 @@ class ReadingWindow {
   virtual std::optional<std::string> coverPath() { return std::nullopt; }
   virtual std::optional<std::string> bookTitle() { return std::nullopt; }
   virtual std::optional<std::string> bookCreator() { return std::nullopt; }
+
+ protected:
+  std::function<void()> bookOpened_;
 };
 
 // A book without a parser: nothing loads, every position is 0.

@@ -147,7 +147,7 @@ EpubWindow::EpubWindow(std::shared_ptr<JWEpubParser> parser) : parser_(std::move
 JWSectionBookParser& EpubWindow::parser() { return *parser_; }
 
 bool EpubWindow::start(const std::string& path, const std::shared_ptr<XRBook>&) {
-  if (parser_->startParseFile(path)) return true;
+  if (parser_->startParseFile(path, bookOpened_)) return true;
   base::logError("reader: cannot open " + path);
   return false;
 }

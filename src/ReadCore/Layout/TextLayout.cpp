@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Parsers/JWTxtParser.h"
@@ -11,6 +12,7 @@
 #include "gfx/LineBreakRules.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
+#include "gfx/FontRegistry.h"
 
 namespace {
 
@@ -47,6 +49,41 @@ gfx::Font fontNamed(const std::string& name, double size, bool bold) {
   return bold ? gfx::Font::boldSystemFont(size) : gfx::Font::systemFont(size);
 }
 
+// The faces and sizes of the body and the titles, as the reader settings give them.
+struct FontSettings {
+  std::string face;
+  std::string titleFace;
+  int64_t size = 0;
+  int64_t titleSize = 0;
+};
+
+FontSettings fontSettings() {
+  ReadConfigManager& config = ReadConfigManager::sharManager();
+  FontSettings s;
+  s.size = config.getFontSize();
+  s.titleSize = s.size + 3;
+  s.face = config.getFontName();
+  s.titleFace = config.getTitleFontName();
+  return s;
+}
+
+// Every character of the width tables, "金" (the cell) last.
+const std::u32string& tableCharacters() {
+  static const std::u32string chars = [] {
+    std::u32string out;
+    for (int c = 0; c < LineFonts::kLatinCount; ++c) out += static_cast<char32_t>(c);
+    for (int c = 0; c < LineFonts::kSpecialCount; ++c) out += static_cast<char32_t>(0x2010 + c);
+    out += U'金';
+    return out;
+  }();
+  return chars;
+}
+
+// The fonts made by the start on a worker: they keep their measured advances alive until a
+// layout has made its own fonts of the same faces and sizes, which share them.
+std::mutex gPreparedMutex;
+std::vector<gfx::Font> gPreparedFonts;
+
 }  // namespace
 
 bool TextLayout::isTitleParagraph(std::u16string_view paragraph) {
@@ -65,28 +102,38 @@ TextLayout::TextLayout() {
 
 TextLayout::TextLayout(int32_t width) : TextLayout() { applySettings(width); }
 
+void TextLayout::startFontsInBackground() {
+  const FontSettings s = fontSettings();
+  gfx::FontRegistry::startInBackground([s] {
+    std::vector<gfx::Font> fonts = {fontNamed(s.face, static_cast<double>(s.size), false),
+                                    fontNamed(s.titleFace, static_cast<double>(s.titleSize), true)};
+    for (const gfx::Font& font : fonts) (void)font.advances(tableCharacters());
+    std::lock_guard<std::mutex> lock(gPreparedMutex);
+    gPreparedFonts = std::move(fonts);
+  });
+}
+
 void TextLayout::applySettings(int32_t width) {
   totalWidth_ = width;
   ReadConfigManager& config = ReadConfigManager::sharManager();
   marginHorizontal_ = config.getFrameInsetX();
   charDistance_ = std::max(0, config.getFontSpacing());
-  fontSize_ = config.getFontSize();
-  titleFontSize_ = fontSize_ + 3;
-  const std::string face = config.getFontName();
-  const std::string titleFace = config.getTitleFontName();
+  const FontSettings s = fontSettings();
+  fontSize_ = s.size;
+  titleFontSize_ = s.titleSize;
   onMain([&] {
-    font_ = fontNamed(face, static_cast<double>(fontSize_), false);
-    titleFont_ = fontNamed(titleFace, static_cast<double>(titleFontSize_), true);
+    font_ = fontNamed(s.face, static_cast<double>(fontSize_), false);
+    titleFont_ = fontNamed(s.titleFace, static_cast<double>(titleFontSize_), true);
     buildTables();
   });
+  // Our fonts hold the advances now (when a start on a worker measured them first).
+  std::lock_guard<std::mutex> lock(gPreparedMutex);
+  gPreparedFonts.clear();
 }
 
 void TextLayout::buildTables() {
   // Every character of the tables in one measuring pass per font.
-  std::u32string chars;
-  for (int c = 0; c < kLatinCount; ++c) chars += static_cast<char32_t>(c);
-  for (int c = 0; c < kSpecialCount; ++c) chars += static_cast<char32_t>(0x2010 + c);
-  chars += U'金';
+  const std::u32string& chars = tableCharacters();
   auto fill = [&chars](const gfx::Font& font, Tables& t, double& cell) {
     const std::vector<double> widths = font.advances(chars);
     for (int c = 0; c < kLatinCount; ++c) t.latin[c] = static_cast<float>(widths[c]);
@@ -421,6 +468,12 @@ TextLayout::LayoutKey TextLayout::layoutKey() const {
 
 void TextLayout::layoutSection(std::u16string_view text, int64_t origin, std::vector<LineInfoPtr>& out) const {
   std::vector<LineInfo> lines;
+  // Room for every line at once (lines of full cells, plus a short last line per paragraph), so
+  // that the lines are not moved while the vector grows.
+  const double cell = chsCharWidth_ + static_cast<double>(charDistance_);
+  const double width = static_cast<double>(totalWidth_ - 2 * marginHorizontal_ + charDistance_);
+  const auto perLine = static_cast<std::size_t>(std::max(1.0, cell > 0 ? width / cell : 1.0));
+  lines.reserve(text.size() / perLine + static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1);
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] <= 0x20) ++i;

@@ -36,6 +36,11 @@ class TextLayout {
   // Reads the margin, letter spacing, font size and faces from the reader settings and builds
   // the fonts and width tables on the main thread.
   explicit TextLayout(int32_t width);
+  // Starts the font system on a worker when nothing has started it yet, and makes there the
+  // fonts the reader settings name and their width tables (kept for the next layout made with
+  // these settings), so that a layout made afterwards finds them ready. The book is opened
+  // first: the font system starts only once the book's first bytes are read.
+  static void startFontsInBackground();
 
   // ---- Fonts and settings.
   // A different size (or, for setFont, a different face) makes the font of that role anew and

@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <atomic>
 #include <fstream>
+#include <future>
 
 #include <minizip/unzip.h>
 
 #include "Utilites/NSStringEx.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Archive.h"
+#include "base/Dispatch.h"
 #include "base/Files.h"
 #include "base/Hash.h"
 #include "base/Log.h"
@@ -52,13 +54,14 @@ struct ZipCloser {
 // Extracts the archive into `folder` (a fresh, empty folder). Entries whose names are refused,
 // links, devices and encrypted entries are skipped with a log line; a data or CRC error, an
 // unreadable archive or exceeding the limits fails the whole unpack.
-bool unpackArchive(const std::string& bookPath, const fs::path& folder) {
+bool unpackArchive(const std::string& bookPath, const fs::path& folder, const std::function<void()>& opened) {
   const std::string tag = label(bookPath);
   std::unique_ptr<void, ZipCloser> zip(unzOpen64(bookPath.c_str()));
   if (!zip) {
     base::logError(tag + ": not a ZIP archive");
     return false;
   }
+  if (opened) opened();
   if (!base::createDirectories(folder)) return false;
   int rc = unzGoToFirstFile(zip.get());
   std::size_t entries = 0;
@@ -433,11 +436,20 @@ struct JWEpubParser::Impl {
   };
   static constexpr std::size_t kCachedTexts = 4;
   mutable std::vector<CachedText> textCache;  // most recent first
+  // The chapter file read on a worker while the reader lays out the one before it: the next
+  // one in the direction of reading. One at a time.
+  using SharedText = std::shared_ptr<const std::u16string>;
+  struct ReadAhead {
+    fs::path file;
+    std::shared_future<SharedText> text;
+  };
+  mutable std::optional<ReadAhead> readAhead;
+  int64_t lastRead = -1;
 
   void reset() { *this = Impl(); }
 
   // Brings the unpack folder up to date with the book file.
-  bool ensureUnpacked() {
+  bool ensureUnpacked(const std::function<void()>& opened) {
     unpacked = false;
     const auto stamp = sourceStamp(filePath);
     if (!stamp) {
@@ -447,7 +459,10 @@ struct JWEpubParser::Impl {
     const fs::path dataDir = epubDataDirectory();
     base::createDirectories(dataDir);
     unzipFilePath = unpackFolderForBook(filePath);
-    if (base::isDirectory(unzipFilePath) && base::readFile(unzipFilePath / kStampFile) == *stamp) return true;
+    if (base::isDirectory(unzipFilePath) && base::readFile(unzipFilePath / kStampFile) == *stamp) {
+      if (opened) opened();
+      return true;
+    }
 
     // Leftovers of an unpack that did not finish are never used.
     const std::string tempPrefix = unzipFilePath.filename().string() + ".unpacking-";
@@ -456,7 +471,7 @@ struct JWEpubParser::Impl {
       if (entry.path().filename().string().rfind(tempPrefix, 0) == 0) base::removeTree(entry.path(), dataDir);
     }
     const fs::path temp = dataDir / (tempPrefix + std::to_string(::getpid()) + "-" + std::to_string(++gUnpackCounter));
-    if (!unpackArchive(filePath, temp) || !base::writeFileAtomically(temp / kStampFile, *stamp)) {
+    if (!unpackArchive(filePath, temp, opened) || !base::writeFileAtomically(temp / kStampFile, *stamp)) {
       base::removeTree(temp, dataDir);
       return false;
     }
@@ -493,10 +508,10 @@ struct JWEpubParser::Impl {
     return std::nullopt;
   }
 
-  bool open(const std::string& path) {
+  bool open(const std::string& path, const std::function<void()>& opened) {
     reset();
     filePath = path;
-    if (!ensureUnpacked()) return false;
+    if (!ensureUnpacked(opened)) return false;
     const std::string tag = label(path);
 
     // The container names the package file.
@@ -663,13 +678,53 @@ struct JWEpubParser::Impl {
       std::rotate(textCache.begin(), it, it + 1);
       return textCache.front().text;
     }
-    auto text = std::make_shared<const std::u16string>(readChapterFile(file, filePath));
+    SharedText text = takeReadAhead(file);
+    if (!text) text = std::make_shared<const std::u16string>(readChapterFile(file, filePath));
     if (textCache.size() == kCachedTexts) textCache.pop_back();
     textCache.insert(textCache.begin(), CachedText{file, text});
     return text;
   }
 
   std::u16string chapterText(std::size_t n) const { return *sharedChapterText(n); }
+
+  // The text the worker read of `file` (waiting for it when it is not done), or null when the
+  // worker read another file or could not finish (its block dropped at shutdown).
+  SharedText takeReadAhead(const fs::path& file) const {
+    if (!readAhead || readAhead->file != file) return nullptr;
+    const std::shared_future<SharedText> text = std::move(readAhead->text);
+    readAhead.reset();
+    try {
+      return text.get();
+    } catch (...) {  // dropped unrun, or failed there: read here
+      return nullptr;
+    }
+  }
+
+  // After chapter n was read: the file of the chapter after it (before it, when reading goes
+  // backward) is read on a worker, unless it is held already or being read.
+  void readAheadFrom(int64_t n) {
+    const int64_t next = n >= lastRead ? n + 1 : n - 1;
+    lastRead = n;
+    if (next < 0 || next >= count()) return;
+    const fs::path& file = chapters[static_cast<std::size_t>(next)].file;
+    for (const auto& cached : textCache) {
+      if (cached.file == file) return;
+    }
+    if (readAhead) {
+      if (readAhead->file == file) return;
+      // One read at a time: a read still running keeps its place.
+      if (readAhead->text.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    }
+    auto promise = std::make_shared<std::promise<SharedText>>();
+    readAhead = ReadAhead{file, promise->get_future().share()};
+    base::async(base::Queue::Default, [promise, file, bookPath = filePath] {
+      try {
+        promise->set_value(std::make_shared<const std::u16string>(readChapterFile(file, bookPath)));
+      } catch (...) {
+        promise->set_exception(std::current_exception());
+      }
+    });
+  }
 
   static std::u16string readChapterFile(const fs::path& file, const std::string& bookPath) {
     bool tooLarge = false;
@@ -722,13 +777,13 @@ fs::path JWEpubParser::unpackFolderForBook(const std::string& fullPath) {
 JWEpubParser::JWEpubParser() : impl_(std::make_unique<Impl>()) { base::createDirectories(epubDataDirectory()); }
 JWEpubParser::~JWEpubParser() = default;
 
-bool JWEpubParser::startParseFile(const std::string& path) {
+bool JWEpubParser::startParseFile(const std::string& path, const std::function<void()>& opened) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (path.empty()) {
     impl_->reset();
     return false;
   }
-  if (!impl_->open(path)) {
+  if (!impl_->open(path, opened)) {
     const bool unpacked = impl_->unpacked;
     impl_->reset();
     impl_->unpacked = unpacked;
@@ -741,13 +796,17 @@ std::optional<std::u16string> JWEpubParser::readSectionDataBySectionNum(int64_t 
   std::lock_guard<std::mutex> lock(mutex_);
   if (n < 0 || n >= impl_->count()) return std::nullopt;
   if (title) *title = base::utf8ToUtf16(impl_->chapters[static_cast<std::size_t>(n)].point.text.value_or(""));
-  return impl_->chapterText(static_cast<std::size_t>(n));
+  std::u16string text = impl_->chapterText(static_cast<std::size_t>(n));
+  impl_->readAheadFrom(n);
+  return text;
 }
 
 std::shared_ptr<const std::u16string> JWEpubParser::readSectionText(int64_t n) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (n < 0 || n >= impl_->count()) return nullptr;
-  return impl_->sharedChapterText(static_cast<std::size_t>(n));
+  auto text = impl_->sharedChapterText(static_cast<std::size_t>(n));
+  impl_->readAheadFrom(n);
+  return text;
 }
 
 std::optional<std::u16string> JWEpubParser::readRandomSectionDataFromPercent(double percent, int64_t* offset) {

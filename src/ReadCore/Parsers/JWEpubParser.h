@@ -4,7 +4,8 @@
 // the container, the package (OPF) and the navigation file (NCX) are read with the SAX reader,
 // and the book is offered as chapters addressed by index: the NCX navigation points in play
 // order. A chapter's text is the body of the HTML file its navigation point names, with every
-// tag turned into a line break.
+// tag turned into a line break. The texts of the last chapter files read are kept, and once a
+// chapter is read the file of the next one in the direction of reading is read on a worker.
 //
 // Unpacking goes into a temporary folder beside the book's folder, renamed into place only when
 // every entry was written: a failed unpack is never reused, and a book file that changed since
@@ -13,6 +14,7 @@
 // not is skipped with a log line.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,7 +48,9 @@ class JWEpubParser : public JWSectionBookParser {
   // Unpacks (when needed) and reads the book. False, with a log line, for an empty path, a
   // file that cannot be read, an archive that cannot be unpacked, or a missing or broken
   // container or package file. True otherwise, also for a book without chapters (no NCX).
-  bool startParseFile(const std::string& path);
+  // `opened` runs once the book's first bytes are read (the archive opened, or the stamp of a
+  // folder unpacked before), before the rest is unpacked and read.
+  bool startParseFile(const std::string& path, const std::function<void()>& opened = {});
 
   // The chapter's text (not starting with its name); nullopt outside 0 .. sectionNum() - 1.
   std::optional<std::u16string> readSectionDataBySectionNum(int64_t n, std::u16string* title = nullptr) override;

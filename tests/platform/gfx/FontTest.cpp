@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -320,4 +322,50 @@ TEST_F(FontTest, SwitchesBetweenTheIsolatedAndTheSystemFontSet) {
 
   ASSERT_TRUE(FontRegistry::useIsolatedFontSet({fixture(kSmileyFile)}));
   EXPECT_TRUE(Font::named("Smiley Sans", 10));
+}
+
+// The font system started on a worker in a fresh process (the child run below): the worker
+// measures with the font set main chose before (the isolated set of every gfx test), main's
+// first use waits for it and finds its measurements, and nothing starts it twice.
+TEST_F(FontTest, AStartOnAWorkerHandsItsMeasurementsToMain) {
+  const std::u32string chars = U"金a\tW\u00E9\u2026";
+  auto table = [&](const std::vector<double>& widths) {
+    std::ostringstream out;
+    out.precision(17);
+    for (double w : widths) out << w << ' ';
+    return out.str();
+  };
+  if (const char* out = std::getenv("PELMARO_GFX_START_OUT")) {
+    std::atomic<bool> onWorker{false};
+    std::atomic<bool> finished{false};
+    std::vector<double> workerWidths;
+    const bool started = FontRegistry::startInBackground([&] {
+      onWorker = !base::isMainThread();
+      const Font f = Font::boldSystemFont(21);
+      workerWidths = f.advances(chars);
+      // Main's first use waits for the worker: it cannot have measured anything meanwhile.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      finished = true;
+    });
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(FontRegistry::startInBackground([] { ADD_FAILURE() << "a second start ran"; }));
+    const Font f = Font::boldSystemFont(21);
+    const double mainWidth = f.advance(U'金');
+    EXPECT_TRUE(finished.load());
+    EXPECT_TRUE(onWorker.load());
+    EXPECT_EQ(mainWidth, workerWidths.at(0));
+    EXPECT_EQ(f.advances(chars), workerWidths);
+    ASSERT_TRUE(base::writeFile(out, table(workerWidths)));
+    return;
+  }
+  // Main has used the font system here: no start on a worker any more.
+  const std::vector<double> mine = Font::boldSystemFont(21).advances(chars);
+  EXPECT_FALSE(FontRegistry::startInBackground([] { ADD_FAILURE() << "a start after main's use ran"; }));
+  const std::filesystem::path file = home() / "started.txt";
+  const std::string cmd = "PELMARO_GFX_START_OUT='" + file.string() + "' /proc/" + std::to_string(::getpid()) +
+                          "/exe --gtest_filter=FontTest.AStartOnAWorkerHandsItsMeasurementsToMain > /dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const auto theirs = base::readFile(file);
+  ASSERT_TRUE(theirs);
+  EXPECT_EQ(*theirs, table(mine));
 }

@@ -2,10 +2,12 @@
 // The fonts the process can use: the system's fontconfig set, or an isolated set holding only
 // our own fonts (tests, reproducible layout), plus fonts registered at run time from TTF, OTF
 // or TTC files or bytes. The work runs on the main thread (called elsewhere, it is handed over
-// with base::sync(base::Queue::Main, ...), so a worker must not call while main waits for it).
+// with base::sync(base::Queue::Main, ...), so a worker must not call while main waits for it),
+// but for a start on a worker (startInBackground).
 // Every change tells the font map and empties the advance caches; Font values made before keep
 // working and see the new set.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +50,15 @@ class FontRegistry {
   // Back to the system's fontconfig set; drops run-time registrations.
   static bool useSystemFontSet();
   static bool isIsolated();
+
+  // Starts the font system on a worker thread while the caller goes on: the drawing and font
+  // libraries load, fontconfig reads its configuration and the font map is made; then `work`
+  // runs on that worker, which owns the font system meanwhile: the fonts it makes and measures
+  // (their advance caches) are there for main afterwards. The main thread's first use of the
+  // font system waits until the worker is done; other workers' calls go through main as
+  // always. Does nothing and returns false when the font system was started or used before.
+  // Any thread; `work` must not wait for the main thread.
+  static bool startInBackground(std::function<void()> work = {});
   // The file of the system font ("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc").
   static std::filesystem::path systemFontFile();
 };

@@ -4,6 +4,7 @@
 
 #include "src/ReadCore/Parsers/EpubTestBook.h"
 #include "ReadCore/Parsers/JWEpubParser.h"
+#include "base/Dispatch.h"
 #include "base/Files.h"
 #include "base/Sandbox.h"
 #include "base/TextCodec.h"
@@ -451,3 +452,54 @@ TEST_F(EpubParserTest, Epub3BookWithoutNcxReadsItsSpineNamedByItsNavigationDocum
 }
 
 }  // namespace
+
+TEST_F(EpubParserTest, TheNextChapterInTheDirectionOfReadingIsReadAheadAndABookLeftKeepsNone) {
+  // Four files, one chapter each: once a chapter is read, the next one's file is read on a
+  // worker (the one before it when reading goes backward), so removing that file afterwards
+  // does not lose its text; a chapter further away is read when asked (gone: empty).
+  std::vector<NavPoint> points;
+  std::string items;
+  std::vector<Entry> entries = {{"mimetype", "application/epub+zip", true},
+                                {"META-INF/container.xml", epubtest::container()}};
+  for (int f = 0; f < 4; ++f) {
+    const std::string name = "Text/f" + std::to_string(f) + ".xhtml";
+    points.push_back({"p" + std::to_string(f), f + 1, "节" + std::to_string(f), name, {}});
+    items += "<item id=\"f" + std::to_string(f) + "\" href=\"" + name + "\" media-type=\"application/xhtml+xml\"/>";
+    entries.push_back({"OEBPS/" + name, epubtest::chapter("<p>文件" + std::to_string(f) + "</p>")});
+  }
+  items += "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>";
+  entries.push_back({"OEBPS/content.opf", epubtest::opf(items)});
+  entries.push_back({"OEBPS/toc.ncx", epubtest::ncx(points)});
+  const std::string path = writeBook("read-ahead.epub", entries);
+  auto p = JWEpubParser::epubParser();
+  int opened = 0;
+  ASSERT_TRUE(p->startParseFile(path, [&] { ++opened; }));
+  EXPECT_EQ(opened, 1);
+  const fs::path files = JWEpubParser::unpackFolderForBook(path) / "OEBPS/Text";
+  auto settled = [&] { return runUntil([] { return base::dispatchedInFlight() == 0; }); };
+
+  EXPECT_EQ(text(*p, 0), "\n\n文件0\n\n");
+  ASSERT_TRUE(settled());
+  fs::remove(files / "f1.xhtml");
+  fs::remove(files / "f3.xhtml");
+  EXPECT_EQ(text(*p, 1), "\n\n文件1\n\n");
+  EXPECT_EQ(base::utf16ToUtf8(*p->readSectionText(3)), "");
+  // Backward from 3: chapter 2 is read ahead.
+  ASSERT_TRUE(settled());
+  fs::remove(files / "f2.xhtml");
+  EXPECT_EQ(text(*p, 2), "\n\n文件2\n\n");
+
+  // The folder unpacked before is reused: the hook runs once all the same. A read ahead of
+  // the book left never answers for the book opened next.
+  EXPECT_EQ(text(*p, 0), "\n\n文件0\n\n");
+  std::vector<Entry> other = entries;
+  for (Entry& e : other) {
+    if (e.name.rfind("OEBPS/Text/", 0) == 0) e.data = epubtest::chapter("<p>另一本" + e.name.substr(12, 1) + "</p>");
+  }
+  const std::string otherPath = writeBook("other.epub", other);
+  ASSERT_TRUE(p->startParseFile(otherPath, [&] { ++opened; }));
+  EXPECT_EQ(text(*p, 1), "\n\n另一本1\n\n");
+  ASSERT_TRUE(p->startParseFile(otherPath, [&] { ++opened; }));
+  EXPECT_EQ(opened, 3);
+  EXPECT_FALSE(p->lastOpenUnpacked());
+}
