@@ -1,6 +1,6 @@
 // The font map, the measuring context and the font set (system or isolated, plus run-time
 // registrations). Everything here runs on the main thread, but for a start on a worker
-// (prepareInBackground): the worker then owns the font system until it is done, and the main
+// (FontRegistry::startInBackground): the worker then owns the font system until it is done, and the main
 // thread waits for it before its own first use.
 #include "Libraries.h"
 

@@ -57,15 +57,12 @@ TextReader::TextReader(const std::string& filePath, const gfx::Rect& frame, bool
   window_ = ReadingWindow::forBook(kind_, book_);
   // The book is opened before the layout measures its fonts: the book's first bytes come
   // before the font system starts. Once they are read, the font system starts on a worker
-  // (when nothing started it before) while the book is read on.
-  bool fontsStarted = false;
-  window_->whenBookOpened([&fontsStarted] {
-    fontsStarted = true;
-    TextLayout::startFontsInBackground();
-  });
+  // (when nothing started it before) while the book is read on; a kind that has no such hook
+  // starts it here (a second start does nothing).
+  window_->whenBookOpened([] { TextLayout::startFontsInBackground(); });
   const bool started = window_->start(filePath_, book_);
   window_->whenBookOpened(nullptr);
-  if (!fontsStarted) TextLayout::startFontsInBackground();
+  TextLayout::startFontsInBackground();
   textLayout_ = std::make_unique<TextLayout>(static_cast<int32_t>(frame_.size.width));
   textLayout_->setFileFormatType(kind_);
   if (started) window_->loadFirst(*textLayout_, visiableSectionNum_);

@@ -321,8 +321,7 @@ class GbPairText {
 
   // The unit of the pair at `p` (a lead byte), 0 when it is none.
   char16_t pairAt(const unsigned char* p, const unsigned char* end) const {
-    if (p[0] < 0x81 || p[0] > 0xFE || end - p < 2 || p[1] < 0x40 || p[1] > 0xFE) return 0;
-    return pairs_[(p[0] - 0x81u) * base::kGb18030Trails + (p[1] - 0x40u)];
+    return end - p < 2 ? 0 : base::gb18030PairUnit(pairs_, p[0], p[1]);
   }
   std::vector<LineEnd>::const_iterator lineEndFrom(std::size_t from) const {
     return std::lower_bound(newlines_.begin(), newlines_.end(), from,

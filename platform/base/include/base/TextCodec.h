@@ -48,6 +48,12 @@ struct CodecError {
 // reads through this very table (made from ICU's converter when the system is built).
 inline constexpr unsigned kGb18030Trails = 0xFE - 0x40 + 1;
 const char16_t* gb18030PairUnits();
+// The unit of the pair (lead, trail) in that table; 0 when it is no such character, or the bytes
+// are outside the leads' or trails' range.
+inline char16_t gb18030PairUnit(const char16_t* table, unsigned lead, unsigned trail) {
+  if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE) return 0;
+  return table[(lead - 0x81) * kGb18030Trails + (trail - 0x40)];
+}
 
 // Bytes in `encoding` to text. nullopt on the first invalid, unmappable or truncated sequence.
 // UTF-8 refuses overlong forms, surrogates and values above U+10FFFF; plain ASCII is valid.

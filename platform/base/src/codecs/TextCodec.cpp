@@ -254,10 +254,8 @@ std::optional<std::size_t> eucCnBadLead(std::string_view bytes) {
 // converter whole, so both read every text alike.
 class Gb18030Pairs {
  public:
-  static constexpr unsigned kFirstLead = 0x81, kLastLead = 0xFE, kFirstTrail = 0x40, kLastTrail = 0xFE;
-  static constexpr unsigned kTrails = kLastTrail - kFirstTrail + 1;
-  static_assert(kTrails == kGb18030Trails);
-  static_assert(std::size(kGb18030PairTable) == (kLastLead - kFirstLead + 1) * kTrails);
+  // A row of trails for each lead 0x81-0xFE.
+  static_assert(std::size(kGb18030PairTable) == (0xFE - 0x81 + 1) * kGb18030Trails);
 
   static const char16_t* units() { return kGb18030PairTable; }
 
@@ -274,10 +272,8 @@ class Gb18030Pairs {
         ++p;
         continue;
       }
-      if (lead < kFirstLead || lead > kLastLead || end - p < 2) return std::nullopt;
-      const unsigned trail = p[1];
-      if (trail < kFirstTrail || trail > kLastTrail) return std::nullopt;
-      const char16_t unit = kGb18030PairTable[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
+      if (end - p < 2) return std::nullopt;
+      const char16_t unit = gb18030PairUnit(kGb18030PairTable, lead, p[1]);
       if (unit == 0) return std::nullopt;
       *o++ = unit;
       p += 2;
