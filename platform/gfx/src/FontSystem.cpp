@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "Internal.h"
 #include "base/Dispatch.h"
@@ -151,11 +153,28 @@ FcConfig* systemConfig() {
   return cfg;
 }
 
+// The system configuration read while the drawing libraries load on a helper thread: the
+// dynamic loader maps one library at a time, but reading fontconfig's configuration files
+// needs no loader, so the two overlap (fontconfig's own library is mapped first, before the
+// helper holds the loader). Inline when no thread can be made.
+FcConfig* systemConfigWhileLibrariesLoad() {
+  (void)detail::fontconfigFunctions();
+  std::thread libraries;
+  try {
+    libraries = std::thread([] { (void)detail::drawingFunctions(); });
+  } catch (const std::system_error&) {
+    (void)detail::drawingFunctions();
+  }
+  FcConfig* cfg = systemConfig();
+  if (libraries.joinable()) libraries.join();
+  return cfg;
+}
+
 void ensureInit() {
   if (!tStartingWorker) takeForMain();
   FontSystem& s = sys();
   if (s.ctx) return;
-  if (!s.config) s.config = systemConfig();
+  if (!s.config) s.config = systemConfigWhileLibrariesLoad();
   s.map = pango_cairo_font_map_new();
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(s.map), s.config);
   s.ctx = pango_font_map_create_context(s.map);

@@ -51,6 +51,17 @@ const base::detail::LoadedLibrary& opened(Library library) {
 
 }  // namespace
 
+const FontconfigFunctions& fontconfigFunctions() {
+  static const FontconfigFunctions functions = [] {
+    FontconfigFunctions f;
+    bool bound = true;
+    GFX_FONTCONFIG_FUNCTIONS(GFX_BIND)
+    if (!bound) missing("font configuration");
+    return f;
+  }();
+  return functions;
+}
+
 const DrawingFunctions& drawingFunctions() {
   static const DrawingFunctions functions = [] {
     DrawingFunctions f;

@@ -18,22 +18,26 @@
 #include <stb/stb_image.h>
 
 // X(library, function) for each group; a group's libraries open together on its first call.
+// fontconfig is a group of its own: its configuration can be read on one thread while another
+// loads the rest.
+
+#define GFX_FONTCONFIG_FUNCTIONS(X)             \
+  X(Fontconfig, FcConfigAppFontAddFile)         \
+  X(Fontconfig, FcConfigAppFontClear)           \
+  X(Fontconfig, FcConfigCreate)                 \
+  X(Fontconfig, FcConfigDestroy)                \
+  X(Fontconfig, FcConfigGetFonts)               \
+  X(Fontconfig, FcConfigParseAndLoadFromMemory) \
+  X(Fontconfig, FcConfigReference)              \
+  X(Fontconfig, FcFontSetCreate)                \
+  X(Fontconfig, FcFontSetDestroy)               \
+  X(Fontconfig, FcFreeTypeQueryAll)             \
+  X(Fontconfig, FcInit)                         \
+  X(Fontconfig, FcPatternGetInteger)            \
+  X(Fontconfig, FcPatternGetString)             \
+  X(Fontconfig, FcWeightToOpenType)
 
 #define GFX_DRAWING_FUNCTIONS(X)                       \
-  X(Fontconfig, FcConfigAppFontAddFile)                \
-  X(Fontconfig, FcConfigAppFontClear)                  \
-  X(Fontconfig, FcConfigCreate)                        \
-  X(Fontconfig, FcConfigDestroy)                       \
-  X(Fontconfig, FcConfigGetFonts)                      \
-  X(Fontconfig, FcConfigParseAndLoadFromMemory)        \
-  X(Fontconfig, FcConfigReference)                     \
-  X(Fontconfig, FcFontSetCreate)                       \
-  X(Fontconfig, FcFontSetDestroy)                      \
-  X(Fontconfig, FcFreeTypeQueryAll)                    \
-  X(Fontconfig, FcInit)                                \
-  X(Fontconfig, FcPatternGetInteger)                   \
-  X(Fontconfig, FcPatternGetString)                    \
-  X(Fontconfig, FcWeightToOpenType)                    \
   X(Cairo, cairo_clip)                                 \
   X(Cairo, cairo_clip_extents)                         \
   X(Cairo, cairo_close_path)                           \
@@ -188,6 +192,9 @@ namespace gfx::detail {
 
 // Pointers to the functions, each named after its function with "fn_" before it.
 #define GFX_FUNCTION_POINTER(library, function) decltype(&::function) fn_##function = nullptr;
+struct FontconfigFunctions {
+  GFX_FONTCONFIG_FUNCTIONS(GFX_FUNCTION_POINTER)
+};
 struct DrawingFunctions {
   GFX_DRAWING_FUNCTIONS(GFX_FUNCTION_POINTER)
 };
@@ -202,6 +209,7 @@ struct StbFunctions {
 // Each opens its libraries on the first call (from any thread) and binds every function; a
 // library or a function that cannot be found ends the program with a message, as the dynamic
 // loader did when the libraries were linked.
+const FontconfigFunctions& fontconfigFunctions();
 const DrawingFunctions& drawingFunctions();
 const JpegFunctions& jpegFunctions();
 const StbFunctions& stbFunctions();
@@ -209,20 +217,20 @@ const StbFunctions& stbFunctions();
 }  // namespace gfx::detail
 
 // From here on, gfx's calls go through the pointers.
-#define FcConfigAppFontAddFile (::gfx::detail::drawingFunctions().fn_FcConfigAppFontAddFile)
-#define FcConfigAppFontClear (::gfx::detail::drawingFunctions().fn_FcConfigAppFontClear)
-#define FcConfigCreate (::gfx::detail::drawingFunctions().fn_FcConfigCreate)
-#define FcConfigDestroy (::gfx::detail::drawingFunctions().fn_FcConfigDestroy)
-#define FcConfigGetFonts (::gfx::detail::drawingFunctions().fn_FcConfigGetFonts)
-#define FcConfigParseAndLoadFromMemory (::gfx::detail::drawingFunctions().fn_FcConfigParseAndLoadFromMemory)
-#define FcConfigReference (::gfx::detail::drawingFunctions().fn_FcConfigReference)
-#define FcFontSetCreate (::gfx::detail::drawingFunctions().fn_FcFontSetCreate)
-#define FcFontSetDestroy (::gfx::detail::drawingFunctions().fn_FcFontSetDestroy)
-#define FcFreeTypeQueryAll (::gfx::detail::drawingFunctions().fn_FcFreeTypeQueryAll)
-#define FcInit (::gfx::detail::drawingFunctions().fn_FcInit)
-#define FcPatternGetInteger (::gfx::detail::drawingFunctions().fn_FcPatternGetInteger)
-#define FcPatternGetString (::gfx::detail::drawingFunctions().fn_FcPatternGetString)
-#define FcWeightToOpenType (::gfx::detail::drawingFunctions().fn_FcWeightToOpenType)
+#define FcConfigAppFontAddFile (::gfx::detail::fontconfigFunctions().fn_FcConfigAppFontAddFile)
+#define FcConfigAppFontClear (::gfx::detail::fontconfigFunctions().fn_FcConfigAppFontClear)
+#define FcConfigCreate (::gfx::detail::fontconfigFunctions().fn_FcConfigCreate)
+#define FcConfigDestroy (::gfx::detail::fontconfigFunctions().fn_FcConfigDestroy)
+#define FcConfigGetFonts (::gfx::detail::fontconfigFunctions().fn_FcConfigGetFonts)
+#define FcConfigParseAndLoadFromMemory (::gfx::detail::fontconfigFunctions().fn_FcConfigParseAndLoadFromMemory)
+#define FcConfigReference (::gfx::detail::fontconfigFunctions().fn_FcConfigReference)
+#define FcFontSetCreate (::gfx::detail::fontconfigFunctions().fn_FcFontSetCreate)
+#define FcFontSetDestroy (::gfx::detail::fontconfigFunctions().fn_FcFontSetDestroy)
+#define FcFreeTypeQueryAll (::gfx::detail::fontconfigFunctions().fn_FcFreeTypeQueryAll)
+#define FcInit (::gfx::detail::fontconfigFunctions().fn_FcInit)
+#define FcPatternGetInteger (::gfx::detail::fontconfigFunctions().fn_FcPatternGetInteger)
+#define FcPatternGetString (::gfx::detail::fontconfigFunctions().fn_FcPatternGetString)
+#define FcWeightToOpenType (::gfx::detail::fontconfigFunctions().fn_FcWeightToOpenType)
 #define cairo_clip (::gfx::detail::drawingFunctions().fn_cairo_clip)
 #define cairo_clip_extents (::gfx::detail::drawingFunctions().fn_cairo_clip_extents)
 #define cairo_close_path (::gfx::detail::drawingFunctions().fn_cairo_close_path)
