@@ -4,6 +4,8 @@
 // thread waits for it before its own first use.
 #include "Libraries.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -153,11 +155,22 @@ FcConfig* systemConfig() {
   return cfg;
 }
 
-// The system configuration read while the drawing libraries load on a helper thread: the
-// dynamic loader maps one library at a time, but reading fontconfig's configuration files
-// needs no loader, so the two overlap (fontconfig's own library is mapped first, before the
-// helper holds the loader). Inline when no thread can be made.
-FcConfig* systemConfigWhileLibrariesLoad() {
+// Whether the process may run on three processors or more: the main thread keeps one while a
+// start on a worker and its helper take the others. With fewer, the helper would only take
+// turns with them.
+bool hasProcessorForHelper() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return false;
+  return CPU_COUNT(&set) >= 3;
+}
+
+// The system configuration. A start on a worker reads it while a helper thread loads the
+// drawing libraries: the dynamic loader maps one library at a time, but reading fontconfig's
+// configuration files needs no loader, so the two overlap (fontconfig's own library is mapped
+// first, before the helper holds the loader). Inline when no thread can be made.
+FcConfig* systemConfigForStart() {
+  if (!tStartingWorker || !hasProcessorForHelper()) return systemConfig();
   (void)detail::fontconfigFunctions();
   std::thread libraries;
   try {
@@ -174,7 +187,7 @@ void ensureInit() {
   if (!tStartingWorker) takeForMain();
   FontSystem& s = sys();
   if (s.ctx) return;
-  if (!s.config) s.config = systemConfigWhileLibrariesLoad();
+  if (!s.config) s.config = systemConfigForStart();
   s.map = pango_cairo_font_map_new();
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(s.map), s.config);
   s.ctx = pango_font_map_create_context(s.map);
