@@ -20,7 +20,7 @@ namespace {
 
 const gfx::Rect kFrame(0, 0, 375, 667);
 
-std::string utf8Of(const std::u16string& s) {
+std::string utf8Of(std::u16string_view s) {
   std::string out;
   for (char16_t c : s) {
     if (c < 0x80) {
@@ -42,7 +42,7 @@ std::vector<LineInfoPtr> shownPage(const TextReader& r) { return r.pageLines(); 
 
 std::u16string pageText(const TextReader& r) {
   std::u16string s;
-  for (const auto& l : shownPage(r)) s += l->lineText + u"|";
+  for (const auto& l : shownPage(r)) (s += l->lineText) += u"|";
   return s;
 }
 
