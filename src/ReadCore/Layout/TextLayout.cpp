@@ -215,7 +215,7 @@ void TextLayout::setSection(int k, Text text) {
 
 void TextLayout::setText(std::u16string text) {
   if (text.empty()) return;
-  for (auto& c : cache_) giveBack(std::exchange(c, SectionCache{}).block);
+  for (auto& c : cache_) retire(std::exchange(c, SectionCache{}).block);
   reuse_ = Reuse{};
   setSection(0, std::make_shared<const std::u16string>(std::move(text)));
   setSection(1, nullptr);
@@ -232,23 +232,23 @@ int64_t TextLayout::appendText(Text text, int64_t pos) {
   reuse_ = Reuse{};
   if (sectionLength_[0] == 0) {
     setSection(0, std::move(text));
-    giveBack(std::exchange(cache_[0], SectionCache{}).block);
+    retire(std::exchange(cache_[0], SectionCache{}).block);
   } else if (sectionLength_[1] == 0) {
     setSection(1, std::move(text));
-    giveBack(std::exchange(cache_[1], SectionCache{}).block);
+    retire(std::exchange(cache_[1], SectionCache{}).block);
   } else {
     if (sectionLength_[2] != 0) {
       // The first section leaves before the new one comes.
       noteReuse(0, 2, *text);
       pos -= static_cast<int64_t>(sectionLength_[0]);
-      giveBack(std::exchange(cache_[0], SectionCache{}).block);
+      retire(std::exchange(cache_[0], SectionCache{}).block);
       setSection(0, std::move(texts_[1]));
       setSection(1, std::move(texts_[2]));
       cache_[0] = std::move(cache_[1]);
       cache_[1] = std::move(cache_[2]);
     }
     setSection(2, std::move(text));
-    giveBack(std::exchange(cache_[2], SectionCache{}).block);
+    retire(std::exchange(cache_[2], SectionCache{}).block);
   }
   return pos;
 }
@@ -264,7 +264,7 @@ int64_t TextLayout::insertText(Text text, int64_t pos) {
   const auto size = static_cast<int64_t>(text->size());
   if (sectionLength_[0] == 0) {
     setSection(0, std::move(text));
-    for (auto& c : cache_) giveBack(std::exchange(c, SectionCache{}).block);
+    for (auto& c : cache_) retire(std::exchange(c, SectionCache{}).block);
     return pos;
   }
   if (sectionLength_[1] == 0) {
@@ -276,7 +276,7 @@ int64_t TextLayout::insertText(Text text, int64_t pos) {
   }
   if (sectionLength_[2] != 0) {
     noteReuse(2, 0, *text);
-    giveBack(std::exchange(cache_[2], SectionCache{}).block);
+    retire(std::exchange(cache_[2], SectionCache{}).block);
   }
   setSection(2, std::move(texts_[1]));
   setSection(1, std::move(texts_[0]));
@@ -304,15 +304,29 @@ void TextLayout::noteReuse(int leaving, int target, std::u16string_view text) {
   reuse_ = Reuse{true, target, cache_[leaving]};
 }
 
-std::shared_ptr<LineBlock> TextLayout::takeBlock() {
-  if (spare_.blocks.empty()) return std::make_shared<LineBlock>();
-  std::shared_ptr<LineBlock> block = std::move(spare_.blocks.back());
-  spare_.blocks.pop_back();
+std::shared_ptr<LineBlock> TextLayout::takeBlock(std::size_t lines) {
+  // The smallest spare that holds `lines` lines, else the largest (grown once, it is kept).
+  auto& spares = spare_.blocks;
+  if (spares.empty()) return std::make_shared<LineBlock>();
+  auto best = spares.end();
+  auto largest = spares.begin();
+  for (auto it = spares.begin(); it != spares.end(); ++it) {
+    const std::size_t capacity = (*it)->lines.capacity();
+    if (capacity > (*largest)->lines.capacity()) largest = it;
+    if (capacity >= lines && (best == spares.end() || capacity < (*best)->lines.capacity())) best = it;
+  }
+  if (best == spares.end()) best = largest;
+  std::shared_ptr<LineBlock> block = std::move(*best);
+  spares.erase(best);
   return block;
 }
 
+void TextLayout::retire(std::shared_ptr<LineBlock> block) {
+  if (block) leaving_.push_back(std::move(block));
+}
+
 void TextLayout::giveBack(std::shared_ptr<LineBlock> block) {
-  constexpr std::size_t kKept = 4;
+  constexpr std::size_t kKept = 6;
   if (!block || block.use_count() != 1 || spare_.blocks.size() >= kKept) return;
   // Whoever dropped the block last is done with it before it is filled again.
   std::atomic_thread_fence(std::memory_order_acquire);
@@ -370,6 +384,9 @@ void TextLayout::requestLayout() {
     cache_[reuse_.target] = std::move(reuse_.lines);
   }
   reuse_ = Reuse{};
+  // The lines of sections that left the window (the list no longer refers to them).
+  for (auto& block : leaving_) giveBack(std::move(block));
+  leaving_.clear();
   // Only sections new to the window are broken; the others keep their lines. A new section
   // whose text equals that of another section of the window (chapters that are parts of one
   // file) takes copies of that section's lines.
@@ -383,7 +400,7 @@ void TextLayout::requestLayout() {
       if (cache_[j].valid || (j < k && copyOf[j] < 0)) copyOf[k] = j;
     }
     if (copyOf[k] < 0) {
-      fresh[k] = takeBlock();
+      fresh[k] = takeBlock(lineEstimate(texts[k]));
       ++pending;
     }
   }
@@ -408,7 +425,7 @@ void TextLayout::requestLayout() {
     const bool kept = cache_[j].valid;
     const LineBlock& source = kept ? *cache_[j].block : *fresh[j];
     const int64_t delta = starts[k] - (kept ? cache_[j].start : starts[j]);
-    fresh[k] = takeBlock();
+    fresh[k] = takeBlock(source.lines.size());
     fresh[k]->text = source.text;
     fresh[k]->lines.assign(source.lines.begin(), source.lines.end());
     for (LineInfo& line : fresh[k]->lines) line.startPos += delta;
@@ -446,15 +463,20 @@ TextLayout::LayoutKey TextLayout::layoutKey() const {
   return k;
 }
 
+std::size_t TextLayout::lineEstimate(std::u16string_view text) const {
+  // Room for every line at once (lines of full cells, plus a short last line per paragraph, and
+  // the filler).
+  const double cell = chsCharWidth_ + static_cast<double>(charDistance_);
+  const double width = static_cast<double>(totalWidth_ - 2 * marginHorizontal_ + charDistance_);
+  const auto perLine = static_cast<std::size_t>(std::max(1.0, cell > 0 ? width / cell : 1.0));
+  return text.size() / perLine + static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 2;
+}
+
 void TextLayout::layoutSection(const Text& section, int64_t origin, LineBlock& block) const {
   block.text = section;
   const std::u16string_view text = section ? std::u16string_view(*section) : std::u16string_view();
   std::vector<LineInfo>& lines = block.lines;
-  // Room for every line at once (lines of full cells, plus a short last line per paragraph).
-  const double cell = chsCharWidth_ + static_cast<double>(charDistance_);
-  const double width = static_cast<double>(totalWidth_ - 2 * marginHorizontal_ + charDistance_);
-  const auto perLine = static_cast<std::size_t>(std::max(1.0, cell > 0 ? width / cell : 1.0));
-  lines.reserve(text.size() / perLine + static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 2);
+  lines.reserve(lineEstimate(text));
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] <= 0x20) ++i;
@@ -693,5 +715,6 @@ void TextLayout::recycle() {
   reuse_ = Reuse{};
   lines_.clear();
   padding_.reset();
+  leaving_.clear();
   spare_.blocks.clear();
 }

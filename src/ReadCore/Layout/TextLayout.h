@@ -166,10 +166,15 @@ class TextLayout {
     SpareBlocks(SpareBlocks&&) = default;
     SpareBlocks& operator=(SpareBlocks&&) = default;
   };
-  // A block for new lines: a spare one emptied, else a new one.
-  std::shared_ptr<LineBlock> takeBlock();
+  // An empty block for `lines` new lines: a spare one, else a new one.
+  std::shared_ptr<LineBlock> takeBlock(std::size_t lines);
+  // About the number of lines (filler included) a section of this text breaks into, rounded up.
+  std::size_t lineEstimate(std::u16string_view text) const;
   // Keeps the block's storage for a later section when nothing else refers to it.
   void giveBack(std::shared_ptr<LineBlock> block);
+  // Notes the block of a section that left the window: the line list shows it until the next
+  // pass, which gives it back.
+  void retire(std::shared_ptr<LineBlock> block);
   void setSection(int k, Text text);
   void noteReuse(int leaving, int target, std::u16string_view text);
   LayoutKey layoutKey() const;
@@ -200,8 +205,9 @@ class TextLayout {
   LineList lines_;
   std::shared_ptr<LineBlock> padding_;  // appendBlockLines's filler lines
   SpareBlocks spare_;
-  Text texts_[3];                  // the sections' texts (null for no section)
-  mutable std::u16string joined_;  // textSb's text
+  std::vector<std::shared_ptr<LineBlock>> leaving_;  // see retire
+  Text texts_[3];                                    // the sections' texts (null for no section)
+  mutable std::u16string joined_;                    // textSb's text
   mutable bool joinedValid_ = false;
   uint64_t sectionLength_[3] = {0, 0, 0};
   uint64_t sectionLineNum_[3] = {0, 0, 0};

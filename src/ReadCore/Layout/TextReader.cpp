@@ -161,9 +161,9 @@ int64_t TextReader::pageLineCountFromIndex(int64_t index, bool isNext, int64_t* 
     double used = sizeOf(first);
     // A line taller than the page still fills a page alone, so paging always moves on.
     if (used > m.height) return 1;
+    LineType prevType = first;
     for (int64_t j = index + 1; j < total; ++j) {
       const LineType type = lineTypeAt(j);
-      const LineType prevType = lineTypeAt(j - 1);
       if (type == LineTypeWholePage) return j - index;
       double h;
       if (type == LineTypeTitle) {
@@ -179,6 +179,7 @@ int64_t TextReader::pageLineCountFromIndex(int64_t index, bool isNext, int64_t* 
       }
       if (used + h > m.height) return j - index;
       used += h;
+      prevType = type;
     }
     return 0;
   }
@@ -189,9 +190,9 @@ int64_t TextReader::pageLineCountFromIndex(int64_t index, bool isNext, int64_t* 
   double used = sizeOf(last);
   if (used > m.height) return 1;
   int64_t count = 1;
+  LineType ft = last;  // the line after line e
   for (int64_t e = index - 2; e >= 0; --e) {
     const LineType et = lineTypeAt(e);
-    const LineType ft = lineTypeAt(e + 1);
     if (et == LineTypeWholePage) break;
     double h;
     if (et == LineTypeTitle) {
@@ -204,6 +205,7 @@ int64_t TextReader::pageLineCountFromIndex(int64_t index, bool isNext, int64_t* 
     if (used + h > m.height) break;
     used += h;
     ++count;
+    ft = et;
   }
   return count;
 }
