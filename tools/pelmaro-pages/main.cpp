@@ -23,12 +23,14 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -439,6 +441,31 @@ int printReport(const Options& o, const QuietLog& quietLog, const Report& r) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// Each 4 KiB page of fresh memory costs a page fault when first touched, and faults are dear
+// (on a virtual machine several microseconds each): the heap takes 2 MiB pages where the system
+// allows them for memory that asks (transparent huge pages in their "madvise" mode), the part of
+// it below the first 2 MiB boundary is filled in one call, and the worker threads (read-ahead,
+// the font start) allocate from the same heap rather than from arenas of their own that would
+// start small again. Where the system refuses either advice, memory is faulted in as before.
+// Worth it for laying out pages; a run that only scans the contents reuses small buffers.
+void prepareHeap() {
+  ::mallopt(M_ARENA_MAX, 1);
+  // Growing the heap by this block grows it by the top pad as well, in one step.
+  void* room = std::malloc(1 << 20);
+  if (!room) return;
+  const auto top = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  const auto at = reinterpret_cast<std::uintptr_t>(room);
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const std::uintptr_t boundary = (at + kHugePage - 1) & ~(kHugePage - 1);
+  // Only when the block came from the heap's top (sbrk), not from a mapping of its own.
+  if (at < top && boundary < top) {
+    ::madvise(reinterpret_cast<void*>(boundary), top - boundary, MADV_HUGEPAGE);
+    const std::uintptr_t page = at & ~std::uintptr_t{4095};
+    ::madvise(reinterpret_cast<void*>(page), boundary - page, MADV_POPULATE_WRITE);
+  }
+  std::free(room);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -455,6 +482,7 @@ int main(int argc, char** argv) {
   ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   ::mallopt(M_TOP_PAD, 16 << 20);
+  if (o.mode != PageMode::None) prepareHeap();
   base::setMainThread();
   if (o.isolatedFonts && !gfx::FontRegistry::useIsolatedFontSet()) {
     std::fprintf(stderr, "pelmaro-pages: the system font file %s is missing\n",
