@@ -110,7 +110,7 @@ void CustomTextView::drawLine(const LineInfo& line, const gfx::Font& font, gfx::
   if (!page_.geometry.fonts) return;
   const LineFonts& fonts = *page_.geometry.fonts;
   double x = point.x;
-  const std::u16string& text = line.lineText;
+  const std::u16string_view text = line.lineText;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (base::isLowSurrogate(c)) continue;  // a lone low half: nothing to draw

@@ -7,3 +7,26 @@ int64_t LineInfo::glyphCount() const {
   }
   return n;
 }
+
+LineInfoPtr LineList::share(std::size_t index) const {
+  for (int r = 0;; ++r) {
+    const Run& run = runs_[r];
+    if (index < run.end) {
+      LineInfo* line = &run.block->lines[index - run.begin];
+      return LineInfoPtr(run.block, line);
+    }
+  }
+}
+
+void LineList::clear() {
+  for (int r = 0; r < runCount_; ++r) runs_[r] = Run{};
+  runCount_ = 0;
+  size_ = 0;
+}
+
+void LineList::append(std::shared_ptr<LineBlock> block) {
+  if (!block || block->lines.empty() || runCount_ == kMaxRuns) return;
+  const std::size_t begin = size_;
+  size_ += block->lines.size();
+  runs_[runCount_++] = Run{std::move(block), begin, size_};
+}

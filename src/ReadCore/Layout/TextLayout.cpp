@@ -1,10 +1,12 @@
 #include "ReadCore/Layout/TextLayout.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Parsers/JWTxtParser.h"
@@ -30,8 +32,12 @@ bool isTrimmedLead(char16_t c) { return c == 0 || c == 0x0A || c == 0x20 || c ==
 bool isTrimmedTail(char16_t c) { return c == 0 || c == 0x20 || c == 0x3000 || (c >= 0x7F && c <= 0xA0); }
 
 bool sameText(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+  if (a.size() != b.size()) return false;
+  return a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
+
+// The characters of a filler line.
+constexpr std::u16string_view kFillerText = u"  ";
 
 // Runs `fn` on the main thread, inline when already there.
 void onMain(const std::function<void()>& fn) {
@@ -201,120 +207,132 @@ void TextLayout::setMarginHorizontal(int64_t margin) {
 
 // ---- Window text.
 
+void TextLayout::setSection(int k, Text text) {
+  texts_[k] = std::move(text);
+  sectionLength_[k] = texts_[k] ? texts_[k]->size() : 0;
+  joinedValid_ = false;
+}
+
 void TextLayout::setText(std::u16string text) {
   if (text.empty()) return;
-  for (auto& c : cache_) c = SectionCache{};
+  for (auto& c : cache_) retire(std::exchange(c, SectionCache{}).block);
   reuse_ = Reuse{};
-  textSb_ = std::move(text);
-  textStart_ = 0;
-  sectionLength_[0] = textSb_.size();
-  sectionLength_[1] = sectionLength_[2] = 0;
+  setSection(0, std::make_shared<const std::u16string>(std::move(text)));
+  setSection(1, nullptr);
+  setSection(2, nullptr);
 }
 
 int64_t TextLayout::appendText(std::u16string_view text, int64_t pos) {
   if (text.empty()) return pos;
+  return appendText(std::make_shared<const std::u16string>(text), pos);
+}
+
+int64_t TextLayout::appendText(Text text, int64_t pos) {
+  if (!text || text->empty()) return pos;
   reuse_ = Reuse{};
-  if (sectionLength_[0] != 0 && sectionLength_[1] != 0 && sectionLength_[2] != 0) {
-    noteReuse(0, 2, text);
-    // The first section leaves before the new one comes.
-    textStart_ += sectionLength_[0];
-    const std::size_t held = textSb_.size() - textStart_;
-    if (textStart_ > 2 * held) {
-      textSb_.erase(0, textStart_);
-      textStart_ = 0;
-    }
-  }
-  if (textStart_ > 0 && textSb_.size() + text.size() > textSb_.capacity()) {
-    // The storage would grow and copy the text that left with it: the held text moves down
-    // first, within the storage it has.
-    textSb_.erase(0, textStart_);
-    textStart_ = 0;
-  }
-  textSb_.append(text);
   if (sectionLength_[0] == 0) {
-    sectionLength_[0] = textSb_.size() - textStart_;
-    cache_[0] = SectionCache{};
+    setSection(0, std::move(text));
+    retire(std::exchange(cache_[0], SectionCache{}).block);
   } else if (sectionLength_[1] == 0) {
-    sectionLength_[1] = text.size();
-    cache_[1] = SectionCache{};
+    setSection(1, std::move(text));
+    retire(std::exchange(cache_[1], SectionCache{}).block);
   } else {
     if (sectionLength_[2] != 0) {
+      // The first section leaves before the new one comes.
+      noteReuse(0, 2, *text);
       pos -= static_cast<int64_t>(sectionLength_[0]);
-      sectionLength_[0] = sectionLength_[1];
-      sectionLength_[1] = sectionLength_[2];
+      retire(std::exchange(cache_[0], SectionCache{}).block);
+      setSection(0, std::move(texts_[1]));
+      setSection(1, std::move(texts_[2]));
       cache_[0] = std::move(cache_[1]);
       cache_[1] = std::move(cache_[2]);
     }
-    sectionLength_[2] = text.size();
-    cache_[2] = SectionCache{};
+    setSection(2, std::move(text));
+    retire(std::exchange(cache_[2], SectionCache{}).block);
   }
   return pos;
 }
 
 int64_t TextLayout::insertText(std::u16string_view text, int64_t pos) {
   if (text.empty()) return pos;
+  return insertText(std::make_shared<const std::u16string>(text), pos);
+}
+
+int64_t TextLayout::insertText(Text text, int64_t pos) {
+  if (!text || text->empty()) return pos;
   reuse_ = Reuse{};
+  const auto size = static_cast<int64_t>(text->size());
   if (sectionLength_[0] == 0) {
-    insertAtFront(text);
-    sectionLength_[0] = textSb_.size() - textStart_;
-    for (auto& c : cache_) c = SectionCache{};
+    setSection(0, std::move(text));
+    for (auto& c : cache_) retire(std::exchange(c, SectionCache{}).block);
     return pos;
   }
   if (sectionLength_[1] == 0) {
-    insertAtFront(text);
-    sectionLength_[1] = sectionLength_[0];
-    sectionLength_[0] = text.size();
+    setSection(1, std::move(texts_[0]));
+    setSection(0, std::move(text));
     cache_[1] = std::move(cache_[0]);
     cache_[0] = SectionCache{};
-    return pos + static_cast<int64_t>(text.size());
+    return pos + size;
   }
   if (sectionLength_[2] != 0) {
-    noteReuse(2, 0, text);
-    textSb_.erase(textSb_.size() - sectionLength_[2]);
+    noteReuse(2, 0, *text);
+    retire(std::exchange(cache_[2], SectionCache{}).block);
   }
-  insertAtFront(text);
-  sectionLength_[2] = sectionLength_[1];
-  sectionLength_[1] = sectionLength_[0];
-  sectionLength_[0] = text.size();
+  setSection(2, std::move(texts_[1]));
+  setSection(1, std::move(texts_[0]));
+  setSection(0, std::move(text));
   cache_[2] = std::move(cache_[1]);
   cache_[1] = std::move(cache_[0]);
   cache_[0] = SectionCache{};
-  return pos + static_cast<int64_t>(text.size());
+  return pos + size;
 }
 
 const std::u16string& TextLayout::textSb() const {
-  if (textStart_ != 0) {
-    textSb_.erase(0, textStart_);
-    textStart_ = 0;
+  if (!joinedValid_) {
+    joined_.clear();
+    joined_.reserve(static_cast<std::size_t>(getTextLength()));
+    for (const Text& text : texts_) {
+      if (text) joined_ += *text;
+    }
+    joinedValid_ = true;
   }
-  return textSb_;
-}
-
-void TextLayout::insertAtFront(std::u16string_view text) {
-  if (text.size() <= textStart_) {
-    textStart_ -= text.size();
-    std::copy(text.begin(), text.end(), textSb_.begin() + static_cast<std::ptrdiff_t>(textStart_));
-    return;
-  }
-  // Not enough room: the text and the held text go to the end of new storage, with room
-  // before them for another section of this size.
-  const std::u16string_view held = windowText();
-  const std::size_t room = text.size();
-  std::u16string storage;
-  storage.reserve(room + text.size() + held.size());
-  storage.append(room, u'\0');
-  storage.append(text);
-  storage.append(held);
-  textSb_ = std::move(storage);
-  textStart_ = room;
+  return joined_;
 }
 
 void TextLayout::noteReuse(int leaving, int target, std::u16string_view text) {
-  if (!cache_[leaving].valid) return;
-  std::size_t from = 0;
-  for (int k = 0; k < leaving; ++k) from += sectionLength_[k];
-  if (!sameText(windowText().substr(from, sectionLength_[leaving]), text)) return;
+  if (!cache_[leaving].valid || !texts_[leaving] || !sameText(*texts_[leaving], text)) return;
   reuse_ = Reuse{true, target, cache_[leaving]};
+}
+
+std::shared_ptr<LineBlock> TextLayout::takeBlock(std::size_t lines) {
+  // The smallest spare that holds `lines` lines, else the largest (grown once, it is kept).
+  auto& spares = spare_.blocks;
+  if (spares.empty()) return std::make_shared<LineBlock>();
+  auto best = spares.end();
+  auto largest = spares.begin();
+  for (auto it = spares.begin(); it != spares.end(); ++it) {
+    const std::size_t capacity = (*it)->lines.capacity();
+    if (capacity > (*largest)->lines.capacity()) largest = it;
+    if (capacity >= lines && (best == spares.end() || capacity < (*best)->lines.capacity())) best = it;
+  }
+  if (best == spares.end()) best = largest;
+  std::shared_ptr<LineBlock> block = std::move(*best);
+  spares.erase(best);
+  return block;
+}
+
+void TextLayout::retire(std::shared_ptr<LineBlock> block) {
+  if (block) leaving_.push_back(std::move(block));
+}
+
+void TextLayout::giveBack(std::shared_ptr<LineBlock> block) {
+  constexpr std::size_t kKept = 6;
+  if (!block || block.use_count() != 1 || spare_.blocks.size() >= kKept) return;
+  // Whoever dropped the block last is done with it before it is filled again.
+  std::atomic_thread_fence(std::memory_order_acquire);
+  block->lines.clear();
+  block->text.reset();
+  spare_.blocks.push_back(std::move(block));
 }
 
 int64_t TextLayout::getSwapSectionNum() const {
@@ -334,17 +352,14 @@ void TextLayout::requestLayout() {
   } else if (inset >= 0) {
     marginHorizontal_ = inset;
   }
-  // The last pass's lines go to the spare list, and the new ones into the spare's storage:
-  // neither list is allocated anew on each pass.
-  std::vector<LineInfoPtr>& previous = spareLines_;
-  previous.swap(lines_);
   lines_.clear();
+  padding_.reset();
   sectionLineNum_[0] = sectionLineNum_[1] = sectionLineNum_[2] = 0;
 
   const int64_t n = getSwapSectionNum();
   const LayoutKey key = layoutKey();
   if (!(key == cacheKey_)) {
-    for (auto& c : cache_) c = SectionCache{};
+    for (auto& c : cache_) giveBack(std::exchange(c, SectionCache{}).block);
     reuse_ = Reuse{};
     cacheKey_ = key;
     auto fonts = std::make_shared<LineFonts>();
@@ -357,100 +372,82 @@ void TextLayout::requestLayout() {
     fonts->charDistance = charDistance_;
     laidOutFonts_ = std::move(fonts);
   }
-  const std::u16string_view all = windowText();
   std::u16string_view texts[3];
-  int64_t starts[3];
-  texts[0] = all.substr(0, sectionLength_[0]);
-  texts[1] = all.substr(std::min<std::size_t>(all.size(), sectionLength_[0]), sectionLength_[1]);
-  texts[2] = all.substr(std::min<std::size_t>(all.size(), sectionLength_[0] + sectionLength_[1]));
-  starts[0] = 0;
-  starts[1] = static_cast<int64_t>(sectionLength_[0]);
-  starts[2] = static_cast<int64_t>(sectionLength_[0] + sectionLength_[1]);
+  for (int k = 0; k < 3; ++k) {
+    if (texts_[k]) texts[k] = *texts_[k];
+  }
+  const int64_t starts[3] = {0, static_cast<int64_t>(sectionLength_[0]),
+                             static_cast<int64_t>(sectionLength_[0] + sectionLength_[1])};
+  if (reuse_.valid && reuse_.target < n && !cache_[reuse_.target].valid) {
+    // The section that left the window had the text of the one that came in (chapters that
+    // are parts of one file): its lines move over, to be shifted below like kept ones.
+    cache_[reuse_.target] = std::move(reuse_.lines);
+  }
+  reuse_ = Reuse{};
+  // The lines of sections that left the window (the list no longer refers to them).
+  for (auto& block : leaving_) giveBack(std::move(block));
+  leaving_.clear();
   // Only sections new to the window are broken; the others keep their lines. A new section
   // whose text equals that of another section of the window (chapters that are parts of one
   // file) takes copies of that section's lines.
-  std::vector<LineInfoPtr> fresh[3];
+  std::shared_ptr<LineBlock> fresh[3];
   int copyOf[3] = {-1, -1, -1};
-  bool reused[3] = {false, false, false};
-  if (reuse_.valid && reuse_.target < n && !cache_[reuse_.target].valid) {
-    // The section that left the window had the text of the one that came in (chapters that
-    // are parts of one file): its lines move over instead of being copied and dropped.
-    const int k = reuse_.target;
-    const auto from = previous.begin() + static_cast<std::ptrdiff_t>(reuse_.lines.first);
-    const auto to = from + static_cast<std::ptrdiff_t>(reuse_.lines.count);
-    const int64_t delta = starts[k] - reuse_.lines.start;
-    for (auto it = from; it != to; ++it) (*it)->startPos += delta;
-    fresh[k].assign(std::make_move_iterator(from), std::make_move_iterator(to));
-    reused[k] = true;
-  }
-  reuse_ = Reuse{};
   int pending = 0;
   for (int k = 0; k < n; ++k) {
-    if (cache_[k].valid || reused[k]) continue;
+    if (cache_[k].valid) continue;
     for (int j = 0; j < n && copyOf[k] < 0; ++j) {
       if (j == k || !sameText(texts[j], texts[k])) continue;
-      if (cache_[j].valid || (j < k && copyOf[j] < 0 && !reused[j])) copyOf[k] = j;
+      if (cache_[j].valid || (j < k && copyOf[j] < 0)) copyOf[k] = j;
     }
-    if (copyOf[k] < 0) ++pending;
+    if (copyOf[k] < 0) {
+      fresh[k] = takeBlock(lineEstimate(texts[k]));
+      ++pending;
+    }
   }
-  auto breakNew = [&](int k) { layoutSection(texts[k], starts[k], fresh[k]); };
+  auto breakNew = [&](int k) { layoutSection(texts_[k], starts[k], *fresh[k]); };
   if (pending == 1) {
     // One section (the usual page turn into a new section): no hand-over to a worker.
     for (int k = 0; k < n; ++k) {
-      if (!cache_[k].valid && !reused[k] && copyOf[k] < 0) breakNew(k);
+      if (fresh[k]) breakNew(k);
     }
   } else if (pending > 1) {
     base::DispatchGroup group;
     for (int k = 0; k < n; ++k) {
-      if (cache_[k].valid || reused[k] || copyOf[k] >= 0) continue;
-      group.async(base::Queue::High, [&breakNew, k] { breakNew(k); });
+      if (fresh[k]) group.async(base::Queue::High, [&breakNew, k] { breakNew(k); });
     }
     group.wait();
   }
+  // Copies are taken before kept lines are shifted: a source's lines still stand where its
+  // cache says.
   for (int k = 0; k < n; ++k) {
     const int j = copyOf[k];
     if (j < 0) continue;
     const bool kept = cache_[j].valid;
-    const auto from = kept ? previous.begin() + static_cast<std::ptrdiff_t>(cache_[j].first) : fresh[j].begin();
-    const auto to = kept ? from + static_cast<std::ptrdiff_t>(cache_[j].count) : fresh[j].end();
+    const LineBlock& source = kept ? *cache_[j].block : *fresh[j];
     const int64_t delta = starts[k] - (kept ? cache_[j].start : starts[j]);
-    std::vector<LineInfo> copies;
-    copies.reserve(static_cast<std::size_t>(to - from));
-    for (auto it = from; it != to; ++it) copies.emplace_back(**it).startPos += delta;
-    shareBlock(std::move(copies), fresh[k]);
+    fresh[k] = takeBlock(source.lines.size());
+    fresh[k]->text = source.text;
+    fresh[k]->lines.assign(source.lines.begin(), source.lines.end());
+    for (LineInfo& line : fresh[k]->lines) line.startPos += delta;
   }
 
   for (int k = 0; k < n; ++k) {
-    auto& cache = cache_[k];
-    const int64_t sectionStart = starts[k];
-    const std::size_t first = lines_.size();
+    SectionCache& cache = cache_[k];
     if (cache.valid) {
-      // Lines kept from the last pass: moved over, and shifted when the section moved.
-      const auto from = previous.begin() + static_cast<std::ptrdiff_t>(cache.first);
-      const auto to = from + static_cast<std::ptrdiff_t>(cache.count);
-      if (cache.start != sectionStart) {
-        const int64_t delta = sectionStart - cache.start;
-        for (auto it = from; it != to; ++it) (*it)->startPos += delta;
+      // Lines kept from the last pass: shifted when the section moved.
+      if (cache.start != starts[k]) {
+        const int64_t delta = starts[k] - cache.start;
+        for (LineInfo& line : cache.block->lines) line.startPos += delta;
       }
-      lines_.insert(lines_.end(), std::make_move_iterator(from), std::make_move_iterator(to));
     } else {
-      lines_.insert(lines_.end(), std::make_move_iterator(fresh[k].begin()), std::make_move_iterator(fresh[k].end()));
+      cache.valid = true;
+      cache.block = std::move(fresh[k]);
     }
-    cache.valid = true;
-    cache.start = sectionStart;
-    cache.first = first;
-    cache.count = lines_.size() - first;
-    std::size_t count = cache.count;
-    if (static_cast<int>(count) <= kFillerLineLimit) {
-      // The filler stands at the end of its own section, so its position stays inside it.
-      const int64_t at = count == 0 ? sectionStart : lines_.back()->startPos + lines_.back()->charCount;
-      lines_.push_back(std::make_shared<LineInfo>(u"  ", at, 0));
-      ++count;
-    }
-    sectionLineNum_[k] = count;
+    cache.start = starts[k];
+    lines_.append(cache.block);
+    sectionLineNum_[k] = cache.block->lines.size();
   }
-  for (int k = static_cast<int>(n); k < 3; ++k) cache_[k] = SectionCache{};
-  previous.clear();  // the lines of sections that left the window
+  for (int k = static_cast<int>(n); k < 3; ++k) giveBack(std::exchange(cache_[k], SectionCache{}).block);
 }
 
 TextLayout::LayoutKey TextLayout::layoutKey() const {
@@ -466,14 +463,20 @@ TextLayout::LayoutKey TextLayout::layoutKey() const {
   return k;
 }
 
-void TextLayout::layoutSection(std::u16string_view text, int64_t origin, std::vector<LineInfoPtr>& out) const {
-  std::vector<LineInfo> lines;
-  // Room for every line at once (lines of full cells, plus a short last line per paragraph), so
-  // that the lines are not moved while the vector grows.
+std::size_t TextLayout::lineEstimate(std::u16string_view text) const {
+  // Room for every line at once (lines of full cells, plus a short last line per paragraph, and
+  // the filler).
   const double cell = chsCharWidth_ + static_cast<double>(charDistance_);
   const double width = static_cast<double>(totalWidth_ - 2 * marginHorizontal_ + charDistance_);
   const auto perLine = static_cast<std::size_t>(std::max(1.0, cell > 0 ? width / cell : 1.0));
-  lines.reserve(text.size() / perLine + static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1);
+  return text.size() / perLine + static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 2;
+}
+
+void TextLayout::layoutSection(const Text& section, int64_t origin, LineBlock& block) const {
+  block.text = section;
+  const std::u16string_view text = section ? std::u16string_view(*section) : std::u16string_view();
+  std::vector<LineInfo>& lines = block.lines;
+  lines.reserve(lineEstimate(text));
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] <= 0x20) ++i;
@@ -495,7 +498,15 @@ void TextLayout::layoutSection(std::u16string_view text, int64_t origin, std::ve
     i = nl + 1;
     while (i < n && text[i] < 0x21) ++i;
   }
-  shareBlock(std::move(lines), out);
+  addFiller(block, origin);
+}
+
+void TextLayout::addFiller(LineBlock& block, int64_t sectionStart) {
+  std::vector<LineInfo>& lines = block.lines;
+  if (static_cast<int>(lines.size()) > kFillerLineLimit) return;
+  // The filler stands at the end of its own section, so its position stays inside it.
+  const int64_t at = lines.empty() ? sectionStart : lines.back().startPos + lines.back().charCount;
+  lines.emplace_back(kFillerText, at, 0);
 }
 
 bool TextLayout::isTitle(std::u16string_view paragraph, bool firstOfSection) const {
@@ -509,13 +520,6 @@ bool TextLayout::isTitle(std::u16string_view paragraph, bool firstOfSection) con
       break;
   }
   return false;
-}
-
-void TextLayout::shareBlock(std::vector<LineInfo> lines, std::vector<LineInfoPtr>& out) {
-  // One allocation holds every line of the section; each pointer keeps the block alive.
-  const auto block = std::make_shared<std::vector<LineInfo>>(std::move(lines));
-  out.reserve(out.size() + block->size());
-  for (LineInfo& line : *block) out.emplace_back(block, &line);
 }
 
 double TextLayout::getCharWidth(char16_t c, LineType lineType) const {
@@ -544,8 +548,8 @@ void TextLayout::breakParagraph(std::u16string_view text, int64_t base, bool tit
   };
   // Ends the line before unit `end`; `width` and `chars` are what it holds.
   auto closeLine = [&](std::size_t end, double width, int64_t chars) {
-    LineInfo& line = out.emplace_back(std::u16string(text.substr(lineStart, end - lineStart)),
-                                      base + static_cast<int64_t>(lineStart), static_cast<int64_t>(end - lineStart));
+    LineInfo& line = out.emplace_back(text.substr(lineStart, end - lineStart), base + static_cast<int64_t>(lineStart),
+                                      static_cast<int64_t>(end - lineStart));
     line.lineType = title ? LineTypeTitle : (lineStart == 0 ? LineTypeParagraph : LineTypeBody);
     line.adjustOffset = chars > 0 ? (available - width) / static_cast<double>(chars) : 0;
     lineStart = end;
@@ -641,7 +645,7 @@ void TextLayout::breakParagraph(std::u16string_view text, int64_t base, bool tit
     }
   }
   if (lineStart < n) {
-    LineInfo& line = out.emplace_back(std::u16string(text.substr(lineStart)), base + static_cast<int64_t>(lineStart),
+    LineInfo& line = out.emplace_back(text.substr(lineStart), base + static_cast<int64_t>(lineStart),
                                       static_cast<int64_t>(n - lineStart));
     line.lineType = title ? LineTypeTitle : (lineStart == 0 ? LineTypeParagraph : LineTypeBody);
   }
@@ -685,10 +689,13 @@ double TextLayout::getStringWidth(std::u16string_view text, double extraDistance
 
 void TextLayout::appendBlockLines() {
   if (pageLineCount_ <= 0) return;
+  const auto per = static_cast<std::size_t>(pageLineCount_);
+  const std::size_t missing = (per - lines_.size() % per) % per;
+  if (missing == 0) return;
   const int64_t start = lines_.empty() ? 0 : lines_.back()->startPos;
-  while (static_cast<int64_t>(lines_.size()) % pageLineCount_ != 0) {
-    lines_.push_back(std::make_shared<LineInfo>(u"  ", start, 0));
-  }
+  padding_ = std::make_shared<LineBlock>();
+  padding_->lines.assign(missing, LineInfo(kFillerText, start, 0));
+  lines_.append(padding_);
 }
 
 std::vector<double> TextLayout::buildTextPositions(const LineInfo& line, double y) const {
@@ -707,6 +714,7 @@ void TextLayout::recycle() {
   for (auto& c : cache_) c = SectionCache{};
   reuse_ = Reuse{};
   lines_.clear();
-  lines_.shrink_to_fit();
-  spareLines_.shrink_to_fit();
+  padding_.reset();
+  leaving_.clear();
+  spare_.blocks.clear();
 }

@@ -73,17 +73,23 @@ class TextLayout {
   double chsCharWidth() const { return chsCharWidth_; }
   double chsTitleCharWidth() const { return chsTitleCharWidth_; }
 
-  // ---- Window text (the lines change only at the next requestLayout).
+  // ---- Window text (the lines change only at the next requestLayout). Each section's text is
+  // held as given (a shared text is not copied); the lines view it.
+  using Text = std::shared_ptr<const std::u16string>;
   // Replaces the window by one section; empty text is ignored.
   void setText(std::u16string text);
   // Adds a section at the end (dropping the first when three are held) and returns the window
   // position `pos` after the change. Empty text returns `pos` unchanged.
   int64_t appendText(std::u16string_view text, int64_t pos);
+  int64_t appendText(Text text, int64_t pos);
   // Adds a section at the front (dropping the third when three are held) and returns the
   // window position `pos` after the change.
   int64_t insertText(std::u16string_view text, int64_t pos);
-  int64_t getTextLength() const { return static_cast<int64_t>(textSb_.size() - textStart_); }
-  // The window text (moves the held text to the front of its storage first).
+  int64_t insertText(Text text, int64_t pos);
+  int64_t getTextLength() const {
+    return static_cast<int64_t>(sectionLength_[0] + sectionLength_[1] + sectionLength_[2]);
+  }
+  // The window text: the sections' texts joined (made on demand).
   const std::u16string& textSb() const;
   int64_t getSwapSectionNum() const;
   uint64_t firstSectionLength() const { return sectionLength_[0]; }
@@ -96,7 +102,7 @@ class TextLayout {
   // ---- Layout and queries.
   // Lays the whole window out again; blocks until every line exists.
   void requestLayout();
-  const std::vector<LineInfoPtr>& lines() const { return lines_; }
+  const LineList& lines() const { return lines_; }
   // The fonts, width tables and letter spacing the lines of the last pass were broken with
   // (null before the first pass). A change of font or spacing shows here at the next pass, so
   // lines and fonts always belong together.
@@ -136,14 +142,12 @@ class TextLayout {
     bool operator==(const LayoutKey&) const = default;
   };
   // The lines of a loaded section from the last pass, kept while its text stays in the window
-  // (so growing the window lays out only the new section): `count` lines of lines_ from
-  // `first` on, filler not counted. `start` is the section's window position those lines were
-  // placed at.
+  // (so growing the window lays out only the new section), filler included. `start` is the
+  // section's window position those lines were placed at.
   struct SectionCache {
     bool valid = false;
     int64_t start = 0;
-    std::size_t first = 0;
-    std::size_t count = 0;
+    std::shared_ptr<LineBlock> block;
   };
   // A section that left the window since the last pass with the same text as the section that
   // came in at `target`: the new section takes over its lines.
@@ -152,14 +156,35 @@ class TextLayout {
     int target = 0;
     SectionCache lines;
   };
+  // Blocks no line pointer refers to any more, kept for their storage. A copy of a layout starts
+  // with none (it must never fill a block the original still shows).
+  struct SpareBlocks {
+    std::vector<std::shared_ptr<LineBlock>> blocks;
+    SpareBlocks() = default;
+    SpareBlocks(const SpareBlocks&) {}
+    SpareBlocks& operator=(const SpareBlocks&) { return *this; }
+    SpareBlocks(SpareBlocks&&) = default;
+    SpareBlocks& operator=(SpareBlocks&&) = default;
+  };
+  // An empty block for `lines` new lines: a spare one, else a new one.
+  std::shared_ptr<LineBlock> takeBlock(std::size_t lines);
+  // About the number of lines (filler included) a section of this text breaks into, rounded up.
+  std::size_t lineEstimate(std::u16string_view text) const;
+  // Keeps the block's storage for a later section when nothing else refers to it.
+  void giveBack(std::shared_ptr<LineBlock> block);
+  // Notes the block of a section that left the window: the line list shows it until the next
+  // pass, which gives it back.
+  void retire(std::shared_ptr<LineBlock> block);
+  void setSection(int k, Text text);
   void noteReuse(int leaving, int target, std::u16string_view text);
   LayoutKey layoutKey() const;
   void buildTables();  // main thread
   void applySettings(int32_t width);
-  // Breaks a section whose text starts at window position `origin`; the lines share one block.
-  void layoutSection(std::u16string_view text, int64_t origin, std::vector<LineInfoPtr>& out) const;
-  // Pointers to the lines, which share one allocation.
-  static void shareBlock(std::vector<LineInfo> lines, std::vector<LineInfoPtr>& out);
+  // Breaks a section whose text starts at window position `origin` into `block` (empty), its
+  // filler line included.
+  void layoutSection(const Text& text, int64_t origin, LineBlock& block) const;
+  // Adds the filler line a short section ends with.
+  static void addFiller(LineBlock& block, int64_t sectionStart);
   void breakParagraph(std::u16string_view text, int64_t base, bool title, std::vector<LineInfo>& out) const;
   bool isTitle(std::u16string_view paragraph, bool firstOfSection) const;
 
@@ -177,15 +202,13 @@ class TextLayout {
   Tables title_;
   int64_t totalWidth_ = 0;
   int64_t visibleWidth_ = 0;
-  std::vector<LineInfoPtr> lines_;
-  std::vector<LineInfoPtr> spareLines_;  // empty between passes; keeps its storage
-  // The window text is textSb_ from textStart_ on: a section leaving at the front only moves
-  // the start, and one coming in at the front fills the room before it when there is enough.
-  // The text moves to the front of the storage once the room left there outgrows the text.
-  std::u16string_view windowText() const { return std::u16string_view(textSb_).substr(textStart_); }
-  void insertAtFront(std::u16string_view text);
-  mutable std::u16string textSb_;
-  mutable std::size_t textStart_ = 0;
+  LineList lines_;
+  std::shared_ptr<LineBlock> padding_;  // appendBlockLines's filler lines
+  SpareBlocks spare_;
+  std::vector<std::shared_ptr<LineBlock>> leaving_;  // see retire
+  Text texts_[3];                                    // the sections' texts (null for no section)
+  mutable std::u16string joined_;                    // textSb's text
+  mutable bool joinedValid_ = false;
   uint64_t sectionLength_[3] = {0, 0, 0};
   uint64_t sectionLineNum_[3] = {0, 0, 0};
   SectionCache cache_[3];

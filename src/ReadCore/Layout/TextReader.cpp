@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 
 #include "OnlineSources/Records/YSBookChapterDetail.h"
@@ -45,6 +46,38 @@ std::string nowText() {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
   return buf;
+}
+
+// The window's lines start in order (a line's start is never before the one before it), and the
+// lines that hold characters do not overlap: positions are found by bisection.
+
+// The first line that starts at `pos` or after it (the line count when none does).
+std::size_t firstStartingFrom(const LineList& lines, int64_t pos) {
+  std::size_t lo = 0;
+  std::size_t hi = lines.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (lines[mid]->startPos >= pos) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
+
+constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+
+// The line whose characters include window position `pos`, else kNoLine.
+std::size_t lineHolding(const LineList& lines, int64_t pos) {
+  // Past the last line that starts at or before `pos`, back to the nearest one with characters.
+  std::size_t i = pos == INT64_MAX ? lines.size() : firstStartingFrom(lines, pos + 1);
+  while (i > 0) {
+    const LineInfo* line = lines[--i];
+    if (line->charCount == 0) continue;
+    return pos < line->startPos + line->charCount ? i : kNoLine;
+  }
+  return kNoLine;
 }
 
 }  // namespace
@@ -128,9 +161,9 @@ int64_t TextReader::pageLineCountFromIndex(int64_t index, bool isNext, int64_t* 
     double used = sizeOf(first);
     // A line taller than the page still fills a page alone, so paging always moves on.
     if (used > m.height) return 1;
+    LineType prevType = first;
     for (int64_t j = index + 1; j < total; ++j) {
       const LineType type = lineTypeAt(j);
-      const LineType prevType = lineTypeAt(j - 1);
       if (type == LineTypeWholePage) return j - index;
       double h;
       if (type == LineTypeTitle) {
@@ -146,6 +179,7 @@ int64_t TextReader::pageLineCountFromIndex(int64_t index, bool isNext, int64_t* 
       }
       if (used + h > m.height) return j - index;
       used += h;
+      prevType = type;
     }
     return 0;
   }
@@ -156,9 +190,9 @@ int64_t TextReader::pageLineCountFromIndex(int64_t index, bool isNext, int64_t* 
   double used = sizeOf(last);
   if (used > m.height) return 1;
   int64_t count = 1;
+  LineType ft = last;  // the line after line e
   for (int64_t e = index - 2; e >= 0; --e) {
     const LineType et = lineTypeAt(e);
-    const LineType ft = lineTypeAt(e + 1);
     if (et == LineTypeWholePage) break;
     double h;
     if (et == LineTypeTitle) {
@@ -171,6 +205,7 @@ int64_t TextReader::pageLineCountFromIndex(int64_t index, bool isNext, int64_t* 
     if (used + h > m.height) break;
     used += h;
     ++count;
+    ft = et;
   }
   return count;
 }
@@ -207,7 +242,11 @@ std::vector<LineInfoPtr> TextReader::pageLines(PageType pageType, int64_t* tailH
   if (pageType == PageType::Current && nextPageFirstLineIndex_ > index) count = nextPageFirstLineIndex_ - index;
   if (tailHeight) *tailHeight = tail;
   if (count < 1 || index < 0 || index >= total) return {};
-  return {all.begin() + index, all.begin() + std::min(total, index + count)};
+  std::vector<LineInfoPtr> out;
+  const int64_t end = std::min(total, index + count);
+  out.reserve(static_cast<std::size_t>(end - index));
+  for (int64_t i = index; i < end; ++i) out.push_back(all.share(static_cast<std::size_t>(i)));
+  return out;
 }
 
 TextPage TextReader::page(PageType pageType) {
@@ -278,7 +317,7 @@ bool TextReader::haveNextPage() const { return nextPageFirstLineIndex_ != firstL
 
 std::u16string TextReader::firstLineString() const {
   if (firstLineIndex_ >= lineCount()) return {};
-  return textLayout_->lines()[static_cast<std::size_t>(firstLineIndex_)]->lineText;
+  return std::u16string(textLayout_->lines()[static_cast<std::size_t>(firstLineIndex_)]->lineText);
 }
 
 int64_t TextReader::getVisiableSection() const {
@@ -349,27 +388,19 @@ bool TextReader::updateVisiableSectionNumWithNext(bool next) {
 }
 
 int64_t TextReader::getLineIndexByCharPos(int64_t pos) const {
-  const auto& lines = textLayout_->lines();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const auto& line = lines[i];
-    if (line->startPos <= pos && pos < line->startPos + line->charCount) return static_cast<int64_t>(i);
-  }
-  return 0;
+  const std::size_t i = lineHolding(textLayout_->lines(), pos);
+  return i == kNoLine ? 0 : static_cast<int64_t>(i);
 }
 
 int64_t TextReader::lineForPos(int64_t pos) const {
-  const auto& lines = textLayout_->lines();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const auto& line = lines[i];
-    if (line->startPos <= pos && pos < line->startPos + line->charCount) return static_cast<int64_t>(i);
-  }
-  return firstLineAtOrAfter(pos);
+  const std::size_t i = lineHolding(textLayout_->lines(), pos);
+  return i == kNoLine ? firstLineAtOrAfter(pos) : static_cast<int64_t>(i);
 }
 
 int64_t TextReader::firstLineAtOrAfter(int64_t pos) const {
-  const auto& lines = textLayout_->lines();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i]->charCount > 0 && lines[i]->startPos >= pos) return static_cast<int64_t>(i);
+  const LineList& lines = textLayout_->lines();
+  for (std::size_t i = firstStartingFrom(lines, pos); i < lines.size(); ++i) {
+    if (lines[i]->charCount > 0) return static_cast<int64_t>(i);
   }
   return 0;
 }
@@ -384,7 +415,7 @@ bool TextReader::updateNextString() {
   firstLineIndex_ = nextPageFirstLineIndex_;
   const int64_t pos = lines.empty() ? 0 : lines[static_cast<std::size_t>(firstLineIndex_)]->startPos;
   tmpFirstLinecharIndex_ = pos;
-  const int64_t shifted = textLayout_->appendText(*text, pos);
+  const int64_t shifted = textLayout_->appendText(text, pos);
   const int64_t delta = shifted - pos;
   textLayout_->requestLayout();
   // The page after the one shown: where the old window ended when the shown page ran to its end.
@@ -408,7 +439,7 @@ bool TextReader::updatePrevString() {
   const bool hadPrev = !lines.empty() && prevPageFirstLineIndex_ < firstLineIndex_;
   const int64_t prevPos = hadPrev ? lines[static_cast<std::size_t>(prevPageFirstLineIndex_)]->startPos : 0;
   tmpFirstLinecharIndex_ = pos;
-  const int64_t shifted = textLayout_->insertText(*text, pos);
+  const int64_t shifted = textLayout_->insertText(text, pos);
   const int64_t delta = shifted - pos;
   if (anchorPos_ >= 0) anchorPos_ += delta;
   textLayout_->requestLayout();
@@ -603,7 +634,7 @@ void TextReader::resetPageInfo(const gfx::Rect& frame) {
     // Grow the window behind the page; the page shown stays on the same first character.
     const ReadingWindow::Text text = window_->readFollowing(visiableSectionNum_);
     if (text && !text->empty()) {
-      anchorPos_ = textLayout_->appendText(*text, anchorPos_);
+      anchorPos_ = textLayout_->appendText(text, anchorPos_);
       textLayout_->requestLayout();
       placeFrom(lineForPos(anchorPos_));
     }

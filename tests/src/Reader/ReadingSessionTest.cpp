@@ -51,7 +51,7 @@ class Session : public ReaderTest {
   int64_t section() const { return session->reader()->getVisiableSection(); }
   std::u16string firstLine(PageType pageType) const {
     auto lines = session->reader()->pageLines(pageType);
-    return lines.empty() ? std::u16string() : lines.front()->lineText;
+    return lines.empty() ? std::u16string() : std::u16string(lines.front()->lineText);
   }
 
   std::shared_ptr<ReadingSession> session;

@@ -118,7 +118,7 @@ TEST_F(ReaderMarks, ContentsJumpOfflineNeedsTheCachedChapterAndNeverIndexesPastT
 TEST_F(ReaderMarks, PullDownAddsAndRemovesTheBookmarkPastEightyEightPoints) {
   ASSERT_TRUE(openMaker());
   turnNext();
-  const std::u16string page = reader->curTextView()->customTextView()->lines().front()->lineText;
+  const std::u16string page(reader->curTextView()->customTextView()->lines().front()->lineText);
   pull(87);
   EXPECT_EQ(markCount(), 0u);
   EXPECT_EQ(reader->markLogoView()->alpha(), 0);
@@ -185,7 +185,7 @@ TEST_F(ReaderMarks, PullStripArmsAtTheThresholdAndAPullBackAboveTheStartFlipsNot
 TEST_F(ReaderMarks, SlideDragCompletesFromASixthOfTheWidth) {
   ASSERT_TRUE(openMaker());
   turnNext();
-  const std::u16string start = reader->curTextView()->customTextView()->lines().front()->lineText;
+  const std::u16string start(reader->curTextView()->customTextView()->lines().front()->lineText);
   struct Case {
     double dx;
     bool forward;
@@ -196,12 +196,12 @@ TEST_F(ReaderMarks, SlideDragCompletesFromASixthOfTheWidth) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dx);
     const auto before = reader->curTextView();
-    const std::u16string text = before->customTextView()->lines().front()->lineText;
+    const std::u16string text(before->customTextView()->lines().front()->lineText);
     stroke({200, 300}, {{c.forward ? 190.0 : 210.0, 300}, {200 + c.dx, 300}});
     // Mid-drag the page follows the finger.
     settle();
     runFor(0.4);
-    const std::u16string after = reader->curTextView()->customTextView()->lines().front()->lineText;
+    const std::u16string after(reader->curTextView()->customTextView()->lines().front()->lineText);
     EXPECT_EQ(after != text, c.turns);
     EXPECT_EQ(reader->curTextView()->frame(), gfx::Rect(0, 0, 320, 568));
     EXPECT_FALSE(reader->turnPageAnimationView());

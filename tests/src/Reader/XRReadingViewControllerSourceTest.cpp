@@ -40,7 +40,7 @@ class ReaderOnlineSide : public ReaderTest {
   }
   std::u16string firstLine() const {
     if (!reader->curTextView() || reader->curTextView()->customTextView()->lines().empty()) return {};
-    return reader->curTextView()->customTextView()->lines().front()->lineText;
+    return std::u16string(reader->curTextView()->customTextView()->lines().front()->lineText);
   }
   std::string toastText() const {
     auto panel = JWAnimationView::current();

@@ -26,7 +26,7 @@ class RecordingView : public CustomTextView {
     double pointSize;
   };
   void drawLine(const LineInfo& line, const gfx::Font& font, gfx::Point point, gfx::Canvas& canvas) override {
-    drawn.push_back({line.lineText, point, font.pointSize()});
+    drawn.push_back({std::u16string(line.lineText), point, font.pointSize()});
     CustomTextView::drawLine(line, font, point, canvas);
   }
   void drawUnderLineAtPont(gfx::Point point, gfx::Canvas& canvas) override {

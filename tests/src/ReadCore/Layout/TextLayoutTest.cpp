@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,20 +30,20 @@ class TextLayoutTest : public base::testing::TestEnvironment {
     layout.setText(text);
     layout.requestLayout();
     std::vector<LineInfoPtr> lines;
-    for (const auto& line : layout.lines()) {
-      if (!line->isFiller()) lines.push_back(line);
+    for (std::size_t i = 0; i < layout.lines().size(); ++i) {
+      if (!layout.lines()[i]->isFiller()) lines.push_back(layout.lines().share(i));
     }
     return lines;
   }
 
   static std::vector<std::u16string> texts(const std::vector<LineInfoPtr>& lines) {
     std::vector<std::u16string> out;
-    for (const auto& l : lines) out.push_back(l->lineText);
+    for (const auto& l : lines) out.emplace_back(l->lineText);
     return out;
   }
 };
 
-std::string utf8(const std::u16string& s) {
+std::string utf8(std::u16string_view s) {
   std::string out;
   for (char16_t c : s) {
     if (c < 0x80) {
@@ -177,8 +179,8 @@ TEST_F(TextLayoutTest, TrimmedSpacesAreNotDrawnAndPositionsPointAtTheFirstCharac
   layout.setFileFormatType(JWBookKind::Text);
   layout.setText(text);
   layout.requestLayout();
-  std::vector<LineInfoPtr> lines;
-  for (const auto& l : layout.lines()) {
+  std::vector<const LineInfo*> lines;
+  for (const LineInfo* l : layout.lines()) {
     if (!l->isFiller()) lines.push_back(l);
   }
   ASSERT_EQ(lines.size(), 4u);  // the paragraph of spaces yields no line; "\r" is not kept
@@ -298,7 +300,9 @@ TEST_F(TextLayoutTest, SectionsAreLaidOutInOrderWithWindowPositions) {
 
 // Every pass over a changing window (sections kept from earlier passes, sections equal to one
 // already in the window or to the one that just left it, sections equal to each other) gives
-// the lines each section gets when laid out alone, at its window position.
+// the lines each section gets when laid out alone, at its window position: whether equal
+// sections come as copies or as one shared text (chapters that are parts of one file). Lines
+// handed out on the way (as a page holds them) keep what they showed while the window moves on.
 TEST_F(TextLayoutTest, WindowPassesMatchSectionsLaidOutAlone) {
   std::u16string longText = u"第一章 开头\n";
   for (int i = 0; i < 12; ++i) longText += u"　　他说：“天地玄黄，宇宙洪荒。”日月盈昃，辰宿列张abc defg。\n";
@@ -315,65 +319,93 @@ TEST_F(TextLayoutTest, WindowPassesMatchSectionsLaidOutAlone) {
       {Append, &longText},  {Append, &shortText}, {Insert, &longText},  {Insert, &shortText}, {Insert, &shortText},
       {Insert, &otherText}, {Insert, &longText},  {Append, &shortText},
   };
-  for (JWBookKind kind : {JWBookKind::Text, JWBookKind::Epub}) {
-    TextLayout window(200);
-    window.setFileFormatType(kind);
-    std::vector<std::u16string> sections;
-    for (std::size_t s = 0; s < steps.size(); ++s) {
-      SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + " step " + std::to_string(s));
-      const std::u16string& text = *steps[s].text;
-      if (steps[s].op == Set) {
-        window.setText(text);
-        sections = {text};
-      } else if (steps[s].op == Append) {
-        window.appendText(text, 0);
-        sections.push_back(text);
-        if (sections.size() > 3) sections.erase(sections.begin());
-      } else {
-        window.insertText(text, 0);
-        sections.insert(sections.begin(), text);
-        if (sections.size() > 3) sections.pop_back();
-      }
-      std::u16string joined;
-      for (const auto& section : sections) joined += section;
-      ASSERT_EQ(window.getTextLength(), static_cast<int64_t>(joined.size()));
-      if (s % 4 == 3) {
-        EXPECT_EQ(window.textSb(), joined);
-      }
-      // Two sections changed at once on some steps: lay out after every other change only.
-      if (s % 3 == 1) continue;
-      window.requestLayout();
-
-      std::vector<LineInfo> expected;
-      std::vector<uint64_t> counts;
-      int64_t start = 0;
-      for (const auto& section : sections) {
-        TextLayout alone(200);
-        alone.setFileFormatType(kind);
-        alone.setText(section);
-        alone.requestLayout();
-        for (const auto& l : alone.lines()) {
-          expected.push_back(*l);
-          expected.back().startPos += start;
-        }
-        counts.push_back(alone.lines().size());
-        start += static_cast<int64_t>(section.size());
-      }
-      const auto& got = window.lines();
-      ASSERT_EQ(got.size(), expected.size());
-      for (std::size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(got[i]->lineText, expected[i].lineText);
-        EXPECT_EQ(got[i]->startPos, expected[i].startPos);
-        EXPECT_EQ(got[i]->charCount, expected[i].charCount);
-        EXPECT_EQ(got[i]->lineType, expected[i].lineType);
-        EXPECT_EQ(got[i]->adjustOffset, expected[i].adjustOffset);
-      }
-      const uint64_t lineNums[3] = {window.firstSectionLineNum(), window.secondSectionLineNum(),
-                                    window.thirdSectionLineNum()};
-      for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(lineNums[k], k < counts.size() ? counts[k] : 0u);
-    }
+  std::map<const std::u16string*, TextLayout::Text> sharedTexts;
+  for (const std::u16string* text : std::vector<const std::u16string*>{&longText, &shortText, &otherText}) {
+    sharedTexts[text] = std::make_shared<const std::u16string>(*text);
   }
+  struct Held {
+    LineInfoPtr line;
+    std::u16string text;
+    int64_t type;
+  };
+  for (const bool shared : {false, true})
+    for (JWBookKind kind : {JWBookKind::Text, JWBookKind::Epub}) {
+      TextLayout window(200);
+      window.setFileFormatType(kind);
+      std::vector<std::u16string> sections;
+      std::vector<Held> held;
+      for (std::size_t s = 0; s < steps.size(); ++s) {
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + (shared ? " shared" : "") + " step " +
+                     std::to_string(s));
+        const std::u16string& text = *steps[s].text;
+        if (steps[s].op == Set) {
+          window.setText(text);
+          sections = {text};
+        } else if (steps[s].op == Append) {
+          if (shared) {
+            window.appendText(sharedTexts.at(&text), 0);
+          } else {
+            window.appendText(text, 0);
+          }
+          sections.push_back(text);
+          if (sections.size() > 3) sections.erase(sections.begin());
+        } else {
+          if (shared) {
+            window.insertText(sharedTexts.at(&text), 0);
+          } else {
+            window.insertText(text, 0);
+          }
+          sections.insert(sections.begin(), text);
+          if (sections.size() > 3) sections.pop_back();
+        }
+        std::u16string joined;
+        for (const auto& section : sections) joined += section;
+        ASSERT_EQ(window.getTextLength(), static_cast<int64_t>(joined.size()));
+        if (s % 4 == 3) {
+          EXPECT_EQ(window.textSb(), joined);
+        }
+        // Two sections changed at once on some steps: lay out after every other change only.
+        if (s % 3 == 1) continue;
+        window.requestLayout();
+
+        std::vector<LineInfo> expected;
+        std::vector<uint64_t> counts;
+        std::vector<std::unique_ptr<TextLayout>> alones;  // their lines view their texts
+        int64_t start = 0;
+        for (const auto& section : sections) {
+          TextLayout& alone = *alones.emplace_back(std::make_unique<TextLayout>(200));
+          alone.setFileFormatType(kind);
+          alone.setText(section);
+          alone.requestLayout();
+          for (const LineInfo* l : alone.lines()) {
+            expected.push_back(*l);
+            expected.back().startPos += start;
+          }
+          counts.push_back(alone.lines().size());
+          start += static_cast<int64_t>(section.size());
+        }
+        const auto& got = window.lines();
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+          SCOPED_TRACE(i);
+          EXPECT_EQ(got[i]->lineText, expected[i].lineText);
+          EXPECT_EQ(got[i]->startPos, expected[i].startPos);
+          EXPECT_EQ(got[i]->charCount, expected[i].charCount);
+          EXPECT_EQ(got[i]->lineType, expected[i].lineType);
+          EXPECT_EQ(got[i]->adjustOffset, expected[i].adjustOffset);
+        }
+        const uint64_t lineNums[3] = {window.firstSectionLineNum(), window.secondSectionLineNum(),
+                                      window.thirdSectionLineNum()};
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(lineNums[k], k < counts.size() ? counts[k] : 0u);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+          held.push_back({got.share(i), std::u16string(got[i]->lineText), got[i]->lineType});
+        }
+      }
+      for (const Held& h : held) {
+        EXPECT_EQ(h.line->lineText, h.text);
+        EXPECT_EQ(h.line->lineType, h.type);
+      }
+    }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 
 const gfx::Rect kFrame(0, 0, 375, 667);
 
-std::string utf8Of(const std::u16string& s) {
+std::string utf8Of(std::u16string_view s) {
   std::string out;
   for (char16_t c : s) {
     if (c < 0x80) {
@@ -42,7 +42,7 @@ std::vector<LineInfoPtr> shownPage(const TextReader& r) { return r.pageLines(); 
 
 std::u16string pageText(const TextReader& r) {
   std::u16string s;
-  for (const auto& l : shownPage(r)) s += l->lineText + u"|";
+  for (const auto& l : shownPage(r)) (s += l->lineText) += u"|";
   return s;
 }
 
@@ -110,6 +110,37 @@ TEST_F(TextReaderTest, PlainTextWindowGrowsWhenSixtyOrFewerLinesFollowTheNextPag
     if (grew) ++grewAt60OrFewer;
   }
   EXPECT_GT(grewAt60OrFewer, 0);
+}
+
+// Every window position finds the line that holds it (filler lines hold none; a position
+// between lines, as a trimmed space, finds none), in windows of one, two and three sections,
+// sections that are parts of one file among them.
+TEST_F(TextReaderTest, EveryWindowPositionFindsTheLineThatHoldsIt) {
+  for (const std::string& path : {writeNovel(6, 300), epubPath()}) {
+    SCOPED_TRACE(path);
+    auto reader = open(path);
+    for (int turn = 0; turn < 1200; ++turn) {
+      if (turn % 150 == 0) {
+        const LineList& lines = reader->textLayout().lines();
+        const int64_t length = reader->textLayout().getTextLength();
+        std::vector<int64_t> holder(static_cast<std::size_t>(length) + 1, 0);
+        for (std::size_t i = lines.size(); i-- > 0;) {
+          const LineInfo& line = *lines[i];
+          for (int64_t p = line.startPos; p < line.startPos + line.charCount; ++p) {
+            holder[static_cast<std::size_t>(p)] = static_cast<int64_t>(i);
+          }
+        }
+        int mismatches = 0;
+        for (int64_t p = 0; p <= length; ++p) {
+          if (reader->getLineIndexByCharPos(p) != holder[static_cast<std::size_t>(p)] && ++mismatches <= 3) {
+            ADD_FAILURE() << "turn " << turn << " position " << p;
+          }
+        }
+        EXPECT_EQ(reader->getLineIndexByCharPos(-1), 0);
+      }
+      if (!reader->getNextPageFirstLineIndex()) break;
+    }
+  }
 }
 
 TEST_F(TextReaderTest, ForwardThenBackReturnsToTheSameLine) {
