@@ -165,12 +165,16 @@ bool hasProcessorForHelper() {
   return CPU_COUNT(&set) >= 3;
 }
 
-// The system configuration. A start on a worker reads it while a helper thread loads the
-// drawing libraries: the dynamic loader maps one library at a time, but reading fontconfig's
-// configuration files needs no loader, so the two overlap (fontconfig's own library is mapped
-// first, before the helper holds the loader). Inline when no thread can be made.
+// The system configuration, the drawing libraries loaded. A start on a worker reads it while a
+// helper thread loads them: the dynamic loader maps one library at a time, but reading
+// fontconfig's configuration files needs no loader, so the two overlap (fontconfig's own
+// library is mapped first, before the helper holds the loader). Otherwise, and when no thread
+// can be made, the libraries load first.
 FcConfig* systemConfigForStart() {
-  if (!tStartingWorker || !hasProcessorForHelper()) return systemConfig();
+  if (!tStartingWorker || !hasProcessorForHelper()) {
+    (void)detail::drawingFunctions();
+    return systemConfig();
+  }
   (void)detail::fontconfigFunctions();
   std::thread libraries;
   try {
