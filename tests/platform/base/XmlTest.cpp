@@ -138,6 +138,34 @@ TEST_F(XmlTest, HandlerCanAbortAndNoExternalEntityIsRead) {
   EXPECT_EQ(third.events.size(), 6u);
 }
 
+TEST_F(XmlTest, ReadsDocumentsInTheEncodingTheyDeclare) {
+  // UTF-16 with its byte order mark, and GBK (which the XML reader hands to a second reader).
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t c : std::u16string(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a t=\"孙\">子</a>")) {
+    utf16 += static_cast<char>(c & 0xFF);
+    utf16 += static_cast<char>(c >> 8);
+  }
+  const std::vector<std::pair<const char*, std::string>> rows = {
+      {"UTF-16", utf16},
+      {"GBK", "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<a t=\"\xCB\xEF\">\xD7\xD3</a>"},
+      {"GBK, then broken", "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<a t=\"\xCB\xEF\">\xD7\xD3</b>"},
+  };
+  for (const auto& [what, document] : rows) {
+    SCOPED_TRACE(what);
+    Recorder recorder;
+    base::XmlSaxParser parser(recorder);
+    const bool broken = std::string_view(what).find("broken") != std::string_view::npos;
+    EXPECT_EQ(parser.parse(document), !broken) << parser.errorMessage();
+    ASSERT_GE(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0], "start a t=孙");
+    if (broken) {
+      EXPECT_EQ(parser.errorLine(), 2) << parser.errorMessage();
+    } else {
+      EXPECT_EQ(recorder.events, (std::vector<std::string>{"start a t=孙", "text 子", "end a"}));
+    }
+  }
+}
+
 // Counts what a handler receives, without keeping it.
 class Counter : public base::XmlSaxHandler {
  public:
@@ -173,7 +201,7 @@ TEST_F(XmlTest, InternalEntitiesExpandOnlyWithinABound) {
   EXPECT_NE(bigParser.errorMessage().find("entities expand"), std::string::npos) << bigParser.errorMessage();
   EXPECT_LE(big.textBytes, bound);
 
-  // In attributes the references are handed over as written; nothing grows there either.
+  // Nothing grows past the bound in attributes either.
   Counter attribute;
   base::XmlSaxParser attributeParser(attribute);
   attributeParser.parse(entityDocument(1000, 20000, true));

@@ -27,9 +27,11 @@ class XmlSaxHandler {
 
 // Reads a document and reports its events to the handler. Parsing stops at the first
 // well-formedness error (no event is reported after it) or when the handler calls abort().
-// No network access and no external entities are loaded. The text that internal entities
-// expand to is bounded (kMaxEntityExpansion bytes in all, each use counted); a document that
-// expands further fails.
+// No network access and no external entities are loaded. What internal entities expand to is
+// bounded: once a document's text and its expansions pass kMaxEntityExpansion / 2 bytes, the
+// expansions may at most double the document (for a document in an encoding other than UTF-8,
+// UTF-16, ISO-8859-1 or ASCII: kMaxEntityExpansion bytes of entity text in all, each use
+// counted); a document that expands further fails.
 class XmlSaxParser {
  public:
   static constexpr uint64_t kMaxEntityExpansion = 8u << 20;
@@ -52,6 +54,9 @@ class XmlSaxParser {
   struct Impl;
 
  private:
+  // 1 read, 0 failed, -1 when expat does not know the document's encoding (nothing reported).
+  int parseWithExpat(std::string_view document);
+  bool parseWithLibxml(std::string_view document);
   friend struct SaxBridge;
   XmlSaxHandler& handler_;
   std::unique_ptr<Impl> impl_;

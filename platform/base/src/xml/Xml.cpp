@@ -12,6 +12,7 @@ namespace base {
 struct XmlSaxParser::Impl {
   XmlSaxParser* owner = nullptr;
   xmlParserCtxtPtr context = nullptr;
+  XML_Parser expat = nullptr;
   bool aborted = false;
   // Bytes of internal entity text expanded so far, and whether the bound stopped the parse.
   uint64_t entityBytes = 0;
@@ -79,6 +80,25 @@ struct SaxBridge {
     if (impl->aborted) return;
     impl->owner->handler_.characters(std::string_view(str(text), static_cast<std::size_t>(length)));
   }
+
+  // expat's callbacks (no namespace processing: names and attributes as written).
+  static void expatStart(void* data, const XML_Char* name, const XML_Char** atts) {
+    auto* impl = static_cast<XmlSaxParser::Impl*>(data);
+    if (impl->aborted) return;
+    XmlAttributes attributes;
+    for (int i = 0; atts && atts[i]; i += 2) attributes[atts[i]] = atts[i + 1] ? atts[i + 1] : "";
+    impl->owner->handler_.startElement(name, attributes);
+  }
+  static void expatEnd(void* data, const XML_Char* name) {
+    auto* impl = static_cast<XmlSaxParser::Impl*>(data);
+    if (impl->aborted) return;
+    impl->owner->handler_.endElement(name);
+  }
+  static void expatText(void* data, const XML_Char* text, int length) {
+    auto* impl = static_cast<XmlSaxParser::Impl*>(data);
+    if (impl->aborted) return;
+    impl->owner->handler_.characters(std::string_view(text, static_cast<std::size_t>(length)));
+  }
 };
 
 XmlSaxParser::XmlSaxParser(XmlSaxHandler& handler) : handler_(handler), impl_(std::make_unique<Impl>()) {
@@ -89,10 +109,69 @@ XmlSaxParser::~XmlSaxParser() = default;
 
 void XmlSaxParser::abort() {
   impl_->aborted = true;
+  if (impl_->expat) XML_StopParser(impl_->expat, XML_FALSE);
   if (impl_->context) xmlStopParser(impl_->context);
 }
 
 bool XmlSaxParser::parse(std::string_view document) {
+  const int read = parseWithExpat(document);
+  if (read >= 0) return read == 1;
+  return parseWithLibxml(document);
+}
+
+int XmlSaxParser::parseWithExpat(std::string_view document) {
+  errorMessage_.clear();
+  errorLine_ = 0;
+  impl_->aborted = false;
+  XML_Parser parser = XML_ParserCreate(nullptr);  // the document's own encoding
+  if (!parser) {
+    errorMessage_ = "cannot create an XML parser";
+    return 0;
+  }
+  XML_SetUserData(parser, impl_.get());
+  XML_SetElementHandler(parser, &SaxBridge::expatStart, &SaxBridge::expatEnd);
+  XML_SetCharacterDataHandler(parser, &SaxBridge::expatText);
+  XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kMaxEntityExpansion / 2);
+  XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, 2.0f);
+  impl_->expat = parser;
+
+  // Feed in slices: the length argument is an int.
+  constexpr std::size_t kSlice = 1 << 20;
+  std::size_t offset = 0;
+  bool failed = false;
+  do {
+    const std::size_t n = std::min(kSlice, document.size() - offset);
+    const bool last = offset + n == document.size();
+    const XML_Status status = XML_Parse(parser, document.data() + offset, static_cast<int>(n), last ? 1 : 0);
+    offset += n;
+    if (status != XML_STATUS_OK || impl_->aborted) {
+      failed = true;
+      break;
+    }
+  } while (offset < document.size());
+
+  int result = failed ? 0 : 1;
+  if (failed) {
+    const XML_Error code = XML_GetErrorCode(parser);
+    if (impl_->aborted) {
+      errorMessage_ = "parsing aborted";
+    } else if (code == XML_ERROR_UNKNOWN_ENCODING) {
+      result = -1;
+    } else if (code == XML_ERROR_AMPLIFICATION_LIMIT_BREACH) {
+      errorMessage_ =
+          "entities expand the document more than twofold past " + std::to_string(kMaxEntityExpansion >> 21) + " MB";
+    } else {
+      errorLine_ = static_cast<int>(XML_GetCurrentLineNumber(parser));
+      const XML_LChar* message = XML_ErrorString(code);
+      errorMessage_ = "line " + std::to_string(errorLine_) + ": " + (message ? message : "not well-formed");
+    }
+  }
+  impl_->expat = nullptr;
+  XML_ParserFree(parser);
+  return result;
+}
+
+bool XmlSaxParser::parseWithLibxml(std::string_view document) {
   initLibxml();
   errorMessage_.clear();
   errorLine_ = 0;

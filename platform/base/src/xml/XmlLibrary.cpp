@@ -23,4 +23,18 @@ const XmlFunctions& xmlFunctions() {
   return functions;
 }
 
+const ExpatFunctions& expatFunctions() {
+  static const ExpatFunctions functions = [] {
+    static const LoadedLibrary library("libexpat.so.1", "xml");
+    ExpatFunctions f;
+    bool bound = true;
+#define BASE_EXPAT_BIND(function) bound = library.bind(#function, f.fn_##function) && bound;
+    BASE_EXPAT_FUNCTIONS(BASE_EXPAT_BIND)
+#undef BASE_EXPAT_BIND
+    if (!bound) endForMissingLibrary("xml", "expat");
+    return f;
+  }();
+  return functions;
+}
+
 }  // namespace base::detail
