@@ -517,5 +517,13 @@ int main(int argc, char** argv) {
     gScratch[0] = '\0';
     fs::remove_all(scratch, ec);
   }
-  return printReport(o, quietLog, report);
+  const int status = printReport(o, quietLog, report);
+#if defined(__SANITIZE_ADDRESS__)
+  return status;  // the leak check runs at exit
+#else
+  // All is written and the scratch folder is gone: the exit skips freeing what the run holds
+  // (the book's texts and lines), which the system takes back whole.
+  std::fflush(nullptr);
+  std::_Exit(status);
+#endif
 }

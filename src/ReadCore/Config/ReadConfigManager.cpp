@@ -1,5 +1,6 @@
 #include "ReadCore/Config/ReadConfigManager.h"
 
+#include <atomic>
 #include <filesystem>
 
 #include "ReadCore/Config/JWFontManager.h"
@@ -16,6 +17,8 @@ base::SharedSlot<ReadConfigManager> gReadConfigManagerSlot;
 
 std::mutex gPadMutex;
 std::function<bool()> gPadReader;
+// Whether a reader is set: without one (the tools) every page's metrics skip the lock.
+std::atomic<bool> gHasPadReader{false};
 
 struct Limits {
   int low;
@@ -42,10 +45,12 @@ void ReadConfigManager::removeConfigFile() {
 
 void ReadConfigManager::setPadIdiomReader(std::function<bool()> reader) {
   std::lock_guard<std::mutex> lock(gPadMutex);
+  gHasPadReader.store(static_cast<bool>(reader), std::memory_order_release);
   gPadReader = std::move(reader);
 }
 
 bool ReadConfigManager::isPad() {
+  if (!gHasPadReader.load(std::memory_order_acquire)) return false;
   std::function<bool()> reader;
   {
     std::lock_guard<std::mutex> lock(gPadMutex);
