@@ -36,6 +36,21 @@ XmlSaxParser::Impl* implOf(void* ctx) {
 
 void ignoreMessage(void*, const char*, ...) {}
 
+// Hands a document to a parser in slices (the parsers take an int length), the last one marked,
+// an empty document as one empty last slice; false as soon as a slice fails.
+template <class Feed>
+bool feedInSlices(std::string_view document, Feed&& feed) {
+  constexpr std::size_t kSlice = 1 << 20;
+  std::size_t offset = 0;
+  do {
+    const std::size_t n = std::min(kSlice, document.size() - offset);
+    const bool last = offset + n == document.size();
+    if (!feed(document.data() + offset, static_cast<int>(n), last)) return false;
+    offset += n;
+  } while (offset < document.size());
+  return true;
+}
+
 }  // namespace
 
 // Bridges from libxml2's SAX1 callbacks (qualified names, attributes as written).
@@ -135,20 +150,9 @@ int XmlSaxParser::parseWithExpat(std::string_view document) {
   XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, 2.0f);
   impl_->expat = parser;
 
-  // Feed in slices: the length argument is an int.
-  constexpr std::size_t kSlice = 1 << 20;
-  std::size_t offset = 0;
-  bool failed = false;
-  do {
-    const std::size_t n = std::min(kSlice, document.size() - offset);
-    const bool last = offset + n == document.size();
-    const XML_Status status = XML_Parse(parser, document.data() + offset, static_cast<int>(n), last ? 1 : 0);
-    offset += n;
-    if (status != XML_STATUS_OK || impl_->aborted) {
-      failed = true;
-      break;
-    }
-  } while (offset < document.size());
+  const bool failed = !feedInSlices(document, [&](const char* data, int n, bool last) {
+    return XML_Parse(parser, data, n, last ? 1 : 0) == XML_STATUS_OK && !impl_->aborted;
+  });
 
   int result = failed ? 0 : 1;
   if (failed) {
@@ -202,20 +206,9 @@ bool XmlSaxParser::parseWithLibxml(std::string_view document) {
   xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOCDATA);
   impl_->context = context;
 
-  // Feed in slices: the length argument is an int.
-  constexpr std::size_t kSlice = 1 << 20;
-  std::size_t offset = 0;
-  bool failed = false;
-  do {
-    const std::size_t n = std::min(kSlice, document.size() - offset);
-    const bool last = offset + n == document.size();
-    const int rc = xmlParseChunk(context, document.data() + offset, static_cast<int>(n), last ? 1 : 0);
-    offset += n;
-    if (rc != 0 || !context->wellFormed || impl_->aborted) {
-      failed = true;
-      break;
-    }
-  } while (offset < document.size());
+  bool failed = !feedInSlices(document, [&](const char* data, int n, bool last) {
+    return xmlParseChunk(context, data, n, last ? 1 : 0) == 0 && context->wellFormed && !impl_->aborted;
+  });
 
   if (failed || !context->wellFormed || impl_->aborted) {
     if (impl_->entityLimitHit) {
