@@ -4,8 +4,6 @@
 // thread waits for it before its own first use.
 #include "Libraries.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -158,12 +156,7 @@ FcConfig* systemConfig() {
 // Whether the process may run on three processors or more: the main thread keeps one while a
 // start on a worker and its helper take the others. With fewer, the helper would only take
 // turns with them.
-bool hasProcessorForHelper() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return false;
-  return CPU_COUNT(&set) >= 3;
-}
+bool hasProcessorForHelper() { return base::usableProcessors() >= 3; }
 
 // The system configuration, the drawing libraries loaded. A start on a worker reads it while a
 // helper thread loads them: the dynamic loader maps one library at a time, but reading

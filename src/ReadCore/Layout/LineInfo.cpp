@@ -9,13 +9,8 @@ int64_t LineInfo::glyphCount() const {
 }
 
 LineInfoPtr LineList::share(std::size_t index) const {
-  for (int r = 0;; ++r) {
-    const Run& run = runs_[r];
-    if (index < run.end) {
-      LineInfo* line = &run.block->lines[index - run.begin];
-      return LineInfoPtr(run.block, line);
-    }
-  }
+  const Run& run = runOf(index);
+  return LineInfoPtr(run.block, &run.block->lines[index - run.begin]);
 }
 
 void LineList::clear() {

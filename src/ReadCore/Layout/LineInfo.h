@@ -62,9 +62,8 @@ class LineList {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const LineInfo* operator[](std::size_t index) const {
-    for (int r = 0;; ++r) {
-      if (index < runs_[r].end) return &runs_[r].block->lines[index - runs_[r].begin];
-    }
+    const Run& run = runOf(index);
+    return &run.block->lines[index - run.begin];
   }
   const LineInfo* front() const { return (*this)[0]; }
   const LineInfo* back() const { return (*this)[size_ - 1]; }
@@ -108,6 +107,12 @@ class LineList {
     std::size_t begin = 0;  // the run's first line in the list
     std::size_t end = 0;    // one past its last
   };
+  // The run that holds line `index` (below size()).
+  const Run& runOf(std::size_t index) const {
+    int r = 0;
+    while (index >= runs_[r].end) ++r;
+    return runs_[r];
+  }
   Run runs_[kMaxRuns];
   int runCount_ = 0;
   std::size_t size_ = 0;

@@ -307,7 +307,11 @@ void TextLayout::noteReuse(int leaving, int target, std::u16string_view text) {
 std::shared_ptr<LineBlock> TextLayout::takeBlock(std::size_t lines) {
   // The smallest spare that holds `lines` lines, else the largest (grown once, it is kept).
   auto& spares = spare_.blocks;
-  if (spares.empty()) return std::make_shared<LineBlock>();
+  if (spares.empty()) {
+    auto block = std::make_shared<LineBlock>();
+    block->lines.reserve(lines);
+    return block;
+  }
   auto best = spares.end();
   auto largest = spares.begin();
   for (auto it = spares.begin(); it != spares.end(); ++it) {
@@ -318,6 +322,7 @@ std::shared_ptr<LineBlock> TextLayout::takeBlock(std::size_t lines) {
   if (best == spares.end()) best = largest;
   std::shared_ptr<LineBlock> block = std::move(*best);
   spares.erase(best);
+  block->lines.reserve(lines);
   return block;
 }
 
@@ -475,8 +480,7 @@ std::size_t TextLayout::lineEstimate(std::u16string_view text) const {
 void TextLayout::layoutSection(const Text& section, int64_t origin, LineBlock& block) const {
   block.text = section;
   const std::u16string_view text = section ? std::u16string_view(*section) : std::u16string_view();
-  std::vector<LineInfo>& lines = block.lines;
-  lines.reserve(lineEstimate(text));
+  std::vector<LineInfo>& lines = block.lines;  // its room was reserved when the block was taken
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] <= 0x20) ++i;

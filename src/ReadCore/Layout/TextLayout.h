@@ -166,7 +166,7 @@ class TextLayout {
     SpareBlocks(SpareBlocks&&) = default;
     SpareBlocks& operator=(SpareBlocks&&) = default;
   };
-  // An empty block for `lines` new lines: a spare one, else a new one.
+  // An empty block with room for `lines` lines: a spare one, else a new one.
   std::shared_ptr<LineBlock> takeBlock(std::size_t lines);
   // About the number of lines (filler included) a section of this text breaks into, rounded up.
   std::size_t lineEstimate(std::u16string_view text) const;

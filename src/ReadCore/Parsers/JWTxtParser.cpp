@@ -1,7 +1,6 @@
 #include "ReadCore/Parsers/JWTxtParser.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <thread>
 
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/JWReadParam.h"
@@ -475,20 +473,11 @@ struct JobBoard {
   }
 };
 
-// The cores this process may run on (its affinity, which may be fewer than the machine's).
-uint64_t usableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-    return static_cast<uint64_t>(CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // A board with a helper per core beside the caller, but no more than the `jobs` expected beside
 // the caller's own (a small book is scanned by the caller alone, without waking the queue).
 std::shared_ptr<JobBoard> openJobBoard(uint64_t jobs) {
   auto board = std::make_shared<JobBoard>();
-  const uint64_t cores = usableCores() - 1;
+  const uint64_t cores = base::usableProcessors() - 1;
   const auto helpers = static_cast<unsigned>(std::min(cores, jobs > 0 ? jobs - 1 : 0));
   for (unsigned i = 0; i < helpers; ++i) base::async(base::Queue::Default, [board] { board->help(); });
   return board;

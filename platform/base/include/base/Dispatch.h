@@ -39,6 +39,10 @@ class DispatchGroup {
 // Blocks queued or running on the global queues.
 int dispatchedInFlight();
 
+// The processors this process may run on (its affinity, which may be fewer than the machine's);
+// at least 1.
+unsigned usableProcessors();
+
 // Joins every worker thread and drops queued blocks; run at exit and after every test.
 // Shutdown hooks (the network thread) run first, in reverse order of registration. Workers
 // waiting in sync to main are let go first, their blocks dropped. Main thread.

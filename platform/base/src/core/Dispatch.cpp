@@ -1,5 +1,7 @@
 #include "base/Dispatch.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -225,6 +227,14 @@ void DispatchGroup::wait() {
 }
 
 int dispatchedInFlight() { return Pool::shared().inFlight(); }
+
+unsigned usableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void addShutdownHook(const void* key, std::function<void()> hook) {
   std::lock_guard<std::mutex> lock(hookMutex());
