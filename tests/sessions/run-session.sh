@@ -46,6 +46,9 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
+# The log exists before the stand-in starts: the background job opens it only once it runs, and
+# a read before that would end this script (set -e) without a word.
+: >standin.log
 "$build/tests/servers/pelmaro-standin" --port 0 --catalogue "$root/tests/fixtures/standin" >standin.log 2>&1 &
 standin=$!
 trap 'kill "$standin" 2>/dev/null || true' EXIT
