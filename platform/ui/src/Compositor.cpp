@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "Internal.h"
@@ -127,6 +128,57 @@ bool mayDrawIn(View& view, const gfx::Rect& area, RenderValues values) {
   return false;
 }
 
+// Whether `view` or a sublayer of it may be seen in `area` (in its superlayer's bounds
+// coordinates) once laid out, as far as the frames set so far tell. As mayDrawIn, but a label's
+// text reaching past its frame is not counted (a label not laid out yet sits at its parent's
+// corner, which may be the screen's edge), and an empty layer counts where its origin lies in
+// the area, since its layout may place what it holds there.
+bool mayBeShownIn(View& view, const gfx::Rect& area, RenderValues values) {
+  const Layer& layer = view.layer();
+  const bool animated = values == RenderValues::Presentation && layer.hasAnimations();
+  const LayerState presented = animated ? layer.presentation() : LayerState{};
+  const LayerState& s = animated ? presented : layer.model();
+  if (s.hidden || s.opacity <= 0) return false;
+  if (!s.transform.isAffine() || !s.sublayerTransform.isIdentity() || (s.shadowOpacity > 0 && !s.shadowColor.isClear()))
+    return true;
+  const auto back = s.toSuperlayer().inverted();
+  if (!back) return true;
+  const gfx::Rect local = area.applying(*back);
+  if (s.bounds.isEmpty() ? local.contains(s.bounds.origin) : s.bounds.intersects(local)) return true;
+  if (s.masksToBounds) return false;
+  for (const auto& sub : view.subviews()) {
+    if (mayBeShownIn(*sub, local, values)) return true;
+  }
+  return false;
+}
+
+// Lays out what may be seen of `view` in `area` (in its superlayer's bounds coordinates), top
+// down. A view that is hidden, transparent or wholly outside the area keeps its pending layout,
+// with its subviews', for the pass that shows it, and goes into `leftOut` (when given): a panel
+// waiting beside the screen is not measured until it comes in.
+void layoutShown(View& view, const gfx::Rect& area, RenderValues values, std::unordered_set<const View*>* leftOut) {
+  if (!mayBeShownIn(view, area, values)) {
+    if (leftOut) leftOut->insert(&view);
+    return;
+  }
+  view.layoutOwnIfNeeded();
+  const Layer& layer = view.layer();
+  const bool animated = values == RenderValues::Presentation && layer.hasAnimations();
+  const LayerState s = animated ? layer.presentation() : layer.model();
+  const auto back = s.toSuperlayer().inverted();
+  if (!back || !s.transform.isAffine() || !s.sublayerTransform.isIdentity()) {
+    // Where the subviews land cannot be told cheaply: all of them are laid out.
+    view.layoutIfNeeded();
+    return;
+  }
+  const gfx::Rect local = area.applying(*back);
+  for (const auto& sub : std::vector<std::shared_ptr<View>>(view.subviews())) layoutShown(*sub, local, values, leftOut);
+}
+
+// The views the layout of the tree being drawn left out: their frames are not set yet, so they
+// are not drawn either (a label of a panel beside the screen would show at its parent's corner).
+const std::unordered_set<const View*>* gLeftOut = nullptr;
+
 // A box of one colour and nothing else (no subviews, contents, drawing, border or shadow):
 // seen through its opacity it is the same colour at that much less alpha, which needs no
 // transparency layer of its own.
@@ -191,6 +243,7 @@ void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues valu
     // transform with depth maps them).
     const std::optional<gfx::Rect> shown = deep ? std::nullopt : std::optional<gfx::Rect>(c.clipBounds());
     for (size_t i = static_cast<size_t>(std::max(covering, 0)); i < subviews.size(); ++i) {
+      if (gLeftOut && gLeftOut->count(subviews[i].get())) continue;
       if (shown && !mayDrawIn(*subviews[i], *shown, values)) continue;
       drawView(*subviews[i], c, values, false, deep ? &*deep : nullptr);
     }
@@ -349,14 +402,19 @@ void drawView(View& view, gfx::Canvas& c, RenderValues values, bool asRoot, cons
 
 void renderTree(View& root, gfx::Canvas& canvas, RenderValues values) {
   detail::checkMainThread("renderTree");
-  root.layoutIfNeeded();
+  std::unordered_set<const View*> leftOut;
+  layoutShown(root, canvas.clipBounds(), values, &leftOut);
   const LayerState s = values == RenderValues::Presentation ? root.layer().presentation() : root.layer().model();
-  if (s.hidden || s.opacity <= 0) return;
+  if (s.hidden || s.opacity <= 0 || leftOut.count(&root)) return;
+  // A view's drawing may render another tree (a snapshot): each tree keeps its own set.
+  const auto* outer = gLeftOut;
+  gLeftOut = &leftOut;
   drawView(root, canvas, values, false, nullptr);
+  gLeftOut = outer;
 }
 
 bool rendersOpaque(View& root, const gfx::Rect& area, RenderValues values) {
-  root.layoutIfNeeded();
+  layoutShown(root, area, values, nullptr);
   const LayerState s = values == RenderValues::Presentation ? root.layer().presentation() : root.layer().model();
   if (s.hidden || s.opacity < 1 || !s.transform.isIdentity() || s.cornerRadius > 0 || !s.frame().contains(area))
     return false;
@@ -370,7 +428,10 @@ bool rendersOpaque(View& root, const gfx::Rect& area, RenderValues values) {
 void renderViewContents(View& view, gfx::Canvas& canvas, RenderValues values) {
   detail::checkMainThread("renderViewContents");
   view.layoutIfNeeded();
+  const auto* outer = gLeftOut;
+  gLeftOut = nullptr;
   drawView(view, canvas, values, true, nullptr);
+  gLeftOut = outer;
 }
 
 }  // namespace ui

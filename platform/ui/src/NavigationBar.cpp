@@ -183,7 +183,8 @@ void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items,
     };
   }
   setNeedsLayout();
-  if (weak.lock()) layoutIfNeeded();
+  // A hidden bar measures its titles when it is shown.
+  if (weak.lock() && !isHidden()) layoutIfNeeded();
 }
 
 void NavigationBar::pushNavigationItem(std::shared_ptr<NavigationItem> item, bool animated) {

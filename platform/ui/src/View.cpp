@@ -282,12 +282,16 @@ void View::setNeedsLayout() {
 }
 
 void View::layoutIfNeeded() {
+  layoutOwnIfNeeded();
+  for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) sub->layoutIfNeeded();
+}
+
+void View::layoutOwnIfNeeded() {
   detail::checkMainThread("View::layoutIfNeeded");
   if (needsLayout_) {
     needsLayout_ = false;
     layoutSubviews();
   }
-  for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) sub->layoutIfNeeded();
 }
 
 gfx::Size View::sizeThatFits(gfx::Size) const { return bounds().size; }

@@ -324,6 +324,51 @@ TEST_F(Rendering, LeavesOutOnlyViewsThatCannotReachTheShownArea) {
   }
 }
 
+// Drawing lays out only what it may show: a panel beside the screen or a hidden view keeps its
+// layout (its labels unmeasured) until it comes in, and nothing of it is drawn meanwhile, not
+// even a subview still at the panel's corner on the screen's edge.
+TEST_F(Rendering, LaysOutAViewOnlyWhenItMayBeShown) {
+  struct Panel : ProbeView {
+    using ProbeView::ProbeView;
+    void layoutSubviews() override {
+      ++layouts;
+      if (!subviews().empty()) subviews().front()->setFrame({20, 10, 40, 20});
+    }
+    int layouts = 0;
+  };
+  struct Case {
+    const char* name;
+    Rect waiting;  // where the panel waits
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"below the screen", {0, 667, 375, 57}, false},
+      {"beside the screen", {-412, 20, 375, 647}, false},
+      {"hidden on the screen", {0, 300, 375, 57}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& v : std::vector<std::shared_ptr<ui::View>>(ui().window()->subviews())) v->removeFromSuperview();
+    std::vector<std::string> order;
+    auto panel = std::make_shared<Panel>(c.waiting, &order, "panel");
+    panel->setHidden(c.hidden);
+    // Not placed yet: at the panel's corner, which for the panel below the screen is its edge.
+    auto item = std::make_shared<ProbeView>(Rect(), &order, "item");
+    panel->addSubview(item);
+    ui().window()->addSubview(panel);
+    (void)ui().render();
+    EXPECT_EQ(panel->layouts, 0);
+    EXPECT_TRUE(order.empty()) << order.front();
+
+    panel->setHidden(false);
+    panel->setFrame({0, 200, 375, c.waiting.height()});
+    (void)ui().render();
+    EXPECT_EQ(panel->layouts, 1);
+    EXPECT_EQ(item->frame(), Rect(20, 10, 40, 20));
+    EXPECT_EQ(order, (std::vector<std::string>{"panel", "item"}));
+  }
+}
+
 // A see-through box of one colour is drawn as that colour at its opacity, over what lies below,
 // as a transparency layer would give; one with more than its colour still goes through a layer.
 TEST_F(Rendering, ATranslucentBoxOfOneColourShowsWhatLiesBelowThroughIt) {

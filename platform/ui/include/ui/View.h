@@ -143,6 +143,9 @@ class View : public Responder {
   bool needsLayout() const { return needsLayout_; }
   // Lays out this view (when asked for) and then its subviews, top down.
   void layoutIfNeeded();
+  // Lays out this view alone (when asked for); its subviews keep what they were asked for.
+  // Drawing lays out only what it may show this way (see renderTree).
+  void layoutOwnIfNeeded();
   // Override to place subviews; the default does nothing (autoresizing runs on size changes).
   virtual void layoutSubviews() {}
   bool autoresizesSubviews() const { return autoresizesSubviews_; }
