@@ -144,6 +144,37 @@ std::shared_ptr<CharGlyphs> glyphsOf(const Font& font, char32_t ch) {
   auto& slot = cache.byFont[font.data()->key][ch];
   if (slot) return slot;
   auto g = std::make_shared<CharGlyphs>();
+  if (ch != '\t') {
+    // Itemized (font chosen, fallback and direction included) and shaped as a layout of the
+    // character alone does it, without making the layout: its baseline is the line's ascent,
+    // that of the tallest run. A tab keeps the layout, which puts it at a tab stop.
+    const std::string text = utf8Of(ch);
+    const int length = static_cast<int>(text.size());
+    PangoAttrList* attrs = fonts::newCharacterAttributes(*font.data());
+    GList* items = pango_itemize(fonts::context(), text.data(), 0, length, attrs, nullptr);
+    pango_attr_list_unref(attrs);
+    int ascent = 0;
+    double x = 0;
+    for (GList* l = items; l; l = l->next) {
+      auto* item = static_cast<PangoItem*>(l->data);
+      CharGlyphs::Run r;
+      r.font = PANGO_FONT(g_object_ref(item->analysis.font));
+      r.glyphs = pango_glyph_string_new();
+      pango_shape_item(item, text.data(), length, nullptr, r.glyphs, PANGO_SHAPE_NONE);
+      PangoRectangle logical;
+      pango_glyph_string_extents(r.glyphs, r.font, nullptr, &logical);
+      ascent = std::max(ascent, -logical.y);
+      r.x = x;
+      x += pango_glyph_string_get_width(r.glyphs) / double(PANGO_SCALE);
+      g->runs.push_back(r);
+      pango_item_free(item);
+    }
+    g_list_free(items);
+    g->baseline = ascent / double(PANGO_SCALE);
+    slot = g;
+    ++cache.count;
+    return g;
+  }
   TextStyle style;
   style.lineBreakMode = LineBreakMode::Clip;
   TextBlock block(font, utf8Of(ch), 0, 0, style);

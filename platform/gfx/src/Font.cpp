@@ -106,6 +106,15 @@ PangoFontDescription* newDescription(const FontData& f) {
   return d;
 }
 
+PangoAttrList* newCharacterAttributes(const FontData& f) {
+  PangoAttrList* attrs = pango_attr_list_new();
+  PangoFontDescription* d = newDescription(f);
+  pango_attr_list_insert(attrs, pango_attr_font_desc_new(d));
+  pango_font_description_free(d);
+  pango_attr_list_insert(attrs, pango_attr_font_features_new(kNoLigaturesNoKerning));
+  return attrs;
+}
+
 FontMetrics metricsOf(const FontData& f) {
   {
     std::lock_guard<std::mutex> lock(f.metricsMutex);
@@ -290,11 +299,7 @@ std::vector<double> Font::advances(std::u32string_view chars) const {
       for (std::size_t i : tabs) out[i] = width;
     }
     if (measured.empty()) return;
-    PangoAttrList* attrs = pango_attr_list_new();
-    PangoFontDescription* d = fonts::newDescription(*data_);
-    pango_attr_list_insert(attrs, pango_attr_font_desc_new(d));
-    pango_font_description_free(d);
-    pango_attr_list_insert(attrs, pango_attr_font_features_new(kNoLigaturesNoKerning));
+    PangoAttrList* attrs = fonts::newCharacterAttributes(*data_);
     PangoGlyphString* glyphs = pango_glyph_string_new();
     for (std::size_t i : measured) {
       const std::string text = utf8Of(chars[i]);

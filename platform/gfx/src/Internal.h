@@ -87,6 +87,9 @@ uint64_t generation();
 void bumpGeneration();
 // A new Pango description for a font (caller frees it).
 PangoFontDescription* newDescription(const FontData& f);
+// The attributes under which one character is itemized and shaped alone, as a layout of it
+// alone would: the font, no ligatures or kerning (caller unrefs them).
+PangoAttrList* newCharacterAttributes(const FontData& f);
 // A layout over the measuring context with the font, no ligatures or kerning, and the style.
 PangoLayout* newLayout(const Font& font, std::string_view text, double width, double height, const TextStyle& style);
 // Font options applied to every Cairo context that draws text.

@@ -143,6 +143,7 @@
   X(Pango, pango_font_map_create_context)              \
   X(Pango, pango_font_map_list_families)               \
   X(Pango, pango_glyph_string_copy)                    \
+  X(Pango, pango_glyph_string_extents)                 \
   X(Pango, pango_glyph_string_free)                    \
   X(Pango, pango_glyph_string_get_width)               \
   X(Pango, pango_glyph_string_new)                     \
@@ -341,6 +342,7 @@ const StbFunctions& stbFunctions();
 #define pango_font_map_create_context (::gfx::detail::drawingFunctions().fn_pango_font_map_create_context)
 #define pango_font_map_list_families (::gfx::detail::drawingFunctions().fn_pango_font_map_list_families)
 #define pango_glyph_string_copy (::gfx::detail::drawingFunctions().fn_pango_glyph_string_copy)
+#define pango_glyph_string_extents (::gfx::detail::drawingFunctions().fn_pango_glyph_string_extents)
 #define pango_glyph_string_free (::gfx::detail::drawingFunctions().fn_pango_glyph_string_free)
 #define pango_glyph_string_get_width (::gfx::detail::drawingFunctions().fn_pango_glyph_string_get_width)
 #define pango_glyph_string_new (::gfx::detail::drawingFunctions().fn_pango_glyph_string_new)
