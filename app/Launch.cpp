@@ -18,6 +18,7 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "gfx/FontRegistry.h"
 #include "host/Exit.h"
 #include "host/HeadlessHost.h"
 #include "host/Script.h"
@@ -168,6 +169,9 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
   }
   if (o.file) launch.url = fileURL(*o.file);
 
+  // Every screen draws text: the drawing libraries load and fontconfig reads its configuration
+  // on a worker while the application reads its records and builds its first screen.
+  gfx::FontRegistry::startInBackground();
   registerImplementations();
   auto& app = ui::Application::shared();
   app.setDelegate(AppDelegate::create());
