@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Internal.h"
+#include "base/Threads.h"
 #include "base/Dispatch.h"
 #include "base/Files.h"
 #include "base/Hash.h"
@@ -171,7 +172,7 @@ FcConfig* systemConfigForStart() {
   (void)detail::fontconfigFunctions();
   std::thread libraries;
   try {
-    libraries = std::thread([] { (void)detail::drawingFunctions(); });
+    libraries = base::startThread([] { (void)detail::drawingFunctions(); });
   } catch (const std::system_error&) {
     (void)detail::drawingFunctions();
   }

@@ -1,3 +1,5 @@
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "base/Clock.h"
 #include "base/Dispatch.h"
 #include "base/RunLoop.h"
+#include "base/Threads.h"
 #include "base/testing/TestEnvironment.h"
 
 namespace {
@@ -147,6 +150,39 @@ TEST_F(RunLoopTest, SyncToMainFromMainRunsInline) {
   bool ran = false;
   base::sync(base::Queue::Main, [&] { ran = true; });
   EXPECT_TRUE(ran);
+}
+
+// A started thread runs its body free to use every processor the process may (it is only put
+// off its creator's to start), also when the process is held to fewer of them.
+TEST_F(RunLoopTest, AStartedThreadMayRunWhereverItsProcessMay) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  std::vector<cpu_set_t> masks;
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  int added = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && added < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &two);
+      ++added;
+    }
+  }
+  masks.push_back(before);
+  masks.push_back(two);
+  for (const cpu_set_t& mask : masks) {
+    ASSERT_EQ(sched_setaffinity(0, sizeof mask, &mask), 0);
+    cpu_set_t seen;
+    CPU_ZERO(&seen);
+    bool ran = false;
+    std::thread t = base::startThread([&] {
+      sched_getaffinity(0, sizeof seen, &seen);
+      ran = true;
+    });
+    t.join();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(CPU_EQUAL(&seen, &mask)) << CPU_COUNT(&seen) << " of " << CPU_COUNT(&mask) << " processors";
+  }
+  sched_setaffinity(0, sizeof before, &before);
 }
 
 TEST_F(RunLoopTest, GroupWaitReturnsAfterEveryBlock) {

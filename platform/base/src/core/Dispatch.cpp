@@ -1,4 +1,5 @@
 #include "base/Dispatch.h"
+#include "base/Threads.h"
 
 #include <sched.h>
 
@@ -35,7 +36,7 @@ class Pool {
     (q == Queue::High ? high_ : normal_).push_back(std::move(block));
     ++inFlight_;
     if (idle_ == 0 && threads_.size() < kMaxThreads) {
-      threads_.emplace_back([this] { work(); });
+      threads_.push_back(startThread([this] { work(); }));
     }
     cv_.notify_one();
   }
