@@ -102,52 +102,36 @@ int lastCoveringSubview(const std::vector<std::shared_ptr<View>>& subviews, cons
   return -1;
 }
 
+// What a test of reach asks: where drawing may reach now, or where a layout may yet show things.
+enum class Reach { Drawing, Layout };
+
 // True when `view` or one of its sublayers may draw inside `area` (in its superlayer's bounds
 // coordinates): false only when its shown bounds and every shown sublayer's lie wholly outside
 // it. A layer whose reach cannot be told cheaply (a shadow, drawing outside its bounds, depth,
 // a sublayer transform) counts as drawing there. Pages of a ring that wait beside the screen are
 // left out this way.
-bool mayDrawIn(View& view, const gfx::Rect& area, RenderValues values) {
+// For Reach::Layout, whether it may be seen there once laid out, as far as the frames set so far
+// tell: a label's text reaching past its frame is not counted (a label not laid out yet sits at
+// its parent's corner, which may be the screen's edge), and an empty layer counts where its origin
+// lies in the area, since its layout may place what it holds there.
+bool mayReach(View& view, const gfx::Rect& area, RenderValues values, Reach reach = Reach::Drawing) {
   const Layer& layer = view.layer();
   const bool animated = values == RenderValues::Presentation && layer.hasAnimations();
   const LayerState presented = animated ? layer.presentation() : LayerState{};
   const LayerState& s = animated ? presented : layer.model();
   if (s.hidden || s.opacity <= 0) return false;
-  if (!s.transform.isAffine() || !s.sublayerTransform.isIdentity() || view.drawingOverflowsBounds() ||
-      (s.shadowOpacity > 0 && !s.shadowColor.isClear()))
+  if (!s.transform.isAffine() || !s.sublayerTransform.isIdentity() ||
+      (reach == Reach::Drawing && view.drawingOverflowsBounds()) || (s.shadowOpacity > 0 && !s.shadowColor.isClear()))
     return true;
   const auto back = s.toSuperlayer().inverted();
   if (!back) return true;
   // The area in the layer's bounds coordinates (its bounding box, for a turned layer).
   const gfx::Rect local = area.applying(*back);
-  if (s.bounds.intersects(local)) return true;
-  if (s.masksToBounds) return false;
-  for (const auto& sub : view.subviews()) {
-    if (mayDrawIn(*sub, local, values)) return true;
-  }
-  return false;
-}
-
-// Whether `view` or a sublayer of it may be seen in `area` (in its superlayer's bounds
-// coordinates) once laid out, as far as the frames set so far tell. As mayDrawIn, but a label's
-// text reaching past its frame is not counted (a label not laid out yet sits at its parent's
-// corner, which may be the screen's edge), and an empty layer counts where its origin lies in
-// the area, since its layout may place what it holds there.
-bool mayBeShownIn(View& view, const gfx::Rect& area, RenderValues values) {
-  const Layer& layer = view.layer();
-  const bool animated = values == RenderValues::Presentation && layer.hasAnimations();
-  const LayerState presented = animated ? layer.presentation() : LayerState{};
-  const LayerState& s = animated ? presented : layer.model();
-  if (s.hidden || s.opacity <= 0) return false;
-  if (!s.transform.isAffine() || !s.sublayerTransform.isIdentity() || (s.shadowOpacity > 0 && !s.shadowColor.isClear()))
+  if (reach == Reach::Layout && s.bounds.isEmpty() ? local.contains(s.bounds.origin) : s.bounds.intersects(local))
     return true;
-  const auto back = s.toSuperlayer().inverted();
-  if (!back) return true;
-  const gfx::Rect local = area.applying(*back);
-  if (s.bounds.isEmpty() ? local.contains(s.bounds.origin) : s.bounds.intersects(local)) return true;
   if (s.masksToBounds) return false;
   for (const auto& sub : view.subviews()) {
-    if (mayBeShownIn(*sub, local, values)) return true;
+    if (mayReach(*sub, local, values, reach)) return true;
   }
   return false;
 }
@@ -157,7 +141,7 @@ bool mayBeShownIn(View& view, const gfx::Rect& area, RenderValues values) {
 // with its subviews', for the pass that shows it, and goes into `leftOut` (when given): a panel
 // waiting beside the screen is not measured until it comes in.
 void layoutShown(View& view, const gfx::Rect& area, RenderValues values, std::unordered_set<const View*>* leftOut) {
-  if (!mayBeShownIn(view, area, values)) {
+  if (!mayReach(view, area, values, Reach::Layout)) {
     if (leftOut) leftOut->insert(&view);
     return;
   }
@@ -244,7 +228,7 @@ void drawBody(View& view, gfx::Canvas& c, const LayerState& s, RenderValues valu
     const std::optional<gfx::Rect> shown = deep ? std::nullopt : std::optional<gfx::Rect>(c.clipBounds());
     for (size_t i = static_cast<size_t>(std::max(covering, 0)); i < subviews.size(); ++i) {
       if (gLeftOut && gLeftOut->count(subviews[i].get())) continue;
-      if (shown && !mayDrawIn(*subviews[i], *shown, values)) continue;
+      if (shown && !mayReach(*subviews[i], *shown, values)) continue;
       drawView(*subviews[i], c, values, false, deep ? &*deep : nullptr);
     }
     if (flat) c.restore();
