@@ -59,9 +59,9 @@ gfx::Image UIImageEx::initWithContentsOfResolutionIndependentFile(const std::str
   if (ui::Screen::main().scale() == 2.0) {
     std::filesystem::path p(path);
     auto twice = p.parent_path() / (p.stem().string() + "@2x" + p.extension().string());
-    if (base::fileExists(twice)) return gfx::Image::fromFile(twice);
+    if (base::fileExists(twice)) return gfx::Image::fromFileDecodedOnUse(twice);
   }
-  return gfx::Image::fromFile(path);
+  return gfx::Image::fromFileDecodedOnUse(path);
 }
 
 gfx::Image UIImageEx::imageByScalingToSize(const gfx::Image& image, gfx::Size size) {

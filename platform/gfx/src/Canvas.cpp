@@ -229,7 +229,7 @@ struct Canvas::Impl {
   // is copied out first, so smooth filtering never reaches into the neighbouring pixels.
   void paintImagePart(const ImageStorage& img, int sx, int sy, int sw, int sh, const Rect& dst, bool crisp) {
     if (sw <= 0 || sh <= 0 || dst.width() <= 0 || dst.height() <= 0) return;
-    cairo_surface_t* src = img.surface;
+    cairo_surface_t* src = img.surface();
     bool part = sx != 0 || sy != 0 || sw != img.width || sh != img.height;
     if (part) {
       src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
@@ -545,7 +545,7 @@ void Canvas::drawShadow(const Image& image, const Rect& rect, const Color& color
   Rect moved = rect.standardized().offsetBy(offset.width, offset.height);
   const ImageStorage& st = *image.storage();
   shadowThroughMask(impl_->cr(), impl_->target->scale, impl_->st().alpha, moved, color, blurRadius, [&](cairo_t* mc) {
-    cairo_pattern_t* pat = cairo_pattern_create_for_surface(st.surface);
+    cairo_pattern_t* pat = cairo_pattern_create_for_surface(st.surface());
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, st.width / moved.width(), st.height / moved.height());
     cairo_matrix_translate(&m, -moved.x(), -moved.y());
@@ -631,7 +631,7 @@ void Canvas::drawTiledImage(const Image& image, const Rect& rect) {
   if (image.isEmpty()) return;
   cairo_t* c = impl_->cr();
   cairo_save(c);
-  cairo_pattern_t* pat = cairo_pattern_create_for_surface(image.storage()->surface);
+  cairo_pattern_t* pat = cairo_pattern_create_for_surface(image.storage()->surface());
   cairo_matrix_t m;
   cairo_matrix_init_scale(&m, image.scale(), image.scale());
   cairo_pattern_set_matrix(pat, &m);

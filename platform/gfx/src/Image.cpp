@@ -17,19 +17,62 @@ namespace gfx {
 
 // ---------------------------------------------------------------- ImageStorage
 
-ImageStorage::ImageStorage(cairo_surface_t* s) : surface(s) {
+ImageStorage::ImageStorage(cairo_surface_t* s) : surface_(s) {
   cairo_surface_flush(s);
   width = cairo_image_surface_get_width(s);
   height = cairo_image_surface_get_height(s);
-  stride = cairo_image_surface_get_stride(s);
+  stride_ = cairo_image_surface_get_stride(s);
+}
+
+ImageStorage::ImageStorage(int w, int h, std::function<std::shared_ptr<ImageStorage>()> decode)
+    : deferred_(true), decode_(std::move(decode)) {
+  width = w;
+  height = h;
 }
 
 ImageStorage::~ImageStorage() {
-  if (surface) cairo_surface_destroy(surface);
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+void ImageStorage::decodeIfPending() const {
+  if (!deferred_) return;
+  std::call_once(decoded_, [this] {
+    std::shared_ptr<ImageStorage> st = decode_();
+    decode_ = nullptr;
+    if (st && st->width == width && st->height == height) {
+      // Its pixels become ours.
+      st->decodeIfPending();
+      surface_ = st->surface_;
+      st->surface_ = nullptr;
+      stride_ = st->stride_;
+      opaque_ = st->opaque_;
+      return;
+    }
+    base::logError("Image: the picture cannot be decoded; it shows clear");
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    stride_ = cairo_image_surface_get_stride(surface_);
+    opaque_ = false;
+  });
+}
+
+cairo_surface_t* ImageStorage::surface() const {
+  decodeIfPending();
+  return surface_;
+}
+
+int ImageStorage::stride() const {
+  decodeIfPending();
+  return stride_;
+}
+
+bool ImageStorage::opaque() const {
+  decodeIfPending();
+  return opaque_;
 }
 
 const uint32_t* ImageStorage::row(int y) const {
-  return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) + static_cast<size_t>(y) * stride);
+  decodeIfPending();
+  return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface_) + static_cast<size_t>(y) * stride_);
 }
 
 std::shared_ptr<ImageStorage> ImageStorage::copyOf(cairo_surface_t* src, bool opaque) {
@@ -62,7 +105,7 @@ std::shared_ptr<ImageStorage> ImageStorage::copyOf(cairo_surface_t* src, bool op
   }
   cairo_surface_mark_dirty(dst);
   auto st = std::make_shared<ImageStorage>(dst);
-  st->opaque = opaque || fmt == CAIRO_FORMAT_RGB24;
+  st->setOpaque(opaque || fmt == CAIRO_FORMAT_RGB24);
   return st;
 }
 
@@ -126,7 +169,7 @@ std::shared_ptr<ImageStorage> opaqueInPlace(cairo_surface_t* rgb) {
     return nullptr;
   }
   auto st = std::make_shared<ImageStorage>(argb);
-  st->opaque = true;
+  st->setOpaque(true);
   return st;
 }
 
@@ -140,13 +183,13 @@ std::shared_ptr<ImageStorage> decodePng(std::string_view bytes) {
   std::shared_ptr<ImageStorage> st;
   if (cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32) {
     st = std::make_shared<ImageStorage>(s);
-    st->opaque = allOpaque(*st);
+    st->setOpaque(allOpaque(*st));
   } else if (cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24 && (st = opaqueInPlace(s))) {
     // `s` now belongs to the storage's surface.
   } else {
     st = ImageStorage::copyOf(s, false);
     cairo_surface_destroy(s);
-    if (st) st->opaque = allOpaque(*st);
+    if (st) st->setOpaque(allOpaque(*st));
   }
   return st;
 }
@@ -179,7 +222,7 @@ std::shared_ptr<ImageStorage> decodeWithStb(std::string_view bytes) {
   stbi_image_free(rgba);
   cairo_surface_mark_dirty(s);
   auto st = std::make_shared<ImageStorage>(s);
-  st->opaque = opaque;
+  st->setOpaque(opaque);
   return st;
 }
 
@@ -237,6 +280,26 @@ Image Image::fromFile(const std::filesystem::path& path, double scale) {
   return img;
 }
 
+Image Image::fromFileDecodedOnUse(const std::filesystem::path& path, double scale) {
+  auto bytes = base::readFile(path);
+  if (!bytes) {
+    base::logError("Image: cannot read " + path.string());
+    return {};
+  }
+  // The signature, then the header chunk: its length, "IHDR", the width and the height.
+  static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  const auto at = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>((*bytes)[i])); };
+  const auto be32 = [&](size_t i) { return at(i) << 24 | at(i + 1) << 16 | at(i + 2) << 8 | at(i + 3); };
+  if (bytes->size() < 33 || std::memcmp(bytes->data(), kPng, 8) != 0 || bytes->compare(12, 4, "IHDR") != 0)
+    return fromFile(path, scale);
+  const uint32_t w = be32(16), h = be32(20);
+  constexpr uint32_t kMaxSide = 32767;  // the largest picture the drawing library holds
+  if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return fromFile(path, scale);
+  auto st = std::make_shared<ImageStorage>(static_cast<int>(w), static_cast<int>(h),
+                                           [bytes = std::move(*bytes)] { return decodePng(bytes); });
+  return Image(std::move(st), scale > 0 ? scale : scaleFromName(path));
+}
+
 Image Image::fromPixels(const uint32_t* pixels, int w, int h, int strideBytes, double scale) {
   if (!pixels || w <= 0 || h <= 0) return {};
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -252,7 +315,7 @@ Image Image::fromPixels(const uint32_t* pixels, int w, int h, int strideBytes, d
                 static_cast<size_t>(w) * 4);
   cairo_surface_mark_dirty(s);
   auto st = std::make_shared<ImageStorage>(s);
-  st->opaque = allOpaque(*st);
+  st->setOpaque(allOpaque(*st));
   return Image(std::move(st), scale);
 }
 
@@ -274,7 +337,7 @@ Image Image::withColor(const Color& color, Size size, double scale) {
   }
   cairo_surface_mark_dirty(s);
   auto st = std::make_shared<ImageStorage>(s);
-  st->opaque = (px >> 24) == 0xFF;
+  st->setOpaque((px >> 24) == 0xFF);
   return Image(std::move(st), scale);
 }
 
@@ -322,9 +385,9 @@ Size Image::size() const {
 double Image::scale() const { return scale_; }
 int Image::pixelWidth() const { return storage_ ? storage_->width : 0; }
 int Image::pixelHeight() const { return storage_ ? storage_->height : 0; }
-int Image::strideBytes() const { return storage_ ? storage_->stride : 0; }
+int Image::strideBytes() const { return storage_ ? storage_->stride() : 0; }
 const uint32_t* Image::pixels() const { return storage_ ? storage_->row(0) : nullptr; }
-bool Image::isOpaque() const { return storage_ && storage_->opaque; }
+bool Image::isOpaque() const { return storage_ && storage_->opaque(); }
 
 Color Image::pixelColor(int px, int py) const {
   if (!storage_ || px < 0 || py < 0 || px >= storage_->width || py >= storage_->height) return Color::clear();
@@ -385,7 +448,7 @@ std::optional<std::string> Image::pngData() const {
     return std::nullopt;
   }
   std::string out;
-  if (cairo_surface_write_to_png_stream(storage_->surface, writeToString, &out) != CAIRO_STATUS_SUCCESS) {
+  if (cairo_surface_write_to_png_stream(storage_->surface(), writeToString, &out) != CAIRO_STATUS_SUCCESS) {
     base::logError("Image: PNG encoding failed");
     return std::nullopt;
   }

@@ -217,7 +217,7 @@ Image ImageContext::takeImage() {
     cairo_surface_mark_dirty(surface);
   }
   auto storage = std::make_shared<ImageStorage>(surface);
-  storage->opaque = impl_->opaque;
+  storage->setOpaque(impl_->opaque);
   return Image(std::move(storage), impl_->scale);
 }
 

@@ -17,20 +17,34 @@ namespace gfx {
 
 // Immutable pixels of an Image: an ARGB32 Cairo image surface owned by this object.
 struct ImageStorage {
-  cairo_surface_t* surface = nullptr;
   int width = 0;
   int height = 0;
-  int stride = 0;
-  bool opaque = false;
 
   explicit ImageStorage(cairo_surface_t* s);  // takes the reference
+  // Pixels of a known size decoded when first asked for, on whichever thread asks: `decode`
+  // gives storage of that size, or null, and then the pixels are clear (with one log line).
+  ImageStorage(int width, int height, std::function<std::shared_ptr<ImageStorage>()> decode);
   ~ImageStorage();
   ImageStorage(const ImageStorage&) = delete;
   ImageStorage& operator=(const ImageStorage&) = delete;
 
+  cairo_surface_t* surface() const;
+  int stride() const;
+  bool opaque() const;
+  void setOpaque(bool opaque) { opaque_ = opaque; }
   const uint32_t* row(int y) const;
   // A copy of an image surface (any format) as ARGB32; null when the copy fails.
   static std::shared_ptr<ImageStorage> copyOf(cairo_surface_t* s, bool opaque);
+
+ private:
+  void decodeIfPending() const;
+
+  mutable cairo_surface_t* surface_ = nullptr;
+  mutable int stride_ = 0;
+  mutable bool opaque_ = false;
+  const bool deferred_ = false;
+  mutable std::once_flag decoded_;
+  mutable std::function<std::shared_ptr<ImageStorage>()> decode_;
 };
 
 // What a Canvas draws on.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 #include "base/Bundle.h"
 #include "base/Files.h"
@@ -77,6 +79,49 @@ TEST_F(ImageTest, UndecodableBytesGiveAnEmptyImageAndOneErrorLine) {
   expectErrorLog("cannot decode");
   std::string brokenPng = "\x89PNG\r\n\x1a\n broken";
   EXPECT_TRUE(Image::fromData(brokenPng, 1).isEmpty());
+}
+
+// A PNG decoded on use has its size at once and, once drawn or read, the pixels fromFile gives,
+// the same on every thread that asks first; one whose data breaks after a sound header shows
+// clear pixels of that size, with one log line; a JPEG is decoded at once.
+TEST_F(ImageTest, APictureDecodedOnUseIsTheOneDecodedAtOnce) {
+  auto png = framedImage().pngData();
+  ASSERT_TRUE(png);
+  const std::filesystem::path file = home() / "framed@2x.png";
+  ASSERT_TRUE(base::writeFile(file, *png));
+  const Image eager = Image::fromFile(file);
+  const Image lazy = Image::fromFileDecodedOnUse(file);
+  ASSERT_FALSE(lazy.isEmpty());
+  EXPECT_EQ(lazy.size(), Size(12, 12));
+  EXPECT_EQ(lazy.scale(), 2);
+  std::vector<const uint32_t*> seen(4);
+  {
+    std::vector<std::thread> readers;
+    for (auto& p : seen) readers.emplace_back([&lazy, &p] { p = lazy.pixels(); });
+    for (auto& t : readers) t.join();
+  }
+  EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [&](const uint32_t* p) { return p && p == seen[0]; }));
+  for (int y = 0; y < eager.pixelHeight(); ++y)
+    for (int x = 0; x < eager.pixelWidth(); ++x)
+      ASSERT_EQ(lazy.pixelColor(x, y).premultipliedARGB(), eager.pixelColor(x, y).premultipliedARGB()) << x << "," << y;
+  EXPECT_EQ(lazy.isOpaque(), eager.isOpaque());
+  EXPECT_EQ(lazy.pngData(), eager.pngData());
+
+  // The header says 24 x 24 pixels; what follows is not a picture.
+  std::string broken = png->substr(0, 33) + "not the rest of a picture";
+  ASSERT_TRUE(base::writeFile(home() / "broken.png", broken));
+  const Image clear = Image::fromFileDecodedOnUse(home() / "broken.png");
+  ASSERT_FALSE(clear.isEmpty());
+  expectErrorLog("cannot be decoded");
+  EXPECT_EQ(clear.pixelWidth(), 24);
+  EXPECT_EQ(clear.pixelColor(5, 5).a, 0);
+
+  auto jpeg = framedImage().jpegData(0.9);
+  ASSERT_TRUE(jpeg);
+  ASSERT_TRUE(base::writeFile(home() / "framed.jpg", *jpeg));
+  EXPECT_TRUE(Image::fromFileDecodedOnUse(home() / "framed.jpg").isOpaque());
+  expectErrorLog("cannot read");
+  EXPECT_TRUE(Image::fromFileDecodedOnUse(home() / "missing.png").isEmpty());
 }
 
 TEST_F(ImageTest, ScaleComesFromTheFileNameSuffix) {

@@ -30,6 +30,11 @@ class Image {
   // Decodes a PNG or JPEG file. `scale` 0 takes it from an "@2x"/"@3x" before the
   // extension, else 1. Empty image and one log line on failure.
   static Image fromFile(const std::filesystem::path& path, double scale = 0);
+  // As fromFile, but of a PNG only the size is read now: its pixels are decoded when first drawn,
+  // read or encoded, so an image replaced before it is shown costs no decoding (the bundle's
+  // artwork). Pixels that turn out not to decode are clear, with one log line. Other files are
+  // decoded at once.
+  static Image fromFileDecodedOnUse(const std::filesystem::path& path, double scale = 0);
   // Decodes PNG or JPEG bytes (the format is told by the content). Empty image and one
   // log line on failure.
   static Image fromData(std::string_view bytes, double scale = 1);
