@@ -144,51 +144,41 @@ std::shared_ptr<CharGlyphs> glyphsOf(const Font& font, char32_t ch) {
   auto& slot = cache.byFont[font.data()->key][ch];
   if (slot) return slot;
   auto g = std::make_shared<CharGlyphs>();
-  if (ch != '\t') {
-    // Itemized (font chosen, fallback and direction included) and shaped as a layout of the
-    // character alone does it, without making the layout: its baseline is the line's ascent,
-    // that of the tallest run. A tab keeps the layout, which puts it at a tab stop.
-    const std::string text = utf8Of(ch);
-    const int length = static_cast<int>(text.size());
-    PangoAttrList* attrs = fonts::newCharacterAttributes(*font.data());
-    GList* items = pango_itemize(fonts::context(), text.data(), 0, length, attrs, nullptr);
-    pango_attr_list_unref(attrs);
-    int ascent = 0;
-    double x = 0;
-    for (GList* l = items; l; l = l->next) {
-      auto* item = static_cast<PangoItem*>(l->data);
-      CharGlyphs::Run r;
-      r.font = PANGO_FONT(g_object_ref(item->analysis.font));
-      r.glyphs = pango_glyph_string_new();
-      pango_shape_item(item, text.data(), length, nullptr, r.glyphs, PANGO_SHAPE_NONE);
-      PangoRectangle logical;
-      pango_glyph_string_extents(r.glyphs, r.font, nullptr, &logical);
-      ascent = std::max(ascent, -logical.y);
-      r.x = x;
-      x += pango_glyph_string_get_width(r.glyphs) / double(PANGO_SCALE);
-      g->runs.push_back(r);
-      pango_item_free(item);
-    }
-    g_list_free(items);
-    g->baseline = ascent / double(PANGO_SCALE);
-    slot = g;
-    ++cache.count;
-    return g;
-  }
-  TextStyle style;
-  style.lineBreakMode = LineBreakMode::Clip;
-  TextBlock block(font, utf8Of(ch), 0, 0, style);
-  g->baseline = pango_layout_get_baseline(block.layout()) / double(PANGO_SCALE);
-  PangoLayoutLine* line = pango_layout_get_line_readonly(block.layout(), 0);
   double x = 0;
-  for (GSList* l = line ? line->runs : nullptr; l; l = l->next) {
-    auto* run = static_cast<PangoGlyphItem*>(l->data);
+  auto add = [&](PangoFont* runFont, const PangoGlyphString& glyphs) {
     CharGlyphs::Run r;
-    r.font = PANGO_FONT(g_object_ref(run->item->analysis.font));
-    r.glyphs = pango_glyph_string_copy(run->glyphs);
+    r.font = PANGO_FONT(g_object_ref(runFont));
+    r.glyphs = pango_glyph_string_copy(const_cast<PangoGlyphString*>(&glyphs));
     r.x = x;
-    x += pango_glyph_string_get_width(run->glyphs) / double(PANGO_SCALE);
+    x += pango_glyph_string_get_width(r.glyphs) / double(PANGO_SCALE);
     g->runs.push_back(r);
+  };
+  if (ch != '\t') {
+    // Itemized and shaped as a layout of the character alone does it, without making the layout:
+    // its baseline is the line's ascent, that of the tallest run. A tab keeps the layout, which
+    // puts it at a tab stop.
+    PangoAttrList* attrs = fonts::newCharacterAttributes(*font.data());
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    int ascent = 0;
+    fonts::shapeAlone(ch, attrs, glyphs, [&](const PangoItem& item, const PangoGlyphString& shaped) {
+      add(item.analysis.font, shaped);
+      PangoRectangle logical;
+      pango_glyph_string_extents(g->runs.back().glyphs, item.analysis.font, nullptr, &logical);
+      ascent = std::max(ascent, -logical.y);
+    });
+    pango_glyph_string_free(glyphs);
+    pango_attr_list_unref(attrs);
+    g->baseline = ascent / double(PANGO_SCALE);
+  } else {
+    TextStyle style;
+    style.lineBreakMode = LineBreakMode::Clip;
+    TextBlock block(font, utf8Of(ch), 0, 0, style);
+    g->baseline = pango_layout_get_baseline(block.layout()) / double(PANGO_SCALE);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(block.layout(), 0);
+    for (GSList* l = line ? line->runs : nullptr; l; l = l->next) {
+      auto* run = static_cast<PangoGlyphItem*>(l->data);
+      add(run->item->analysis.font, *run->glyphs);
+    }
   }
   slot = g;
   ++cache.count;

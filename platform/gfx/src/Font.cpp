@@ -115,6 +115,20 @@ PangoAttrList* newCharacterAttributes(const FontData& f) {
   return attrs;
 }
 
+void shapeAlone(char32_t c, PangoAttrList* attrs, PangoGlyphString* glyphs,
+                const std::function<void(const PangoItem& item, const PangoGlyphString& glyphs)>& run) {
+  const std::string text = utf8Of(c);
+  const int length = static_cast<int>(text.size());
+  GList* items = pango_itemize(context(), text.data(), 0, length, attrs, nullptr);
+  for (GList* l = items; l; l = l->next) {
+    auto* item = static_cast<PangoItem*>(l->data);
+    pango_shape_item(item, text.data(), length, nullptr, glyphs, PANGO_SHAPE_NONE);
+    run(*item, *glyphs);
+    pango_item_free(item);
+  }
+  g_list_free(items);
+}
+
 FontMetrics metricsOf(const FontData& f) {
   {
     std::lock_guard<std::mutex> lock(f.metricsMutex);
@@ -302,17 +316,10 @@ std::vector<double> Font::advances(std::u32string_view chars) const {
     PangoAttrList* attrs = fonts::newCharacterAttributes(*data_);
     PangoGlyphString* glyphs = pango_glyph_string_new();
     for (std::size_t i : measured) {
-      const std::string text = utf8Of(chars[i]);
-      const int length = static_cast<int>(text.size());
-      GList* items = pango_itemize(fonts::context(), text.data(), 0, length, attrs, nullptr);
       int width = 0;
-      for (GList* l = items; l; l = l->next) {
-        auto* item = static_cast<PangoItem*>(l->data);
-        pango_shape_item(item, text.data(), length, nullptr, glyphs, PANGO_SHAPE_NONE);
-        for (int g = 0; g < glyphs->num_glyphs; ++g) width += glyphs->glyphs[g].geometry.width;
-        pango_item_free(item);
-      }
-      g_list_free(items);
+      fonts::shapeAlone(chars[i], attrs, glyphs, [&width](const PangoItem&, const PangoGlyphString& shaped) {
+        for (int g = 0; g < shaped.num_glyphs; ++g) width += shaped.glyphs[g].geometry.width;
+      });
       out[i] = width / double(PANGO_SCALE);
     }
     pango_glyph_string_free(glyphs);

@@ -269,15 +269,24 @@ Image Image::fromData(std::string_view bytes, double scale) {
   return Image(std::move(st), scale);
 }
 
+namespace {
+
+// A file's bytes decoded at once, at `scale` or the one its name gives.
+Image decodeFile(const std::filesystem::path& path, std::string_view bytes, double scale) {
+  Image img = Image::fromData(bytes, scale > 0 ? scale : scaleFromName(path));
+  if (img.isEmpty()) base::logError("Image: bad image file " + path.string());
+  return img;
+}
+
+}  // namespace
+
 Image Image::fromFile(const std::filesystem::path& path, double scale) {
   auto bytes = base::readFile(path);
   if (!bytes) {
     base::logError("Image: cannot read " + path.string());
     return {};
   }
-  Image img = fromData(*bytes, scale > 0 ? scale : scaleFromName(path));
-  if (img.isEmpty()) base::logError("Image: bad image file " + path.string());
-  return img;
+  return decodeFile(path, *bytes, scale);
 }
 
 Image Image::fromFileDecodedOnUse(const std::filesystem::path& path, double scale) {
@@ -291,10 +300,10 @@ Image Image::fromFileDecodedOnUse(const std::filesystem::path& path, double scal
   const auto at = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>((*bytes)[i])); };
   const auto be32 = [&](size_t i) { return at(i) << 24 | at(i + 1) << 16 | at(i + 2) << 8 | at(i + 3); };
   if (bytes->size() < 33 || std::memcmp(bytes->data(), kPng, 8) != 0 || bytes->compare(12, 4, "IHDR") != 0)
-    return fromFile(path, scale);
+    return decodeFile(path, *bytes, scale);
   const uint32_t w = be32(16), h = be32(20);
   constexpr uint32_t kMaxSide = 32767;  // the largest picture the drawing library holds
-  if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return fromFile(path, scale);
+  if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return decodeFile(path, *bytes, scale);
   auto st = std::make_shared<ImageStorage>(static_cast<int>(w), static_cast<int>(h),
                                            [bytes = std::move(*bytes)] { return decodePng(bytes); });
   return Image(std::move(st), scale > 0 ? scale : scaleFromName(path));

@@ -104,6 +104,10 @@ PangoFontDescription* newDescription(const FontData& f);
 // The attributes under which one character is itemized and shaped alone, as a layout of it
 // alone would: the font, no ligatures or kerning (caller unrefs them).
 PangoAttrList* newCharacterAttributes(const FontData& f);
+// Itemizes one character under such attributes (its font chosen, fallback and direction included)
+// and shapes each item into `glyphs`, handing the item and its glyphs to `run` in turn.
+void shapeAlone(char32_t c, PangoAttrList* attrs, PangoGlyphString* glyphs,
+                const std::function<void(const PangoItem& item, const PangoGlyphString& glyphs)>& run);
 // A layout over the measuring context with the font, no ligatures or kerning, and the style.
 PangoLayout* newLayout(const Font& font, std::string_view text, double width, double height, const TextStyle& style);
 // Font options applied to every Cairo context that draws text.
