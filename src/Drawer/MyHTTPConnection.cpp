@@ -108,6 +108,9 @@ void MyHTTPConnection::install(TransferServer& transfer) {
   net::HttpServer& http = transfer.server();
   const fs::path folder = transfer.folder();
 
+  // The library is read (and the folder scanned) here, before any upload can be judged
+  // against it on a server thread.
+  JWBookManager::manager();
   transfer.addListingRoutes([folder] { return getBooksAtPath(folder).dump(); });
 
   http.post("/files/(.*)", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {

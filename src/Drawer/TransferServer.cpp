@@ -57,7 +57,8 @@ std::string cookieValue(const std::string& header, const std::string& name) {
     if (end == std::string::npos) end = header.size();
     std::string item = header.substr(pos, end - pos);
     size_t first = item.find_first_not_of(' ');
-    if (first != std::string::npos && item.compare(first, name.size() + 1, name + "=") == 0)
+    if (first != std::string::npos && item.compare(first, name.size(), name) == 0 &&
+        item.size() > first + name.size() && item[first + name.size()] == '=')
       return item.substr(first + name.size() + 1);
     pos = end + 1;
   }
@@ -341,7 +342,9 @@ bool TransferServer::authorize(const net::ServerRequest& request, net::ServerRes
     }
     if (sameText(*given, code_)) {
       peer = Peer{};
-      response.setHeader("Set-Cookie", std::string(kCookieName) + "=" + pass_ + "; Path=/; HttpOnly; SameSite=Strict");
+      std::string cookie = kCookieName;
+      cookie.append("=").append(pass_).append("; Path=/; HttpOnly; SameSite=Strict");
+      response.setHeader("Set-Cookie", std::move(cookie));
       return true;
     }
     ++peer.misses;

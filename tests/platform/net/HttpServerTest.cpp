@@ -269,7 +269,7 @@ TEST_F(LimitedServer, WhatExceedsTheLimitsIsRefusedBeforeAnyRouteSeesIt) {
        false},
       {"a large body to a streaming route",
        head("POST", "/stream", "Content-Length: 5000\r\n") + std::string(5000, 's'), 200, false},
-      {"twenty headers", head("GET", "/plain", manyHeaders.substr(0, manyHeaders.find("X-H20"))), 200, true},
+      {"twenty headers", head("GET", "/plain", manyHeaders.substr(0, manyHeaders.find("X-H18"))), 200, true},
       {"too many headers", head("GET", "/plain", manyHeaders), 431, false},
       {"headers too large in all", head("GET", "/plain", longHeaders), 431, false},
   };

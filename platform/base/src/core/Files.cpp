@@ -183,7 +183,7 @@ pid_t processIdAfter(const std::string& name, std::string_view marker) {
 pid_t temporaryWriter(const std::string& name) {
   if (name.empty() || name[0] != '.') return 0;
   if (name.rfind(".upload-", 0) == 0 && name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0)
-    return processIdAfter(name, ".upload-");
+    return processIdAfter(name, "d-");  // ".upload-" begins the name: its last letter and "-" mark the id
   return processIdAfter(name, ".tmp-");
 }
 
