@@ -30,6 +30,8 @@
     xhr.send(body);
   }
 
+  var paused = '输错访问码的次数太多，请稍后再试';
+
   function askForCode(wrong) {
     $('main').hidden = true;
     $('code-box').hidden = false;
@@ -74,6 +76,7 @@
   function refresh() {
     request('GET', '/files?t=' + Date.now(), null, function (status, text) {
       if (status === 403) return askForCode(true);
+      if (status === 429) return setStatus(paused, true);
       if (status !== 200) return setStatus(page.listFailed, true);
       $('code-box').hidden = true;
       $('main').hidden = false;
@@ -88,6 +91,7 @@
     request('POST', '/files/' + encodeURIComponent(name), null, function (status) {
       if (status === 200) setStatus('已删除 ' + name, false);
       else if (status === 403) return askForCode(true);
+      else if (status === 429) return setStatus(paused, true);
       else if (status === 409 && page.inUse) setStatus(named(page.inUse, name), true);
       else setStatus('没能删除 ' + name, true);
       refresh();
@@ -109,6 +113,8 @@
       $('file-input').value = '';
       if (status === 200) setStatus('上传完成', false);
       else if (status === 403) return askForCode(true);
+      else if (status === 429) return setStatus(paused, true);
+      else if (status === 400 && /UTF-8/.test(text)) setStatus('文件名不是 UTF-8 编码，没有上传', true);
       else if (status === 409) setStatus(page.refused + text.replace(/^refused:\n/, '').split('\n').join('，'), true);
       else if (status === 413) setStatus('文件太大了', true);
       else setStatus('上传失败，请重试', true);

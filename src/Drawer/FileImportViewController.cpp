@@ -9,6 +9,7 @@
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/PageLook.h"
 #include "base/Bundle.h"
+#include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/Sandbox.h"
 #include "gfx/Font.h"
@@ -136,8 +137,14 @@ void HTTPServerView::setIPAddress(const std::string& address, const std::string&
     _addressLabel->setText("http://" + address);
     _codeLabel->setText(code.empty() ? std::string() : base::Bundle::localizedString("Access Code:") + " " + code);
   }
+  _codeHelpLabel->setText(base::Bundle::localizedString("Access Code Help"));
   _codeHelpLabel->setHidden(code.empty());
   setNeedsLayout();
+}
+
+void HTTPServerView::setCodeReplaced() {
+  _codeHelpLabel->setText(base::Bundle::localizedString("Access Code Replaced"));
+  _codeHelpLabel->setHidden(false);
 }
 
 void HTTPServerView::setServerFailed() {
@@ -197,6 +204,12 @@ void FileImportViewController::viewDidLoad() {
   // A fresh server (and access code) for each opening of the page.
   _server = std::make_unique<TransferServer>(documentRoot(), base::Sandbox::documents());
   MyHTTPConnection::install(*_server);
+  // Told on a server thread; handed over without waiting (the main thread may be stopping it).
+  _server->onCodeReplaced([weak](const std::string&) {
+    base::async(base::Queue::Main, [weak] {
+      if (auto page = weak.lock()) page->codeReplaced();
+    });
+  });
   std::filesystem::create_directories(base::Sandbox::documents());
   address_ = _bConnected ? NetworkController::localWifiIPAddress() : std::string("error");
   started_ = _server->start(address_);
@@ -221,6 +234,12 @@ void FileImportViewController::viewWillAppear(bool) {
 void FileImportViewController::viewWillDisappear(bool) {
   stopServer();
   ui::Application::shared().setIdleTimerDisabled(false);
+}
+
+void FileImportViewController::codeReplaced() {
+  if (!_server || !serverView_ || !started_ || !_bConnected || address_ == "error") return;
+  serverView_->setIPAddress(_server->shownAddress(), _server->accessCode());
+  serverView_->setCodeReplaced();
 }
 
 void FileImportViewController::stopServer() {

@@ -27,6 +27,8 @@ class HTTPServerView : public ui::View, public ui::SegmentedControlDelegate {
   void setIPAddress(const std::string& address, const std::string& code = {});
   // In place of the address: the server did not start.
   void setServerFailed();
+  // Under the fresh code: why it replaced the one shown before.
+  void setCodeReplaced();
   void layoutSubviews() override;
   void segmentedControlTouchedAtIndex(ui::SegmentedControl& control, int index) override;
 
@@ -34,6 +36,7 @@ class HTTPServerView : public ui::View, public ui::SegmentedControlDelegate {
   void setUploadMode(int32_t mode);
   const std::shared_ptr<ui::Label>& addressLabel() const { return _addressLabel; }
   const std::shared_ptr<ui::Label>& codeLabel() const { return _codeLabel; }
+  const std::shared_ptr<ui::Label>& codeHelpLabel() const { return _codeHelpLabel; }
   const std::shared_ptr<ui::SegmentedControl>& segmentControl() const { return _segmentControl; }
   const std::shared_ptr<CloudDiskView>& diskView() const { return _diskView; }
 
@@ -75,6 +78,8 @@ class FileImportViewController : public ui::ViewController {
 
  private:
   void stopServer();
+  // On the main thread after too many wrong codes made the server replace its code.
+  void codeReplaced();
 
   std::unique_ptr<TransferServer> _server;
   bool _bConnected = false;

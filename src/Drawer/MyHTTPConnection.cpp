@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/Notifications.h"
+#include "base/TextCodec.h"
 #include "base/UrlCoding.h"
 #include "Utilites/TextHelpers.h"
 #include "Utilites/NotificationNames.h"
@@ -31,7 +33,32 @@ void libraryChanged(std::function<void()> change) {
   });
 }
 
+// One upload's stored books are judged one request at a time, so two uploads of one book
+// name cannot both pass.
+std::mutex judging;
+
 }  // namespace
+
+std::optional<std::string> MyHTTPConnection::whyNotShown(const fs::path& folder, const std::string& name,
+                                                         const std::vector<std::string>& notYet) {
+  auto size = bookSize(folder, name);
+  if (!size || *size < kSmallestBook) return "too small";
+  const std::string bookName = JWBookManager::bookNameFromFullName(name).value_or(name);
+  XRBook probe;
+  probe.setBookName(bookName);
+  if (JWBookManager::manager().isBookExist(probe)) return "the shelf has a book of that name";
+  // Another book file of that name waiting for the library's next look.
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string other = it->path().filename().string();
+    if (other == name || !isBookName(other)) continue;
+    if (std::find(notYet.begin(), notYet.end(), other) != notYet.end()) continue;
+    if (JWBookManager::bookNameFromFullName(other).value_or(other) != bookName) continue;
+    if (auto otherSize = bookSize(folder, other); otherSize && *otherSize >= kSmallestBook)
+      return "the shelf has a book of that name";
+  }
+  return std::nullopt;
+}
 
 bool MyHTTPConnection::isBookName(const std::string& name) {
   auto ext = JWBookManager::bookNameFromFullName(name);
@@ -68,7 +95,7 @@ nlohmann::json MyHTTPConnection::getBooksAtPath(const fs::path& folder) {
   int64_t id = 0;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (!isBookName(name)) continue;
+    if (!isBookName(name) || !base::isValidUtf8(name)) continue;
     auto size = bookSize(folder, name);
     if (!size || *size <= 1024) continue;
     list.push_back({{"id", id++}, {"name", name}, {"size", strSizeWithSize(*size)}});
@@ -81,11 +108,15 @@ void MyHTTPConnection::install(TransferServer& transfer) {
   net::HttpServer& http = transfer.server();
   const fs::path folder = transfer.folder();
 
+  // The library is read (and the folder scanned) here, before any upload can be judged
+  // against it on a server thread.
+  JWBookManager::manager();
   transfer.addListingRoutes([folder] { return getBooksAtPath(folder).dump(); });
 
   http.post("/files/(.*)", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {
     if (!server->authorize(r, out)) return;
     const std::string name = r.matches.at(1);
+    if (!TransferServer::refuseNonUtf8(name, out)) return;
     fs::path file = TransferServer::fileInFolder(folder, name);
     if (file.empty() || !isBookName(name)) return notFound(out);
     std::error_code ec;
@@ -103,8 +134,31 @@ void MyHTTPConnection::install(TransferServer& transfer) {
     out.body = "YES";
   });
 
-  transfer.addUploadRoute("/files", [](const std::vector<std::string>& stored) {
-    base::logInfo("wifi transfer: stored " + std::to_string(stored.size()) + " file(s)");
-    libraryChanged([] { JWBookManager::manager().updateBookfile(); });
-  });
+  // Only books are taken, and only those the library will show: "YES" means the book is on
+  // the shelf after the library's next look; anything else is removed and named in a 409.
+  transfer.addCheckedUploadRoute(
+      "/files",
+      [folder](const std::vector<std::string>& stored) {
+        std::vector<std::string> unusable;
+        {
+          std::lock_guard<std::mutex> lock(judging);
+          // Judged in order, each against the books stored before it.
+          for (size_t i = 0; i < stored.size(); ++i) {
+            const std::vector<std::string> later(stored.begin() + long(i) + 1, stored.end());
+            auto why = whyNotShown(folder, stored[i], later);
+            const std::string& name = stored[i];
+            if (!why) continue;
+            base::logInfo("wifi transfer: " + name + " not kept: " + *why);
+            std::error_code ec;
+            fs::remove(folder / name, ec);
+            unusable.push_back(name);
+          }
+        }
+        if (unusable.size() < stored.size()) {
+          base::logInfo("wifi transfer: stored " + std::to_string(stored.size() - unusable.size()) + " book(s)");
+          libraryChanged([] { JWBookManager::manager().updateBookfile(); });
+        }
+        return unusable;
+      },
+      [](const std::string& name) { return isBookName(name); });
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -12,6 +14,7 @@
 #include "base/Bundle.h"
 #include "base/Log.h"
 #include "base/Settings.h"
+#include "base/TextCodec.h"
 #include "base/UrlCoding.h"
 #include "Utilites/TextHelpers.h"
 
@@ -42,6 +45,38 @@ bool sameText(const std::string& a, const std::string& b) {
 
 std::atomic<uint64_t> uploadCounter{0};
 
+double steadyNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The value of the cookie `name` in a "Cookie" header, or empty.
+std::string cookieValue(const std::string& header, const std::string& name) {
+  size_t pos = 0;
+  while (pos < header.size()) {
+    size_t end = header.find(';', pos);
+    if (end == std::string::npos) end = header.size();
+    std::string item = header.substr(pos, end - pos);
+    size_t first = item.find_first_not_of(' ');
+    if (first != std::string::npos && item.compare(first, name.size(), name) == 0 &&
+        item.size() > first + name.size() && item[first + name.size()] == '=')
+      return item.substr(first + name.size() + 1);
+    pos = end + 1;
+  }
+  return {};
+}
+
+std::string randomHex(size_t bytes) {
+  std::random_device device;
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < bytes; ++i) {
+    const unsigned v = device() & 0xff;
+    out.push_back(digits[v >> 4]);
+    out.push_back(digits[v & 15]);
+  }
+  return out;
+}
+
 bool isTaken(const fs::path& p) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(p, ec));
@@ -62,6 +97,10 @@ class TransferUpload : public net::BodyReceiver {
     if (part.filename.empty()) return true;  // a plain field (or no file chosen): dropped
     ++fileParts_;
     const std::string& name = part.filename;
+    if (!base::isValidUtf8(name)) {
+      badName_ = true;
+      return true;
+    }
     bool taken = !TransferServer::isAcceptableName(name) || (acceptName_ && !acceptName_(name)) ||
                  isTaken(folder_ / name) ||
                  std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.name == name; });
@@ -105,9 +144,11 @@ class TransferUpload : public net::BodyReceiver {
       response.body = tooLarge_ ? "too large" : "incomplete";
       return;
     }
-    if (fileParts_ == 0) {
+    if (fileParts_ == 0 || badName_) {
+      // A name that is not UTF-8 could be neither listed nor named again: nothing is kept.
+      discard();
       response.status = 400;
-      response.body = "no file";
+      response.body = badName_ ? "a file name is not UTF-8 text" : "no file";
       return;
     }
     std::vector<std::string> stored;
@@ -179,6 +220,7 @@ class TransferUpload : public net::BodyReceiver {
   uint64_t received_ = 0;
   int fileParts_ = 0;
   bool tooLarge_ = false;
+  bool badName_ = false;
 };
 
 }  // namespace
@@ -188,6 +230,9 @@ TransferServer::TransferServer(fs::path documentRoot, fs::path folder)
       sharedRoot_(sharedPageRoot()),
       folder_(std::move(folder)),
       server_(std::make_unique<net::HttpServer>()) {
+  net::ServerLimits limits;
+  limits.maxPlainBody = 64 * 1024;
+  server_->setLimits(limits);
   server_->setFallback([this](const net::ServerRequest& r, net::ServerResponse& out) { serveStatic(r, out); });
 }
 
@@ -196,6 +241,13 @@ TransferServer::~TransferServer() { stop(); }
 fs::path TransferServer::sharedPageRoot() {
   auto script = base::Bundle::pathForResource("transfer", "js", "TransferPage");
   return script ? script->parent_path() : base::Bundle::resourcePath() / "TransferPage";
+}
+
+bool TransferServer::refuseNonUtf8(const std::string& name, net::ServerResponse& response) {
+  if (base::isValidUtf8(name)) return true;
+  response.status = 400;
+  response.body = "the file name is not UTF-8 text";
+  return false;
 }
 
 bool TransferServer::isAcceptableName(const std::string& name) {
@@ -228,9 +280,20 @@ uint64_t TransferServer::uploadLimitBytes() {
   return mb > 0 ? uint64_t(mb * double(kMiB)) : 2048 * kMiB;
 }
 
+std::string TransferServer::accessCode() const {
+  std::lock_guard<std::mutex> lock(guard_);
+  return code_;
+}
+
 bool TransferServer::start(const std::string& address) {
   if (server_->isRunning()) return true;
-  code_ = makeAccessCode();
+  {
+    std::lock_guard<std::mutex> lock(guard_);
+    code_ = makeAccessCode();
+    pass_ = randomHex(16);
+    peers_.clear();
+    missesInAll_ = 0;
+  }
   address_ = address.empty() || address == "error" ? "127.0.0.1" : address;
   if (server_->start(address_, configuredPort()) < 0) return false;
   return true;
@@ -240,7 +303,9 @@ void TransferServer::stop() { server_->stop(); }
 bool TransferServer::isRunning() const { return server_->isRunning(); }
 int TransferServer::port() const { return server_->isRunning() ? server_->port() : configuredPort(); }
 
-std::string TransferServer::shownAddress() const { return address_ + ":" + std::to_string(port()) + "/?k=" + code_; }
+std::string TransferServer::shownAddress() const {
+  return address_ + ":" + std::to_string(port()) + "/?k=" + accessCode();
+}
 
 bool TransferServer::hostAllowed(const net::ServerRequest& request, net::ServerResponse& response) const {
   std::string host = hostOf(request.header("Host").value_or(""));
@@ -250,14 +315,53 @@ bool TransferServer::hostAllowed(const net::ServerRequest& request, net::ServerR
   return false;
 }
 
-bool TransferServer::authorize(const net::ServerRequest& request, net::ServerResponse& response) const {
+bool TransferServer::authorize(const net::ServerRequest& request, net::ServerResponse& response) {
   if (!hostAllowed(request, response)) return false;
-  auto given = request.header("X-Access-Code");
-  if (!given) given = request.param("k");
-  if (given && !code_.empty() && sameText(*given, code_)) return true;
-  response.status = 403;
-  response.body = "access code needed";
-  return false;
+  auto refuse = [&] {
+    response.status = 403;
+    response.body = "access code needed";
+    return false;
+  };
+  std::string fresh;
+  {
+    std::lock_guard<std::mutex> lock(guard_);
+    if (code_.empty()) return refuse();
+    if (auto cookie = request.header("Cookie"); cookie && sameText(cookieValue(*cookie, kCookieName), pass_))
+      return true;
+    auto given = request.header("X-Access-Code");
+    if (!given) given = request.param("k");
+    if (!given) return refuse();  // nothing tried
+    Peer& peer = peers_[request.remoteAddress];
+    const double now = steadyNow();
+    if (now < peer.pausedUntil) {
+      // Not even looked at: a paused guesser learns nothing, whatever it sends.
+      response.status = 429;
+      response.setHeader("Retry-After", std::to_string(int(std::ceil(peer.pausedUntil - now))));
+      response.body = "too many wrong access codes; try again later";
+      return false;
+    }
+    if (sameText(*given, code_)) {
+      peer = Peer{};
+      std::string cookie = kCookieName;
+      cookie.append("=").append(pass_).append("; Path=/; HttpOnly; SameSite=Strict");
+      response.setHeader("Set-Cookie", std::move(cookie));
+      return true;
+    }
+    ++peer.misses;
+    if (peer.misses > kFreeMisses) peer.pausedUntil = now + pauseStep_ * (peer.misses - kFreeMisses);
+    if (++missesInAll_ >= kMissesInAll) {
+      std::string code;
+      do code = makeAccessCode();
+      while (code == code_);
+      code_ = fresh = code;
+      missesInAll_ = 0;
+    }
+  }
+  if (!fresh.empty()) {
+    base::logInfo("transfer server: too many wrong access codes; a new code replaces the old one");
+    if (codeReplaced_) codeReplaced_(fresh);
+  }
+  return refuse();
 }
 
 void TransferServer::addListingRoutes(std::function<std::string()> listing) {
@@ -268,7 +372,7 @@ void TransferServer::addListingRoutes(std::function<std::string()> listing) {
     out.body = listing();
   });
   server_->get("/files/(.*)", [self](const net::ServerRequest& r, net::ServerResponse& out) {
-    if (!self->authorize(r, out)) return;
+    if (!self->authorize(r, out) || !refuseNonUtf8(r.matches.at(1), out)) return;
     fs::path file = fileInFolder(self->folder_, r.matches.at(1));
     if (file.empty()) {
       out.status = 404;

@@ -11,12 +11,24 @@
 // whose Host names neither the shown address nor the loopback gets 403 as well (a page
 // of another site rebound to this address cannot reach the files).
 //
+// Guessing the code is made futile: a peer (by address) may miss it kFreeMisses times; each
+// further miss pauses it for kPauseStepSeconds times the misses past those, during which
+// everything it asks that needs the code is answered 429 (with "Retry-After") unchecked. After
+// kMissesInAll misses in all a fresh code replaces the old one and the page is told why
+// (onCodeReplaced). A right code sets a cookie that lets that browser in without the code for
+// as long as the server runs, so a guesser cannot lock the user out by forcing a new code.
+//
+// What a peer may send is limited before any of this (net::ServerLimits): headers in 10 s,
+// bodies at a minimum rate, 64 KiB for any body but an upload's, no encoded bodies.
+//
 // Settings: "wifi_transfer_port" (20000; 0 picks a free port), "wifi_upload_max_mb" (2048).
 // Route handlers run on the server's threads.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,15 +47,29 @@ class TransferServer {
   void stop();
   bool isRunning() const;
   int port() const;
-  const std::string& accessCode() const { return code_; }
+  std::string accessCode() const;
   const std::string& address() const { return address_; }
+  // Runs on a server thread with the fresh code when too many wrong codes replaced the old
+  // one; the page hands it to the main thread without waiting. Set before start.
+  void onCodeReplaced(std::function<void(const std::string& code)> handler) { codeReplaced_ = std::move(handler); }
+  // The pause per miss past the free ones (kPauseStepSeconds; tests make it short).
+  void setPauseStep(double seconds) {
+    std::lock_guard<std::mutex> lock(guard_);
+    pauseStep_ = seconds;
+  }
+
+  static constexpr int kFreeMisses = 5;
+  static constexpr double kPauseStepSeconds = 2;
+  static constexpr int kMissesInAll = 50;
+  static constexpr const char* kCookieName = "pelmaro_transfer";
   // "ADDR:PORT/?k=CODE", the text the page shows after "http://".
   std::string shownAddress() const;
   const std::filesystem::path& folder() const { return folder_; }
   net::HttpServer& server() { return *server_; }
 
-  // True when the request names an allowed host and carries the code; else fills 403.
-  bool authorize(const net::ServerRequest& request, net::ServerResponse& response) const;
+  // True when the request names an allowed host and carries the code (or the cookie a right
+  // code set); else fills 403, or 429 while the peer is paused for its misses.
+  bool authorize(const net::ServerRequest& request, net::ServerResponse& response);
   // True when the request names the shown address or the loopback; else fills 403.
   bool hostAllowed(const net::ServerRequest& request, net::ServerResponse& response) const;
 
@@ -63,8 +89,10 @@ class TransferServer {
   // acceptable name in the folder as an attachment (404 for anything else). Both need the code.
   void addListingRoutes(std::function<std::string()> listing);
 
-  // One non-empty path component: no "/", "\", NUL, "." or "..".
+  // One non-empty path component of UTF-8 text: no "/", "\", NUL, "." or "..".
   static bool isAcceptableName(const std::string& name);
+  // Fills 400 for a name that is not UTF-8 text (no listing could carry it); true otherwise.
+  static bool refuseNonUtf8(const std::string& name, net::ServerResponse& response);
   // The regular file (not a link) of that acceptable name in `folder`, or empty.
   static std::filesystem::path fileInFolder(const std::filesystem::path& folder, const std::string& name);
   // The folder of the script and style every transfer page loads.
@@ -80,6 +108,16 @@ class TransferServer {
   std::filesystem::path sharedRoot_;
   std::filesystem::path folder_;
   std::unique_ptr<net::HttpServer> server_;
+  struct Peer {
+    int misses = 0;
+    double pausedUntil = 0;
+  };
+  mutable std::mutex guard_;  // the code, the peers and the count of misses
   std::string code_;
+  std::string pass_;  // the cookie's value
+  std::map<std::string, Peer> peers_;
+  int missesInAll_ = 0;
+  double pauseStep_ = kPauseStepSeconds;
+  std::function<void(const std::string&)> codeReplaced_;
   std::string address_;
 };

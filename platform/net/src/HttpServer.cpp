@@ -1,8 +1,16 @@
 #include "net/HttpServer.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <deque>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -213,44 +221,317 @@ void ServerResponse::setFile(const ServerRequest& request, const fs::path& file,
   }
 }
 
-// The library's server with its request processing reachable for one connection of given bytes.
-class FeedableServer : public httplib::Server {
- public:
-  using httplib::Server::process_request;
-};
+namespace {
 
-// A connection whose incoming bytes are a string and whose outgoing bytes are kept.
-class BytesStream : public httplib::Stream {
+// ---------------------------------------------------------------- connections under limits
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One connection's bytes read under the server's limits (ServerLimits): the request line and
+// headers within a deadline and under a size and a count (431 otherwise, answered here, before
+// any route sees the request), a body at a minimum average rate after a grace period. A stream
+// that broke a limit, or was cut, is dead: it reads and writes nothing more.
+class LimitedStream : public httplib::Stream {
  public:
-  explicit BytesStream(std::string_view input) : input_(input) {}
-  bool is_readable() const override { return position_ < input_.size(); }
-  bool is_writable() const override { return true; }
+  LimitedStream(const ServerLimits& limits, double readTimeout) : limits_(limits), readTimeout_(readTimeout) {}
+
   ssize_t read(char* ptr, size_t size) override {
-    size_t n = std::min(size, input_.size() - position_);
-    std::memcpy(ptr, input_.data() + position_, n);
-    position_ += n;
-    return static_cast<ssize_t>(n);
+    if (dead_) return -1;
+    if (responded_) beginRequest();
+    const ssize_t n = rawRead(ptr, size, deadline());
+    if (n < 0) {
+      dead_ = true;
+      return -1;
+    }
+    if (n > 0 && !account(ptr, size_t(n))) return -1;
+    return n;
   }
   ssize_t write(const char* ptr, size_t size) override {
-    output.append(ptr, size);
-    return static_cast<ssize_t>(size);
+    if (dead_) return -1;
+    responded_ = true;
+    return rawWrite(ptr, size);
   }
+
+  bool dead() const { return dead_; }
+  // For the choice of a connection to cut: whether it still waits for its headers, since when.
+  bool waitingForHead() const { return inHead_; }
+  double headSince() const { return headStart_; }
+
+ protected:
+  // The clock of the deadlines, in seconds.
+  virtual double now() const = 0;
+  // Up to `size` bytes; 0 at the end of the input, -1 when nothing came by `deadline` (or the
+  // connection failed).
+  virtual ssize_t rawRead(char* ptr, size_t size, double deadline) = 0;
+  virtual ssize_t rawWrite(const char* ptr, size_t size) = 0;
+  void start() { beginRequest(); }
+
+ private:
+  void beginRequest() {
+    responded_ = false;
+    inHead_ = true;
+    headStart_ = now();
+    headBytes_ = lines_ = lineLength_ = 0;
+  }
+  double deadline() const {
+    double limit = now() + readTimeout_;
+    if (inHead_) return std::min(limit, headStart_ + limits_.headerSeconds);
+    if (limits_.minBodyBytesPerSecond > 0)
+      limit =
+          std::min(limit, bodyStart_ + limits_.bodyGraceSeconds + double(bodyBytes_) / limits_.minBodyBytesPerSecond);
+    return limit;
+  }
+  // Counts what was read; false (431 answered) when the head grew past its limits.
+  bool account(const char* bytes, size_t n) {
+    if (!inHead_) {
+      bodyBytes_ += n;
+      return true;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      ++headBytes_;
+      const char c = bytes[i];
+      if (c == '\n') {
+        if (lineLength_ == 0 && lines_ > 0) {  // the empty line: the head is in
+          inHead_ = false;
+          bodyStart_ = now();
+          bodyBytes_ = n - i - 1;
+          return true;
+        }
+        ++lines_;
+        lineLength_ = 0;
+      } else if (c != '\r') {
+        ++lineLength_;
+      }
+      // The request line and the headers.
+      if (headBytes_ > limits_.maxHeaderBytes || lines_ > limits_.maxHeaderCount + 1) {
+        static const std::string answer =
+            "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Type: text/plain; charset=utf-8\r\n"
+            "Content-Length: 25\r\nConnection: close\r\n\r\nrequest headers too large";
+        if (!responded_) rawWrite(answer.data(), answer.size());
+        dead_ = true;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  const ServerLimits limits_;
+  const double readTimeout_;
+  bool dead_ = false;
+  bool responded_ = false;
+  std::atomic<bool> inHead_{true};
+  std::atomic<double> headStart_{0};
+  size_t headBytes_ = 0, lines_ = 0, lineLength_ = 0;
+  double bodyStart_ = 0;
+  uint64_t bodyBytes_ = 0;
+};
+
+// A connection's socket.
+class SocketConnection : public LimitedStream {
+ public:
+  SocketConnection(int sock, const ServerLimits& limits, const std::atomic<bool>& stopping)
+      : LimitedStream(limits, kReadTimeout), sock_(sock), stopping_(stopping) {
+    start();
+  }
+  int fd() const { return sock_; }
+
+  bool is_readable() const override { return pos_ < len_ || waitFor(POLLIN, kReadTimeout); }
+  bool is_writable() const override { return !dead() && !stopping_ && waitFor(POLLOUT, kWriteTimeout); }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(true, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(false, ip, port); }
+  socket_t socket() const override { return sock_; }
+  // Waits until the next request of a kept-alive connection begins to arrive.
+  bool waitForMore(double seconds) const { return pos_ < len_ || waitFor(POLLIN, seconds); }
+
+ protected:
+  double now() const override { return steadySeconds(); }
+  ssize_t rawRead(char* ptr, size_t size, double deadline) override {
+    while (pos_ == len_) {
+      if (stopping_) return -1;
+      const double wait = deadline - now();
+      if (wait <= 0) return -1;
+      pollfd p{sock_, POLLIN, 0};
+      const int ready = ::poll(&p, 1, int(std::min(wait, 0.25) * 1000) + 1);
+      if (ready < 0 && errno != EINTR) return -1;
+      if (ready <= 0) continue;
+      const ssize_t n = ::recv(sock_, buffer_, sizeof buffer_, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return n < 0 ? -1 : 0;
+      pos_ = 0;
+      len_ = size_t(n);
+    }
+    const size_t n = std::min(size, len_ - pos_);
+    std::memcpy(ptr, buffer_ + pos_, n);
+    pos_ += n;
+    return ssize_t(n);
+  }
+  ssize_t rawWrite(const char* ptr, size_t size) override {
+    size_t sent = 0;
+    while (sent < size) {
+      if (!waitFor(POLLOUT, kWriteTimeout)) return -1;
+      const ssize_t n = ::send(sock_, ptr + sent, size - sent, MSG_NOSIGNAL);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) return -1;
+      sent += size_t(n);
+    }
+    return ssize_t(sent);
+  }
+
+ private:
+  static constexpr double kReadTimeout = 5;
+  static constexpr double kWriteTimeout = 5;
+
+  bool waitFor(short events, double seconds) const {
+    pollfd p{sock_, events, 0};
+    int ready;
+    do {
+      ready = ::poll(&p, 1, int(seconds * 1000));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && !(p.revents & (POLLERR | POLLNVAL)) && (events != POLLOUT || !(p.revents & POLLHUP));
+  }
+  void addressOf(bool remote, std::string& ip, int& port) const {
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    int got = remote ? ::getpeername(sock_, reinterpret_cast<sockaddr*>(&a), &len)
+                     : ::getsockname(sock_, reinterpret_cast<sockaddr*>(&a), &len);
+    if (got != 0) return;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (a.ss_family == AF_INET) {
+      auto* v4 = reinterpret_cast<sockaddr_in*>(&a);
+      ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+      port = ntohs(v4->sin_port);
+    } else if (a.ss_family == AF_INET6) {
+      auto* v6 = reinterpret_cast<sockaddr_in6*>(&a);
+      ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+      port = ntohs(v6->sin6_port);
+    }
+    ip = text;
+  }
+
+  int sock_;
+  const std::atomic<bool>& stopping_;
+  char buffer_[16 * 1024];
+  size_t pos_ = 0, len_ = 0;
+};
+
+// A connection whose incoming bytes are a string and whose outgoing bytes are kept; its clock
+// stands still but for the pauses it is given.
+class BytesStream : public LimitedStream {
+ public:
+  BytesStream(std::string_view input, const ServerLimits& limits, std::vector<std::pair<size_t, double>> pauses)
+      : LimitedStream(limits, 5), input_(input), pauses_(std::move(pauses)) {
+    start();
+  }
+  bool is_readable() const override { return position_ < input_.size(); }
+  bool is_writable() const override { return !dead(); }
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
     ip = "127.0.0.1";
-    port = 40000;
+    port = 0;
   }
   void get_local_ip_and_port(std::string& ip, int& port) const override {
     ip = "127.0.0.1";
-    port = 80;
+    port = 0;
   }
   socket_t socket() const override { return INVALID_SOCKET; }
 
   std::string output;
 
+ protected:
+  double now() const override { return clock_; }
+  ssize_t rawRead(char* ptr, size_t size, double deadline) override {
+    while (next_ < pauses_.size() && pauses_[next_].first <= position_)
+      clock_ += std::max(0.0, pauses_[next_++].second);
+    if (clock_ > deadline) return -1;
+    size_t n = std::min(size, input_.size() - position_);
+    if (next_ < pauses_.size()) n = std::min(n, pauses_[next_].first - position_);
+    std::memcpy(ptr, input_.data() + position_, n);
+    position_ += n;
+    return ssize_t(n);
+  }
+  ssize_t rawWrite(const char* ptr, size_t size) override {
+    output.append(ptr, size);
+    return ssize_t(size);
+  }
+
  private:
   std::string_view input_;
+  std::vector<std::pair<size_t, double>> pauses_;
   size_t position_ = 0;
+  size_t next_ = 0;
+  double clock_ = 0;
 };
+
+// The handler threads. A connection that would take the last free one first cuts the
+// connection that has waited longest for its headers, so a peer that trickles cannot hold
+// every thread.
+class ConnectionPool : public httplib::TaskQueue {
+ public:
+  ConnectionPool(int threads, std::function<void()> makeRoom) : threads_(threads), makeRoom_(std::move(makeRoom)) {
+    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+  }
+  void enqueue(std::function<void()> fn) override {
+    bool crowded;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_back(std::move(fn));
+      crowded = busy_ + int(jobs_.size()) >= threads_;
+    }
+    if (crowded) makeRoom_();
+    cv_.notify_one();
+  }
+  void shutdown() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      shut_ = true;
+    }
+    cv_.notify_all();
+    for (auto& t : workers_) t.join();
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      std::function<void()> fn;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait(lock, [&] { return !jobs_.empty() || shut_; });
+        if (jobs_.empty()) return;
+        fn = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++busy_;
+      }
+      fn();
+      std::lock_guard<std::mutex> lock(mutex_);
+      --busy_;
+    }
+  }
+
+  const int threads_;
+  std::function<void()> makeRoom_;
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> jobs_;
+  int busy_ = 0;
+  bool shut_ = false;
+};
+
+// The library's server with its request processing reachable for one connection of given
+// bytes, and its connections served under the limits.
+class FeedableServer : public httplib::Server {
+ public:
+  using httplib::Server::process_request;
+  std::function<bool(int)> serveSocket;
+  size_t keepAliveCount() const { return keep_alive_max_count_; }
+  double keepAliveSeconds() const { return double(keep_alive_timeout_sec_); }
+
+ private:
+  bool process_and_close_socket(socket_t sock) override { return serveSocket(sock); }
+};
+
+}  // namespace
 
 struct HttpServer::Impl {
   FeedableServer server;
@@ -266,9 +547,21 @@ struct HttpServer::Impl {
   std::condition_variable sleepCv;
   int threads = 8;
   bool keepAlive = false;
+  ServerLimits limits;
   std::string host;
   int port = -1;
   std::atomic<uint64_t> uploadCounter{0};
+  // The connections being served; a socket is cut (shut down) only while it is listed here,
+  // so a number the system hands out again is never touched.
+  std::mutex connectionsMutex;
+  std::vector<SocketConnection*> connections;
+
+  bool serveSocket(int sock);
+  // Cuts the connection that has waited longest for its headers, if one waited long enough.
+  void makeRoom();
+  void cutConnections();
+  // Refuses, before the body is read, what no route may take (see ServerLimits).
+  bool refuseEarly(const httplib::Request& req, httplib::Response& res);
 
   bool sleepFor(double seconds) {
     std::unique_lock<std::mutex> lock(sleepMutex);
@@ -281,9 +574,89 @@ struct HttpServer::Impl {
   void installHandlers();
 };
 
+bool HttpServer::Impl::serveSocket(int sock) {
+  bool ok = false;
+  if (!stopping) {
+    SocketConnection connection(sock, limits, stopping);
+    {
+      std::lock_guard<std::mutex> lock(connectionsMutex);
+      connections.push_back(&connection);
+    }
+    size_t left = std::max<size_t>(1, server.keepAliveCount());
+    for (;;) {
+      const bool last = left <= 1 || stopping;
+      bool closed = false;
+      ok = server.process_request(connection, last, closed, nullptr);
+      if (!ok || closed || last || connection.dead()) break;
+      --left;
+      if (!connection.waitForMore(server.keepAliveSeconds())) break;
+    }
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    connections.erase(std::remove(connections.begin(), connections.end(), &connection), connections.end());
+  }
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
+  return ok;
+}
+
+void HttpServer::Impl::makeRoom() {
+  std::lock_guard<std::mutex> lock(connectionsMutex);
+  SocketConnection* oldest = nullptr;
+  const double before = steadySeconds() - limits.evictAfterSeconds;
+  for (auto* c : connections) {
+    if (!c->waitingForHead() || c->headSince() > before) continue;
+    if (!oldest || c->headSince() < oldest->headSince()) oldest = c;
+  }
+  if (oldest) ::shutdown(oldest->fd(), SHUT_RDWR);
+}
+
+void HttpServer::Impl::cutConnections() {
+  std::lock_guard<std::mutex> lock(connectionsMutex);
+  for (auto* c : connections) ::shutdown(c->fd(), SHUT_RDWR);
+}
+
+bool HttpServer::Impl::refuseEarly(const httplib::Request& req, httplib::Response& res) {
+  auto refuse = [&](int status, const char* text) {
+    res.status = status;
+    res.set_header("Connection", "close");
+    res.set_content(text, "text/plain; charset=utf-8");
+    return true;
+  };
+  // Bodies are taken as sent: nothing here inflates one.
+  const std::string encoding = req.get_header_value("Content-Encoding");
+  if (!encoding.empty() && !iequals(encoding, "identity")) return refuse(415, "encoded bodies are not taken");
+  bool streams = false;
+  {
+    std::lock_guard<std::mutex> lock(routesMutex);
+    for (const auto& candidate : routes) {
+      if (candidate.method != "*" && candidate.method != req.method) continue;
+      if (!std::regex_match(req.path, candidate.pattern)) continue;
+      streams = bool(candidate.receiver) || (candidate.uploadFolder && req.is_multipart_form_data());
+      break;
+    }
+  }
+  if (streams) return false;
+  const bool bodyRead = req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
+  if (req.has_header("Content-Length")) {
+    const std::string length = req.get_header_value("Content-Length");
+    errno = 0;
+    const unsigned long long announced = std::strtoull(length.c_str(), nullptr, 10);
+    if (errno == ERANGE || announced > limits.maxPlainBody) return refuse(413, "request body too large");
+  } else if (req.has_header("Transfer-Encoding") && !bodyRead) {
+    // The library would read such a body whole before any handler: not taken.
+    return refuse(413, "request body too large");
+  }
+  return false;
+}
+
 void HttpServer::Impl::installHandlers() {
   if (handlersInstalled) return;
   handlersInstalled = true;
+  server.serveSocket = [this](int sock) { return serveSocket(sock); };
+  server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    return refuseEarly(req, res) ? httplib::Server::HandlerResponse::Handled
+                                 : httplib::Server::HandlerResponse::Unhandled;
+  });
   auto plain = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res, nullptr); };
   auto withBody = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
     dispatch(req, res, &reader);
@@ -446,10 +819,21 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
       if (file) std::fclose(file);
       if (failed) base::logError("http server: could not store an uploaded part in " + route->uploadFolder->string());
     } else {
+      bool tooLarge = false;
       (*reader)([&](const char* data, size_t length) {
+        if (r.body.size() + length > limits.maxPlainBody) {
+          tooLarge = true;
+          return false;
+        }
         r.body.append(data, length);
         return true;
       });
+      if (tooLarge) {
+        res.status = 413;
+        res.set_header("Connection", "close");
+        res.set_content("request body too large", "text/plain; charset=utf-8");
+        return;
+      }
     }
   } else {
     r.body = req.body;
@@ -542,6 +926,8 @@ HttpServer::~HttpServer() { stop(); }
 
 void HttpServer::setThreadCount(int threads) { impl_->threads = std::max(2, threads); }
 void HttpServer::setKeepAlive(bool on) { impl_->keepAlive = on; }
+void HttpServer::setLimits(const ServerLimits& limits) { impl_->limits = limits; }
+const ServerLimits& HttpServer::limits() const { return impl_->limits; }
 
 static void addRoute(std::vector<Route>& routes, Route route) {
   for (auto& r : routes) {
@@ -590,7 +976,7 @@ int HttpServer::start(const std::string& host, int port) {
   if (I.running) return I.port;
   I.stopping = false;
   int threads = I.threads;
-  I.server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  I.server.new_task_queue = [this, threads] { return new ConnectionPool(threads, [this] { impl_->makeRoom(); }); };
   if (I.keepAlive) {
     I.server.set_keep_alive_timeout(1);
   } else {
@@ -625,18 +1011,21 @@ void HttpServer::stop() {
     I.stopping = true;
   }
   I.sleepCv.notify_all();
+  I.cutConnections();
   I.server.stop();
   if (I.thread.joinable()) I.thread.join();
   I.running = false;
 }
 
-std::string HttpServer::serveBytes(std::string_view input) {
+std::string HttpServer::serveBytes(std::string_view input) { return serveBytes(input, {}); }
+
+std::string HttpServer::serveBytes(std::string_view input, const std::vector<std::pair<size_t, double>>& pauses) {
   auto& I = *impl_;
   I.installHandlers();
-  BytesStream stream(input);
+  BytesStream stream(input, I.limits, pauses);
   bool closed = false;
   // As on a kept-alive connection: request after request until the bytes run out.
-  for (int requests = 0; requests < 100 && stream.is_readable() && !closed; ++requests) {
+  for (int requests = 0; requests < 100 && stream.is_readable() && !closed && !stream.dead(); ++requests) {
     I.server.process_request(stream, false, closed, nullptr);
   }
   return std::move(stream.output);

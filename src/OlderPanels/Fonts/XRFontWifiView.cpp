@@ -14,6 +14,8 @@
 #include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/Notifications.h"
+#include "base/TextCodec.h"
+#include "gfx/FontRegistry.h"
 #include "base/UrlCoding.h"
 #include "Utilites/TextHelpers.h"
 #include "Utilites/NotificationNames.h"
@@ -63,7 +65,7 @@ nlohmann::json XRResHTTPConnection::getFontsAtPath(const fs::path& folder) {
   int64_t id = 0;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (!isFontName(name)) continue;
+    if (!isFontName(name) || !base::isValidUtf8(name)) continue;
     const uint64_t size = fontSize(folder, name);
     if (size <= 1024) continue;  // too small to be a font, or unreadable: skipped
     list.push_back({{"id", id++}, {"name", name}, {"size", MyHTTPConnection::strSizeWithSize(size)}});
@@ -83,23 +85,22 @@ void XRResHTTPConnection::install(TransferServer& transfer) {
 
   transfer.addListingRoutes([folder] { return getFontsAtPath(folder).dump(); });
 
+  // No route waits for the main thread, which may be stopping this server: the register is
+  // asked under its own lock here, and what only the main thread may do is handed to it.
   http.post("/files/(.*)", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {
     if (!server->authorize(r, out)) return;
     const std::string name = r.matches.at(1);
+    if (!TransferServer::refuseNonUtf8(name, out)) return;
     fs::path file = TransferServer::fileInFolder(folder, name);
     if (file.empty() || !isFontName(name)) return notFound(out);
-    // The register lives on the main thread; the answer waits for its word.
-    int32_t result = -1;
+    const int32_t result = JWFontManager::sharedManager().removeFontWithPath(file.string());
     bool removedPlainFile = false;
-    base::sync(base::Queue::Main, [&] {
-      result = JWFontManager::sharedManager().removeFontWithPath(file.string());
-      if (result == -1) {
-        // A file of the folder that no font record names (a face already known under its
-        // family): only the file goes.
-        std::error_code ec;
-        removedPlainFile = fs::remove(file, ec);
-      }
-    });
+    if (result == -1) {
+      // A file of the folder that no font record names (a face already known under its
+      // family): only the file goes.
+      std::error_code ec;
+      removedPlainFile = fs::remove(file, ec);
+    }
     if (result == 0 || removedPlainFile) {
       out.body = "YES";
     } else if (result == -2) {
@@ -115,19 +116,35 @@ void XRResHTTPConnection::install(TransferServer& transfer) {
   transfer.addCheckedUploadRoute(
       "/files",
       [folder](const std::vector<std::string>& stored) {
-        std::vector<std::string> unusable;
-        base::sync(base::Queue::Main, [&] {
-          auto& fonts = JWFontManager::sharedManager();
-          for (const auto& name : stored) {
+        std::vector<std::string> unusable, fonts;
+        for (const auto& name : stored) {
+          const fs::path file = folder / name;
+          if (!gfx::FontRegistry::fullNamesInFile(file).empty()) {
+            fonts.push_back(name);
+            continue;
+          }
+          base::logInfo("font upload: " + name + " holds no font face; not kept");
+          std::error_code ec;
+          fs::remove(file, ec);
+          unusable.push_back(name);
+        }
+        if (fonts.empty()) return unusable;
+        // Recorded on the main thread, without waiting for it: a file whose family is known
+        // already goes there (the page's next listing no longer shows it).
+        base::async(base::Queue::Main, [folder, fonts] {
+          auto& register_ = JWFontManager::sharedManager();
+          bool added = false;
+          for (const auto& name : fonts) {
             const fs::path file = folder / name;
-            if (fonts.addFontWithFile(file.string())) continue;
-            // Not a font, or a family recorded already: the file would only sit there.
+            if (register_.addFontWithFile(file.string())) {
+              added = true;
+              continue;
+            }
             base::logInfo("font upload: " + name + " adds no new font; not kept");
             std::error_code ec;
             fs::remove(file, ec);
-            unusable.push_back(name);
           }
-          if (unusable.size() < stored.size()) base::NotificationCenter::defaultCenter().post(notify::kFontUpload);
+          if (added) base::NotificationCenter::defaultCenter().post(notify::kFontUpload);
         });
         return unusable;
       },
@@ -179,6 +196,8 @@ void XRFontWifiDetailView::setIpAddress(const std::optional<std::string>& addres
   ipLabel_->setText("http://" + *address + ":" + std::to_string(port) + "/?k=" + code);
   detailLabel_->setText(std::string(kDetail) + "（访问码 " + code + "）");
 }
+
+void XRFontWifiDetailView::setCodeReplaced() { messageLabel_->setText(kCodeReplaced); }
 
 void XRFontWifiDetailView::setServerFailed() {
   titleLabel_->setText(kFailedTitle);
@@ -264,6 +283,13 @@ void XRFontWifiView::startServer() {
   fs::create_directories(fontFolder(), ec);
   server_ = std::make_unique<TransferServer>(XRResHTTPConnection::documentRoot(), fontFolder());
   XRResHTTPConnection::install(*server_);
+  // Told on a server thread; handed over without waiting (the main thread may be stopping it).
+  std::weak_ptr<XRFontWifiView> weak = std::static_pointer_cast<XRFontWifiView>(shared());
+  server_->onCodeReplaced([weak](const std::string&) {
+    base::async(base::Queue::Main, [weak] {
+      if (auto panel = weak.lock()) panel->codeReplaced();
+    });
+  });
   if (!server_->start(address)) {
     server_.reset();
     wifiDetailView_->setServerFailed();
@@ -271,6 +297,12 @@ void XRFontWifiView::startServer() {
   }
   server_->server().announce("_http._tcp.", "Font Transfer");
   wifiDetailView_->setIpAddress(server_->address(), server_->port(), server_->accessCode());
+}
+
+void XRFontWifiView::codeReplaced() {
+  if (!server_ || !server_->isRunning()) return;
+  wifiDetailView_->setIpAddress(server_->address(), server_->port(), server_->accessCode());
+  wifiDetailView_->setCodeReplaced();
 }
 
 void XRFontWifiView::stopServer() {

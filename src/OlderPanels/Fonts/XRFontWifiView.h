@@ -51,6 +51,7 @@ class XRFontWifiDetailView : public ui::View {
   static constexpr const char* kMessage = "上传过程中请勿离开此页或锁屏";
   static constexpr const char* kDetail = "在电脑浏览器地址栏输入";
   static constexpr const char* kNoWifi = "请链接Wi-Fi";
+  static constexpr const char* kCodeReplaced = "有人多次输错访问码，已换新码";
   static constexpr const char* kClose = "关闭";
 
   explicit XRFontWifiDetailView(const gfx::Rect& frame);
@@ -61,6 +62,8 @@ class XRFontWifiDetailView : public ui::View {
   void setIpAddress(const std::optional<std::string>& address, int port = 0, const std::string& code = {});
   // The server did not start: said in place of the address.
   void setServerFailed();
+  // In place of the message: why the code shown now replaced the one before.
+  void setCodeReplaced();
   void layoutSubviews() override;
 
   const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
@@ -93,6 +96,8 @@ class XRFontWifiView : public ui::View {
   void startServer();
   void stopServer();
   void layoutSubviews() override;
+  // On the main thread after too many wrong codes made the server replace its code.
+  void codeReplaced();
 
   const std::shared_ptr<ui::View>& bgBlackView() const { return bgBlackView_; }
   const std::shared_ptr<XRFontWifiDetailView>& wifiDetailView() const { return wifiDetailView_; }

@@ -183,6 +183,10 @@ TEST_F(StorageTest, StartSweepRemovesLeftoversOfDeadProcessesOnly) {
       {data / ("ReadCore/.c.json.tmp-" + std::to_string(::getpid()) + ".1.9"), false, true},
       {data / ("ReadCore/c.json.tmp-" + dead + ".1.9"), false, true},  // not one of ours
       {data / "ReadCore/bookrecord.json", false, true},
+      {home() / ("Documents/.upload-" + dead + "-7.part"), false, false},  // an upload cut by a kill
+      {home() / ("Documents/.upload-" + live + "-8.part"), false, true},
+      {home() / ("Documents/.upload-" + dead + "-9.partial"), false, true},
+      {home() / ("Documents/upload-" + dead + "-9.part"), false, true},
       {data / ("EpubReadData/123.unpacking-" + dead + "-1"), true, false},
       {data / ("EpubReadData/124.unpacking-" + live + "-1"), true, true},
       {data / "EpubReadData/123", true, true},
@@ -193,7 +197,7 @@ TEST_F(StorageTest, StartSweepRemovesLeftoversOfDeadProcessesOnly) {
     else
       ASSERT_TRUE(base::writeFile(row.path, "x"));
   }
-  EXPECT_EQ(base::sweepStaleTemporaries(home()), 2);
+  EXPECT_EQ(base::sweepStaleTemporaries(home()), 3);
   EXPECT_EQ(base::sweepLeftoversOfDeadProcesses(data / "EpubReadData", ".unpacking-"), 1);
   for (const auto& row : rows) EXPECT_EQ(fs::exists(row.path), row.kept) << row.path;
 }

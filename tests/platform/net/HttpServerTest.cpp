@@ -1,4 +1,11 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -155,6 +162,209 @@ TEST_F(HttpServer_, StopsWithoutWaitingForASlowHandler) {
   EXPECT_LT(took, 10.0);  // far from the handler's 60 s
   EXPECT_FALSE(own.isRunning());
   ASSERT_TRUE(waitFor(r));
+}
+
+// A plain loopback socket, for peers no real client would be.
+int connectLoopback(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  timeval wait{8, 0};  // a test never hangs on a peer
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  return fd;
+}
+
+void sendText(int fd, const std::string& text) {
+  size_t sent = 0;
+  while (sent < text.size()) {
+    ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    sent += size_t(n);
+  }
+}
+
+// What the server answers until it closes (or the socket's wait ends): its status, 0 for none.
+int statusOf(int fd, bool* closed = nullptr) {
+  std::string all;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) all.append(buffer, size_t(n));
+  if (closed) *closed = n == 0 || (n < 0 && errno == ECONNRESET);
+  ::close(fd);
+  return all.rfind("HTTP/1.1 ", 0) == 0 ? std::stoi(all.substr(9, 3)) : 0;
+}
+
+// A server whose limits are small and whose routes count what reaches them.
+class LimitedServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ServerLimits limits;
+    limits.maxPlainBody = 1000;
+    limits.maxHeaderCount = 20;
+    limits.maxHeaderBytes = 4000;
+    limits.headerSeconds = 1;
+    limits.bodyGraceSeconds = 0.5;
+    limits.minBodyBytesPerSecond = 1000;
+    limits.evictAfterSeconds = 0.3;
+    server.setLimits(limits);
+    server.setThreadCount(3);
+    server.route("*", "/plain", [this](const ServerRequest& r, ServerResponse& out) {
+      ++handled;
+      out.body = std::to_string(r.body.size());
+    });
+    server.postStream("/stream", [this](const ServerRequest&, ServerResponse&) -> std::unique_ptr<BodyReceiver> {
+      struct Counting : BodyReceiver {
+        LimitedServer* test;
+        explicit Counting(LimitedServer* t) : test(t) {}
+        bool data(const char*, size_t length) override {
+          test->streamed += length;
+          return true;
+        }
+        void finish(bool complete, const ServerRequest&, ServerResponse& out) override {
+          (complete ? test->completeBodies : test->cutBodies)++;
+          out.body = "taken";
+        }
+      };
+      return std::make_unique<Counting>(this);
+    });
+    ASSERT_GT(server.start("127.0.0.1", 0), 0);
+  }
+  void TearDown() override { server.stop(); }
+
+  std::string head(const std::string& method, const std::string& path, const std::string& extra) const {
+    return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extra + "\r\n";
+  }
+
+  HttpServer server;
+  std::atomic<int> handled{0}, completeBodies{0}, cutBodies{0};
+  std::atomic<uint64_t> streamed{0};
+};
+
+TEST_F(LimitedServer, WhatExceedsTheLimitsIsRefusedBeforeAnyRouteSeesIt) {
+  std::string manyHeaders, longHeaders;
+  for (int i = 0; i < 25; ++i) manyHeaders += "X-H" + std::to_string(i) + ": v\r\n";
+  for (int i = 0; i < 5; ++i) longHeaders += "X-L" + std::to_string(i) + ": " + std::string(1000, 'l') + "\r\n";
+  const std::string gzip = "Content-Encoding: gzip\r\n";
+  struct Row {
+    const char* what;
+    std::string request;
+    int status;
+    bool reachesRoute;
+  } rows[] = {
+      {"a small body", head("POST", "/plain", "Content-Length: 5\r\n") + "hello", 200, true},
+      {"a body past the bound", head("POST", "/plain", "Content-Length: 500000000\r\n") + "xx", 413, false},
+      {"a GET with a large body", head("GET", "/plain", "Content-Length: 500000000\r\n"), 413, false},
+      {"an unknown path's large body", head("POST", "/none", "Content-Length: 500000000\r\n"), 413, false},
+      {"a chunked body past the bound",
+       head("POST", "/plain", "Transfer-Encoding: chunked\r\n") + "7d0\r\n" + std::string(2000, 'c') + "\r\n0\r\n\r\n",
+       413, false},
+      {"a gzip body", head("POST", "/plain", gzip + "Content-Length: 4\r\n") + "abcd", 415, false},
+      {"a gzip body to a streaming route", head("POST", "/stream", gzip + "Content-Length: 4\r\n") + "abcd", 415,
+       false},
+      {"a large body to a streaming route",
+       head("POST", "/stream", "Content-Length: 5000\r\n") + std::string(5000, 's'), 200, false},
+      {"twenty headers", head("GET", "/plain", manyHeaders.substr(0, manyHeaders.find("X-H18"))), 200, true},
+      {"too many headers", head("GET", "/plain", manyHeaders), 431, false},
+      {"headers too large in all", head("GET", "/plain", longHeaders), 431, false},
+  };
+  for (const auto& row : rows) {
+    const int before = handled;
+    int fd = connectLoopback(server.port());
+    ASSERT_GE(fd, 0);
+    sendText(fd, row.request);
+    EXPECT_EQ(statusOf(fd), row.status) << row.what;
+    EXPECT_EQ(handled - before, row.reachesRoute ? 1 : 0) << row.what;
+  }
+  EXPECT_EQ(streamed, 5000u);
+}
+
+TEST_F(LimitedServer, SlowPeersAreCutAndCannotHoldEveryThread) {
+  // Three peers (as many as the server has threads) trickle a header byte every 0.2 s.
+  std::atomic<bool> done{false};
+  std::vector<std::future<bool>> tricklers;
+  for (int i = 0; i < 3; ++i) {
+    tricklers.push_back(std::async(std::launch::async, [&, i] {
+      int fd = connectLoopback(server.port());
+      const std::string text = head("GET", "/plain", "X-Slow: " + std::string(200, 'a' + char(i)) + "\r\n");
+      bool cut = false;
+      for (size_t at = 0; at < text.size() && !done; ++at) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (::send(fd, text.data() + at, 1, MSG_NOSIGNAL) != 1) {
+          cut = true;
+          break;
+        }
+      }
+      ::close(fd);
+      return cut;
+    }));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // A new peer is still served: the longest waiting trickler makes room.
+  int fd = connectLoopback(server.port());
+  sendText(fd, head("GET", "/plain", ""));
+  EXPECT_EQ(statusOf(fd), 200);
+  // And each trickler is cut by its header deadline, long before its head is in.
+  for (auto& t : tricklers) EXPECT_TRUE(t.get());
+  done = true;
+
+  // A body below the minimum rate (after its grace) is cut; the route hears it incomplete.
+  fd = connectLoopback(server.port());
+  sendText(fd, head("POST", "/stream", "Content-Length: 100000\r\n"));
+  bool cut = false;
+  for (int i = 0; i < 60 && !cut; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cut = ::send(fd, "0123456789", 10, MSG_NOSIGNAL) != 10;
+  }
+  bool closed = false;
+  statusOf(fd, &closed);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(cutBodies, 1);
+  EXPECT_EQ(completeBodies, 0);
+}
+
+TEST_F(LimitedServer, StopCutsEveryPeerAtOnceAndEndsBodiesIncomplete) {
+  int trickler = connectLoopback(server.port());
+  sendText(trickler, "GET /pl");
+  int uploader = connectLoopback(server.port());
+  sendText(uploader, head("POST", "/stream", "Content-Length: 100000\r\n") + std::string(20000, 'u'));
+  for (int i = 0; i < 200 && streamed < 20000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(streamed, 20000u);
+  const auto before = std::chrono::steady_clock::now();
+  server.stop();
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+  EXPECT_LT(took, 0.9);  // the header deadline is 1 s, the read timeout 5 s: neither was waited for
+  EXPECT_EQ(cutBodies, 1);
+  EXPECT_EQ(completeBodies, 0);
+  ::close(trickler);
+  ::close(uploader);
+}
+
+TEST(HttpServerBytes, DeadlinesAndLimitsHoldForBytesWithPauses) {
+  HttpServer bare;
+  ServerLimits limits;
+  limits.maxHeaderCount = 3;
+  bare.setLimits(limits);
+  int handled = 0;
+  bare.get("/a", [&](const ServerRequest&, ServerResponse& out) {
+    ++handled;
+    out.body = "a";
+  });
+  const std::string request = "GET /a HTTP/1.1\r\nHost: x\r\n\r\n";
+  EXPECT_EQ(bare.serveBytes(request).substr(0, 12), "HTTP/1.1 200");
+  // The head takes 12 s to arrive, in pieces 4 s apart: cut, unanswered.
+  EXPECT_EQ(bare.serveBytes(request, {{4, 4.0}, {12, 4.0}, {20, 4.0}}), "");
+  // One pause past the read timeout: cut as well.
+  EXPECT_EQ(bare.serveBytes(request, {{4, 6.0}}), "");
+  // Within the deadline, in two pieces: answered.
+  EXPECT_EQ(bare.serveBytes(request, {{4, 4.0}, {12, 4.0}}).substr(0, 12), "HTTP/1.1 200");
+  EXPECT_EQ(bare.serveBytes("GET /a HTTP/1.1\r\nA: 1\r\nB: 2\r\nC: 3\r\nD: 4\r\n\r\n").substr(0, 12), "HTTP/1.1 431");
+  EXPECT_EQ(handled, 2);
 }
 
 TEST_F(HttpServer_, StandinBindsLoopbackOnly) {

@@ -197,6 +197,122 @@ TEST_F(WifiTransferServer, ACutOffOrOversizedUploadLeavesNothing) {
   EXPECT_TRUE(folderNames().empty());
 }
 
+TEST_F(WifiTransferServer, GuessingTheCodeIsPausedAndTooManyMissesReplaceIt) {
+  transfer->stop();
+  transfer->setPauseStep(0.01);
+  std::vector<std::string> replaced;
+  transfer->onCodeReplaced([&](const std::string& fresh) { replaced.push_back(fresh); });
+  ASSERT_TRUE(transfer->start("127.0.0.1"));
+  code = transfer->accessCode();
+  // The user's browser shows the right code once: it gets the cookie that keeps it working.
+  auto first = request("GET", withCode("/files?t=1"));
+  ASSERT_EQ(first.status, 200);
+  const size_t at = first.headers.find("Set-Cookie: pelmaro_transfer=");
+  ASSERT_NE(at, std::string::npos);
+  const std::string cookie = "Cookie: " + first.headers.substr(at + 12, first.headers.find(';', at) - at - 12) + "\r\n";
+  const std::string wrong = code == "000000" ? "000001" : "000000";
+  auto guess = [&] { return request("GET", "/files?k=" + wrong).status; };
+
+  for (int i = 0; i < TransferServer::kFreeMisses; ++i) EXPECT_EQ(guess(), 403) << i;
+  EXPECT_EQ(request("GET", withCode("/files?t=2")).status, 200);  // a few misses pause nothing
+  for (int i = 0; i < TransferServer::kFreeMisses; ++i) guess();
+  transfer->setPauseStep(1);
+  EXPECT_EQ(guess(), 403);  // the sixth in a row: paused from now on, here for 1 s
+  auto paused = request("GET", withCode("/files?t=3"));
+  EXPECT_EQ(paused.status, 429) << "not even the right code is looked at";
+  EXPECT_NE(paused.headers.find("Retry-After: "), std::string::npos);
+  EXPECT_EQ(request("GET", "/files?t=4", "", cookie).status, 200) << "the user's browser keeps working";
+
+  // Miss after miss, each after its pause, until there were many in all: a fresh code.
+  ::usleep(1100000);
+  transfer->setPauseStep(0.002);
+  int misses = 2 * TransferServer::kFreeMisses + 1;
+  for (int tries = 0; replaced.empty() && tries < 500; ++tries) {
+    if (misses == TransferServer::kMissesInAll - 1) transfer->setPauseStep(0.02);  // the last pause: 0.8 s
+    int status = guess();
+    if (status == 429) {
+      ::usleep(5000);
+      continue;
+    }
+    EXPECT_EQ(status, 403);
+    ++misses;
+  }
+  ASSERT_EQ(replaced.size(), 1u);
+  EXPECT_EQ(misses, TransferServer::kMissesInAll);
+  EXPECT_EQ(replaced[0], transfer->accessCode());
+  EXPECT_NE(replaced[0], code);
+  EXPECT_EQ(replaced[0].size(), 6u);
+  EXPECT_EQ(request("GET", "/files?t=5", "", cookie).status, 200);
+  // This peer is paused: the fresh code too waits for the end of its pause.
+  code = transfer->accessCode();
+  EXPECT_EQ(request("GET", withCode("/files?t=6")).status, 429);
+  ::usleep(900000);
+  EXPECT_EQ(request("GET", withCode("/files?t=7")).status, 200);
+}
+
+TEST_F(WifiTransferServer, OnlyBooksTheLibraryWillShowAreTaken) {
+  put("同名.txt", 3000);
+  runFor(0.01);
+  JWBookManager::manager().updateBookfile();
+  auto online = std::make_shared<XRBook>();
+  online->setBookName("在线的书");
+  JWBookManager::manager().addBook(online);
+  const std::string book(3000, 'b');
+  struct Row {
+    const char* what;
+    Files files;
+    int status;
+    std::vector<std::string> refused;
+  } rows[] = {
+      {"a script", {{"run.sh", book}}, 409, {"run.sh"}},
+      {"a name without extension", {{"README", book}}, 409, {"README"}},
+      {"an archive", {{"b.rar", book}}, 409, {"b.rar"}},
+      {"a book too small to be listed", {{"small.txt", std::string(500, 's')}}, 409, {"small.txt"}},
+      {"a second book of a name on the shelf", {{"同名.epub", book}}, 409, {"同名.epub"}},
+      {"an online book's name", {{"在线的书.txt", book}}, 409, {"在线的书.txt"}},
+      {"two of one name in one upload", {{"双.txt", book}, {"双.epub", book}}, 409, {"双.epub"}},
+      {"a book", {{"新书.EPUB", book}}, 200, {}},
+  };
+  for (const auto& row : rows) {
+    auto a = upload(row.files, withCode("/files"));
+    EXPECT_EQ(a.status, row.status) << row.what;
+    for (const auto& name : row.refused) {
+      EXPECT_NE(a.body.find(name), std::string::npos) << row.what;
+      EXPECT_FALSE(fs::exists(docs / name)) << row.what;
+    }
+  }
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"双.txt", "同名.txt", "新书.EPUB"}));
+  runFor(0.1);
+  std::set<std::string> shelf;
+  for (auto& b : JWBookManager::manager().allBooks()) shelf.insert(b->bookName());
+  EXPECT_EQ(shelf, (std::set<std::string>{"同名", "在线的书", "双", "新书"}));
+}
+
+TEST_F(WifiTransferServer, NamesThatAreNotUtf8AreRefusedAndNeverBreakTheListing) {
+  put("a.txt", 2048);
+  put("bad\xff\xfe.txt", 2048);  // put there by other means
+  auto list = request("GET", withCode("/files?t=1"));
+  ASSERT_EQ(list.status, 200);
+  EXPECT_EQ(nlohmann::json::parse(list.body).size(), 1u);
+  EXPECT_EQ(
+      upload({{"up\xff.txt", std::string(3000, 'u')}, {"ok.txt", std::string(3000, 'o')}}, withCode("/files")).status,
+      400);
+  EXPECT_EQ(request("GET", withCode("/files/bad%FF%FE.txt")).status, 400);
+  EXPECT_EQ(request("POST", withCode("/files/bad%FF%FE.txt")).status, 400);
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"a.txt", "bad\xff\xfe.txt"}));
+}
+
+TEST_F(WifiTransferServer, LargeBodiesAndHeadersAreRefusedBeforeTheCode) {
+  // No code: the size is judged first.
+  EXPECT_EQ(request("POST", "/files/a.txt", std::string(100 * 1024, 'x')).status, 413);
+  EXPECT_EQ(request("POST", "/elsewhere", std::string(100 * 1024, 'x')).status, 413);
+  std::string headers;
+  for (int i = 0; i < 150; ++i) headers += "X-" + std::to_string(i) + ": v\r\n";
+  EXPECT_EQ(request("GET", "/files", "", headers).status, 431);
+  EXPECT_EQ(request("POST", "/files", "abcd", "Content-Encoding: gzip\r\n").status, 415);
+  EXPECT_EQ(request("GET", "/files").status, 403);
+}
+
 TEST_F(WifiTransferServer, EachStartMakesAFreshCode) {
   EXPECT_EQ(code.size(), 6u);
   EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);

@@ -144,6 +144,46 @@ TEST_F(FontUpload, ACutOffOrOversizedUploadLeavesNoFont) {
   EXPECT_TRUE(folderNames().empty());
 }
 
+TEST_F(FontUpload, NoRouteWaitsForTheMainThreadSoStoppingNeverDeadlocks) {
+  std::ofstream(folder / "plain.ttf") << std::string(5000, 'p');
+  // The main thread does not turn (as while it stops the server): every answer still comes.
+  auto answer = [&](const std::string& text) {
+    auto pending = std::async(std::launch::async, [port = transfer->port(), text] { return exchangeWith(port, text); });
+    const bool prompt = pending.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    while (pending.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) runFor(0.01);
+    EXPECT_TRUE(prompt) << "the route waited for the main thread";
+    return pending.get();
+  };
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(transfer->port()) + "\r\nConnection: close\r\n";
+  const std::string body = multipart({{"SmileySans-Oblique.ttf", smiley()}});
+  auto up = answer("POST " + withCode("/files") + " HTTP/1.1\r\n" + host + kMultipartHeader +
+                   "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  EXPECT_EQ(up.status, 200);
+  EXPECT_EQ(up.body, "YES");
+  auto del = answer("POST " + withCode("/files/plain.ttf") + " HTTP/1.1\r\n" + host + "Content-Length: 0\r\n\r\n");
+  EXPECT_EQ(del.status, 200);
+  EXPECT_FALSE(fs::exists(folder / "plain.ttf"));
+  // A stop while the main thread has the upload's hand-over still to run: prompt.
+  transfer->stop();
+  EXPECT_EQ(posts, 0);
+  runUntilIdle();
+  EXPECT_EQ(posts, 1);
+  EXPECT_TRUE(onMain);
+  EXPECT_TRUE(JWFontManager::sharedManager().bTTFFont("Smiley Sans"));
+}
+
+TEST_F(FontUpload, NamesThatAreNotUtf8AreRefused) {
+  std::ofstream(folder / "bad\xff.ttf") << std::string(5000, 'b');
+  EXPECT_EQ(upload({{"up\xfe.ttf", smiley()}}, withCode("/files")).status, 400);
+  EXPECT_EQ(request("GET", withCode("/files/bad%FF.ttf")).status, 400);
+  EXPECT_EQ(request("POST", withCode("/files/bad%FF.ttf")).status, 400);
+  auto list = request("GET", withCode("/files?t=1"));
+  ASSERT_EQ(list.status, 200);
+  EXPECT_TRUE(nlohmann::json::parse(list.body).empty());
+  EXPECT_EQ(folderNames(), std::vector<std::string>{"bad\xff.ttf"});
+  EXPECT_EQ(posts, 0);
+}
+
 TEST_F(FontUpload, TheListingSkipsSmallFilesAndGoesOn) {
   const std::pair<const char*, size_t> files[] = {
       {"a.ttf", 5000}, {"b.otf", 800}, {"c.TTC", 9000}, {"d.woff", 9000}, {"e.ttf", 1024}};

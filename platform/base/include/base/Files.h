@@ -32,8 +32,9 @@ bool isRegularFile(const fs::path& path);
 // Opens a regular file read-only without ever waiting on a pipe or a device; -1 when it
 // cannot be opened or is not a regular file (errno EINVAL then). The caller closes it.
 int openRegularFile(const fs::path& path);
-// Removes, below `folder`, the temporaries of atomic writes whose writing process is gone
-// (killed in the middle); returns how many. Temporaries of live processes stay.
+// Removes, below `folder`, the temporaries of atomic writes and of uploads (".upload-<pid>-<n>.part")
+// whose writing process is gone (killed in the middle); returns how many. Temporaries of live
+// processes stay.
 int sweepStaleTemporaries(const fs::path& folder);
 // Removes the entries (files or folders) directly in `folder` whose names hold `marker`
 // followed by the id of a process that no longer runs: the leftovers of work it was killed

@@ -178,9 +178,12 @@ pid_t processIdAfter(const std::string& name, std::string_view marker) {
   return static_cast<pid_t>(std::stol(digits));
 }
 
-// The writer's process id of an atomic write's temporary (".<name>.tmp-<pid>.<n>.<r>"), or 0.
+// The writer's process id of an atomic write's temporary (".<name>.tmp-<pid>.<n>.<r>") or of
+// an upload still arriving (".upload-<pid>-<n>.part"), or 0.
 pid_t temporaryWriter(const std::string& name) {
   if (name.empty() || name[0] != '.') return 0;
+  if (name.rfind(".upload-", 0) == 0 && name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0)
+    return processIdAfter(name, "d-");  // ".upload-" begins the name: its last letter and "-" mark the id
   return processIdAfter(name, ".tmp-");
 }
 

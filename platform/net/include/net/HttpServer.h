@@ -74,6 +74,26 @@ struct ServerResponse {
 
 using ServerHandler = std::function<void(const ServerRequest&, ServerResponse&)>;
 
+// What a peer may send, checked before any route (or access check) sees the request. The
+// request line and headers must be in within `headerSeconds` of the connection's start (or of
+// the previous answer on a kept-alive connection), with at most `maxHeaderCount` header lines
+// and `maxHeaderBytes` in all (else 431 and the connection is closed). A body must keep an
+// average of `minBodyBytesPerSecond` once `bodyGraceSeconds` have passed (else the connection
+// is cut and a streamed body ends incomplete). A body for a route that does not stream it
+// (postStream, postUpload) is refused with 413 beyond `maxPlainBody` bytes, and a body with a
+// Content-Encoding is never inflated: 415. When a new connection would leave no handler
+// thread free, the connection that has waited longest for its headers (at least
+// `evictAfterSeconds`) is cut to make room.
+struct ServerLimits {
+  double headerSeconds = 10;
+  size_t maxHeaderCount = 100;
+  size_t maxHeaderBytes = 32 * 1024;
+  double bodyGraceSeconds = 10;
+  double minBodyBytesPerSecond = 4096;
+  uint64_t maxPlainBody = 1u << 20;
+  double evictAfterSeconds = 1;
+};
+
 // The receiving side of one streamed request body: made for each request (the state of its
 // connection) after the headers are in, then fed the body as it arrives. A multipart form is
 // parsed on the way: beginPart with each part's headers, its data in chunks, endPart. Any
@@ -104,6 +124,9 @@ class HttpServer {
   void setThreadCount(int threads);
   // Before start. Keep-alive connections (off: one request per connection, prompt stops).
   void setKeepAlive(bool on);
+  // Before start. What a peer may send (see ServerLimits).
+  void setLimits(const ServerLimits& limits);
+  const ServerLimits& limits() const;
 
   // Routes, matched in order of registration against the decoded path (std::regex, whole
   // path). `method` "*" matches every method. The same method and pattern again replaces
@@ -128,7 +151,10 @@ class HttpServer {
   // Binds `host` ("127.0.0.1" in tests) on `port` (0: any free port) and serves on a thread
   // of its own. Returns the bound port, or -1 (logged).
   int start(const std::string& host, int port);
-  // Stops listening, wakes handlers waiting in sleepFor, and joins the threads.
+  // Stops listening, cuts every open connection (a body still arriving ends incomplete),
+  // wakes handlers waiting in sleepFor, and joins the threads: it waits only for handlers
+  // that are busy with their own work, never for a peer. A handler must not wait for the
+  // thread that calls stop.
   void stop();
   bool isRunning() const;
   int port() const;
@@ -141,6 +167,9 @@ class HttpServer {
   // answers the bytes the server wrote back. Handlers run on the calling thread. For fuzzing
   // the request and multipart parsing.
   std::string serveBytes(std::string_view input);
+  // The same with the limits' clock made to jump: before the byte at each offset, that many
+  // seconds pass (in ascending order of offsets). For fuzzing the deadlines.
+  std::string serveBytes(std::string_view input, const std::vector<std::pair<size_t, double>>& pauses);
 
   // For handlers: waits `seconds` (real time); false at once when the server is stopping.
   bool sleepFor(double seconds);
