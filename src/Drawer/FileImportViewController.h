@@ -34,6 +34,7 @@ class HTTPServerView : public ui::View, public ui::SegmentedControlDelegate {
   void setUploadMode(int32_t mode);
   const std::shared_ptr<ui::Label>& addressLabel() const { return _addressLabel; }
   const std::shared_ptr<ui::Label>& codeLabel() const { return _codeLabel; }
+  const std::shared_ptr<ui::Label>& codeHelpLabel() const { return _codeHelpLabel; }
   const std::shared_ptr<ui::SegmentedControl>& segmentControl() const { return _segmentControl; }
   const std::shared_ptr<CloudDiskView>& diskView() const { return _diskView; }
 
