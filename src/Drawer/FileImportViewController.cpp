@@ -1,5 +1,8 @@
 #include "Drawer/FileImportViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Drawer/DrawerLook.h"
 #include "Drawer/MyHTTPConnection.h"
 #include "Drawer/NetworkController.h"
@@ -27,6 +30,7 @@ std::shared_ptr<ui::Label> makeImportLabel(const std::string& key, const gfx::Co
   label->setFont(gfx::Font::systemFont(size));
   label->setTextAlignment(alignment);
   label->setAdjustsFontSizeToFitWidth(true);
+  label->setMinimumScaleFactor(0.5);  // a text that does not fit shrinks, down to half
   label->setText(key.empty() ? std::string() : base::Bundle::localizedString(key));
   return label;
 }
@@ -170,12 +174,26 @@ void HTTPServerView::layoutSubviews() {
   const double imageBottom = 119.5 + 68;
   _bookTypeLabel->setFrame({30, imageBottom + 20, W - 30, 18});
   _warningLabel->setFrame({30, imageBottom + 20 + 18 + 10, W - 30, 18});
-  _tipLabel->setFrame({0, 268 + 50, W, 18});
-  const double addressY = 268 + 50 + 18 + 6;
+  // Under the background: the tip, the address, the access code and its note. On a short page
+  // (320x480) the tip comes up from its 50 points under the background, down to 10, and the
+  // note takes a smaller type, so that all of it shows above the bottom edge.
+  const bool note = !_codeHelpLabel->isHidden();
+  const double noteWidth = W - 40;
+  auto noteHeight = [&](double size) {
+    _codeHelpLabel->setFont(gfx::Font::systemFont(size));
+    return std::ceil(_codeHelpLabel->sizeThatFits({noteWidth, 10000}).height);
+  };
+  constexpr double kBelowTip = 18 + 6 + 50 + 8 + 20;  // tip, gap, address box, gap, code line
+  const double room = H - 268 - kBelowTip - (note ? 4 : 0) - 4;
+  double noteH = note ? noteHeight(12) : 0;
+  const double gap = std::clamp(room - noteH, 10.0, 50.0);
+  for (double size = 11; note && gap + noteH > room && size >= 9; --size) noteH = noteHeight(size);
+  _tipLabel->setFrame({0, 268 + gap, W, 18});
+  const double addressY = 268 + gap + 18 + 6;
   _addressBGView->setFrame({(W - 284) / 2, addressY, 284, 50});
   _addressLabel->setFrame({(W - 284) / 2 + 10, addressY + 10, 264, 30});
   _codeLabel->setFrame({0, addressY + 50 + 8, W, 20});
-  _codeHelpLabel->setFrame({20, addressY + 50 + 8 + 20 + 4, W - 40, 48});
+  _codeHelpLabel->setFrame({20, addressY + 50 + 8 + 20 + 4, noteWidth, note ? noteH : 48});
 }
 
 // ---------------------------------------------------------------------------- the page

@@ -10,6 +10,7 @@
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
 #include "Utilites/Widgets/JWAnimationView.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "base/Bundle.h"
 #include "base/Notifications.h"
 #include "base/UserDefaults.h"
@@ -28,12 +29,15 @@ SettingViewController::~SettingViewController() { cancelRequest(); }
 
 void SettingViewController::loadView() {
   ui::ViewController::loadView();
-  tableView_ = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
+  // The bars lie over the top of the page: the table starts below them.
+  auto root = view();
+  tableView_ = std::make_shared<ui::TableView>(pageContentFrame(root->bounds()), ui::TableViewStyle::Grouped);
   tableView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+  root->setBackgroundColor(tableView_->backgroundColor());
   auto self = std::static_pointer_cast<SettingViewController>(sharedController());
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
-  setView(tableView_);
+  root->addSubview(tableView_);
 }
 
 void SettingViewController::viewDidLoad() {

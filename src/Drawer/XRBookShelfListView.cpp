@@ -1,5 +1,7 @@
 #include "Drawer/XRBookShelfListView.h"
 
+#include <algorithm>
+
 #include "ReadCore/Library/JWBookShelfManagement.h"
 #include "Utilites/UIColorEx.h"
 #include "Utilites/UIImageEx.h"
@@ -9,6 +11,8 @@
 namespace {
 constexpr double kIconSize = 19;
 constexpr double kIconGap = 4;
+constexpr double kListHeight = 160;  // the list's height at the least
+constexpr double kUnderList = 50;    // the panel's band under the list, for the edit button
 }  // namespace
 
 // ---- One row ----
@@ -171,8 +175,10 @@ void XRBookShelfListView::build() {
   addSubview(itemTable_);
 
   editBtn_ = ui::Button::create();
-  editBtn_->setBackgroundImage(UIImageEx::imageNamed("btn_download_n"), ui::ControlStateNormal);
-  editBtn_->setBackgroundImage(UIImageEx::imageNamed("btn_download_p"), ui::ControlStateHighlighted);
+  // The rounded ends keep their shape: only the middle of the picture stretches.
+  const gfx::EdgeInsets caps(6, 6, 6, 6);
+  editBtn_->setBackgroundImage(UIImageEx::imageNamed("btn_download_n").resizable(caps), ui::ControlStateNormal);
+  editBtn_->setBackgroundImage(UIImageEx::imageNamed("btn_download_p").resizable(caps), ui::ControlStateHighlighted);
   editBtn_->setTitle(base::Bundle::localizedString("Edit"), ui::ControlStateNormal);
   editBtn_->setTitleColor(gfx::Color::black(), ui::ControlStateNormal);
   editBtn_->addAction(ui::ControlEventTouchUpInside, [weak](ui::Control&, const ui::Event*) {
@@ -192,8 +198,13 @@ void XRBookShelfListView::build() {
 void XRBookShelfListView::layoutSubviews() {
   const double W = bounds().width(), H = bounds().height();
   backBtn_->setFrame({0, 0, W, H});
-  backView_->setFrame({0, 0, W, 210});
-  itemTable_->setFrame({0, 0, W, 210 - 50});
+  // The list is 160 points high, or as high as its rows where they need more (the three fixed
+  // shelves and the add row take 176) and the panel has room: the edit button lies below the
+  // last row, not over it.
+  const int rows = itemTable_->numberOfRowsInSection(0);
+  const double listHeight = std::max(kListHeight, std::min(rows * kRowHeight, H - kUnderList));
+  backView_->setFrame({0, 0, W, listHeight + kUnderList});
+  itemTable_->setFrame({0, 0, W, listHeight});
   editBtn_->setFrame({60, itemTable_->frame().maxY() + 3, W - 120, 44});
 }
 
@@ -230,6 +241,7 @@ void XRBookShelfListView::editBtnClicked() {
   editBtn_->setTitle(base::Bundle::localizedString(bEditMode_ ? "Done" : "Edit"), ui::ControlStateNormal);
   itemTable_->setEditing(bEditMode_, false);
   itemTable_->reloadData();
+  setNeedsLayout();
 }
 
 int XRBookShelfListView::tableViewNumberOfRowsInSection(ui::TableView&, int) {
@@ -307,6 +319,7 @@ void XRBookShelfListView::shelfItemCellAddItemWithName(XRAddShelfItemCell&, cons
   auto& shelves = JWBookShelfManagement::shareManager();
   shelves.addBookShelf(VQBookShelfItem(name, shelves.getAvailableaShelfFlag()));
   itemTable_->reloadData();
+  setNeedsLayout();
 }
 
 void XRBookShelfListView::shelfItemCellItemModified(XRAddShelfItemCell&, VQBookShelfItem& item) {

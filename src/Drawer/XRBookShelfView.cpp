@@ -109,6 +109,9 @@ int64_t XRBookShelfView::itemPerLine() {
 void XRBookShelfView::build(const gfx::Rect& frame) {
   const double H = bounds().height();
   setBackgroundColor(gfx::Color::white());
+  // The rubbish zone waits left of the shelf and the delete bar below it: neither shows beside
+  // the shelf (over the drawer menu while the shelf slides aside) until it slides in.
+  setClipsToBounds(true);
   shelfEditMode_ = false;
 
   editHeaderView_ = XRBookEditView::create({0, 0, frame.width(), kEditBarHeight});

@@ -167,7 +167,8 @@ class XRReadingViewController : public ui::ViewController,
   void tap(ui::TapGestureRecognizer& recognizer);
   // The tap handler's body for a point in the controller's view.
   void tapAt(gfx::Point p);
-  bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, ui::Touch&) override { return true; }
+  // A touch on a pop-up or on its touch catcher is theirs: it never reaches the page's tap.
+  bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, ui::Touch& touch) override;
   void swipe(ui::SwipeGestureRecognizer& recognizer);
   void addOpenTitleSwipe() {}
   void removeOpenTitleSwipe();

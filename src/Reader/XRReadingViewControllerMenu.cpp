@@ -209,6 +209,13 @@ void XRReadingViewController::popContentView(const std::shared_ptr<ui::View>& co
   popupView_->presentModalInView(host);
 }
 
+bool XRReadingViewController::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, ui::Touch& touch) {
+  // The catcher has left its superview by now when the touch closed the pop-up.
+  for (auto v = touch.view(); v; v = v->superview())
+    if (dynamic_cast<JWTouchPeekView*>(v.get()) || dynamic_cast<JWPopupView*>(v.get())) return false;
+  return true;
+}
+
 void XRReadingViewController::dismissPopView() {
   if (!popupView_) return;
   popupView_->dismissModal();

@@ -377,6 +377,8 @@ void XRReadingViewController::itemPickerItemClickedAtIndex(XRItemPickerView&, in
       },
       [me] {
         JWAnimationView::stopAnimation();
+        // The pages show the new face at once, on the lines they have.
+        if (auto reader = me->session_->reader()) reader->useSettingsFaceWithoutLayout();
         me->redrawAfterLook();
       });
 }

@@ -33,6 +33,7 @@ constexpr Syntax kSyntax[] = {
     {"move", Kind::Move, 2, true, false, false},
     {"up", Kind::Up, 0, false, false, false},
     {"type", Kind::Type, 0, false, false, true},
+    {"key", Kind::Key, 0, false, false, true},
     {"wait", Kind::Wait, 0, false, true, false},
     {"background", Kind::Background, 0, false, false, false},
     {"foreground", Kind::Foreground, 0, false, false, false},
@@ -40,6 +41,19 @@ constexpr Syntax kSyntax[] = {
     {"expect", Kind::Expect, 0, false, false, true},
     {"expect-not", Kind::ExpectNot, 0, false, false, true},
 };
+
+// The keys a script may press, and what each hands the first responder.
+struct NamedKey {
+  const char* name;
+  const char* text;
+};
+constexpr NamedKey kKeys[] = {{"return", "\n"}, {"backspace", "\b"}};
+
+const NamedKey* namedKey(std::string_view name) {
+  for (const auto& k : kKeys)
+    if (name == k.name) return &k;
+  return nullptr;
+}
 
 constexpr double kTapHold = 0.05;
 constexpr double kDefaultDrag = 0.3;
@@ -120,7 +134,17 @@ ParsedScript parseScript(std::string_view text) {
     command.kind = syntax->kind;
     command.line = lineNo;
     if (syntax->restOfLine) {
-      if (rest.empty()) return fail(name + " needs " + (syntax->kind == Kind::Shot ? "a file" : "text"));
+      if (rest.empty())
+        return fail(name + " needs " +
+                    (syntax->kind == Kind::Shot  ? "a file"
+                     : syntax->kind == Kind::Key ? "a key (return or backspace)"
+                                                 : "text"));
+      if (syntax->kind == Kind::Key) {
+        if (!namedKey(rest)) return fail("unknown key \"" + std::string(rest) + "\" (return or backspace)");
+        command.text = std::string(rest);
+        out.commands.push_back(std::move(command));
+        continue;
+      }
       if (syntax->kind == Kind::Type || syntax->kind == Kind::Shot) {
         command.text = std::string(rest);
         out.commands.push_back(std::move(command));
@@ -240,6 +264,12 @@ std::optional<ScriptError> runScript(HeadlessHost& host, const std::vector<Scrip
         if (!host.type(c.text)) return fail("nothing on screen takes text");
         settle();
         break;
+      case Kind::Key: {
+        const NamedKey* key = namedKey(c.text);
+        if (!key || !host.type(key->text)) return fail("nothing on screen takes the key " + c.text);
+        settle();
+        break;
+      }
       case Kind::Wait:
         host.advance(n[0]);
         break;

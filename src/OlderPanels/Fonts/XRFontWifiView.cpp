@@ -32,6 +32,7 @@ std::shared_ptr<ui::Label> centredLabel(double size, const char* colour, const s
   label->setTextColor(hex(colour));
   label->setTextAlignment(gfx::TextAlignment::Center);
   label->setAdjustsFontSizeToFitWidth(true);
+  label->setMinimumScaleFactor(0.5);  // a line that does not fit shrinks, down to half
   label->setBackgroundColor(gfx::Color::clear());
   label->setText(text);
   return label;

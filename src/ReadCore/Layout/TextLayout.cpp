@@ -183,6 +183,17 @@ void TextLayout::setFont(const gfx::Font& font) {
   }
 }
 
+void TextLayout::useBodyFaceWithoutLayout(const std::string& name) {
+  // Only the set the pages draw with changes: the layout's own font keeps the face its tables
+  // measured, so the next setFont with the settings' face sees a new face and measures it.
+  onMain([&] {
+    if (!laidOutFonts_) return;
+    auto fonts = std::make_shared<LineFonts>(*laidOutFonts_);
+    fonts->font = fontNamed(name, laidOutFonts_->font.pointSize(), false);
+    laidOutFonts_ = std::move(fonts);
+  });
+}
+
 void TextLayout::setTitleFont(const gfx::Font& font) {
   const auto size = static_cast<int64_t>(font.pointSize());
   const bool newFace = font.fontName() != titleFont_.fontName();

@@ -49,6 +49,10 @@ class TextLayout {
   void setTitleFontSize(int64_t size);
   void setFont(const gfx::Font& font);
   void setTitleFont(const gfx::Font& font);
+  // The pages handed from now on draw their body lines in the face `name` (the system font when
+  // it cannot be had), on the lines and widths of the last pass: nothing is broken again. The
+  // next setFont with that face measures it and lays out anew.
+  void useBodyFaceWithoutLayout(const std::string& name);
   const gfx::Font& getFont() const { return font_; }
   const gfx::Font& getTitleFont() const { return titleFont_; }
   int64_t getFontSize() const { return fontSize_; }

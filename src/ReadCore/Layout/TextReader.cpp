@@ -602,6 +602,10 @@ bool TextReader::updateWithPercent(float percent, const std::function<void()>& d
   return true;
 }
 
+void TextReader::useSettingsFaceWithoutLayout() {
+  textLayout_->useBodyFaceWithoutLayout(ReadConfigManager::sharManager().getFontName());
+}
+
 void TextReader::resetPageInfo(const gfx::Rect& frame) {
   frame_ = frame;
   textLayout_->setTotalWidth(static_cast<int64_t>(frame.size.width));

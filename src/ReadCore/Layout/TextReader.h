@@ -118,6 +118,9 @@ class TextReader {
   // Lays the book out again after a change of frame or settings; the first character of the
   // page shown stays on it, and changes back and forth return to the same first character.
   void resetPageInfo(const gfx::Rect& frame);
+  // The pages draw in the settings' body face from now on, on the lines they have: no new
+  // layout, so the page shown keeps its first character and its line breaks.
+  void useSettingsFaceWithoutLayout();
 
   // ---- Books.
   // Sections of an EPUB or online book; 0 for the other kinds.

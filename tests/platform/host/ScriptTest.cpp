@@ -45,7 +45,9 @@ TEST(Script, ParsesEveryCommandWithItsNumbersAndText) {
       "wait 1.5\n"
       "background\n"
       "foreground\n"
-      "shot out/a b.png\n");
+      "shot out/a b.png\n"
+      "key return\n"
+      "key   backspace \n");
   ASSERT_FALSE(parsed.error) << parsed.error->describe();
   struct Want {
     Kind kind;
@@ -58,7 +60,8 @@ TEST(Script, ParsesEveryCommandWithItsNumbersAndText) {
       {Kind::LongPress, {5, 6}, "", 6},   {Kind::LongPress, {5, 6, 2}, "", 7}, {Kind::Down, {7, 8}, "", 8},
       {Kind::Move, {9, 10}, "", 9},       {Kind::Move, {9, 10, 0.25}, "", 10}, {Kind::Up, {}, "", 11},
       {Kind::Type, {}, "你好 world", 12}, {Kind::Wait, {1.5}, "", 13},         {Kind::Background, {}, "", 14},
-      {Kind::Foreground, {}, "", 15},     {Kind::Shot, {}, "out/a b.png", 16},
+      {Kind::Foreground, {}, "", 15},     {Kind::Shot, {}, "out/a b.png", 16}, {Kind::Key, {}, "return", 17},
+      {Kind::Key, {}, "backspace", 18},
   };
   ASSERT_EQ(parsed.commands.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
@@ -93,6 +96,9 @@ TEST(Script, RefusesBadLinesNamingThem) {
       {"shot\n", "line 1: shot needs a file"},
       {"type   \n", "line 1: type needs text"},
       {"Tap 1 2\n", "line 1: unknown command \"Tap\""},
+      {"key\n", "line 1: key needs a key (return or backspace)"},
+      {"key enter\n", "line 1: unknown key \"enter\" (return or backspace)"},
+      {"key return now\n", "line 1: unknown key \"return now\" (return or backspace)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -189,6 +195,14 @@ TEST_F(ScriptSession, PlaysTouchesTextAndLifeCycleInOrder) {
   failed = play("type 山海 行记\n");
   ASSERT_FALSE(failed) << failed->describe();
   EXPECT_EQ(field->text(), "山海 行记");
+
+  // The keys: backspace takes the last character, return submits the field (it resigns).
+  int returns = 0;
+  field->addAction(ui::ControlEventEditingDidEndOnExit, [&returns](ui::Control&, const ui::Event*) { ++returns; });
+  failed = play("key backspace\nkey return\n");
+  ASSERT_FALSE(failed) << failed->describe();
+  EXPECT_EQ(field->text(), "山海 行");
+  EXPECT_EQ(returns, 1);
 }
 
 TEST_F(ScriptSession, APacedSessionKeepsToItsLengthWhileAWorkerWaitsAfterATap) {
@@ -264,6 +278,7 @@ TEST_F(ScriptSession, StopsAtTheFirstCommandThatCannotRun) {
       {"tap 50 60\nup\ntap 70 80\n", "line 2: up without a finger down"},
       {"move 5 5\n", "line 1: move without a finger down"},
       {"type 字\n", "line 1: nothing on screen takes text"},
+      {"key return\n", "line 1: nothing on screen takes the key return"},
       {"shot /dev/null/x.png\n", "line 1: could not write the picture /dev/null/x.png"},
       {"down 1 1\ndown 2 2\n", "line 2: a finger is already down"},  // last: it leaves the finger down
   };

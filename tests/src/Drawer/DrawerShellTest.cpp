@@ -24,6 +24,7 @@
 #include "ui/Switch.h"
 #include "ui/TableViewCell.h"
 #include "ui/Transition.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "Utilites/NotificationNames.h"
 
 namespace {
@@ -214,6 +215,11 @@ TEST_F(DrawerShell, TheSettingsPageHasThreeOrFourSectionsByTheReviewSwitch) {
   ui().advance(0.6);
   auto settings = std::dynamic_pointer_cast<SettingViewController>(presentedTop());
   ASSERT_TRUE(settings);
+  // The first row lies below the status and navigation bars, not under them.
+  app->window()->layoutIfNeeded();
+  auto first = settings->tableView()->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(first);
+  EXPECT_GE(first->convertRectTo(first->bounds(), nullptr).origin.y, kPageTopBars);
   auto cell = settings->tableView()->cellForRowAtIndexPath({1, 0});
   ASSERT_TRUE(cell);
   auto sw = std::dynamic_pointer_cast<ui::Switch>(cell->accessoryView());
@@ -399,6 +405,28 @@ std::vector<double> gaps(XRMenuView& menu) {
   for (auto [a, b] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 5}, {5, 6}})
     out.push_back(menu.itemWithTag(b)->frame().y() - menu.itemWithTag(a)->frame().maxY());
   return out;
+}
+
+// On the smallest screen the transfer page's access code and its note show whole above the
+// bottom edge; on a taller one the tip keeps its 50 points under the background.
+TEST_F(MenuOnSmallScreen, TheTransferPagesCodeAndNoteFitTheScreen) {
+  base::Settings::set("wifi_interface", "lo");
+  auto page = std::make_shared<FileImportViewController>();
+  page->setBConnected(true);
+  ui::setRootViewController(*ui().window(), MCNavigationController::create(page));
+  ui().advance(0.3);
+  ASSERT_TRUE(page->server());
+  auto v = page->getView();
+  ui().window()->layoutIfNeeded();
+  for (const auto& label : {v->addressLabel(), v->codeLabel(), v->codeHelpLabel()}) {
+    SCOPED_TRACE(label->text());
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_LE(label->convertRectTo(label->bounds(), nullptr).maxY(), 480);
+    EXPECT_FALSE(label->isTruncated());
+  }
+  ui().screenshot("wifi-transfer-page-320x480");
+  ui::setRootViewController(*ui().window(), nullptr);
+  ui().advance(0.3);
 }
 
 TEST_F(MenuOnSmallScreen, EntriesAreTwentyApartAndSectionsThirtyTwo) {

@@ -64,9 +64,18 @@ class ShelfList : public SizedTest {
 TEST_P(ShelfList, FixedShelvesListAnAddRowAndGreyInEditing) {
   show();
   EXPECT_EQ(owner->log, std::vector<std::string>{"appear"});
-  EXPECT_EQ(panel->itemTable()->frame(), gfx::Rect(0, 0, W(), 160));
-  EXPECT_EQ(panel->editBtn()->frame(), gfx::Rect(60, 163, W() - 120, 44));
+  // The list shows its four rows whole; the edit button lies below the last, its rounded ends
+  // kept by its caps.
+  EXPECT_EQ(panel->itemTable()->frame(), gfx::Rect(0, 0, W(), 176));
+  EXPECT_EQ(panel->backView()->frame(), gfx::Rect(0, 0, W(), 226));
+  EXPECT_EQ(panel->editBtn()->frame(), gfx::Rect(60, 179, W() - 120, 44));
+  const auto back = panel->editBtn()->backgroundImageForState(ui::ControlStateNormal);
+  EXPECT_TRUE(back.isResizable());
+  EXPECT_EQ(back.capInsets(), gfx::EdgeInsets(6, 6, 6, 6));
   ASSERT_EQ(panel->itemTable()->numberOfRowsInSection(0), 4);
+  auto last = row(3);
+  EXPECT_EQ(panel->itemTable()->contentOffset().y, 0) << "no row needs scrolling to";
+  EXPECT_LE(last->convertRectTo(last->bounds(), panel.get()).maxY(), panel->editBtn()->frame().y());
   EXPECT_EQ(row(3)->nameLabel()->text(), "添加书架");
   EXPECT_FALSE(row(3)->imgView()->isHidden());
   EXPECT_EQ(row(0)->nameLabel()->text(), shelves().getShelfItemAtIndex(0)->shelfName());
@@ -74,6 +83,9 @@ TEST_P(ShelfList, FixedShelvesListAnAddRowAndGreyInEditing) {
   ui().tap(*panel->editBtn());
   ASSERT_EQ(panel->itemTable()->numberOfRowsInSection(0), 3);
   EXPECT_EQ(panel->editBtn()->currentTitle(), "完成");
+  panel->layoutIfNeeded();
+  EXPECT_EQ(panel->itemTable()->frame(), gfx::Rect(0, 0, W(), 160)) << "three rows take the least height";
+  EXPECT_EQ(panel->editBtn()->frame(), gfx::Rect(60, 163, W() - 120, 44));
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(row(i)->nameLabel()->isEnabled()) << i;
     EXPECT_FALSE(panel->tableViewCanEditRowAtIndexPath(*panel->itemTable(), {0, i}));

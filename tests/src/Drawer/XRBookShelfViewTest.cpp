@@ -70,6 +70,13 @@ TEST_P(ShelfView, LaysOutGridRubbishZoneAndDeleteBarForTheScreen) {
   auto img = ui().render();
   EXPECT_TRUE(near(at(img, 2, H() / 2), 0xffffff)) << "the rubbish zone is out of sight";
   ui().screenshot("drawer-shelf-" + sizeName());
+
+  // Slid aside (the drawer menu opening beside it), the shelf shows nothing of the zone that
+  // waits left of it: the window shows there as it does above and below.
+  ui().window()->setBackgroundColor(gfx::Color::fromRGBA8(0x20, 0x30, 0x40));
+  shelf->setFrame({150, 0, W(), H()});
+  const auto aside = ui().render();
+  EXPECT_TRUE(near(at(aside, 150 - 33, H() / 2), 0x203040)) << "the rubbish zone shows beside the shelf";
 }
 
 TEST_P(ShelfView, DragModeSlidesTheRubbishZoneOnceAndEditModeRaisesTheBar) {

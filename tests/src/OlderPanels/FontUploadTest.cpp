@@ -238,6 +238,28 @@ TEST_F(FontUploadPanel, OpensWithAFreshCodeShowsItsAddressAndClosingStopsTheServ
   EXPECT_EQ(again->server()->accessCode().size(), 6u);
 }
 
+class FontUploadPanelSmall : public FontUploadPanel {
+ public:
+  FontUploadPanelSmall() { screenSize_ = {320, 480}; }
+};
+
+// On the narrowest screen each line shrinks to fit: the address and the line with the access
+// code show whole.
+TEST_F(FontUploadPanelSmall, ItsLinesShrinkToFitTheNarrowestScreen) {
+  base::Settings::set("wifi_interface", "lo");
+  auto panel = openPanel();
+  auto detail = panel->wifiDetailView();
+  ASSERT_TRUE(panel->server());
+  EXPECT_EQ(detail->frame(), gfx::Rect(0, 480 - 284, 320, 284));
+  detail->layoutIfNeeded();
+  for (const auto& label : {detail->titleLabel(), detail->messageLabel(), detail->detailLabel(), detail->ipLabel()}) {
+    SCOPED_TRACE(label->text());
+    EXPECT_FALSE(label->isTruncated());
+  }
+  EXPECT_NE(detail->detailLabel()->text().find(panel->server()->accessCode()), std::string::npos);
+  ui().screenshot("font-upload-panel-320x480");
+}
+
 TEST_F(FontUploadPanel, WithoutWifiOrWhenTheServerCannotStartItSaysSo) {
   base::Settings::set("wifi_interface", "pelmaro-none0");
   auto panel = openPanel();

@@ -5,6 +5,7 @@
 
 #include "OlderPanels/Bookmarks/JWBookMarkManageViewController.h"
 #include "OlderPanels/Panels/ASMoreSettingView.h"
+#include "ReadCore/Config/JWFontManager.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Config/ReadThemeManager.h"
 #include "ReadCore/Library/JWBookMark.h"
@@ -197,6 +198,105 @@ TEST_F(ReaderOlderPanels, ItemPickersListFontsAndThemesAndThemesLeaveNight) {
   EXPECT_EQ(ReadThemeManager::shareManager().curThemeIndex(), 2);
   EXPECT_EQ(reader->curItemIndex(), 1);
 }
+
+// A font picked in the font panel's picker shows at once on the open page, and on the pages
+// turned to after it, without a new layout: the page keeps its first character and its lines.
+TEST_F(ReaderOlderPanels, APickedFontShowsAtOnceOnTheSameLines) {
+  useScreen(375, 667);
+  const auto file =
+      std::filesystem::path(JWFontManager::sharedManager().localTtfDirectory()) / "SmileySans-Oblique.ttf";
+  std::filesystem::copy_file(fixture("fonts/SmileySans-Oblique.ttf"), file);
+  ASSERT_TRUE(JWFontManager::sharedManager().addFontWithFile(file.string()));
+  ASSERT_TRUE(openMaker());
+  tapNext();
+  auto face = [&] { return reader->curTextView()->customTextView()->page().geometry.fonts->font.fontName(); };
+  auto starts = [&] {
+    std::vector<int64_t> out;
+    for (const auto& line : reader->curTextView()->customTextView()->lines()) out.push_back(line->startPos);
+    return out;
+  };
+  const std::string before = face();
+  const std::u16string text = pageText();
+  const std::vector<int64_t> lines = starts();
+  ui().tap(middle(*reader->olderToolBar()->fontButton()));
+  runFor(0.4);
+  auto panel = std::dynamic_pointer_cast<ASFontSettingView>(popped());
+  ASSERT_TRUE(panel);
+  ASSERT_EQ(JWFontManager::sharedManager().getFontAtIndex(0), "Smiley Sans");
+  reader->itemPickerItemClickedAtIndex(*panel->fontPicker(), 1);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(ReadConfigManager::sharManager().getFontName(), "Smiley Sans");
+  EXPECT_EQ(reader->curItemIndex(), 1);
+  EXPECT_NE(face(), before);
+  EXPECT_NE(face().find("Smiley Sans"), std::string::npos) << face();
+  EXPECT_EQ(pageText(), text);
+  EXPECT_EQ(starts(), lines);
+  ui().screenshot("older-reader-font-picked");
+  reader->dismissPopView();
+  runFor(0.5);
+  tapNext();
+  EXPECT_NE(face().find("Smiley Sans"), std::string::npos) << "the next page draws in it too";
+}
+
+// A tap on the page that closes a panel only closes it: the page stays and no menu opens, on a
+// small phone, a phone and the pad, whether the tap falls where it would turn back or where it
+// would open the menu.
+class ReaderOlderPanelsSized : public ReaderOlderPanels, public ::testing::WithParamInterface<gfx::Size> {};
+
+TEST_P(ReaderOlderPanelsSized, TheTapThatClosesAPanelNeitherTurnsThePageNorOpensTheMenu) {
+  const gfx::Size size = GetParam();
+  useScreen(size.width, size.height);
+  ASSERT_TRUE(openMaker());
+  for (int i = 0; i < 2; ++i) {
+    ui().tap({size.width - 20, size.height / 2});
+    ASSERT_TRUE(settle());
+  }
+  const std::u16string page = pageText();
+  ASSERT_FALSE(page.empty());
+  const gfx::Rect b = reader->view()->bounds();
+  struct Panel {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::vector<Panel> panels = {
+      {"bookmark", [&] { reader->markAction(); }},
+      {"older font",
+       [&] {
+         auto panel = JWFontSettingView::create(gfx::Rect((b.width() - 300) / 2, b.height() - 47 - 270, 300, 270));
+         panel->setSettingViewType(2);
+         panel->setDelegate(reader);
+         reader->popContentView(panel, reader->view());
+       }},
+      {"skin",
+       [&] {
+         auto panel = JWSkinSettingView::create(gfx::Rect((b.width() - 260) / 2, b.height() - 47 - 95, 260, 95));
+         panel->setSettingViewType(3);
+         panel->setDelegate(reader);
+         reader->popContentView(panel, reader->view());
+       }},
+      {"AS font", [&] { ui().tap(middle(*reader->olderToolBar()->fontButton())); }},
+  };
+  for (const auto& panel : panels) {
+    for (const gfx::Point at : {gfx::Point{20, size.height * 0.3}, gfx::Point{size.width / 2, size.height * 0.3}}) {
+      SCOPED_TRACE(std::string(panel.name) + " closed at x " + std::to_string(int(at.x)));
+      panel.open();
+      runFor(0.4);
+      ASSERT_TRUE(reader->popupView());
+      ui().tap(at);
+      ASSERT_TRUE(settle());
+      runFor(0.5);
+      EXPECT_FALSE(reader->popupView());
+      EXPECT_EQ(pageText(), page);
+      EXPECT_FALSE(reader->isManueMode());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ReaderOlderPanelsSized,
+                         ::testing::Values(gfx::Size{320, 480}, gfx::Size{375, 667}, gfx::Size{768, 1024}),
+                         [](const ::testing::TestParamInfo<gfx::Size>& info) {
+                           return std::to_string(int(info.param.width)) + "x" + std::to_string(int(info.param.height));
+                         });
 
 TEST_F(ReaderOlderPanels, BookmarkPanelAddsAndRemovesTheCurrentPagesBookmark) {
   useScreen(375, 667);

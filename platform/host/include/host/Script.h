@@ -9,6 +9,7 @@
 //   move X Y [SECONDS]           the held finger moves there (evenly over SECONDS, else at once)
 //   up                           the held finger lifts where it is
 //   type TEXT                    the rest of the line to the first responder
+//   key return | key backspace   that key to the first responder (return submits a field)
 //   wait SECONDS                 the clock runs on
 //   background / foreground      the life-cycle events of leaving and coming back
 //   shot FILE                    the window as PNG
@@ -18,7 +19,8 @@
 //   # ...                        a comment; blank lines are skipped
 //
 // Every error names its line: an unknown command, a missing or bad number, a move or up
-// without a finger down, text with nothing to take it, a picture that cannot be written.
+// without a finger down, text or a key with nothing to take it, a key without a name or with an
+// unknown one, a picture that cannot be written.
 // Main thread only.
 #include <filesystem>
 #include <memory>
@@ -32,10 +34,25 @@ namespace host {
 class HeadlessHost;
 
 struct ScriptCommand {
-  enum class Kind { Tap, Drag, LongPress, Down, Move, Up, Type, Wait, Background, Foreground, Shot, Expect, ExpectNot };
+  enum class Kind {
+    Tap,
+    Drag,
+    LongPress,
+    Down,
+    Move,
+    Up,
+    Type,
+    Key,
+    Wait,
+    Background,
+    Foreground,
+    Shot,
+    Expect,
+    ExpectNot
+  };
   Kind kind = Kind::Wait;
   std::vector<double> numbers;  // coordinates, then the optional seconds
-  std::string text;             // type's and expect's text, shot's file
+  std::string text;             // type's and expect's text, key's name, shot's file
   int line = 0;                 // from 1
 };
 

@@ -114,12 +114,23 @@ void TBSearchViewController::viewDidLoad() {
 }
 
 void TBSearchViewController::viewWillAppear(bool) {
-  if (auto nav = navController()) nav->setNavigationBarHidden(false, true);
+  setNavBarShown(true);
   if (searchView_) searchView_->reloadSuggestList();
 }
 
-void TBSearchViewController::viewWillDisappear(bool) {
-  if (auto nav = navController()) nav->setNavigationBarHidden(false, true);
+void TBSearchViewController::viewWillDisappear(bool) { setNavBarShown(true); }
+
+void TBSearchViewController::setNavBarShown(bool shown) {
+  if (auto nav = navController()) nav->setNavigationBarHidden(!shown, true);
+  if (!searchView_ || !isViewLoaded()) return;
+  const gfx::Rect bounds = view()->bounds();
+  const gfx::Rect frame = shown ? pageContentFrame(bounds) : bounds;
+  if (searchView_->frame() == frame) return;
+  auto v = searchView_;
+  ui::View::animate(0.2, [v, frame] {
+    v->setFrame(frame);
+    v->layoutIfNeeded();
+  });
 }
 
 void TBSearchViewController::bookStoreDismiss() {
@@ -154,7 +165,7 @@ void TBSearchViewController::keyItemsViewItemClickWithItem(KeyItemsView&, const 
 }
 
 void TBSearchViewController::searchBarTextDidBeginEditing(ui::SearchBar& bar) {
-  if (auto nav = navController()) nav->setNavigationBarHidden(true, true);
+  setNavBarShown(false);
   if (searchView_) searchView_->setEditMode(true);
   bar.setShowsCancelButton(true, true);
 }
@@ -168,7 +179,7 @@ void TBSearchViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
 }
 
 void TBSearchViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
-  if (auto nav = navController()) nav->setNavigationBarHidden(false, true);
+  setNavBarShown(true);
   if (searchView_) searchView_->setEditMode(false);
   bar.endEditing();
 }

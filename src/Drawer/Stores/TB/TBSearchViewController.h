@@ -95,6 +95,10 @@ class TBSearchViewController : public ui::ViewController,
 
  private:
   void showBusy(bool dim, bool overNav);
+  // Shows or hides the navigation bar (animated); the search view follows it: below the bars
+  // while it shows, from the top of the page (its search bar just under the status bar) while
+  // it is hidden.
+  void setNavBarShown(bool shown);
   std::vector<std::string> suggestList_;
   std::vector<std::string> hotKeys_;
   int64_t queryType_ = 10;

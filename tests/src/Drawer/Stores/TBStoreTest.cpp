@@ -300,6 +300,28 @@ TEST_F(TBStoreTest, TheSearchShowsHotWordsSuggestsWhileTypingAndOpensTheResults)
   EXPECT_EQ(asked.param("psize"), "100");
 }
 
+// Focusing the field hides the navigation bar: the search bar moves up under the status bar
+// instead of leaving a blank band where the navigation bar was; cancel brings both back.
+TEST_F(TBStoreTest, FocusingTheSearchMovesItsBarUpUnderTheStatusBar) {
+  auto search = std::make_shared<TBSearchViewController>();
+  showStack(search);
+  search->setNavController(nav);
+  auto bar = search->searchView()->searchBar();
+  auto top = [&] {
+    ui().window()->layoutIfNeeded();
+    return bar->convertRectTo(bar->bounds(), nullptr).y();
+  };
+  EXPECT_DOUBLE_EQ(top(), 64);
+  ui().tap(*bar->textField());
+  ui().advance(0.5);
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  EXPECT_DOUBLE_EQ(top(), 20);
+  search->searchBarCancelButtonClicked(*bar);
+  ui().advance(0.5);
+  EXPECT_FALSE(nav->isNavigationBarHidden());
+  EXPECT_DOUBLE_EQ(top(), 64);
+}
+
 TEST_F(TBStoreTest, TheRootShowsTheRankingsFirstAndChangesTabsOnlyForAnotherTab) {
   auto store = std::make_shared<TBStoreViewController>();
   showStack(store);
