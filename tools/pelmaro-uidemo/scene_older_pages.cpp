@@ -16,6 +16,9 @@
 #include "OlderPanels/Gallery/QGBookGallery.h"
 #include "OlderPanels/Rewards/PointManageViewController.h"
 #include "OlderPanels/Rewards/RemoveAdViewController.h"
+#include "Ads/VQAdvertiseAppRequest.h"
+#include "Ads/VQScreenAdView.h"
+#include "Shell/AppDelegate.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "svc/AdNetworks.h"
 #include "ui/ImageView.h"
@@ -45,11 +48,24 @@ class GalleryHost : public ui::ViewController {
   }
 };
 
+// The launch splash that start-up may show (or still be asking for) goes: the scene shows its
+// ad alone.
+void dismissLaunchSplash() {
+  auto app = AppDelegate::shareApplicationDelegate();
+  if (!app) return;
+  if (const auto& request = app->screenAdRequest()) request->cancel();
+  if (auto splash = app->screenAdView()) {
+    splash->removeFromSuperview();
+    app->vqScreenAdViewDidDismissed(*splash);
+  }
+}
+
 // Asks network B's stand-in for a native ad and frames it full screen when it comes.
 class NativeAdScene : public svc::NativeAdLoaderDelegate, public std::enable_shared_from_this<NativeAdScene> {
  public:
   explicit NativeAdScene(std::shared_ptr<ui::Window> window) : window_(std::move(window)) {}
   void start() {
+    dismissLaunchSplash();
     loader_ = svc::NativeAdLoader::create(svc::AdNetwork::B);
     loader_->setDelegate(weak_from_this());
     loader_->loadAds(1);
@@ -58,6 +74,7 @@ class NativeAdScene : public svc::NativeAdLoaderDelegate, public std::enable_sha
   std::string apId() override { return svc::AdNetworks::networkB().nativeId; }
   void nativeAdsLoaded(const std::vector<std::shared_ptr<svc::NetworkAd>>& ads) override {
     if (ads.empty() || !window_) return;
+    dismissLaunchSplash();
     const gfx::Rect b = window_->bounds();
     const gfx::Rect adFrame{16, 90, b.width() - 32, b.height() - 180};
     auto title = std::make_shared<ui::Label>(gfx::Rect(90, 24, adFrame.width() - 110, 28));
