@@ -7,6 +7,7 @@
 #include "scene_older_pages.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "Ads/VQAdvertiseAppRequest.h"
 #include "Ads/VQScreenAdView.h"
 #include "Shell/AppDelegate.h"
+#include "Utilites/ToolUtility.h"
+#include "base/Settings.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "svc/AdNetworks.h"
 #include "ui/ImageView.h"
@@ -124,6 +127,12 @@ bool startPointsScene(ui::Window& window) {
 bool startAppWallScene(ui::Window& window) {
   auto presenter = presenterOf(window);
   if (!presenter) return false;
+  // The wall's apps (house ads of slot 30) are listed under "/wall" of the maker's base, apart
+  // from the shelf's own house ads: this run asks there, unless it was pointed there already.
+  const std::string base = ToolUtility::makerApiBase();
+  const std::string wall = "/wall";
+  if (base.size() < wall.size() || base.compare(base.size() - wall.size(), wall.size(), wall) != 0)
+    setenv(base::Settings::environmentName("maker_api_base").c_str(), (base + wall).c_str(), 1);
   sceneKeep().push_back(presentInStack(presenter, std::make_shared<GameCenterViewController>()));
   return true;
 }
