@@ -43,13 +43,17 @@ std::shared_ptr<MCNavigationController> presentInStack(const std::shared_ptr<ui:
 }
 
 // A plain screen under the gallery: the reading screen's place, with the reading menu's black
-// bar, on which the stack's white titles read (also once the gallery hands the bar back).
+// bar, on which the stack's white titles read (also once the gallery hands the bar back), and
+// white bar items (the gallery's back item on its dark bar).
 class GalleryHost : public ui::ViewController {
  public:
   void viewDidLoad() override {
     view()->setBackgroundColor(gfx::Color::fromRGBA8(246, 240, 226));
     navigationItem().setTitle("第一章");
-    if (auto nav = navigationController()) nav->navigationBar()->setBarTintColor(gfx::Color::black());
+    if (auto nav = navigationController()) {
+      nav->navigationBar()->setBarTintColor(gfx::Color::black());
+      nav->navigationBar()->setTintColor(gfx::Color::white());
+    }
   }
 };
 
