@@ -34,6 +34,9 @@ XRReadingViewController::FontManagerFactory& fontManagerFactory() {
 }
 
 constexpr double kItemSide = 44;
+// A theme's item is a small page: narrow enough that four of them, with the picker's 10-point
+// gaps, lie whole in the strip of the 217-point panel (201 points); the others scroll in.
+constexpr double kThemeItemWidth = 37;
 constexpr int kGalleryPhotos = 25;
 
 XRReadingViewController::PhotoBrowserFactory& photoBrowserFactory() {
@@ -276,6 +279,7 @@ int64_t XRReadingViewController::numberOfItem() {
 }
 
 gfx::Size XRReadingViewController::sizeOfItemAtIndex(int64_t index) {
+  if (curSettingMode_ == 2) return {kThemeItemWidth, kItemSide};
   if (curSettingMode_ != 1) return {kItemSide, kItemSide};
   std::string title;
   const int64_t fonts = numberOfItem() - 2;

@@ -54,7 +54,8 @@ std::shared_ptr<TutoriaPageView> TutoriaViewController::tutoriaViewPageAtIndex(T
 std::string TutoriaViewController::pageImageName(int64_t index) {
   if (index < 0 || index >= kPageCount) return {};
   const int32_t resolution = UIDeviceResolutions::currentResolution();
-  return std::string(kPageImages[index]) + (resolution == 1 || resolution == 2 ? "_480h" : "");
+  const char* form = resolution == 1 || resolution == 2 ? "_480h" : resolution == 4 || resolution == 5 ? "_pad" : "";
+  return std::string(kPageImages[index]) + form;
 }
 
 std::optional<gfx::Size> TutoriaViewController::sizeOfPage() { return ui::Screen::main().bounds().size; }

@@ -27,7 +27,9 @@ class TutoriaViewController : public ui::ViewController, public TutoriaViewDataS
   static constexpr const char* kPageImages[kPageCount] = {"hzv_wecome_page1", "hzv_wecome_page2", "hzv_wecome_page3",
                                                           "hzv_wecome_page4", "hzv_wecome_page5"};
   // The picture of page `index` on this screen: the 3:2 phones (resolution classes 1 and 2) have
-  // their own artwork ("<name>_480h"), so that no screen shows the 16:9 pictures squashed.
+  // their own artwork ("<name>_480h"), and so has the 3:4 pad ("<name>_pad": cut from the 16:9
+  // picture, the last page's caption would meet the enter button), so that no screen shows the
+  // 16:9 pictures squashed or cut.
   static std::string pageImageName(int64_t index);
 
   bool bPush() const { return bPush_; }

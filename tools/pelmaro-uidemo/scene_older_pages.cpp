@@ -7,6 +7,7 @@
 #include "scene_older_pages.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,11 @@
 #include "OlderPanels/Gallery/QGBookGallery.h"
 #include "OlderPanels/Rewards/PointManageViewController.h"
 #include "OlderPanels/Rewards/RemoveAdViewController.h"
+#include "Ads/VQAdvertiseAppRequest.h"
+#include "Ads/VQScreenAdView.h"
+#include "Shell/AppDelegate.h"
+#include "Utilites/ToolUtility.h"
+#include "base/Settings.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "svc/AdNetworks.h"
 #include "ui/ImageView.h"
@@ -36,20 +42,39 @@ std::shared_ptr<MCNavigationController> presentInStack(const std::shared_ptr<ui:
   return nav;
 }
 
-// A plain screen under the gallery: the reading screen's place.
+// A plain screen under the gallery: the reading screen's place, with the reading menu's black
+// bar, on which the stack's white titles read (also once the gallery hands the bar back), and
+// white bar items (the gallery's back item on its dark bar).
 class GalleryHost : public ui::ViewController {
  public:
   void viewDidLoad() override {
     view()->setBackgroundColor(gfx::Color::fromRGBA8(246, 240, 226));
     navigationItem().setTitle("第一章");
+    if (auto nav = navigationController()) {
+      nav->navigationBar()->setBarTintColor(gfx::Color::black());
+      nav->navigationBar()->setTintColor(gfx::Color::white());
+    }
   }
 };
+
+// The launch splash that start-up may show (or still be asking for) goes: the scene shows its
+// ad alone.
+void dismissLaunchSplash() {
+  auto app = AppDelegate::shareApplicationDelegate();
+  if (!app) return;
+  if (const auto& request = app->screenAdRequest()) request->cancel();
+  if (auto splash = app->screenAdView()) {
+    splash->removeFromSuperview();
+    app->vqScreenAdViewDidDismissed(*splash);
+  }
+}
 
 // Asks network B's stand-in for a native ad and frames it full screen when it comes.
 class NativeAdScene : public svc::NativeAdLoaderDelegate, public std::enable_shared_from_this<NativeAdScene> {
  public:
   explicit NativeAdScene(std::shared_ptr<ui::Window> window) : window_(std::move(window)) {}
   void start() {
+    dismissLaunchSplash();
     loader_ = svc::NativeAdLoader::create(svc::AdNetwork::B);
     loader_->setDelegate(weak_from_this());
     loader_->loadAds(1);
@@ -58,6 +83,7 @@ class NativeAdScene : public svc::NativeAdLoaderDelegate, public std::enable_sha
   std::string apId() override { return svc::AdNetworks::networkB().nativeId; }
   void nativeAdsLoaded(const std::vector<std::shared_ptr<svc::NetworkAd>>& ads) override {
     if (ads.empty() || !window_) return;
+    dismissLaunchSplash();
     const gfx::Rect b = window_->bounds();
     const gfx::Rect adFrame{16, 90, b.width() - 32, b.height() - 180};
     auto title = std::make_shared<ui::Label>(gfx::Rect(90, 24, adFrame.width() - 110, 28));
@@ -107,6 +133,12 @@ bool startPointsScene(ui::Window& window) {
 bool startAppWallScene(ui::Window& window) {
   auto presenter = presenterOf(window);
   if (!presenter) return false;
+  // The wall's apps (house ads of slot 30) are listed under "/wall" of the maker's base, apart
+  // from the shelf's own house ads: this run asks there, unless it was pointed there already.
+  const std::string base = ToolUtility::makerApiBase();
+  const std::string wall = "/wall";
+  if (base.size() < wall.size() || base.compare(base.size() - wall.size(), wall.size(), wall) != 0)
+    setenv(base::Settings::environmentName("maker_api_base").c_str(), (base + wall).c_str(), 1);
   sceneKeep().push_back(presentInStack(presenter, std::make_shared<GameCenterViewController>()));
   return true;
 }

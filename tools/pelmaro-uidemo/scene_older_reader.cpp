@@ -16,12 +16,16 @@ namespace uidemo {
 
 namespace {
 
-constexpr double kStripTop = 24;
-constexpr double kStripHeight = 30;
+constexpr double kSceneButtonWidth = 58;
+constexpr double kSceneButtonHeight = 30;
+constexpr double kSceneButtonGap = 6;
+// Under the bar's own picture (nearly opaque), so that nothing of the menu's bar shows through.
+constexpr gfx::Color kMenuBarBacking = gfx::Color::fromRGBA8(0x23, 0x27, 0x2e);
 
-// The scene's own openers: panels that the system builds but no control opens.
+// The scene's own openers, for panels that the system builds but no control opens: a strip in
+// the navigation bar's title place, so they come and go with the reading menu and never lie
+// over the page (its chapter title above all).
 void addSceneButtons(const std::shared_ptr<XRReadingViewController>& reader) {
-  auto v = reader->view();
   std::weak_ptr<XRReadingViewController> weak = reader;
   const struct {
     const char* title;
@@ -45,23 +49,42 @@ void addSceneButtons(const std::shared_ptr<XRReadingViewController>& reader) {
          r.popContentView(panel, r.view());
        }},
   };
-  const double bw = 72, gap = 8;
-  double x = 10;
+  const double bw = kSceneButtonWidth, gap = kSceneButtonGap;
+  auto strip = std::make_shared<ui::View>(gfx::Rect(0, 0, 3 * bw + 2 * gap, kSceneButtonHeight));
+  strip->setBackgroundColor(gfx::Color::clear());
+  double x = 0;
   for (const auto& b : buttons) {
     auto button = ui::Button::create(ui::ButtonType::Custom);
-    button->setFrame(gfx::Rect(x, kStripTop, bw, kStripHeight));
+    button->setFrame(gfx::Rect(x, 0, bw, kSceneButtonHeight));
     button->setTitle(b.title);
     button->setTitleFont(gfx::Font::systemFont(14));
     button->setTitleColor(gfx::Color::white());
-    button->setBackgroundColor(gfx::Color::fromRGBA8(35, 39, 46, 220));
+    button->setBackgroundColor(gfx::Color::fromRGBA8(0x3b, 0x41, 0x4b));
     button->layer().setCornerRadius(6);
     auto open = b.open;
     button->addAction(ui::ControlEventTouchUpInside, [weak, open](ui::Control&, const ui::Event*) {
       if (auto r = weak.lock()) open(*r);
     });
-    v->addSubview(button);
+    strip->addSubview(button);
     x += bw + gap;
   }
+  reader->navigationItem().setTitleView(strip);
+}
+
+// The older tool bar takes the place of the reading menu's own bottom bar: it lies in that bar,
+// covering it whole and opaque, and so comes in and goes with the menu. The page's last line and
+// its footer stay free while one reads.
+void placeOlderToolBar(XRReadingViewController& reader) {
+  auto bar = reader.olderToolBar();
+  auto menuBar = reader.oldToolBar();
+  if (!bar || !menuBar) return;
+  bar->removeFromSuperview();
+  bar->setFrame(menuBar->bounds());
+  bar->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+  bar->setBackgroundColor(kMenuBarBacking);
+  // The menu bar's own items stay out of sight (and out of reach) while the older bar stands in.
+  for (const auto& item : menuBar->subviews()) item->setHidden(true);
+  menuBar->addSubview(bar);
 }
 
 void finishWhenOpen(std::weak_ptr<XRReadingViewController> weak) {
@@ -70,6 +93,7 @@ void finishWhenOpen(std::weak_ptr<XRReadingViewController> weak) {
     if (!reader) return;
     if (!reader->textReader() || reader->isWorking()) return finishWhenOpen(weak);
     reader->installOlderToolBar();
+    placeOlderToolBar(*reader);
     addSceneButtons(reader);
   });
 }

@@ -9,6 +9,7 @@
 #include "base/Notifications.h"
 #include "src/Drawer/DrawerTestSupport.h"
 #include "ui/AlertView.h"
+#include "ui/Device.h"
 #include "ui/testing/Harness.h"
 
 namespace {
@@ -30,9 +31,9 @@ class GroupedShelf : public ui::testing::UITest {
     JWGridBookManager::destory();
     UITest::TearDown();
   }
-  void show() {
+  void show(gfx::Size screen = {375, 667}) {
     operater = std::make_shared<JWGridViewOperater>();
-    grid = CustomGridView::make<CustomGridView>(gfx::Rect{0, 64, 375, 603});
+    grid = CustomGridView::make<CustomGridView>(gfx::Rect{0, 64, screen.width, screen.height - 64});
     grid->setIsVerticalScroll(true);
     grid->setDataSource(operater);
     grid->setDelegate(operater);
@@ -62,6 +63,20 @@ TEST_F(GroupedShelf, TheDynamicAdTileCanBeNeitherLiftedNorMovedNorGrouped) {
   EXPECT_FALSE(operater->feedsViewCanMoveCellFromIndexToIndex(*grid, 1, 0));
   EXPECT_FALSE(operater->feedsViewCanGroupCellFromIndexToIndex(*grid, 0, 2));
   EXPECT_TRUE(operater->feedsViewCanGroupCellFromIndexToIndex(*grid, 1, 2));
+}
+
+// Three covers a row on the pad, the outer ones 14 points in from the shelf's edges.
+TEST_F(GroupedShelf, PadRowKeepsItsPaddingOnBothSides) {
+  ui::useScreenSize(768, 1024, 2);
+  auto& model = JWGridBookManager::shareManager();
+  for (const char* name : {"甲", "乙", "丙"}) model.addColumnItem(bookItem(name));
+  show({768, 1024});
+  ASSERT_TRUE(grid->cellAtIndex(0) && grid->cellAtIndex(2));
+  const gfx::Rect first = grid->cellAtIndex(0)->frame(), third = grid->cellAtIndex(2)->frame();
+  EXPECT_EQ(first.x(), 14);
+  EXPECT_EQ(third.maxX(), 768 - 14);
+  EXPECT_EQ(first.width(), 84);
+  ui::useScreenSize(375, 667, 2);
 }
 
 TEST_F(GroupedShelf, DeletingEveryMemberOfTheOpenFolderClosesIt) {

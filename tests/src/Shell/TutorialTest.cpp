@@ -13,6 +13,7 @@
 #include "gfx/Font.h"
 #include "gfx/FontRegistry.h"
 #include "ui/Button.h"
+#include "ui/Device.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -60,10 +61,12 @@ TEST_F(TutorialTest, EnterButtonAndThemeBandFollowTheScreen) {
       {"320x480 at scale 1 (class 1)", {320, 480}, 1, {104.5, 386, 111, 28}, 480 - 82},
       {"375x667 (class 6)", {375, 667}, 2, {187.5 - 77, 526, 154, 39}, 667 - 160},
       {"414x736 (class 7)", {414, 736}, 3, {207 - 85, 578, 170, 43}, 736 - 160},
+      {"768x1024 pad (class 5)", {768, 1024}, 2, {384 - 118, 794, 236, 60}, 1024 - 82},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ui::testing::Harness harness(row.screen, row.scale);
+    ui::useScreenSize(row.screen.width, row.screen.height, row.scale);  // the pad is a pad
     auto tutorial = showTutorial(harness);
     auto pager = tutorial->tutoriaView();
     ASSERT_TRUE(pager);
@@ -80,7 +83,7 @@ TEST_F(TutorialTest, EnterButtonAndThemeBandFollowTheScreen) {
       EXPECT_EQ(page->pageImageView()->frame(), gfx::Rect({0, 0}, row.screen));
       EXPECT_FALSE(page->pageImageView()->image().isEmpty());
       // Scaled to fill the screen, the picture keeps its shape: its artwork has the screen's
-      // aspect (3:2 screens have their own).
+      // aspect (3:2 screens and the 3:4 pad have their own).
       const gfx::Size picture = page->pageImageView()->image().size();
       const double aspect = row.screen.width / row.screen.height;
       EXPECT_NEAR(picture.width / picture.height, aspect, 0.02 * aspect) << "picture distorted";
@@ -95,6 +98,32 @@ TEST_F(TutorialTest, EnterButtonAndThemeBandFollowTheScreen) {
     harness.window()->layoutIfNeeded();
     EXPECT_EQ(button->convertRectTo(button->bounds(), nullptr), row.button);
   }
+  ui::useScreenSize(375, 667, 2);
+}
+
+// The last page's caption keeps clear of the enter button under it: no white of its letters in
+// the band just above the button.
+TEST_F(TutorialTest, LastPageCaptionKeepsClearOfTheEnterButton) {
+  for (const auto& [screen, scale] : std::vector<std::pair<gfx::Size, double>>{
+           {{320, 480}, 2}, {{320, 568}, 2}, {{375, 667}, 2}, {{414, 736}, 3}, {{768, 1024}, 2}}) {
+    SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height);
+    ui::testing::Harness harness(screen, scale);
+    ui::useScreenSize(screen.width, screen.height, scale);
+    auto tutorial = showTutorial(harness);
+    tutorial->tutoriaView()->scrollView()->setContentOffset({screen.width * 4, 0});
+    harness.window()->layoutIfNeeded();
+    auto button = enterButtonOf(*tutorial);
+    const gfx::Rect b = button->convertRectTo(button->bounds(), nullptr);
+    const gfx::Image shot = harness.render();
+    int letters = 0;
+    for (double y = b.y() - 24; y < b.y() - 1; y += 0.5)
+      for (double x = b.x(); x < b.maxX(); x += 1) {
+        const gfx::Color c = shot.pixelColor(int(x * scale), int(y * scale));
+        if (c.r > 0.9 && c.g > 0.9 && c.b > 0.9) ++letters;
+      }
+    EXPECT_EQ(letters, 0) << "the caption reaches down to the button";
+  }
+  ui::useScreenSize(375, 667, 2);
 }
 
 TEST_F(TutorialTest, CurrentPageIsTheOneNearestTheCentreWithinThePages) {
