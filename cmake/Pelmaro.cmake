@@ -16,8 +16,41 @@ function(pelmaro_platform_library)
   target_link_libraries(${P_NAME} PUBLIC ${P_DEPS} PRIVATE ${P_PRIVATE_DEPS})
 endfunction()
 
+# The flags every test binary is compiled with; the owners of the precompiled headers below get the
+# same, so that the binaries can use theirs (a header precompiled with other flags is refused).
+function(_pelmaro_test_flags target)
+  target_link_libraries(${target} PRIVATE ${ARGN} pelmaro_testing GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    PELMARO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    PELMARO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Test binaries are rebuilt whole on every clean run and read by no debugger as a rule: no
+  # debug information (about a third of their compile time). Their own code is a small part of
+  # what their tests run (the system's code is built at -O2): -O1 takes another third off.
+  target_compile_options(${target} PRIVATE -g0 -O1)
+endfunction()
+
+# pelmaro_test_pch(NAME <target> LIBS <libs> HEADERS <headers>)
+# A precompiled header built once and used by every test binary made while PELMARO_TEST_PCH names
+# it; such binaries link the same LIBS, or at least the headers it holds come from the same folders.
+function(pelmaro_test_pch)
+  cmake_parse_arguments(P "" "NAME" "LIBS;HEADERS" ${ARGN})
+  set(_src ${CMAKE_CURRENT_BINARY_DIR}/${P_NAME}.cpp)
+  file(CONFIGURE OUTPUT ${_src} CONTENT "// The test binaries' precompiled header is built beside this file.\n")
+  add_library(${P_NAME} OBJECT ${_src})
+  _pelmaro_test_flags(${P_NAME} ${P_LIBS})
+  target_precompile_headers(${P_NAME} PRIVATE ${P_HEADERS})
+endfunction()
+
 # pelmaro_test(NAME <binary> SOURCES_DIR <dir> LIBS <libs>)
-# One test binary per area; every TEST becomes its own ctest entry (one process per test).
+# One test binary per area; every TEST becomes its own ctest entry (one process per test), labelled
+# with the binary's name (ctest -L readcore_tests). It uses the precompiled header of the
+# pelmaro_test_pch target that PELMARO_TEST_PCH names.
+# The binary's sources are compiled several to a file (a unity build): GoogleTest's and the JSON
+# header's templates, the headers the files share and the precompiled header's load then cost once
+# a batch instead of once a file. Each file stays one subject; tests/README.md says how to name the
+# helpers of a file so that they meet no other file's in a batch.
+set(PELMARO_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled to a file (unity batch size; 0 or 1: each alone)")
 function(pelmaro_test)
   cmake_parse_arguments(T "" "NAME;SOURCES_DIR" "LIBS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${T_SOURCES_DIR}/*.cpp)
@@ -25,18 +58,12 @@ function(pelmaro_test)
     message(FATAL_ERROR "test binary ${T_NAME}: no sources under ${T_SOURCES_DIR}")
   endif()
   add_executable(${T_NAME} ${_srcs})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} pelmaro_testing GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
-  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${T_NAME} PRIVATE
-    PELMARO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    PELMARO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # The JSON header is read by most test files through the records: build it once per binary too.
-  target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp> <string> <vector> <memory>
-                            <functional>)
-  # Test binaries are rebuilt whole on every clean run and read by no debugger as a rule: no
-  # debug information (about a third of their compile time).
-  target_compile_options(${T_NAME} PRIVATE -g0)
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  _pelmaro_test_flags(${T_NAME} ${T_LIBS})
+  target_precompile_headers(${T_NAME} REUSE_FROM ${PELMARO_TEST_PCH})
+  if(PELMARO_TEST_UNITY_BATCH GREATER 1)
+    set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PELMARO_TEST_UNITY_BATCH})
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS ${T_NAME})
 endfunction()
 
 # pelmaro_quick_start(<target>): a program started once per command that reads a book (the page

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "gfx/Color.h"
 #include "gfx/Geometry.h"
@@ -8,7 +9,6 @@
 using namespace gfx;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 void expectNear(Point a, Point b, double eps = 1e-9) {
   EXPECT_NEAR(a.x, b.x, eps);
@@ -27,7 +27,7 @@ TEST(AffineTransform, ConcatAppliesFirstThenSecond) {
       {"scale then translate", AffineTransform::scale(2, 3), AffineTransform::translation(10, 5), {1, 1}, {12, 8}},
       // A quarter turn is clockwise on screen (y down): +x goes to +y.
       {"rotate then translate",
-       AffineTransform::rotation(kPi / 2),
+       AffineTransform::rotation(std::numbers::pi / 2),
        AffineTransform::translation(100, 0),
        {1, 0},
        {100, 1}},
@@ -45,8 +45,8 @@ TEST(AffineTransform, TranslatedScaledRotatedActBeforeTheTransform) {
   AffineTransform base = AffineTransform::translation(50, 60);
   expectNear(base.scaled(2, 2).apply({1, 1}), {52, 62});
   expectNear(base.translated(1, 2).apply({0, 0}), {51, 62});
-  expectNear(base.rotated(kPi).apply({1, 0}), {49, 60});
-  EXPECT_EQ(AffineTransform::rotation(kPi / 2), AffineTransform(0, 1, -1, 0, 0, 0));
+  expectNear(base.rotated(std::numbers::pi).apply({1, 0}), {49, 60});
+  EXPECT_EQ(AffineTransform::rotation(std::numbers::pi / 2), AffineTransform(0, 1, -1, 0, 0, 0));
 }
 
 TEST(AffineTransform, InverseUndoesAndSingularHasNone) {
@@ -70,7 +70,7 @@ TEST(AffineTransform, InverseUndoesAndSingularHasNone) {
 
 TEST(Rect, BoundingBoxOfTransformedRect) {
   Rect r(0, 0, 100, 20);
-  Rect turned = r.applying(AffineTransform::rotation(kPi / 2));
+  Rect turned = r.applying(AffineTransform::rotation(std::numbers::pi / 2));
   EXPECT_NEAR(turned.x(), -20, 1e-9);
   EXPECT_NEAR(turned.y(), 0, 1e-9);
   EXPECT_NEAR(turned.width(), 20, 1e-9);
@@ -93,20 +93,21 @@ TEST(Rect, IntersectionUnionContainmentAndInsets) {
 }
 
 TEST(Transform3D, AffinePartMatchesTheTwoDimensionalTransform) {
-  Transform3D t = Transform3D::rotation(kPi / 2, 0, 0, 1).concat(Transform3D::translation(5, 6, 0));
+  Transform3D t = Transform3D::rotation(std::numbers::pi / 2, 0, 0, 1).concat(Transform3D::translation(5, 6, 0));
   EXPECT_TRUE(t.isAffine());
-  EXPECT_TRUE(t.affine().nearlyEquals(AffineTransform::rotation(kPi / 2).concat(AffineTransform::translation(5, 6))));
+  EXPECT_TRUE(t.affine().nearlyEquals(
+      AffineTransform::rotation(std::numbers::pi / 2).concat(AffineTransform::translation(5, 6))));
   auto inv = t.inverted();
   ASSERT_TRUE(inv);
   expectNear(inv->project(t.project({3, 4})), {3, 4});
 
   Transform3D persp;
   persp.m34() = -1.0 / 500;
-  Transform3D turned = Transform3D::rotation(kPi / 4, 0, 1, 0).concat(persp);
+  Transform3D turned = Transform3D::rotation(std::numbers::pi / 4, 0, 1, 0).concat(persp);
   EXPECT_FALSE(turned.isAffine());
   // The near half of a page turned about y grows, the far half shrinks.
   Point p = turned.project({100, 0});
-  EXPECT_NE(p.x, Transform3D::rotation(kPi / 4, 0, 1, 0).affine().apply(Point(100, 0)).x);
+  EXPECT_NE(p.x, Transform3D::rotation(std::numbers::pi / 4, 0, 1, 0).affine().apply(Point(100, 0)).x);
 }
 
 TEST(Color, FromHexReadsThreeSixAndEightDigits) {

@@ -25,7 +25,7 @@ Image framedImage() {
   });
 }
 
-bool near(const Color& a, const Color& b, double eps = 0.02) { return a.nearlyEquals(b, eps); }
+bool nearColor(const Color& a, const Color& b, double eps = 0.02) { return a.nearlyEquals(b, eps); }
 
 }  // namespace
 
@@ -40,7 +40,7 @@ TEST_F(ImageTest, PngRoundTripKeepsPixelsAndAlpha) {
   ASSERT_FALSE(back.isEmpty());
   EXPECT_EQ(back.pixelWidth(), 4);
   EXPECT_EQ(back.pixelHeight(), 3);
-  EXPECT_TRUE(near(back.pixelColor(0, 0), Color(0, 1, 0, 0.5)));
+  EXPECT_TRUE(nearColor(back.pixelColor(0, 0), Color(0, 1, 0, 0.5)));
   EXPECT_EQ(back.pixelColor(3, 2).a, 0);
   EXPECT_FALSE(back.isOpaque());
 }
@@ -64,8 +64,9 @@ TEST_F(ImageTest, JpegWrittenAndReadBackIsOpaqueWithColoursKept) {
   EXPECT_EQ(back.pixelWidth(), 40);
   EXPECT_EQ(back.scale(), 1);
   EXPECT_TRUE(back.isOpaque());
-  EXPECT_TRUE(near(back.pixelColor(5, 10), Color::fromHex("3bb0fa").value(), 0.03)) << back.pixelColor(5, 10).toHex();
-  EXPECT_TRUE(near(back.pixelColor(35, 10), Color::black(), 0.03));
+  EXPECT_TRUE(nearColor(back.pixelColor(5, 10), Color::fromHex("3bb0fa").value(), 0.03))
+      << back.pixelColor(5, 10).toHex();
+  EXPECT_TRUE(nearColor(back.pixelColor(35, 10), Color::black(), 0.03));
 
   // A lower quality gives fewer bytes.
   auto small = img.jpegData(0.1);
@@ -141,7 +142,7 @@ TEST_F(ImageTest, ColorImageIsOnePointAtTheGivenScale) {
   EXPECT_EQ(img.size(), Size(1, 1));
   EXPECT_EQ(img.pixelWidth(), 2);
   EXPECT_FALSE(img.isOpaque());
-  EXPECT_TRUE(near(img.pixelColor(1, 1), Color(1, 0, 0, 0.5)));
+  EXPECT_TRUE(nearColor(img.pixelColor(1, 1), Color(1, 0, 0, 0.5)));
 }
 
 TEST_F(ImageTest, CapsKeepTheirSizeWhenDrawnLarger) {
@@ -150,22 +151,22 @@ TEST_F(ImageTest, CapsKeepTheirSizeWhenDrawnLarger) {
   Image out = ImageContext::render({60, 40}, false, 2, [&](Canvas& c) { c.drawImage(caps, Rect(0, 0, 60, 40)); });
   auto at = [&](double x, double y) { return out.pixelColor(static_cast<int>(x * 2), static_cast<int>(y * 2)); };
   // The frame stays 4 points wide on every side...
-  EXPECT_TRUE(near(at(1, 20), Color::red()));
-  EXPECT_TRUE(near(at(3.7, 20), Color::red()));
-  EXPECT_TRUE(near(at(59, 20), Color::red()));
-  EXPECT_TRUE(near(at(56.3, 20), Color::red()));
-  EXPECT_TRUE(near(at(30, 3.7), Color::red()));
-  EXPECT_TRUE(near(at(30, 36.3), Color::red()));
+  EXPECT_TRUE(nearColor(at(1, 20), Color::red()));
+  EXPECT_TRUE(nearColor(at(3.7, 20), Color::red()));
+  EXPECT_TRUE(nearColor(at(59, 20), Color::red()));
+  EXPECT_TRUE(nearColor(at(56.3, 20), Color::red()));
+  EXPECT_TRUE(nearColor(at(30, 3.7), Color::red()));
+  EXPECT_TRUE(nearColor(at(30, 36.3), Color::red()));
   // ...and the middle stretches over everything else.
-  EXPECT_TRUE(near(at(4.3, 20), Color::blue()));
-  EXPECT_TRUE(near(at(55.7, 20), Color::blue()));
-  EXPECT_TRUE(near(at(30, 4.3), Color::blue()));
-  EXPECT_TRUE(near(at(30, 35.7), Color::blue()));
+  EXPECT_TRUE(nearColor(at(4.3, 20), Color::blue()));
+  EXPECT_TRUE(nearColor(at(55.7, 20), Color::blue()));
+  EXPECT_TRUE(nearColor(at(30, 4.3), Color::blue()));
+  EXPECT_TRUE(nearColor(at(30, 35.7), Color::blue()));
 
   // Without caps the frame scales with the image: 4 of 12 points become 20 of 60.
   Image plain =
       ImageContext::render({60, 40}, false, 2, [&](Canvas& c) { c.drawImage(framedImage(), Rect(0, 0, 60, 40)); });
-  EXPECT_TRUE(near(plain.pixelColor(2 * 15, 2 * 20), Color::red()));
+  EXPECT_TRUE(nearColor(plain.pixelColor(2 * 15, 2 * 20), Color::red()));
 }
 
 TEST_F(ImageTest, LeftTopCapsStretchOnePointInTheMiddle) {
@@ -179,8 +180,8 @@ TEST_F(ImageTest, CapsShrinkTogetherWhenTheRectIsSmallerThanThem) {
   Image caps = framedImage().resizable(EdgeInsets(0, 4, 0, 4));
   Image out = ImageContext::render({4, 4}, false, 2, [&](Canvas& c) { c.drawImage(caps, Rect(0, 0, 4, 4)); });
   // Both caps got 2 points: the whole width is frame colour.
-  EXPECT_TRUE(near(out.pixelColor(1, 1), Color::red()));
-  EXPECT_TRUE(near(out.pixelColor(6, 1), Color::red()));
+  EXPECT_TRUE(nearColor(out.pixelColor(1, 1), Color::red()));
+  EXPECT_TRUE(nearColor(out.pixelColor(6, 1), Color::red()));
 }
 
 TEST_F(ImageTest, NamedLooksUpScaleVariantsInTheBundle) {
@@ -227,8 +228,8 @@ TEST_F(ImageTest, ContextSnapshotsAreIndependentOfLaterDrawing) {
   ctx.canvas().fillRect({0, 0, 10, 10});
   Image white = ctx.image();
   EXPECT_TRUE(black.isOpaque());
-  EXPECT_TRUE(near(black.pixelColor(5, 5), Color::black()));
-  EXPECT_TRUE(near(white.pixelColor(5, 5), Color::white()));
+  EXPECT_TRUE(nearColor(black.pixelColor(5, 5), Color::black()));
+  EXPECT_TRUE(nearColor(white.pixelColor(5, 5), Color::white()));
   EXPECT_FALSE(black.sharesPixelsWith(white));
   EXPECT_TRUE(ImageContext({0, 10}, false, 2).image().isEmpty());
 }
@@ -297,7 +298,7 @@ TEST_F(ImageTest, APictureWithoutAlphaReadsOpaqueWithTheSamePixels) {
   for (int y = 0; y < rgb.pixelHeight(); y += 37) {
     for (int x = 0; x < rgb.pixelWidth(); x += 41) {
       EXPECT_EQ(rgb.pixelColor(x, y).a, 1) << x << "," << y;
-      EXPECT_TRUE(near(rgb.pixelColor(x, y), back.pixelColor(x, y), 0.0)) << x << "," << y;
+      EXPECT_TRUE(nearColor(rgb.pixelColor(x, y), back.pixelColor(x, y), 0.0)) << x << "," << y;
     }
   }
   // Drawn like any image.

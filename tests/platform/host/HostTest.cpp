@@ -14,13 +14,9 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 #include "base/testing/TestEnvironment.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 class HostTest : public base::testing::TestEnvironment {
  protected:

@@ -5,16 +5,12 @@
 #include "gfx/FontRegistry.h"
 #include "ui/CollectionView.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 using gfx::Rect;
 using ui::IndexPath;
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 class TileCell : public ui::CollectionViewCell {
  public:

@@ -15,16 +15,12 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
 
 using namespace ui;
 using Log = std::vector<std::string>;
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 // Writes "name:willAppear(1)" and the like into a shared log.
 class Rec : public ViewController {

@@ -6,17 +6,13 @@
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 using gfx::Point;
 using gfx::Rect;
 using gfx::Size;
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 class ControlsTest : public ui::testing::UITest {
  protected:

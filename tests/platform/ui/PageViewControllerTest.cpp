@@ -17,16 +17,12 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
 
 using namespace ui;
 using Log = std::vector<std::string>;
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 const gfx::Color kPaper = gfx::Color::fromRGBA8(250, 250, 250);
 const gfx::Color kBlue = gfx::Color::fromRGBA8(0, 0, 255);

@@ -3,13 +3,9 @@
 #include "gfx/FontRegistry.h"
 #include "ui/ScrollView.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 class ScrollViewRecentre : public ui::testing::UITest {
  protected:

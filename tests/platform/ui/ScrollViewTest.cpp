@@ -7,17 +7,13 @@
 #include "ui/StatusBar.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 using gfx::Point;
 using gfx::Rect;
 using gfx::Size;
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 // Writes each delegate call as a word; scroll events note whether a drag was on.
 class Recorder : public ui::ScrollViewDelegate {

@@ -8,7 +8,7 @@ using gfx::Rect;
 
 namespace {
 
-struct Recorder : ui::SegmentedControlDelegate {
+struct SegmentRecorder : ui::SegmentedControlDelegate {
   std::vector<int> touched;
   void segmentedControlTouchedAtIndex(ui::SegmentedControl&, int index) override { touched.push_back(index); }
 };
@@ -16,7 +16,7 @@ struct Recorder : ui::SegmentedControlDelegate {
 class SegmentedControlTest : public ui::testing::UITest {
  protected:
   std::shared_ptr<ui::SegmentedControl> control;
-  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  std::shared_ptr<SegmentRecorder> recorder = std::make_shared<SegmentRecorder>();
 
   // Three segments in a 300 x 40 control at (30, 100): red background, blue while selected.
   void build(int segments) {

@@ -6,17 +6,13 @@
 #include "ui/Button.h"
 #include "ui/TableView.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 using gfx::Point;
 using gfx::Rect;
 using ui::IndexPath;
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 class CountingCell : public ui::TableViewCell {
  public:

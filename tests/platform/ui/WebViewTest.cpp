@@ -10,13 +10,9 @@
 #include "standin/StandinServer.h"
 #include "ui/WebView.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 // A WebFetcher on net::HttpRequest: stored cookies are sent and received ones kept, so web
 // views and the HTTP client share one cookie store.

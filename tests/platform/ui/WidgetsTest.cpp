@@ -15,16 +15,12 @@
 #include "ui/TextView.h"
 #include "ui/WebView.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 using gfx::Point;
 using gfx::Rect;
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 class FieldDelegate : public ui::TextFieldDelegate {
  public:

@@ -13,7 +13,7 @@ using gfx::Rect;
 
 namespace {
 
-class Shelf : public ui::ViewController, public BookAnimationDelegate {
+class AnimationShelf : public ui::ViewController, public BookAnimationDelegate {
  public:
   void bookAnimationDidStop() override { ++stops; }
   int stops = 0;
@@ -23,7 +23,7 @@ class BookOpen : public SizedTest {
  protected:
   void SetUp() override {
     SizedTest::SetUp();
-    shelf = std::make_shared<Shelf>();
+    shelf = std::make_shared<AnimationShelf>();
     ui::setRootViewController(*ui().window(), shelf);
     shelf->view()->setBackgroundColor(gfx::Color::white());
     cover = std::make_shared<ui::View>(Rect(40, 120, 84, 118));
@@ -64,7 +64,7 @@ class BookOpen : public SizedTest {
     }
     return {first, last};
   }
-  std::shared_ptr<Shelf> shelf;
+  std::shared_ptr<AnimationShelf> shelf;
   std::shared_ptr<ui::View> cover, reader;
   std::shared_ptr<XRBookOpenAnimationView> overlay;
 };

@@ -15,13 +15,9 @@
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "Utilites/ToolUtility.h"
 #include "ui/Label.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 using gfx::Rect;
 

@@ -24,7 +24,7 @@ namespace {
 
 using Links = std::vector<std::string>;
 
-struct Kind {
+struct SwapKind {
   const char* name;
   bool vq;
   std::string bookId;
@@ -33,21 +33,22 @@ struct Kind {
   std::string unknown;          // a chapter it does not
 };
 
-const Kind kMaker{"maker",
-                  true,
-                  "vq_9001",
-                  "/t/parser/",
-                  {"http://books.example.org/lamp/1.html", "http://books.example.org/lamp/2.html",
-                   "http://books.example.org/lamp/3.html"},
-                  "http://books.example.org/lamp/99.html"};
-const Kind kZS{"zs",
-               false,
-               "5a1b2c3d4e5f60718293a4b5",
-               "/zsvcbook/chapter/*",
-               {"http://shu.example.com/star-inn/1.html", "http://shu.example.com/star-inn/2.html?from=list&id=2",
-                "http://shu.example.com/star-inn/3.html"},
-               "http://shu.example.com/star-inn/99.html"};
-const std::vector<Kind> kKinds = {kMaker, kZS};
+const SwapKind kSwapMaker{"maker",
+                          true,
+                          "vq_9001",
+                          "/t/parser/",
+                          {"http://books.example.org/lamp/1.html", "http://books.example.org/lamp/2.html",
+                           "http://books.example.org/lamp/3.html"},
+                          "http://books.example.org/lamp/99.html"};
+const SwapKind kSwapZS{
+    "zs",
+    false,
+    "5a1b2c3d4e5f60718293a4b5",
+    "/zsvcbook/chapter/*",
+    {"http://shu.example.com/star-inn/1.html", "http://shu.example.com/star-inn/2.html?from=list&id=2",
+     "http://shu.example.com/star-inn/3.html"},
+    "http://shu.example.com/star-inn/99.html"};
+const std::vector<SwapKind> kSwapKinds = {kSwapMaker, kSwapZS};
 
 struct Progress {
   int64_t done;
@@ -76,7 +77,7 @@ class SwapQueue : public onlinetest::OnlineTest {
   }
 
   // A book of the kind in the library, with a stored chapter list of these links.
-  std::shared_ptr<XRBook> addBook(const Kind& kind, const Links& links, const std::string& id = {}) {
+  std::shared_ptr<XRBook> addBook(const SwapKind& kind, const Links& links, const std::string& id = {}) {
     auto book = std::make_shared<XRBook>();
     book->setBookId(id.empty() ? kind.bookId : id);
     book->setBookName(std::string("书 ") + kind.name + id);
@@ -107,7 +108,7 @@ class SwapQueue : public onlinetest::OnlineTest {
   }
 
   // The stored body of the chapter, nullopt when none is stored.
-  static std::optional<std::string> stored(const Kind& kind, const std::string& link, const std::string& id = {}) {
+  static std::optional<std::string> stored(const SwapKind& kind, const std::string& link, const std::string& id = {}) {
     const auto& bookId = id.empty() ? kind.bookId : id;
     if (kind.vq) {
       VQOLBookChapter c;
@@ -121,7 +122,7 @@ class SwapQueue : public onlinetest::OnlineTest {
     return t ? std::optional(t->body()) : std::nullopt;
   }
 
-  static void storeText(const Kind& kind, const std::string& link) {
+  static void storeText(const SwapKind& kind, const std::string& link) {
     if (kind.vq) {
       auto t = std::make_shared<VQOLBookText>();
       t->setBody("cached before");
@@ -135,7 +136,7 @@ class SwapQueue : public onlinetest::OnlineTest {
     }
   }
 
-  size_t chapterRequests(const Kind& kind) const {
+  size_t chapterRequests(const SwapKind& kind) const {
     size_t n = 0;
     const std::string prefix = kind.vq ? "/t/parser/" : "/zsvcbook/chapter/";
     for (const auto& e : server.journal())
@@ -176,7 +177,7 @@ class SwapQueue : public onlinetest::OnlineTest {
 };
 
 TEST_F(SwapQueue, CachesEveryChapterOfAJobInOrderThenAnnouncesTheEnd) {
-  for (const auto& kind : kKinds) {
+  for (const auto& kind : kSwapKinds) {
     SCOPED_TRACE(kind.name);
     progress.clear();
     auto book = addBook(kind, kind.known);
@@ -214,11 +215,12 @@ TEST_F(SwapQueue, TheRangeOfAJobFollowsItsFirstIndexAndLength) {
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << "from " << row.from << " length " << row.length);
     const std::string id = "vq_range" + std::to_string(n++);
-    auto book = addBook(kMaker, kMaker.known, id);
+    auto book = addBook(kSwapMaker, kSwapMaker.known, id);
     auto& queue = OLBookSwapManager::manager();
     ASSERT_TRUE(queue.addSwapBook(book, row.from, row.length));
     ASSERT_TRUE(drain());
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(stored(kMaker, kMaker.known[i], id).has_value(), row.cached[i]) << i;
+    for (size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(stored(kSwapMaker, kSwapMaker.known[i], id).has_value(), row.cached[i]) << i;
     EXPECT_NE(alertMessage().find("已经缓存完了"), std::string::npos);
     EXPECT_FALSE(queue.isBookSwaping(id));
     for (auto& a : ui::AlertView::visibleAlerts()) a->dismissWithClickedButtonIndex(0, false);
@@ -226,7 +228,7 @@ TEST_F(SwapQueue, TheRangeOfAJobFollowsItsFirstIndexAndLength) {
 }
 
 TEST_F(SwapQueue, CachedChaptersAreSkippedWithoutRequestsOrProgress) {
-  for (const auto& kind : kKinds) {
+  for (const auto& kind : kSwapKinds) {
     SCOPED_TRACE(kind.name);
     progress.clear();
     storeText(kind, kind.known[0]);
@@ -265,41 +267,41 @@ TEST_F(SwapQueue, ABookWithoutAStoredChapterListEndsAtOnce) {
 // A chapter that keeps failing is tried four times, then skipped; the job is not reported as
 // cached but kept as failed from that chapter, and a retry fetches only what is missing.
 TEST_F(SwapQueue, AChapterThatKeepsFailingIsSkippedAndTheJobIsKeptAsFailed) {
-  auto links = Links{kMaker.known[0], kMaker.unknown, kMaker.known[1]};
+  auto links = Links{kSwapMaker.known[0], kSwapMaker.unknown, kSwapMaker.known[1]};
   auto& queue = OLBookSwapManager::manager();
-  ASSERT_TRUE(queue.addSwapBook(addBook(kMaker, links), 0, 0));
+  ASSERT_TRUE(queue.addSwapBook(addBook(kSwapMaker, links), 0, 0));
   ASSERT_TRUE(drain());
   EXPECT_EQ(server.hits("/t/parser/"), 1 + 4 + 1);
-  EXPECT_TRUE(stored(kMaker, links[0]));
-  EXPECT_FALSE(stored(kMaker, links[1]));
-  EXPECT_TRUE(stored(kMaker, links[2]));  // the next chapter started with a fresh count
+  EXPECT_TRUE(stored(kSwapMaker, links[0]));
+  EXPECT_FALSE(stored(kSwapMaker, links[1]));
+  EXPECT_TRUE(stored(kSwapMaker, links[2]));  // the next chapter started with a fresh count
   EXPECT_EQ(alertMessage(), "<书 maker>有1章缓存失败，可在缓存管理中重试");
-  auto job = queue.swapStatusWithBookId(kMaker.bookId);
+  auto job = queue.swapStatusWithBookId(kSwapMaker.bookId);
   ASSERT_TRUE(job);
   EXPECT_EQ(job->swapStatus, kSwapFailed);
   EXPECT_EQ(job->swapCurIndex, 1);
   EXPECT_EQ(recordFile()[0].value("swapStatus", 0), kSwapFailed);
 
   ui::AlertView::front()->dismissWithClickedButtonIndex(0, false);
-  queue.startSwapingBook(kMaker.bookId);
+  queue.startSwapingBook(kSwapMaker.bookId);
   ASSERT_TRUE(drain());
   EXPECT_EQ(server.hits("/t/parser/"), 6 + 4);  // only the missing chapter again
 }
 
 TEST_F(SwapQueue, AZsAnswerWithoutTextSkipsTheChapterWithoutRetrying) {
-  auto links = Links{kZS.unknown, kZS.known[0]};
+  auto links = Links{kSwapZS.unknown, kSwapZS.known[0]};
   auto& queue = OLBookSwapManager::manager();
-  ASSERT_TRUE(queue.addSwapBook(addBook(kZS, links), 0, 0));
+  ASSERT_TRUE(queue.addSwapBook(addBook(kSwapZS, links), 0, 0));
   ASSERT_TRUE(drain());
-  EXPECT_EQ(chapterRequests(kZS), 2u);
-  EXPECT_FALSE(stored(kZS, links[0]));
-  EXPECT_TRUE(stored(kZS, links[1]));
+  EXPECT_EQ(chapterRequests(kSwapZS), 2u);
+  EXPECT_FALSE(stored(kSwapZS, links[0]));
+  EXPECT_TRUE(stored(kSwapZS, links[1]));
   EXPECT_EQ(progress, (std::vector<Progress>{{1, 2}}));
-  EXPECT_EQ(queue.swapStatusWithBookId(kZS.bookId)->swapStatus, kSwapFailed);
+  EXPECT_EQ(queue.swapStatusWithBookId(kSwapZS.bookId)->swapStatus, kSwapFailed);
 }
 
 TEST_F(SwapQueue, TheStoredTextIsTheAnswerOfTheAttemptThatSucceeded) {
-  for (const auto& kind : kKinds) {
+  for (const auto& kind : kSwapKinds) {
     SCOPED_TRACE(kind.name);
     server.setKnobs(kind.chapterKnobPath, {.errorBody = "STAND-IN FAILURE", .failFirst = 2});
     auto& queue = OLBookSwapManager::manager();
@@ -321,9 +323,9 @@ class SwapQueueBusy : public SwapQueue {
   void SetUp() override {
     SwapQueue::SetUp();
     server.setKnobs("/t/parser/", {.delay = 30});
-    a = addBook(kMaker, kMaker.known, "vq_a");
-    b = addBook(kMaker, kMaker.known, "vq_b");
-    c = addBook(kMaker, kMaker.known, "vq_c");
+    a = addBook(kSwapMaker, kSwapMaker.known, "vq_a");
+    b = addBook(kSwapMaker, kSwapMaker.known, "vq_b");
+    c = addBook(kSwapMaker, kSwapMaker.known, "vq_c");
     auto& q = OLBookSwapManager::manager();
     ASSERT_TRUE(q.addSwapBook(a, 0, 0));
     ASSERT_TRUE(q.addSwapBook(b, 1, 2));
@@ -431,8 +433,8 @@ TEST_F(SwapQueueBusy, ResumingRestartsTheDownloadingJobAndQueuesTheWaitingOnesOn
 
 TEST_F(SwapQueue, AJobWhoseBookLeftTheLibraryIsDroppedAndTheNextStarts) {
   server.setKnobs("/t/parser/", {.delay = 30});
-  auto gone = addBook(kMaker, kMaker.known, "vq_gone");
-  auto next = addBook(kMaker, kMaker.known, "vq_next");
+  auto gone = addBook(kSwapMaker, kSwapMaker.known, "vq_gone");
+  auto next = addBook(kSwapMaker, kSwapMaker.known, "vq_next");
   auto& q = OLBookSwapManager::manager();
   ASSERT_TRUE(q.addSwapBook(gone, 0, 0));
   ASSERT_TRUE(q.addSwapBook(next, 0, 0));

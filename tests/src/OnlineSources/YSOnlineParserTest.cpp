@@ -21,7 +21,7 @@ using ystest::YSTest;
 
 namespace {
 
-struct Read {
+struct YSRead {
   std::atomic<bool> done{false};
   std::optional<std::u16string> text;
   std::u16string title = u"(untouched)";
@@ -57,15 +57,15 @@ class YSParser : public YSTest {
     text->setLastChapterSort(lastChapterSort);
     JWBookManager::manager().saveOnlineBookTextWithNid(text, static_cast<int64_t>(kLongNid));
   }
-  static std::shared_ptr<Read> startRead(const std::shared_ptr<YSOnlineParser>& parser, int64_t n) {
-    auto read = std::make_shared<Read>();
+  static std::shared_ptr<YSRead> startRead(const std::shared_ptr<YSOnlineParser>& parser, int64_t n) {
+    auto read = std::make_shared<YSRead>();
     base::async(base::Queue::Default, [parser, n, read] {
       read->text = parser->readSectionDataBySectionNum(n, &read->title);
       read->done = true;
     });
     return read;
   }
-  std::shared_ptr<Read> readOnWorker(const std::shared_ptr<YSOnlineParser>& parser, int64_t n) {
+  std::shared_ptr<YSRead> readOnWorker(const std::shared_ptr<YSOnlineParser>& parser, int64_t n) {
     auto read = startRead(parser, n);
     EXPECT_TRUE(runUntil([&] { return read->done.load(); }, 30));
     return read;
@@ -102,7 +102,7 @@ TEST_F(YSParser, AMissingChapterFetchesItsWindowAndTheReadWaitsUntilAllOfItIsSto
     auto parser = bindLong();
     // The read returns only once every chapter of its window has been stored.
     std::atomic<bool> allStoredAtReturn{false};
-    auto read = std::make_shared<Read>();
+    auto read = std::make_shared<YSRead>();
     base::async(base::Queue::Default, [&, parser, read] {
       read->text = parser->readSectionDataBySectionNum(row.index, &read->title);
       bool all = true;
@@ -202,10 +202,10 @@ TEST_F(YSParser, ReadsThatCannotHaveTheirChapterAnswerNothingAtOnceAndSendNothin
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     JWNetworkStatusManagement::shareManager().setNetworkStatus(row.networkOn ? 2 : 0);
-    std::shared_ptr<Read> read;
+    std::shared_ptr<YSRead> read;
     if (row.onMain) {
       expectErrorLog("cannot be fetched while the main thread waits");
-      read = std::make_shared<Read>();
+      read = std::make_shared<YSRead>();
       read->text = parser->readSectionDataBySectionNum(row.index, &read->title);
     } else {
       read = readOnWorker(parser, row.index);

@@ -13,7 +13,7 @@ namespace {
 
 const std::string kBookId = "5a1b2c3d4e5f60718293a4b5";
 const std::string kSourceId = "5a1b2c3d4e5f60718293c001";
-const std::string kQueryLink = "http://shu.example.com/star-inn/2.html?from=list&id=2";
+const std::string kZSQueryLink = "http://shu.example.com/star-inn/2.html?from=list&id=2";
 
 class ZSRequests : public OnlineTest {};
 
@@ -26,7 +26,7 @@ TEST_F(ZSRequests, SendTheServiceAddressesWithItsHeadersAndNoCommonArguments) {
   std::vector<Row> rows = {
       {ZSBookSourceListRequest::create(kBookId), "/zsvcbook/api/toc", {{"view", "summary"}, {"book", kBookId}}},
       {ZSBookTocRequest::create(kSourceId), "/zsvcbook/api/toc/" + kSourceId, {{"view", "chapters"}}},
-      {ZSBookChapterRequest::create(kQueryLink), "/zsvcbook/chapter/" + kQueryLink, {}},
+      {ZSBookChapterRequest::create(kZSQueryLink), "/zsvcbook/chapter/" + kZSQueryLink, {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path);
@@ -51,8 +51,8 @@ TEST_F(ZSRequests, SendTheServiceAddressesWithItsHeadersAndNoCommonArguments) {
 }
 
 TEST_F(ZSRequests, ChapterLinkTravelsAsOneEncodedPathSegmentAndComesBackAsTheTextsAddress) {
-  auto request = ZSBookChapterRequest::create(kQueryLink);
-  EXPECT_EQ(request->getChapterURL(), kQueryLink);
+  auto request = ZSBookChapterRequest::create(kZSQueryLink);
+  EXPECT_EQ(request->getChapterURL(), kZSQueryLink);
   ASSERT_TRUE(run(request));
   auto hits = server.journal();
   ASSERT_EQ(hits.size(), 1u);
@@ -64,8 +64,8 @@ TEST_F(ZSRequests, ChapterLinkTravelsAsOneEncodedPathSegmentAndComesBackAsTheTex
   ASSERT_TRUE(text);
   EXPECT_EQ(text->title(), "第二章 没有名字的房间");
   EXPECT_EQ(text->body(), "老板递给他一把钥匙，钥匙上没有门牌号。\n“你会找到它的。”老板说。");
-  EXPECT_EQ(text->sourceURL(), kQueryLink);
-  EXPECT_EQ(ZSBookChapterRequest::linkOfChapterAddress(request->urlString()), kQueryLink);
+  EXPECT_EQ(text->sourceURL(), kZSQueryLink);
+  EXPECT_EQ(ZSBookChapterRequest::linkOfChapterAddress(request->urlString()), kZSQueryLink);
 }
 
 TEST_F(ZSRequests, AnswersAreReadIntoTheServiceRecords) {
@@ -87,7 +87,7 @@ TEST_F(ZSRequests, AnswersAreReadIntoTheServiceRecords) {
   EXPECT_EQ(chapters->bookTocId(), kSourceId);
   EXPECT_EQ(chapters->name(), "星河书屋");
   ASSERT_EQ(chapters->chapters().size(), 3u);
-  EXPECT_EQ(chapters->chapters()[1]->link(), kQueryLink);
+  EXPECT_EQ(chapters->chapters()[1]->link(), kZSQueryLink);
 
   // A book the service does not know has no sources; a chapter it does not know has no text.
   auto none = ZSBookSourceListRequest::create("000000000000000000000000");

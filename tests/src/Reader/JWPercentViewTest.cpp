@@ -8,13 +8,9 @@
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "Reader/JWPercentView.h"
 #include "Utilites/UIColorEx.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 struct Jumps : JWPercentViewDelegate {
   std::vector<double> percents;

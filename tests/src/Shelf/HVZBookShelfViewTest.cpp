@@ -21,14 +21,14 @@ struct Screen {
   gfx::Size item;
   double spacing;
 };
-const std::vector<Screen> kScreens = {
+const std::vector<Screen> kShelfViewScreens = {
     {"320x568", {320, 568}, 2, {96, 151}, 6},
     {"375x667", {375, 667}, 2, {110, 170}, 12.5},
     {"414x736", {414, 736}, 3, {121, 185}, 15.5},
 };
 
 TEST_F(ShelfGrid, ItemsFollowTheScreenWidthAndTheAddTileComesLast) {
-  for (const auto& s : kScreens) {
+  for (const auto& s : kShelfViewScreens) {
     SCOPED_TRACE(s.name);
     JWBookManager::manager().deleteAllBook();
     auto updated = onlineBook("vq_12", "灯下", "site", "501");

@@ -18,7 +18,7 @@
 
 namespace {
 
-const gfx::Rect kFrame(0, 0, 375, 667);
+const gfx::Rect kReaderFrame(0, 0, 375, 667);
 
 std::string utf8Of(std::u16string_view s) {
   std::string out;
@@ -64,7 +64,7 @@ class TextReaderTest : public base::testing::TestEnvironment {
   }
 
   std::unique_ptr<TextReader> open(const std::string& path, bool firstOpen = true) {
-    return std::make_unique<TextReader>(path, kFrame, firstOpen, std::make_shared<XRBook>());
+    return std::make_unique<TextReader>(path, kReaderFrame, firstOpen, std::make_shared<XRBook>());
   }
 
   static std::string epubPath() { return fixture("epub/debmake-doc.zh-cn.epub").string(); }
@@ -77,7 +77,7 @@ class TextReaderTest : public base::testing::TestEnvironment {
     auto maker = vq_;
     auto service = zs_;
     JWOnlineBookParser::setParsers([maker] { return maker; }, [service] { return service; });
-    return std::make_unique<TextReader>(onlinePath(), kFrame, true, parserstest::onlineBook(vq));
+    return std::make_unique<TextReader>(onlinePath(), kReaderFrame, true, parserstest::onlineBook(vq));
   }
   // A path with a record name, so that the book's contents can be saved.
   std::string onlinePath() const { return (home() / "ZSOnlineReadData" / "book").string(); }
@@ -381,7 +381,7 @@ TEST_F(TextReaderTest, RelayoutKeepsTheFirstCharacterWithoutCreep) {
     for (int round = 0; round < 4; ++round) {
       for (int size : {27, 15, 23}) {
         config.setFontSizeTo(size);
-        reader->resetPageInfo(kFrame);
+        reader->resetPageInfo(kReaderFrame);
         const auto& line = *reader->textLayout().lines()[static_cast<std::size_t>(reader->firstLineIndex())];
         const int64_t shift = static_cast<int64_t>(reader->textLayout().getTextLength()) - 0;  // window unchanged here
         (void)shift;
@@ -389,7 +389,7 @@ TEST_F(TextReaderTest, RelayoutKeepsTheFirstCharacterWithoutCreep) {
         EXPECT_LT(start, line.startPos + std::max<int64_t>(1, line.charCount)) << size;
       }
       config.setFontSizeTo(19);
-      reader->resetPageInfo(kFrame);
+      reader->resetPageInfo(kReaderFrame);
       EXPECT_EQ(pageText(*reader), original) << "round " << round;
     }
   }

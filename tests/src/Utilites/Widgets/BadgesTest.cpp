@@ -8,13 +8,9 @@
 #include "gfx/FontRegistry.h"
 #include "gfx/ImageContext.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 uint32_t pixelAt(const gfx::Image& image, double x, double y) {
   const int px = static_cast<int>(x * image.scale()), py = static_cast<int>(y * image.scale());

@@ -5,13 +5,9 @@
 #include "Utilites/Widgets/UINavigationBarOverlay.h"
 #include "gfx/FontRegistry.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 class BarCompanionsTest : public ui::testing::UITest {};
 

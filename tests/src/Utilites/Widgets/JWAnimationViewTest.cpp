@@ -6,13 +6,9 @@
 #include "gfx/FontRegistry.h"
 #include "ui/Button.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 class AnimationViewTest : public ui::testing::UITest {
  protected:

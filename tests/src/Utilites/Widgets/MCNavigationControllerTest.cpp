@@ -7,13 +7,9 @@
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 // A screen filled with one colour.
 class Plain : public ui::ViewController {
@@ -191,7 +187,7 @@ TEST_F(NavigationPlain, WithoutDragAnimationTakesNoScreenshots) {
 namespace {
 
 // A screen holding a tall table.
-class ListScreen : public ui::ViewController, public ui::TableViewDataSource {
+class NavListScreen : public ui::ViewController, public ui::TableViewDataSource {
  public:
   void viewDidLoad() override {
     table = std::make_shared<ui::TableView>(view()->bounds());
@@ -208,7 +204,7 @@ class ListScreen : public ui::ViewController, public ui::TableViewDataSource {
 };
 
 TEST_F(NavigationTest, VerticalScrollOfAPushedTableIsNotADragBack) {
-  auto list = std::make_shared<ListScreen>();
+  auto list = std::make_shared<NavListScreen>();
   nav->pushViewController(list, false);
   ui().window()->layoutIfNeeded();
   ui().drag({200, 500}, {205, 200}, 0.3, 10);

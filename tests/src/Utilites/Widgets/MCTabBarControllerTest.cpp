@@ -5,13 +5,9 @@
 #include "Utilites/Widgets/MCTabBarItem.h"
 #include "gfx/FontRegistry.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 class TabBarTest : public ui::testing::UITest {
  protected:

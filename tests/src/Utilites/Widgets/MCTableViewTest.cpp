@@ -7,13 +7,9 @@
 #include "Utilites/Widgets/MCTableViewCell.h"
 #include "gfx/FontRegistry.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 // A list screen: rows of 50 points, forwards scroll events to both areas, logs triggers.
 class ListScreen : public ui::TableViewDataSource, public ui::TableViewDelegate, public RefreshTableDelegate {

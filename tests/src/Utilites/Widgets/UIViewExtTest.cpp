@@ -5,13 +5,9 @@
 #include "Utilites/Widgets/UIViewExt.h"
 #include "gfx/FontRegistry.h"
 #include "ui/testing/Harness.h"
+#include "support/IsolatedFontSet.h"
 
 namespace {
-
-const bool kFonts = [] {
-  base::testing::addSetUpHook([] { gfx::FontRegistry::useIsolatedFontSet(); });
-  return true;
-}();
 
 class ViewExtTest : public ui::testing::UITest {};
 
