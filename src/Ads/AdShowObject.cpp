@@ -41,8 +41,11 @@ void VQInviteCode::initWithDictionary(const Json& dict) {
   auto code = dict.find("invite_code");
   if (code != dict.end() && code->is_number()) {
     if (code->is_number_float()) {
-      double v = code->get<double>();
-      if (std::isfinite(v) && v == std::floor(v)) inviteCode_ = std::to_string(static_cast<int64_t>(v));
+      // Only a whole number that a 64-bit integer holds is a code.
+      const double v = code->get<double>();
+      int64_t n = 0;
+      if (v == std::floor(v) && v > -9.0e18 && v < 9.0e18 && readInt(dict, "invite_code", n))
+        inviteCode_ = std::to_string(n);
     } else if (code->is_number_unsigned()) {
       inviteCode_ = std::to_string(code->get<uint64_t>());
     } else {

@@ -42,10 +42,12 @@ void VQPointReward::initWithDictionary(const Json& dict) {
   if (!dict.is_object()) return;
   readString(dict, "name", name_);
   if (auto it = dict.find("points"); it != dict.end() && it->is_number()) {
-    point_ = it->is_number_float()
-                 ? static_cast<uint64_t>(std::max(0.0, it->get<double>()))
-                 : (it->is_number_unsigned() ? it->get<uint64_t>()
-                                             : static_cast<uint64_t>(std::max<int64_t>(0, it->get<int64_t>())));
+    // Negative points count as none; a float beyond the 64-bit range reads as 0.
+    int64_t n = 0;
+    if (it->is_number_unsigned())
+      readUInt64(dict, "points", point_);
+    else if (readInt(dict, "points", n))
+      point_ = static_cast<uint64_t>(std::max<int64_t>(0, n));
   }
   readInt(dict, "rule_type", type_);
 }
@@ -193,7 +195,9 @@ std::optional<double> XRPointsManager::arrivedDate() const {
 int64_t XRPointsManager::count() const {
   auto it = record_.find("arrivedDateNum");
   if (it == record_.end() || !it->is_number()) return 0;
-  return it->is_number_float() ? static_cast<int64_t>(it->get<double>()) : it->get<int64_t>();
+  int64_t n = 0;
+  JWBaseDataObject::readInt(record_, "arrivedDateNum", n);
+  return n;
 }
 
 void XRPointsManager::setRecord(double date, int64_t n) {

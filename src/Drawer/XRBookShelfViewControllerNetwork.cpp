@@ -118,11 +118,10 @@ void XRBookShelfViewController::applyUpdateCheck(const std::shared_ptr<JWRequest
   auto infos = check->updateInfos();
   if (!infos) return;
   for (const auto& info : *infos) {
-    if (!info) continue;
+    // The server answers for the books whose list changed, and each one it names is marked, as on
+    // the tab shelf; an empty chapter list is no news and would wipe the stored one.
+    if (!info || info->chapterInfos().empty()) continue;
     const std::string siteId = std::to_string(info->siteId());
-    auto stored = library.getVQOnlineBookChapterListWithBookSourceId(siteId);
-    // Only a list that grew is news: an answer naming as many chapters or fewer marks nothing.
-    if (info->chapterInfos().size() <= (stored ? stored->chapters().size() : 0)) continue;
     VQOLBookToc toc;
     toc.chapters() = info->chapterInfos();
     toc.setBookSiteId(siteId);

@@ -542,11 +542,30 @@ class XRReadingViewController : public ui::ViewController,
   // The gallery of the book shipped with the application: the bundle names of its 25 photos
   // (JPEG files "1" to "25"; photos 1 and 15 named "1_1" and "15_15" on a view taller than 480
   // points), pushed in the browser page once one is registered (none yet: nothing is pushed).
-  using PhotoBrowserFactory = std::function<std::shared_ptr<ui::ViewController>(
-      const std::vector<std::string>& photoNames, const std::string& backTitle)>;
+  // The factory makes the page and the object that supplies its photos (held weakly by the
+  // page, so the screen keeps it until the page has closed), and has that object call
+  // `willDisappear` when the page is about to go.
+  struct PhotoBrowserPage {
+    std::shared_ptr<ui::ViewController> browser;
+    std::shared_ptr<void> photoSource;
+  };
+  using PhotoBrowserFactory = std::function<PhotoBrowserPage(
+      const std::vector<std::string>& photoNames, const std::string& backTitle, std::function<void()> willDisappear)>;
   static void setPhotoBrowserFactory(PhotoBrowserFactory factory);
+  // Pushes the page; 0.1 s later `showNavBar`, 0.5 s later `doUpdateTitleViewAfterPhotoPresent`.
   void gotoPhotoBlowser();
+  // The status bar and the navigation bar shown over the page.
+  void showNavBar();
+  // The page is going: the bars hidden, and 0.2 s later the next page back in place (and, once
+  // the page has left the stack, the page and its photos let go).
+  void photoBrowserWillDisappear();
+  // The next page held aside while the gallery shows, and put back below the pull-down mark.
+  void doUpdateTitleViewAfterPhotoPresent();
+  void doUpdateTextViewAfterPhotoPop();
   const std::vector<std::string>& photoArray() const { return photoArray_; }
+  const std::shared_ptr<ui::ViewController>& browser() const { return browser_; }
+  const std::shared_ptr<void>& photoSource() const { return photoSource_; }
+  const std::shared_ptr<XRReadingView>& tmpTextView() const { return tmpTextView_; }
 
   // Moves the reader to a bookmark on the worker; `done` runs on the main thread after.
   void jumpToBookMark(const std::shared_ptr<JWBookMark>& mark, std::function<void()> done);
@@ -558,4 +577,7 @@ class XRReadingViewController : public ui::ViewController,
   // The stored line spacing found before the paragraph row was first switched.
   std::optional<int> lineSpacingBeforeParagraphSwitch_;
   std::vector<std::string> photoArray_;
+  std::shared_ptr<ui::ViewController> browser_;
+  std::shared_ptr<void> photoSource_;
+  std::shared_ptr<XRReadingView> tmpTextView_;
 };

@@ -1,6 +1,7 @@
 // The reading screen's side of the older panels: the older tool bar's actions, the AS font,
 // brightness and more panels, the popover font panel's rows, the item picker of fonts and
-// themes, and the bookmark panel with the bookmark manager.
+// themes, the bookmark panel with the bookmark manager, and the photo gallery.
+#include <algorithm>
 #include <cmath>
 
 #include "OlderPanels/Bookmarks/JWBookMarkManageViewController.h"
@@ -20,6 +21,7 @@
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "base/Dispatch.h"
+#include "base/RunLoop.h"
 #include "svc/Analytics.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusBar.h"
@@ -38,6 +40,11 @@ constexpr double kItemSide = 44;
 // gaps, lie whole in the strip of the 217-point panel (201 points); the others scroll in.
 constexpr double kThemeItemWidth = 37;
 constexpr int kGalleryPhotos = 25;
+// After the gallery is pushed: the bars shown again, then the next page held aside.
+constexpr double kShowNavBarDelay = 0.1;
+constexpr double kHoldNextPageDelay = 0.5;
+// After the gallery said it goes: the next page put back.
+constexpr double kPutBackNextPageDelay = 0.2;
 
 XRReadingViewController::PhotoBrowserFactory& photoBrowserFactory() {
   static XRReadingViewController::PhotoBrowserFactory factory;
@@ -406,7 +413,62 @@ void XRReadingViewController::gotoPhotoBlowser() {
   // The back button carries the name of the contents entry of the chapter being read.
   const std::string backTitle =
       session_->titles().empty() ? std::string() : session_->titles()[static_cast<size_t>(currentChapterRow())]->name();
-  if (auto browser = factory(photoArray_, backTitle)) nav->pushViewController(browser, true);
+  std::weak_ptr<XRReadingViewController> weak = self();
+  auto page = factory(photoArray_, backTitle, [weak] {
+    if (auto c = weak.lock()) c->photoBrowserWillDisappear();
+  });
+  if (!page.browser) return;
+  browser_ = page.browser;
+  photoSource_ = page.photoSource;
+  nav->pushViewController(browser_, true);
+  auto& loop = base::RunLoop::main();
+  loop.performAfter(this, kShowNavBarDelay, [weak] {
+    if (auto c = weak.lock()) c->showNavBar();
+  });
+  loop.performAfter(this, kHoldNextPageDelay, [weak] {
+    if (auto c = weak.lock()) c->doUpdateTitleViewAfterPhotoPresent();
+  });
+}
+
+void XRReadingViewController::showNavBar() {
+  ui::StatusBar::shared().setHidden(false);
+  auto nav = browser_ ? browser_->navigationController() : navigationController();
+  if (!nav) return;
+  nav->setNavigationBarHidden(false, false);
+  if (auto item = nav->navigationItem().leftBarButtonItem()) item->setTitle("致谢");
+}
+
+void XRReadingViewController::photoBrowserWillDisappear() {
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
+  ui::StatusBar::shared().setHidden(true);
+  std::weak_ptr<XRReadingViewController> weak = self();
+  base::RunLoop::main().performAfter(this, kPutBackNextPageDelay, [weak] {
+    auto c = weak.lock();
+    if (!c) return;
+    c->doUpdateTextViewAfterPhotoPop();
+    // Gone from the stack (not only covered by another page): the page and its photos go too.
+    auto nav = c->navigationController();
+    const bool stacked = nav && c->browser_ &&
+                         std::any_of(nav->viewControllers().begin(), nav->viewControllers().end(),
+                                     [&](const auto& shown) { return shown == c->browser_; });
+    if (!stacked) {
+      c->browser_.reset();
+      c->photoSource_.reset();
+    }
+  });
+}
+
+void XRReadingViewController::doUpdateTitleViewAfterPhotoPresent() {
+  if (!nextTextView_) return;
+  tmpTextView_ = nextTextView_;
+  tmpTextView_->removeFromSuperview();
+}
+
+void XRReadingViewController::doUpdateTextViewAfterPhotoPop() {
+  if (!tmpTextView_) return;
+  nextTextView_ = tmpTextView_;
+  view()->insertSubviewBelow(nextTextView_, addMarkView_.get());
+  tmpTextView_.reset();
 }
 
 // ---- Bookmarks.

@@ -26,6 +26,7 @@
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/Network/XROnlineParmManager.h"
+#include "Utilites/JWBaseDataObject.h"
 #include "Utilites/NSStringEx.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIImageEx.h"
@@ -58,6 +59,17 @@
 namespace {
 
 base::UserDefaults& defaults() { return base::UserDefaults::standard(); }
+
+// The kind of a push ("pushtype" of its params): a number through the checked reader (a float
+// that no 64-bit integer holds is of no kind), or a text by its leading digits; -1 when none.
+int64_t pushTypeOf(const base::Json& params) {
+  if (!params.is_object() || !params.contains("pushtype")) return -1;
+  const base::Json& type = params["pushtype"];
+  if (type.is_string()) return textutil::integerValue(type.get_ref<const std::string&>());
+  uint64_t bits = 0;
+  if (type.is_number() && JWBaseDataObject::readUInt64(params, "pushtype", bits)) return static_cast<int64_t>(bits);
+  return -1;
+}
 
 bool isFileURL(const std::string& url) { return url.rfind("file://", 0) == 0 || (!url.empty() && url[0] == '/'); }
 
@@ -591,12 +603,7 @@ void AppDelegate::dealPushNotification(const base::Json& payload) {
   if (!aps) return;
   const base::Json* params = payload.contains("params") && payload["params"].is_object() ? &payload["params"] : nullptr;
   if (params) {
-    int64_t type = -1;
-    if (params->contains("pushtype") && (*params)["pushtype"].is_number())
-      type = (*params)["pushtype"].get<int64_t>();
-    else if (params->contains("pushtype") && (*params)["pushtype"].is_string())
-      type = std::atoll((*params)["pushtype"].get<std::string>().c_str());
-    if (type == 0) {
+    if (pushTypeOf(*params) == 0) {
       auto kept = std::make_shared<const base::Json>(payload);
       std::weak_ptr<AppDelegate> weak = weak_from_this();
       showAlert(message, base::Bundle::localizedString("Know"), {base::Bundle::localizedString("Goto")}, [weak, kept] {
@@ -616,7 +623,7 @@ void AppDelegate::showPushView() {
   const base::Json& payload = *pushUserInfo_;
   if (!payload.is_object() || !payload.contains("params") || !payload["params"].is_object()) return;
   const base::Json& params = payload["params"];
-  if (!params.contains("pushtype") || textutil::integerValueOfJson(params["pushtype"]) != 0) return;
+  if (pushTypeOf(params) != 0) return;
   if (!window_) return;
   auto presenter = ui::rootViewController(*window_);
   if (!presenter) return;

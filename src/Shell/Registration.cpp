@@ -131,13 +131,15 @@ void registerImplementations() {
   DrawerPages::setFontManagerPage(fontManager);
   XRReadingViewController::setFontManagerFactory(fontManager);
   // The reading screen's gallery: the album shipped with the application in the photo browser. The
-  // browser holds its gallery weakly, so the one shown is kept here until the next opens.
-  XRReadingViewController::setPhotoBrowserFactory(
-      [](const std::vector<std::string>& photoNames, const std::string& backTitle) {
-        static std::shared_ptr<QGBookGallery> shown;
-        shown = std::make_shared<QGBookGallery>(!photoNames.empty() && photoNames.front() == "1_1");
-        return std::static_pointer_cast<ui::ViewController>(shown->makeBrowser(backTitle));
-      });
+  // browser holds its gallery weakly; the reading screen keeps it while the browser shows.
+  XRReadingViewController::setPhotoBrowserFactory([](const std::vector<std::string>& photoNames,
+                                                     const std::string& backTitle,
+                                                     std::function<void()> willDisappear) {
+    auto gallery = std::make_shared<QGBookGallery>(!photoNames.empty() && photoNames.front() == "1_1");
+    gallery->willDisappear = std::move(willDisappear);
+    return XRReadingViewController::PhotoBrowserPage{
+        std::static_pointer_cast<ui::ViewController>(gallery->makeBrowser(backTitle)), gallery};
+  });
   HVZBookShelfVC::setWebPageFactory([](const std::string& url, const std::string& title) {
     auto page = std::make_shared<OLWebViewController>(url);
     page->setNavTitle(title);

@@ -38,10 +38,16 @@ void XRBookStoreBaseView::setTopInset(double inset) {
   setNeedsLayout();
 }
 
+void XRBookStoreBaseView::setBottomInset(double inset) {
+  bottomInset_ = inset;
+  setNeedsLayout();
+}
+
 void XRBookStoreBaseView::layoutSubviews() {
   View::layoutSubviews();
   const gfx::Rect b = bounds();
-  tableView_->setFrame({b.origin.x, b.origin.y + topInset_, b.size.width, std::max(0.0, b.size.height - topInset_)});
+  tableView_->setFrame(
+      {b.origin.x, b.origin.y + topInset_, b.size.width, std::max(0.0, b.size.height - topInset_ - bottomInset_)});
 }
 
 void XRBookStoreLoadmoreCell::setUpSubviews() {

@@ -38,6 +38,8 @@ class XRBookStoreBaseView : public ui::View {
   }
   // Points of the view's top the table leaves to the navigation bar.
   void setTopInset(double inset);
+  // Points of the view's bottom the table leaves to a tab bar over it.
+  void setBottomInset(double inset);
   void layoutSubviews() override;
 
  protected:
@@ -46,6 +48,7 @@ class XRBookStoreBaseView : public ui::View {
  private:
   std::shared_ptr<MCTableView> tableView_;
   double topInset_ = 0;
+  double bottomInset_ = 0;
 };
 
 // The spinner row of an empty list that is loading.

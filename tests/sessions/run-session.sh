@@ -15,7 +15,8 @@
 #   #@ app-file PATH TEXT                                 a file of the data folder's Application
 #                                                         Support folder, written before the launches
 #   #@ document NAME FIXTURE                              tests/fixtures/FIXTURE copied into the
-#                                                         home's Documents as NAME, before the launches
+#                                                         home's Documents as NAME (a path in it, as
+#                                                         Inbox/x.rar), before the launches
 #   #@ knob JSON                                          a knob of the stand-in (POST /_standin/knobs),
 #                                                         set after the launches, before the session
 #   #@ max-seconds N                                      the session fails when it runs longer than
@@ -84,7 +85,7 @@ done < <(directive app-file)
 # Books already in Documents (as a transfer or another app leaves them), from the fixtures.
 while IFS= read -r line; do
   [ -z "$line" ] && continue
-  mkdir -p "$home/Documents"
+  mkdir -p "$(dirname "$home/Documents/${line%% *}")"
   cp "$root/tests/fixtures/${line#* }" "$home/Documents/${line%% *}"
 done < <(directive document)
 launches="$(directive launches-before | head -n1)"

@@ -1,6 +1,8 @@
 #include "scene_drawer.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "Drawer/FileImportViewController.h"
 #include "Drawer/NetworkController.h"
@@ -8,6 +10,8 @@
 #include "Shell/AppDelegate.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "base/RunLoop.h"
+#include "base/Settings.h"
+#include "ui/Application.h"
 #include "ui/DrawerController.h"
 
 namespace uidemo {
@@ -15,7 +19,20 @@ namespace {
 
 bool installDrawerScene(AppDelegate& app) {
   app.changeWindowRootViewController(nullptr, false);
-  return app.mmController() != nullptr;
+  if (!app.mmController()) return false;
+  // The setting "drawer_handover" names a file that another application hands over once the
+  // grid shelf is in place (a relative path from the working folder).
+  const std::string handed = base::Settings::string("drawer_handover", "");
+  if (!handed.empty()) {
+    std::error_code ec;
+    const auto path = std::filesystem::absolute(handed, ec);
+    if (ec || !std::filesystem::exists(path)) {
+      std::fprintf(stderr, "drawer scene: no file to hand over at %s\n", handed.c_str());
+      return false;
+    }
+    ui::Application::shared().openURLFromOutside("file://" + path.string(), "org.example.files");
+  }
+  return true;
 }
 
 bool installDrawerMenuScene(AppDelegate& app) {

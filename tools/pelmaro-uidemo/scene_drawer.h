@@ -1,6 +1,7 @@
 #pragma once
 // The drawer edition's scenes, run on the system's own start-up (a launched AppDelegate):
-//   drawer       the window handed to the drawer container: the root with its shelf slot
+//   drawer       the window handed to the drawer container: the root with its shelf slot; with
+//                the setting "drawer_handover" (a file path), that file handed over to it
 //   drawer-menu  the same with the container's left side open on the menu
 //   wifi         the Wi-Fi book transfer page presented over the container, its server
 //                listening; prints "wifi-transfer-address: http://ADDR:PORT/?k=CODE"

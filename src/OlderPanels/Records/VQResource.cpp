@@ -9,15 +9,9 @@ void VQResource::initWithDictionary(const Json& dict) {
   readString(dict, "preview_url", previewURL_);
   readString(dict, "res_url", resURL_);
   readString(dict, "ext_info", extInfo_);
-  if (auto it = dict.find("size"); dict.is_object() && it != dict.end()) {
-    if (it->is_number_unsigned()) {
-      size_ = it->get<uint64_t>();
-    } else if (it->is_number_integer()) {
-      size_ = static_cast<uint64_t>(it->get<int64_t>());
-    } else if (it->is_number_float() && it->get<double>() >= 0) {
-      size_ = static_cast<uint64_t>(it->get<double>());
-    }
-  }
+  if (auto it = dict.find("size");
+      dict.is_object() && it != dict.end() && it->is_number() && !(it->is_number_float() && it->get<double>() < 0))
+    readUInt64(dict, "size", size_);
   readString(dict, "ext", ext_);
   readString(dict, "resourcePath", resourcePath_);
   readBool(dict, "bLocal", bLocal_);

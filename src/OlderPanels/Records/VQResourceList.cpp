@@ -3,9 +3,7 @@
 void VQResourceList::initWithDictionary(const Json& dict) {
   JWBaseDataObject::initWithDictionary(dict);
   if (!dict.is_object()) return;
-  if (auto it = dict.find("count"); it != dict.end() && it->is_number()) {
-    count_ = it->is_number_float() ? static_cast<int64_t>(it->get<double>()) : it->get<int64_t>();
-  }
+  if (auto it = dict.find("count"); it != dict.end() && it->is_number()) readInt(dict, "count", count_);
   std::string text;
   if (readString(dict, "next", text)) next_ = text;
   if (readString(dict, "previous", text)) previous_ = text;

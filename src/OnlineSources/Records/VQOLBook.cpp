@@ -7,10 +7,12 @@ void VQOLBook::initWithDictionary(const Json& dict) {
   ZSBook::initWithDictionary(dict);
   if (!dict.is_object()) return;
   if (auto it = dict.find("_id"); it != dict.end()) {
-    if (it->is_number_integer()) {
-      setBookId(it->is_number_unsigned() ? std::to_string(it->get<uint64_t>()) : std::to_string(it->get<int64_t>()));
-    } else if (it->is_number_float()) {
-      setBookId(std::to_string(static_cast<int64_t>(it->get<double>())));
+    int64_t n = 0;
+    if (it->is_number_unsigned()) {
+      setBookId(std::to_string(it->get<uint64_t>()));
+    } else if (it->is_number()) {
+      // A float beyond the 64-bit range reads as 0, as the checked reader has it.
+      if (readInt(dict, "_id", n)) setBookId(std::to_string(n));
     } else if (it->is_string()) {
       std::string id = it->get<std::string>();
       if (id.rfind("vq_", 0) == 0) setBookId(id.substr(3));

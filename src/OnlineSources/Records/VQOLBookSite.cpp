@@ -8,22 +8,16 @@ void VQOLBookSite::initWithDictionary(const Json& dict) {
   JWBaseDataObject::initWithDictionary(dict);
   readString(dict, "gmt_modified", modifiedDate_);
   if (dict.is_object()) {
+    // Numbers as the checked readers take them: a float beyond the 64-bit range is no number.
     if (auto it = dict.find("id"); it != dict.end() && it->is_number()) {
+      int64_t n = 0;
       if (it->is_number_unsigned())
         sId_ = std::to_string(it->get<uint64_t>());
-      else if (it->is_number_integer())
-        sId_ = std::to_string(it->get<int64_t>());
-      else
-        sId_ = std::to_string(static_cast<int64_t>(it->get<double>()));
+      else if (readInt(dict, "id", n))
+        sId_ = std::to_string(n);
     }
-    if (auto it = dict.find("chapter_count"); it != dict.end() && it->is_number()) {
-      if (it->is_number_unsigned())
-        chapterCount_ = it->get<uint64_t>();
-      else if (it->is_number_integer())
-        chapterCount_ = static_cast<uint64_t>(it->get<int64_t>());
-      else
-        chapterCount_ = static_cast<uint64_t>(it->get<double>());
-    }
+    if (auto it = dict.find("chapter_count"); it != dict.end() && it->is_number())
+      readUInt64(dict, "chapter_count", chapterCount_);
   }
   readString(dict, "link", link_);
   readString(dict, "last_chapter_link", lastChapterLink_);

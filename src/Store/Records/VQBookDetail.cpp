@@ -15,14 +15,7 @@ void VQBookDetail::initWithDictionary(const Json& dict) {
   readString(dict, "tags", bookTags_);
   readInt(dict, "download_count", downloadCount_);
   if (dict.is_object()) {
-    if (auto it = dict.find("filesize"); it != dict.end() && it->is_number()) {
-      if (it->is_number_unsigned())
-        bookSize_ = it->get<uint64_t>();
-      else if (it->is_number_integer())
-        bookSize_ = static_cast<uint64_t>(it->get<int64_t>());
-      else
-        bookSize_ = static_cast<uint64_t>(it->get<double>());
-    }
+    if (auto it = dict.find("filesize"); it != dict.end() && it->is_number()) readUInt64(dict, "filesize", bookSize_);
   }
   readString(dict, "format", format_);
 }

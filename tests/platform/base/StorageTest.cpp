@@ -67,6 +67,17 @@ TEST_F(StorageTest, DefaultsSetToTheValueTheyHoldAreNotWrittenAgain) {
   EXPECT_TRUE(d.boolForKey("flag"));
 }
 
+TEST_F(StorageTest, DefaultsNumbersNoIntegerHoldsReadAsZero) {
+  const fs::path file = base::Sandbox::preferences() / "defaults.json";
+  ASSERT_TRUE(base::writeFile(file, R"({"big": {"int": 1e300}, "low": {"double": -1e300}, "text": {"string": "1e300"},
+      "bytes": {"data": {"bytes": [65, 1e300, 66]}}})"));
+  base::UserDefaults::reload();
+  auto& d = base::UserDefaults::standard();
+  for (const char* key : {"big", "low", "text"}) EXPECT_EQ(d.integerForKey(key), 0) << key;
+  EXPECT_EQ(d.stringForKey("big"), "0");
+  EXPECT_EQ(d.dataForKey("bytes"), "AB");
+}
+
 TEST_F(StorageTest, TornDefaultsFileIsSetAsideNotOverwritten) {
   const fs::path file = base::Sandbox::preferences() / "defaults.json";
   ASSERT_TRUE(base::writeFile(file, "{\"curVersion\": {\"string\": \"1.0"));  // cut short

@@ -5,6 +5,7 @@
 #include <base/Hash.h>
 #include <base/UserDefaults.h>
 
+#include "Ads/AdShowObject.h"
 #include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/VQAdvertiseAppRequest.h"
 #include "Ads/VQAdvertiseShowStatisticsRequest.h"
@@ -109,6 +110,18 @@ TEST(VQAdvertiseApp, WritesBackWhatItRead) {
   EXPECT_EQ(percent->screenAdPercent(), 40);
   EXPECT_EQ(percent->vqNativePercent(), 0);
   EXPECT_EQ(percent->gdtNativePercent(), 0);
+}
+
+TEST(VQInviteCode, ACodeIsAWholeNumberThatAnIntegerHoldsOrNone) {
+  struct Case {
+    nlohmann::json value;
+    std::string code;
+  };
+  for (const auto& c : std::vector<Case>{
+           {1e300, ""}, {-1e300, ""}, {"1e300", ""}, {123456.0, "123456"}, {12.5, ""}, {987654321, "987654321"}})
+    EXPECT_EQ(JWBaseDataObject::withDictionary<VQInviteCode>(nlohmann::json{{"invite_code", c.value}})->inviteCode(),
+              c.code)
+        << c.value;
 }
 
 class VQAdvertiseAppInstalled : public base::testing::TestEnvironment {};

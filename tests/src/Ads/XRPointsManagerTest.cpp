@@ -98,4 +98,25 @@ TEST_F(PointsTest, RulesFromTheServerReplaceOnlyTheirOwnValues) {
   EXPECT_EQ(journal[0].param("psize"), std::optional<std::string>("10"));
 }
 
+TEST_F(PointsTest, NumbersNoIntegerHoldsReadAsNoneInRulesAndTheCheckInRecord) {
+  struct Case {
+    nlohmann::json value;
+    int64_t read;
+  };
+  const std::vector<Case> cases{{1e300, 0}, {-1e300, 0}, {"9", 0}, {3.0, 3}};
+  for (const auto& c : cases) {
+    auto rule = JWBaseDataObject::withDictionary<VQPointReward>(nlohmann::json{{"points", c.value}, {"rule_type", 1}});
+    EXPECT_EQ(rule->point(), static_cast<uint64_t>(c.read)) << c.value;
+  }
+  ASSERT_TRUE(base::createDirectories(std::filesystem::path(XRPointsManager::rewardFilePath()).parent_path()));
+  for (const auto& c : cases) {
+    XRPointsManager::declear();
+    const nlohmann::json record{{"arrivedDate", now}, {"arrivedDateNum", c.value}};
+    auto sealed = NSDataEncryption::AES256EncryptWithKey(record.dump(), XRPointsManager::fileKey());
+    ASSERT_TRUE(sealed);
+    ASSERT_TRUE(base::writeFileAtomically(XRPointsManager::rewardFilePath(), *sealed));
+    EXPECT_EQ(XRPointsManager::shareManager().arrivedCount(), c.read) << c.value;
+  }
+}
+
 }  // namespace

@@ -333,7 +333,7 @@ TEST_F(GridShelf, NamedShelvesMoveAndDeleteExactlyTheChosenBooks) {
     EXPECT_EQ(book->bookShelfFlag(), book->extType() == 0 ? 3 : 0) << book->bookName();
 }
 
-TEST_F(GridShelf, TheUpdateCheckMarksOnlyGrownListsAndBatchesTheMakersBooks) {
+TEST_F(GridShelf, TheUpdateCheckMarksEveryMakerBookAnsweredAndGrownZsListsAndBatchesTheMakersBooks) {
   launchDrawer();
   auto& library = JWBookManager::manager();
   library.insertBook(onlineBook("vq_12", "灯下", "site", "501"), 0);
@@ -378,7 +378,8 @@ TEST_F(GridShelf, TheUpdateCheckMarksOnlyGrownListsAndBatchesTheMakersBooks) {
   EXPECT_EQ(json::parse(server.journalFor("/t/check_site_update/")[0].body),
             json::parse(R"([{"id": 501, "chapter_count": 1}, {"id": 601, "chapter_count": 2}])"));
   EXPECT_TRUE(library.getBookFromBookId("vq_12")->bUpdated());
-  EXPECT_FALSE(library.getBookFromBookId("vq_14")->bUpdated());
+  // Answered with as many chapters as it has stored: marked all the same, as the tab shelf does.
+  EXPECT_TRUE(library.getBookFromBookId("vq_14")->bUpdated());
   EXPECT_FALSE(library.getBookFromBookId("vq_15")->bUpdated());
   EXPECT_TRUE(library.getBookFromBookId(zsId)->bUpdated());
   EXPECT_EQ(library.getOnlineBookChapterListWithBookId(zsId)->chapters().size(), 3u);

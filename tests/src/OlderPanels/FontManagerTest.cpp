@@ -57,6 +57,21 @@ TEST(FontRecords, AnAnswerBecomesOneRecordPerObjectAndNeverANullList) {
   EXPECT_EQ(fontSizeText(r.size()), "1.57MB");  // by 1,000,000, not 1,048,576
 }
 
+TEST(FontRecords, ACountOrSizeNoIntegerHoldsIsReadWithoutAnUndefinedConversion) {
+  struct Case {
+    nlohmann::json value;
+    int64_t count;
+    uint64_t size;
+  };
+  for (const auto& c : std::vector<Case>{{1e300, 0, 0}, {-1e300, 0, 0}, {"1e300", 0, 0}, {30.0, 30, 30}}) {
+    auto list = JWBaseDataObject::withDictionary<VQResourceList>(
+        nlohmann::json{{"count", c.value}, {"results", {{{"id", 1}, {"size", c.value}}}}});
+    EXPECT_EQ(list->count(), c.count) << c.value;
+    ASSERT_EQ(list->result().size(), 1u);
+    EXPECT_EQ(list->result()[0]->size(), c.size) << c.value;
+  }
+}
+
 TEST(FontRecords, TheRequestAsksForOnePageOfTheCatalogue) {
   auto request = VQResourceListRequest::create(1, 30, 0);
   EXPECT_NE(request->urlString().find("/api/res"), std::string::npos);

@@ -3,15 +3,21 @@
 // and the skin panel behave, and bookmarks are added, listed, jumped to and deleted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "OlderPanels/Bookmarks/JWBookMarkManageViewController.h"
+#include "OlderPanels/Gallery/QGPhotoBrowser.h"
 #include "OlderPanels/Panels/ASMoreSettingView.h"
 #include "ReadCore/Config/JWFontManager.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Config/ReadThemeManager.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
+#include "Shell/Registration.h"
+#include "Utilites/JWNetworkStatusManagement.h"
 #include "src/Reader/ReaderTestSupport.h"
 #include "Utilites/NotificationNames.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
@@ -390,11 +396,12 @@ TEST_F(ReaderOlderPanels, GalleryNamesItsPhotosByScreenAndPushesTheRegisteredBro
   ASSERT_TRUE(openMaker());
   std::vector<std::string> handed;
   std::string back;
-  XRReadingViewController::setPhotoBrowserFactory([&](const std::vector<std::string>& names, const std::string& title) {
-    handed = names;
-    back = title;
-    return std::make_shared<ui::ViewController>();
-  });
+  XRReadingViewController::setPhotoBrowserFactory(
+      [&](const std::vector<std::string>& names, const std::string& title, std::function<void()>) {
+        handed = names;
+        back = title;
+        return XRReadingViewController::PhotoBrowserPage{std::make_shared<ui::ViewController>(), nullptr};
+      });
   reader->gotoPhotoBlowser();
   XRReadingViewController::setPhotoBrowserFactory(nullptr);
   ASSERT_EQ(handed.size(), 25u);
@@ -403,6 +410,58 @@ TEST_F(ReaderOlderPanels, GalleryNamesItsPhotosByScreenAndPushesTheRegisteredBro
   EXPECT_EQ(handed[14], "15_15");
   EXPECT_EQ(back, chapterTitle(0));
   EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+TEST_F(ReaderOlderPanels, TheGalleryShowsTheBarsHoldsTheNextPageAsideAndPutsItBackWhenItCloses) {
+  useScreen(375, 667);
+  registerImplementations();  // the application's own gallery
+  JWNetworkStatusManagement::setStatusReader([] { return 2u; });
+  ASSERT_TRUE(openMaker());
+  ASSERT_TRUE(settle());
+  auto next = reader->nextTextView();
+  ASSERT_TRUE(next);
+  ASSERT_EQ(next->superview(), reader->view());
+  auto& statusBar = ui::StatusBar::shared();
+
+  reader->gotoPhotoBlowser();
+  auto browser = std::dynamic_pointer_cast<QGPhotoBrowser>(nav->topViewController());
+  ASSERT_TRUE(browser);
+  std::weak_ptr<void> photos = reader->photoSource();
+  ASSERT_FALSE(photos.expired());
+  EXPECT_EQ(browser->numberOfPhotos(), 25u);
+  EXPECT_EQ(browser->backButtonTitle(), chapterTitle(0));
+  // 0.1 s after the push the bars show; the next page stays until 0.5 s.
+  runFor(0.15);
+  EXPECT_FALSE(nav->isNavigationBarHidden());
+  EXPECT_FALSE(statusBar.isHidden());
+  EXPECT_EQ(next->superview(), reader->view());
+  runFor(0.45);
+  EXPECT_EQ(reader->tmpTextView(), next);
+  EXPECT_FALSE(next->superview());
+  ui().screenshot("reader-gallery-open");
+
+  // Closed: the bars go at once, the next page is back below the pull-down mark 0.2 s later,
+  // and the browser's photos are let go with the browser.
+  nav->popViewControllerAnimated(true);
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  EXPECT_TRUE(statusBar.isHidden());
+  EXPECT_EQ(reader->tmpTextView(), next);
+  runFor(0.6);
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  EXPECT_TRUE(statusBar.isHidden());
+  EXPECT_FALSE(reader->tmpTextView());
+  EXPECT_EQ(reader->nextTextView(), next);
+  ASSERT_EQ(next->superview(), reader->view());
+  const auto& layers = reader->view()->subviews();
+  auto at = [&](const ui::View* v) {
+    return std::find_if(layers.begin(), layers.end(), [&](const auto& s) { return s.get() == v; }) - layers.begin();
+  };
+  EXPECT_LT(at(next.get()), at(reader->addMarkView().get()));
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_FALSE(reader->browser());
+  browser.reset();
+  EXPECT_TRUE(photos.expired()) << "the closed gallery's photos are still kept";
+  ui().screenshot("reader-gallery-closed");
 }
 
 }  // namespace

@@ -454,6 +454,13 @@ TEST_F(ShellTest, PushOfOtherKindsOnlyShowsItsText) {
       {"another pushtype", {{"aps", {{"alert", "公告"}}}, {"params", {{"pushtype", 3}}}}, true},
       {"no params", {{"aps", {{"alert", "公告"}}}}, true},
       {"no aps", {{"params", {{"pushtype", 0}, {"bookid", 1}}}}, false},
+      // Kinds that no 64-bit integer holds, and a text, are no book push.
+      {"a huge pushtype", {{"aps", {{"alert", "公告"}}}, {"params", {{"pushtype", 1e300}, {"bookid", 1}}}}, true},
+      {"a huge negative pushtype",
+       {{"aps", {{"alert", "公告"}}}, {"params", {{"pushtype", -1e300}, {"bookid", 1}}}},
+       true},
+      {"the fuzzed pushtype", {{"aps", {{"alert", "公告"}}}, {"params", {{"pushtype", 2.2e34}, {"bookid", 1}}}}, true},
+      {"a text pushtype", {{"aps", {{"alert", "公告"}}}, {"params", {{"pushtype", "3"}, {"bookid", 1}}}}, true},
   };
   markLaunchedBefore();
   auto app = launch();
@@ -470,6 +477,14 @@ TEST_F(ShellTest, PushOfOtherKindsOnlyShowsItsText) {
     }
     EXPECT_FALSE(rootOf(*app)->navigationController()->presentedViewController());
   }
+  // From the background, a pushtype that no integer holds opens no book page either.
+  auto& application = ui::Application::shared();
+  application.enterBackground();
+  application.receiveRemoteNotification(
+      base::Json{{"aps", {{"alert", "公告"}}}, {"params", {{"pushtype", 2.2e34}, {"bookid", 1}}}});
+  application.enterForeground();
+  runFor(0.5);
+  EXPECT_FALSE(rootOf(*app)->navigationController()->presentedViewController());
 }
 
 TEST_F(ShellTest, PushRegistrationKeepsTheTokenOutOfTheLogAndSetsTheAlias) {

@@ -140,7 +140,8 @@ bool UserDefaults::boolForKey(const std::string& key) const {
 int64_t UserDefaults::integerForKey(const std::string& key) const {
   std::lock_guard<std::recursive_mutex> lock(impl_->m);
   auto n = impl_->number(key);
-  return n ? static_cast<int64_t>(*n) : 0;
+  // A value no 64-bit integer holds (a damaged file) reads as 0.
+  return n && *n > -9.0e18 && *n < 9.0e18 ? static_cast<int64_t>(*n) : 0;
 }
 double UserDefaults::doubleForKey(const std::string& key) const {
   std::lock_guard<std::recursive_mutex> lock(impl_->m);
@@ -149,7 +150,8 @@ double UserDefaults::doubleForKey(const std::string& key) const {
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
   std::lock_guard<std::recursive_mutex> lock(impl_->m);
   if (auto v = impl_->find(key, "string"); v && v->is_string()) return v->get<std::string>();
-  if (auto v = impl_->find(key, "int"); v && v->is_number()) return std::to_string(v->get<int64_t>());
+  if (auto v = impl_->find(key, "int"); v && v->is_number_integer()) return v->dump();
+  if (auto v = impl_->find(key, "int"); v && v->is_number()) return std::to_string(integerForKey(key));
   return std::nullopt;
 }
 std::optional<double> UserDefaults::dateForKey(const std::string& key) const {
@@ -167,7 +169,8 @@ std::optional<std::string> UserDefaults::dataForKey(const std::string& key) cons
   }
   if (v->is_object() && v->contains("bytes") && (*v)["bytes"].is_array()) {
     std::string out;
-    for (auto& c : (*v)["bytes"]) out += static_cast<char>(c.get<int>());
+    for (auto& c : (*v)["bytes"])
+      if (c.is_number_integer()) out += static_cast<char>(c.get<int64_t>());
     return out;
   }
   return std::nullopt;

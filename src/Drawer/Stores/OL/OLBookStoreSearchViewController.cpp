@@ -61,8 +61,8 @@ std::vector<gfx::Rect> KeyItemsView::layoutTags(const std::vector<double>& wordW
   int line = 1;
   double x = 0;
   for (const double w : wordWidths) {
-    // A word too wide for any line keeps the line it starts, so no line stays empty.
-    if (x > 0 && x + w + 16 > width - 20) {
+    // Any word that does not fit opens a new line, the first one too.
+    if (x + w + 16 > width - 20) {
       ++line;
       x = 0;
     }

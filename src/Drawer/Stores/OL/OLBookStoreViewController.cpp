@@ -111,12 +111,12 @@ std::shared_ptr<ui::NavigationController> OLBookStoreRankListViewController::nav
 void OLBookStoreRankListViewController::viewDidLoad() {
   XRBookStoreBaseViewController::viewDidLoad();
   view()->setBackgroundColor(UIColorManage::getTableBackColor());
-  if (auto v = std::dynamic_pointer_cast<XRBookStoreBaseView>(view())) v->setTopInset(kPageTopBars);
-  if (auto t = tableView()) {
-    t->registerCellClass<OLBookStoreRankCell>(OLBookStoreRankCell::kReuseIdentifier);
-    // The tab bar covers the table's last 49 points.
-    t->setContentInset({0, 0, 49, 0});
+  if (auto v = std::dynamic_pointer_cast<XRBookStoreBaseView>(view())) {
+    v->setTopInset(kPageTopBars);
+    // The table ends where the tab bar begins, so its last row can be scrolled into view.
+    v->setBottomInset(ui::TabBar::kHeight);
   }
+  if (auto t = tableView()) t->registerCellClass<OLBookStoreRankCell>(OLBookStoreRankCell::kReuseIdentifier);
 }
 
 void OLBookStoreRankListViewController::viewWillDisappear(bool animated) {

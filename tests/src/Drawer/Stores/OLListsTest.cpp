@@ -9,6 +9,8 @@
 
 #include <chrono>
 
+#include <standin/Catalogue.h>
+
 #include "Drawer/Stores/OL/OLBSBookSummaryCell.h"
 #include "OnlineSources/Records/YSBookDetail.h"
 #include "Drawer/Stores/OL/OLBookStoreBookListViewController.h"
@@ -16,6 +18,7 @@
 #include "Drawer/Stores/OL/OLBookStoreDetailViewController.h"
 #include "Drawer/Stores/OL/OLBookStoreRankViewController.h"
 #include "Drawer/Stores/OL/OLBookStoreSearchViewController.h"
+#include "Drawer/Stores/Requests/ZSRankListManage.h"
 #include "OnlineSources/Records/ZSRank.h"
 #include "Store/StoreCoverLoader.h"
 #include "Store/Records/VQBook.h"
@@ -229,12 +232,49 @@ TEST_F(OLListsTest, TheZSSearchListsItsResultsOrSaysThereAreNone) {
   EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
 
+// No screen makes the hot list; made against the stand-in it lists the books of the ZS
+// service's hot ranking, in its order, once the ranking holder knows that ranking.
+TEST_F(OLListsTest, TheHotListShowsTheBooksOfTheServicesHotRanking) {
+  auto& rankings = ZSRankListManage::shareManger();
+  ASSERT_TRUE(waitFor([&] { return rankings.getHotRank() != nullptr; }));
+  const std::string hotId = rankings.getHotRank()->rankId();
+  const auto& catalogue = standin::storeCatalogue();
+  ASSERT_TRUE(catalogue.rankingBooks.count(hotId));
+  std::vector<std::string> expected;
+  for (size_t i : catalogue.rankingBooks.at(hotId)) expected.push_back(catalogue.books[i]["title"].get<std::string>());
+
+  auto hot = std::make_shared<OLBookStoreHotViewController>();
+  showStack(hot);
+  hot->setNavController(nav);
+  ASSERT_TRUE(waitFor([&] { return !hot->dataArray().empty(); }));
+  std::vector<std::string> listed;
+  for (const auto& row : hot->dataArray()) listed.push_back(row->title());
+  EXPECT_EQ(listed, expected);
+  EXPECT_TRUE(hot->isEnd());
+  EXPECT_EQ(hot->tableView()->numberOfRowsInSection(0), static_cast<int>(expected.size()));
+  ui().advance(0.3);
+  EXPECT_TRUE(ui().findByText(expected[0]));
+  ui().screenshot("ol-hot-list");
+  // A row opens the book page on the given stack.
+  hot->dataSelectActionAtIndexPath({0, 0});
+  ui().advance(0.5);
+  EXPECT_TRUE(std::dynamic_pointer_cast<OLBookStoreDetailViewController>(nav->topViewController()));
+}
+
 TEST_F(OLListsTest, TagsWrapAtTheViewsWidth) {
-  auto rects = KeyItemsView::layoutTags({100, 100, 100}, 320);
-  ASSERT_EQ(rects.size(), 3u);
-  EXPECT_EQ(rects[0], gfx::Rect(10, 0, 116, 30));
-  EXPECT_EQ(rects[1], gfx::Rect(130, 0, 116, 30));
-  EXPECT_EQ(rects[2], gfx::Rect(10, 40, 116, 30));
+  struct Case {
+    std::vector<double> widths;
+    std::vector<gfx::Rect> tags;
+  };
+  for (const auto& c : std::vector<Case>{
+           {{100, 100, 100}, {{10, 0, 116, 30}, {130, 0, 116, 30}, {10, 40, 116, 30}}},
+           // 284 + 16 = 300 is the widest tag a 320-point line holds.
+           {{284, 10}, {{10, 0, 300, 30}, {10, 40, 26, 30}}},
+           // A first word wider than width - 36 opens line 2 at once.
+           {{285, 10}, {{10, 40, 301, 30}, {10, 80, 26, 30}}},
+       }) {
+    EXPECT_EQ(KeyItemsView::layoutTags(c.widths, 320), c.tags) << c.widths[0];
+  }
   auto tags = KeyItemsView::create(320);
   EXPECT_EQ(tags->linesNeedInView(), 0);
   EXPECT_EQ(tags->caculateViewHeight(), 0);

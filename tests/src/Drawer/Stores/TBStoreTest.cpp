@@ -14,6 +14,7 @@
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Store/StoreLook.h"
+#include "Store/StoreRequests.h"
 #include "base/Notifications.h"
 #include "src/Drawer/Stores/StoresTestSupport.h"
 
@@ -320,6 +321,39 @@ TEST_F(TBStoreTest, FocusingTheSearchMovesItsBarUpUnderTheStatusBar) {
   ui().advance(0.5);
   EXPECT_FALSE(nav->isNavigationBarHidden());
   EXPECT_DOUBLE_EQ(top(), 64);
+}
+
+// No screen makes the plain result list; made with a search's books from the stand-in, it lists
+// them one row each and a tapped row puts its book on the shelf.
+TEST_F(TBStoreTest, ThePlainResultListShowsTheBooksItIsGivenAndATapShelvesOne) {
+  setStoreReview(true);
+  auto search = VQOLSearchRequest::create("星河", 10, true);
+  ASSERT_TRUE(run(search));
+  auto found = search->books();
+  ASSERT_TRUE(found);
+  ASSERT_GE(found->size(), 2u);
+  TBSearchListViewController::Books books;
+  for (const auto& b : *found) books.push_back(std::dynamic_pointer_cast<VQOLBook>(b));
+  auto list = std::make_shared<TBSearchListViewController>();
+  list->setBookArray(books);
+  list->setNavTitle("搜索结果");
+  showStack(list);
+  auto table = list->tableView();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->numberOfRowsInSection(0), static_cast<int>(books.size()));
+  EXPECT_TRUE(ui().findByText("搜索结果"));
+  EXPECT_TRUE(ui().findByText(books[0]->title()));
+  EXPECT_TRUE(ui().findByText(books[1]->title()));
+  ui().screenshot("tb-search-list");
+
+  JWBookManager::manager().deleteAllBook();
+  list->tableViewDidSelectRowAtIndexPath(*table, {0, 1});
+  EXPECT_TRUE(JWBookManager::manager().getBookFromBookId(books[1]->bookId()));
+  EXPECT_EQ(JWBookManager::manager().bookCount(), 1);
+  EXPECT_EQ(addNotices, 1);
+  list->doBack();
+  ui().advance(0.5);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 TEST_F(TBStoreTest, TheRootShowsTheRankingsFirstAndChangesTabsOnlyForAnotherTab) {

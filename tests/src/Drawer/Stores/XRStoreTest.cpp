@@ -244,4 +244,28 @@ TEST_F(XRStoreTest, TheOLRootLoadsItsRankingsAndIgnoresATapOnTheTabInFront) {
   EXPECT_EQ(nav->viewControllers().size(), 3u);
 }
 
+// The rankings' table runs under the tab bar; scrolled to its end, the last row stands clear of it.
+TEST_F(XRStoreTest, TheOLRankingsLastRowScrollsClearOfTheTabBar) {
+  auto store = std::make_shared<OLBookStoreViewController>();
+  showStack(store);
+  auto ranks = store->rankListViewController();
+  ASSERT_TRUE(waitFor([&] { return ranks->sectionArray().size() == 2; }));
+  auto table = ranks->tableView();
+  ui().window()->layoutIfNeeded();
+  ASSERT_GT(table->contentSize().height, table->bounds().height()) << "too few rows to reach the tab bar";
+  for (int i = 0; i < 6; ++i) {
+    ui().drag({187, 560}, {187, 120}, 0.3, 12);
+    ui().advance(1.0);
+  }
+  ui().advance(1.0);
+  const int section = table->numberOfSections() - 1;
+  const ui::IndexPath last{section, table->numberOfRowsInSection(section) - 1};
+  const gfx::Rect row = table->convertRectTo(table->rectForRowAtIndexPath(last), nullptr);
+  auto bar = store->tabBarController()->tabBar();
+  const gfx::Rect tabs = bar->convertRectTo(bar->bounds(), nullptr);
+  EXPECT_GT(row.maxY(), tabs.minY() - 60) << "not scrolled to the end";
+  EXPECT_LE(row.maxY(), tabs.minY() + 0.5);
+  ui().screenshot("ol-rankings-end");
+}
+
 }  // namespace

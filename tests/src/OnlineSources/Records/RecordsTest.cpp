@@ -2,6 +2,7 @@
 
 #include "OnlineSources/Records/VQOLBookChapter.h"
 #include "OnlineSources/Records/VQOLBookDetail.h"
+#include "OnlineSources/Records/VQOLBookSite.h"
 #include "OnlineSources/Records/VQOLBookText.h"
 #include "OnlineSources/Records/VQOLBookToc.h"
 #include "OnlineSources/Records/VQOLBookUpdateInfo.h"
@@ -37,6 +38,45 @@ TEST_F(OnlineRecords, MakerBookIdIsPrefixedAndItsWrittenFormReadsBackToTheSameBo
   EXPECT_EQ(back->bookId(), "vq_123");
 
   EXPECT_FALSE(JWBaseDataObject::withDictionary<VQOLBook>(json::object())->isSerial());
+}
+
+// Numbers from the server that no 64-bit integer holds are read without undefined conversions.
+TEST_F(OnlineRecords, AMakerBookIdBeyondTheIntegerRangeReadsAsZero) {
+  struct Case {
+    json id;
+    std::string bookId;
+  };
+  for (const auto& c : std::vector<Case>{{1e300, "vq_0"}, {-1e300, "vq_0"}, {"1e300", "vq_1e300"}, {42.0, "vq_42"}})
+    EXPECT_EQ(JWBaseDataObject::withDictionary<VQOLBook>(json{{"_id", c.id}})->bookId(), c.bookId) << c.id;
+}
+
+TEST_F(OnlineRecords, ASiteIdOrChapterCountBeyondTheIntegerRangeIsNoNumber) {
+  struct Case {
+    json value;
+    std::string sId;
+    uint64_t chapterCount;
+  };
+  for (const auto& c : std::vector<Case>{{1e300, "0", 7}, {-1e300, "0", 7}, {"1e300", "", 7}, {12.0, "12", 12}}) {
+    auto site = JWBaseDataObject::withDictionary<VQOLBookSite>(json{{"id", c.value}});
+    EXPECT_EQ(site->sId(), c.sId) << c.value;
+    VQOLBookSite counted;
+    counted.setChapterCount(7);
+    counted.initWithDictionary(json{{"chapter_count", c.value}});
+    EXPECT_EQ(counted.chapterCount(), c.chapterCount) << c.value;
+  }
+}
+
+TEST_F(OnlineRecords, ABookFileSizeBeyondTheIntegerRangeIsNoNumber) {
+  struct Case {
+    json value;
+    uint64_t size;
+  };
+  for (const auto& c : std::vector<Case>{{1e300, 5}, {-1e300, 5}, {"1e300", 5}, {2048.0, 2048}}) {
+    VQBookDetail detail;
+    detail.setBookSize(5);
+    detail.initWithDictionary(json{{"filesize", c.value}});
+    EXPECT_EQ(detail.bookSize(), c.size) << c.value;
+  }
 }
 
 TEST_F(OnlineRecords, LatestSiteIsTheFirstOfTheLatestTimesAndUnreadableTimesNeverWin) {
