@@ -18,11 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void notFound(net::ServerResponse& out) {
-  out.status = 404;
-  out.body = "not found";
-}
-
 // The library and the shelf live on the main thread.
 void libraryChanged(std::function<void()> change) {
   base::async(base::Queue::Main, [change = std::move(change)] {
@@ -87,7 +82,7 @@ void MyHTTPConnection::install(TransferServer& transfer) {
     if (!server->authorize(r, out)) return;
     const std::string name = r.matches.at(1);
     fs::path file = TransferServer::fileInFolder(folder, name);
-    if (file.empty() || !isBookName(name)) return notFound(out);
+    if (file.empty() || !isBookName(name)) return TransferServer::notFound(out);
     std::error_code ec;
     if (!fs::remove(file, ec)) {
       base::logError("wifi transfer: cannot delete " + name);

@@ -33,7 +33,7 @@ std::string hostOf(const std::string& header) {
   return textutil::lower(host);
 }
 
-bool sameText(const std::string& a, const std::string& b) {
+bool sameCode(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   unsigned diff = 0;
   for (size_t i = 0; i < a.size(); ++i) diff |= unsigned(a[i] ^ b[i]);
@@ -210,6 +210,11 @@ fs::path TransferServer::fileInFolder(const fs::path& folder, const std::string&
   return fs::is_regular_file(fs::symlink_status(file, ec)) ? file : fs::path();
 }
 
+void TransferServer::notFound(net::ServerResponse& response) {
+  response.status = 404;
+  response.body = "not found";
+}
+
 std::string TransferServer::makeAccessCode() {
   std::random_device device;  // the system's random source
   std::uniform_int_distribution<int> digit(0, 9);
@@ -254,7 +259,7 @@ bool TransferServer::authorize(const net::ServerRequest& request, net::ServerRes
   if (!hostAllowed(request, response)) return false;
   auto given = request.header("X-Access-Code");
   if (!given) given = request.param("k");
-  if (given && !code_.empty() && sameText(*given, code_)) return true;
+  if (given && !code_.empty() && sameCode(*given, code_)) return true;
   response.status = 403;
   response.body = "access code needed";
   return false;

@@ -35,11 +35,6 @@ std::shared_ptr<ui::Label> centredLabel(double size, const char* colour, const s
   return label;
 }
 
-void notFound(net::ServerResponse& out) {
-  out.status = 404;
-  out.body = "not found";
-}
-
 fs::path fontFolder() { return JWFontManager::sharedManager().localTtfDirectory(); }
 
 }  // namespace
@@ -87,7 +82,7 @@ void XRResHTTPConnection::install(TransferServer& transfer) {
     if (!server->authorize(r, out)) return;
     const std::string name = r.matches.at(1);
     fs::path file = TransferServer::fileInFolder(folder, name);
-    if (file.empty() || !isFontName(name)) return notFound(out);
+    if (file.empty() || !isFontName(name)) return TransferServer::notFound(out);
     // The register lives on the main thread; the answer waits for its word.
     int32_t result = -1;
     bool removedPlainFile = false;
