@@ -23,8 +23,6 @@ constexpr const char* kVerdictKey = "adRemvoeKey";
 // A period of this length or more, reached by extending, becomes permanent.
 constexpr double kPermanentAfter = 6048000;
 
-base::UserDefaults& defaults() { return base::UserDefaults::standard(); }
-
 }  // namespace
 
 XRAdShowManage& XRAdShowManage::shareManage() {
@@ -41,7 +39,7 @@ XRAdShowManage::XRAdShowManage() {
     base::logError("ad-free: cannot create " + folder);
   loadRecords();
   refreshReadingRecord();
-  defaults().remove(kUserIdKey);
+  base::UserDefaults::standard().remove(kUserIdKey);
 }
 
 XRAdShowManage::~XRAdShowManage() {
@@ -104,8 +102,8 @@ void XRAdShowManage::inviteCodeAnswered(const VQInviteCodeRequest& request) {
   auto code = request.inviteCode();
   if (!code) return;
   if (code->status() == 0) {
-    defaults().setString(kUserIdKey, code->inviteCode());
-    defaults().setInteger(kRemoveTypeKey, code->adShowType());
+    base::UserDefaults::standard().setString(kUserIdKey, code->inviteCode());
+    base::UserDefaults::standard().setInteger(kRemoveTypeKey, code->adShowType());
   }
   if (getUserId()) {
     inviteRetries_ = 0;
@@ -126,11 +124,11 @@ void XRAdShowManage::periodAnswered(const VQAdRemoveTimeRequest* request) {
       adRemoveObj_ = std::move(period);
       const auto& a = *adRemoveObj_;
       const bool adFree = a.status() == 0 && a.startTime() <= a.curTime() && a.curTime() <= a.endTime();
-      defaults().setBool(kVerdictKey, adFree);
+      base::UserDefaults::standard().setBool(kVerdictKey, adFree);
       verdict_ = adFree ? Verdict::AdFree : Verdict::NotAdFree;
     }
   }
-  defaults().synchronize();
+  base::UserDefaults::standard().synchronize();
   base::NotificationCenter::defaultCenter().post(notify::kAdRemoveUpdateFinished);
 }
 
@@ -139,13 +137,15 @@ void XRAdShowManage::periodAnswered(const VQAdRemoveTimeRequest* request) {
 bool XRAdShowManage::isAdRemove() const {
   if (!ToolUtility::bAppstoreOnline()) return false;
   if (verdict_ != Verdict::None) return verdict_ == Verdict::AdFree;
-  return defaults().boolForKey(kVerdictKey);
+  return base::UserDefaults::standard().boolForKey(kVerdictKey);
 }
 
-int64_t XRAdShowManage::getAdShowType() const { return defaults().integerForKey(kRemoveTypeKey) == 10 ? 10 : 0; }
+int64_t XRAdShowManage::getAdShowType() const {
+  return base::UserDefaults::standard().integerForKey(kRemoveTypeKey) == 10 ? 10 : 0;
+}
 
 std::optional<std::string> XRAdShowManage::getUserId() const {
-  auto id = defaults().stringForKey(kUserIdKey);
+  auto id = base::UserDefaults::standard().stringForKey(kUserIdKey);
   if (!id || id->size() < 3) return std::nullopt;
   return id;
 }

@@ -24,7 +24,6 @@ namespace {
 base::SharedSlot<XRAdvertiseAppManage> gXRAdvertiseAppManageSlot;
 
 // The maker's own reader never advertises itself.
-constexpr const char* kOwnAppId = "nokaru_rd1";
 
 }  // namespace
 
@@ -89,7 +88,7 @@ void XRAdvertiseAppManage::requestCompleted(const std::shared_ptr<JWRequest>& re
   if (!request || request != request_) return;
   apps_.clear();
   for (auto& app : request_->advertiseApps())
-    if (app->appId() != kOwnAppId) apps_.push_back(std::move(app));
+    if (app->appId() != VQAdvertiseApp::kOwnAppId) apps_.push_back(std::move(app));
   // A finished request has nothing left to cancel (not even at the process's end).
   request_.reset();
 }

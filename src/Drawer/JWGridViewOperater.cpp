@@ -19,10 +19,6 @@ namespace {
 
 constexpr const char* kCellIdentifier = "cell";
 
-void setDrawerGesture(bool on) {
-  if (auto services = AppServices::current()) services->setCanOpenDrawer(on);
-}
-
 std::shared_ptr<ui::View> appWindow() {
   auto services = AppServices::current();
   return services ? services->window() : nullptr;

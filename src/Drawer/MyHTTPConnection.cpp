@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void notFound(net::ServerResponse& out) {
-  out.status = 404;
-  out.body = "not found";
-}
-
 // The library and the shelf live on the main thread.
 void libraryChanged(std::function<void()> change) {
   base::async(base::Queue::Main, [change = std::move(change)] {
@@ -118,7 +113,7 @@ void MyHTTPConnection::install(TransferServer& transfer) {
     const std::string name = r.matches.at(1);
     if (!TransferServer::refuseNonUtf8(name, out)) return;
     fs::path file = TransferServer::fileInFolder(folder, name);
-    if (file.empty() || !isBookName(name)) return notFound(out);
+    if (file.empty() || !isBookName(name)) return TransferServer::notFound(out);
     std::error_code ec;
     if (!fs::remove(file, ec)) {
       base::logError("wifi transfer: cannot delete " + name);

@@ -7,6 +7,7 @@
 #include "Store/JWDownloader.h"
 #include "Store/XRBookDetailViewController.h"
 #include "Utilites/AppServices.h"
+#include "Utilites/TextHelpers.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIImageEx.h"
 #include "base/Bundle.h"
@@ -24,17 +25,6 @@
 namespace {
 
 constexpr const char* kEvaluateCheckDate = "evaluateCheckDate";
-
-void setDrawerGesture(bool on) {
-  if (auto services = AppServices::current()) services->setCanOpenDrawer(on);
-}
-
-std::string formatted(const std::string& format, const std::string& value) {
-  std::string out = format;
-  size_t at = out.find("%@");
-  if (at != std::string::npos) out.replace(at, 2, value);
-  return out;
-}
 
 }  // namespace
 
@@ -244,8 +234,9 @@ void RootViewController::checkEvaluate() {
   }
   if (now - *since < kRatePromptInterval) return;
   const std::string name = appDisplayName();
-  auto alert = std::make_shared<ui::AlertView>(name, formatted(base::Bundle::localizedString("Evaluate Message"), name),
-                                               "下次吧", std::vector<std::string>{"好的"});
+  auto alert = std::make_shared<ui::AlertView>(
+      name, textutil::formatted(base::Bundle::localizedString("Evaluate Message"), name), "下次吧",
+      std::vector<std::string>{"好的"});
   alert->cancelAction = [] { base::UserDefaults::standard().setDate(kEvaluateCheckDate, base::Clock::wallNow()); };
   alert->otherAction = [](int) {
     ui::Application::shared().openURL(XRBookDetailViewController::reviewURL());

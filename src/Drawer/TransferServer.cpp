@@ -36,7 +36,7 @@ std::string hostOf(const std::string& header) {
   return textutil::lower(host);
 }
 
-bool sameText(const std::string& a, const std::string& b) {
+bool sameCode(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   unsigned diff = 0;
   for (size_t i = 0; i < a.size(); ++i) diff |= unsigned(a[i] ^ b[i]);
@@ -262,6 +262,11 @@ fs::path TransferServer::fileInFolder(const fs::path& folder, const std::string&
   return fs::is_regular_file(fs::symlink_status(file, ec)) ? file : fs::path();
 }
 
+void TransferServer::notFound(net::ServerResponse& response) {
+  response.status = 404;
+  response.body = "not found";
+}
+
 std::string TransferServer::makeAccessCode() {
   std::random_device device;  // the system's random source
   std::uniform_int_distribution<int> digit(0, 9);
@@ -326,7 +331,7 @@ bool TransferServer::authorize(const net::ServerRequest& request, net::ServerRes
   {
     std::lock_guard<std::mutex> lock(guard_);
     if (code_.empty()) return refuse();
-    if (auto cookie = request.header("Cookie"); cookie && sameText(cookieValue(*cookie, kCookieName), pass_))
+    if (auto cookie = request.header("Cookie"); cookie && sameCode(cookieValue(*cookie, kCookieName), pass_))
       return true;
     auto given = request.header("X-Access-Code");
     if (!given) given = request.param("k");
@@ -340,7 +345,7 @@ bool TransferServer::authorize(const net::ServerRequest& request, net::ServerRes
       response.body = "too many wrong access codes; try again later";
       return false;
     }
-    if (sameText(*given, code_)) {
+    if (sameCode(*given, code_)) {
       peer = Peer{};
       std::string cookie = kCookieName;
       cookie.append("=").append(pass_).append("; Path=/; HttpOnly; SameSite=Strict");

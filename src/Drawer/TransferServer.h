@@ -98,6 +98,8 @@ class TransferServer {
   // The folder of the script and style every transfer page loads.
   static std::filesystem::path sharedPageRoot();
   static std::string makeAccessCode();
+  // Fills the 404 answer ("not found") of a route that has nothing at its path.
+  static void notFound(net::ServerResponse& response);
   static int configuredPort();
   static uint64_t uploadLimitBytes();
 

@@ -38,15 +38,7 @@
 #include "Utilites/TextHelpers.h"
 #include "Utilites/NotificationNames.h"
 
-namespace {
-
-void setDrawerGesture(bool on) {
-  if (auto services = AppServices::current()) services->setCanOpenDrawer(on);
-}
-
-std::string localized(const char* key) { return base::Bundle::localizedString(key); }
-
-}  // namespace
+using textutil::localized;
 
 XRBookShelfViewController::XRBookShelfViewController() = default;
 

@@ -11,6 +11,7 @@
 #include "ReadCore/Library/XRBook.h"
 #include "Store/JWDownloader.h"
 #include "Utilites/AppServices.h"
+#include "Utilites/TextHelpers.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "base/Bundle.h"
 #include "base/Dispatch.h"
@@ -23,21 +24,7 @@
 #include "Utilites/UIImageEx.h"
 #include "Utilites/NotificationNames.h"
 
-namespace {
-
-void setDrawerGesture(bool on) {
-  if (auto services = AppServices::current()) services->setCanOpenDrawer(on);
-}
-
-std::string localized(const char* key) { return base::Bundle::localizedString(key); }
-
-std::string formatted(const std::string& format, const std::string& value) {
-  std::string out = format;
-  if (auto at = out.find("%@"); at != std::string::npos) out.replace(at, 2, value);
-  return out;
-}
-
-}  // namespace
+using textutil::localized;
 
 void XRBookShelfViewController::exitShelfEdit() {
   if (auto shelf = shelfView(); shelf && shelf->getShelfEditMode()) shelf->doEdit();
@@ -238,8 +225,8 @@ void XRBookShelfViewController::xrBookShelfListViewShelfSelected(XRBookShelfList
     }
     if (auto host = view())
       JWAnimationView::animationWithMessage(
-          formatted(localized("Selected books have been put in %@ Category"), shelf.shelfName()), *host, false, true,
-          2.0);
+          textutil::formatted(localized("Selected books have been put in %@ Category"), shelf.shelfName()), *host,
+          false, true, 2.0);
     if (auto shelfV = shelfView()) shelfV->editDone();
   } else {
     shelfItem_ = std::make_shared<VQBookShelfItem>(shelf);

@@ -28,10 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void setDrawerGesture(bool on) {
-  if (auto services = AppServices::current()) services->setCanOpenDrawer(on);
-}
-
 bool isBookEntry(const std::string& name) {
   const std::string lower = textutil::lower(name);
   auto endsWith = [&](const char* suffix) {

@@ -13,6 +13,8 @@
 #include "OnlineSources/Records/ZSBookSource.h"
 #include "OnlineSources/Records/ZSBookToc.h"
 #include "ReadCore/Library/JWBookManager.h"
+#include "Utilites/TextHelpers.h"
+#include "Utilites/UIDeviceResolutions.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "base/Bundle.h"
@@ -27,10 +29,6 @@
 #include "ui/TableViewCell.h"
 
 namespace {
-
-bool isPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
-
-std::string loc(const char* key) { return base::Bundle::localizedString(key); }
 
 std::string displayName() { return base::Bundle::infoString("CFBundleDisplayName"); }
 
@@ -89,7 +87,7 @@ void OLBookSourceView::setLeftBtn() {
   title->setTextColor(gfx::Color::white());
   title->setFont(gfx::Font::boldSystemFont(22));
   title->setTextAlignment(gfx::TextAlignment::Center);
-  title->setText(loc("Book Resource"));
+  title->setText(textutil::localized("Book Resource"));
 
   auto item = std::make_shared<ui::NavigationItem>();
   item->setTitleView(title);
@@ -198,8 +196,8 @@ void OLBookSourceView::sourceListArrived(const std::shared_ptr<JWRequest>& reque
 
 void OLBookSourceView::sourceListFailed() {
   stopLoadingAnimation();
-  auto alert = std::make_shared<ui::AlertView>(displayName(), kListFailedMessage, loc("Cancel"),
-                                               std::vector<std::string>{loc("OK")});
+  auto alert = std::make_shared<ui::AlertView>(displayName(), kListFailedMessage, textutil::localized("Cancel"),
+                                               std::vector<std::string>{textutil::localized("OK")});
   std::weak_ptr<OLBookSourceView> weak = self();
   alert->otherAction = [weak](int) {
     if (auto picker = weak.lock()) picker->getBookSource();
@@ -218,7 +216,7 @@ int OLBookSourceView::tableViewNumberOfRowsInSection(ui::TableView&, int) {
 }
 
 std::optional<double> OLBookSourceView::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-  return isPad() ? 120.0 : 60.0;
+  return onPad() ? 120.0 : 60.0;
 }
 
 std::shared_ptr<ui::TableViewCell> OLBookSourceView::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -234,7 +232,7 @@ std::shared_ptr<ui::TableViewCell> OLBookSourceView::tableViewCellForRowAtIndexP
   const bool current = selectedSourceId_ && *selectedSourceId_ == sourceIdAt(row);
   cell->setAccessoryType(current ? ui::TableViewCellAccessoryType::Checkmark
                                  : ui::TableViewCellAccessoryType::DisclosureIndicator);
-  if (isPad()) {
+  if (onPad()) {
     cell->textLabel()->setFont(gfx::Font::systemFont(30));
     cell->detailTextLabel()->setFont(gfx::Font::systemFont(22));
   }
@@ -294,8 +292,8 @@ void OLBookSourceView::tocArrived(const std::shared_ptr<JWRequest>& request) {
 
 void OLBookSourceView::tocFailed() {
   stopLoadingAnimation();
-  auto alert =
-      std::make_shared<ui::AlertView>(displayName(), kSourceFailedMessage, loc("OK"), std::vector<std::string>{});
+  auto alert = std::make_shared<ui::AlertView>(displayName(), kSourceFailedMessage, textutil::localized("OK"),
+                                               std::vector<std::string>{});
   alert->show();
 }
 

@@ -7,8 +7,10 @@
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Utilites/JWBaseDataObject.h"
+#include "Utilites/TextHelpers.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
+#include "Utilites/UIDeviceResolutions.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/PageLook.h"
 #include "base/Bundle.h"
@@ -22,10 +24,6 @@
 
 namespace {
 
-bool swapOnPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
-
-std::string swapText(const char* key) { return base::Bundle::localizedString(key); }
-
 std::string countText(int64_t done, int64_t total) { return std::to_string(done) + "/" + std::to_string(total) + "章"; }
 
 gfx::Color buttonTitleColor() { return *UIColorEx::colorWithHexString("23272d"); }
@@ -35,7 +33,7 @@ gfx::Color buttonTitleColor() { return *UIColorEx::colorWithHexString("23272d");
 // ------------------------------------------------------------------------------- the row
 
 OLSwapManageCell::OLSwapManageCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
-    : ui::TableViewCell(style, reuseIdentifier), pad_(swapOnPad()) {
+    : ui::TableViewCell(style, reuseIdentifier), pad_(onPad()) {
   titleLabel_ = std::make_shared<ui::Label>();
   titleLabel_->setTextColor(gfx::Color::black());
   titleLabel_->setFont(gfx::Font::systemFont(pad_ ? 28 : 16));
@@ -110,8 +108,8 @@ void OLSwapManageCell::requestLayoutWithSwapStatus(const std::shared_ptr<OLBookS
   controlBtn_->setEnabled(status->swapStatus != kSwapFinished);
   if (status->swapStatus < kSwapDownloading || status->swapStatus > kSwapFailed) return;
   const auto& texts = kTexts[status->swapStatus - kSwapDownloading];
-  statusLabel_->setText(swapText(texts[0]));
-  controlBtn_->setTitle(swapText(texts[1]));
+  statusLabel_->setText(textutil::localized(texts[0]));
+  controlBtn_->setTitle(textutil::localized(texts[1]));
 }
 
 void OLSwapManageCell::controlBtnClicked() {
@@ -121,19 +119,19 @@ void OLSwapManageCell::controlBtnClicked() {
   switch (status_->swapStatus) {
     case kSwapDownloading:
     case kSwapWaiting:
-      statusLabel_->setText(swapText("Pause"));
-      controlBtn_->setTitle(swapText("Start"));
+      statusLabel_->setText(textutil::localized("Pause"));
+      controlBtn_->setTitle(textutil::localized("Start"));
       queue.pauseSwapingBook(bookId);
       break;
     case kSwapPaused:
     case kSwapFailed:
-      statusLabel_->setText(swapText(queue.isHaveBookDownloading() ? "Waiting" : "Downloading"));
-      controlBtn_->setTitle(swapText("Pause"));
+      statusLabel_->setText(textutil::localized(queue.isHaveBookDownloading() ? "Waiting" : "Downloading"));
+      controlBtn_->setTitle(textutil::localized("Pause"));
       queue.startSwapingBook(bookId);
       break;
     case kSwapFinished:
-      statusLabel_->setText(swapText("Finished"));
-      controlBtn_->setTitle(swapText("Finished"));
+      statusLabel_->setText(textutil::localized("Finished"));
+      controlBtn_->setTitle(textutil::localized("Finished"));
       controlBtn_->setEnabled(false);
       break;
     default:
@@ -195,11 +193,11 @@ std::shared_ptr<ui::TableView> OLSwapManageViewController::table() {
 }
 
 void OLSwapManageViewController::viewDidLoad() {
-  auto label = makePageTitleLabel(swapText("Swap manage"));
+  auto label = makePageTitleLabel(textutil::localized("Swap manage"));
   label->setFrame({0, 0, 200, 34});
   navigationItem().setTitleView(label);
   noSwapLabel_ = std::make_shared<ui::Label>(gfx::Rect(10, 100, view()->bounds().width() - 20, 30));
-  noSwapLabel_->setText(swapText("No swap book"));
+  noSwapLabel_->setText(textutil::localized("No swap book"));
   noSwapLabel_->setTextAlignment(gfx::TextAlignment::Center);
   noSwapLabel_->setTextColor(*UIColorEx::colorWithHexString("d5d5d5"));
   noSwapLabel_->setFont(gfx::Font::systemFont(20));
@@ -223,7 +221,7 @@ void OLSwapManageViewController::setRightButton() {
   auto button = ui::Button::create(ui::ButtonType::Custom);
   button->setBackgroundColor(gfx::Color::clear());
   button->setBounds(gfx::Rect(0, 0, 60, 30));
-  button->setTitle(swapText("Edit"), ui::ControlStateNormal);
+  button->setTitle(textutil::localized("Edit"), ui::ControlStateNormal);
   button->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
   button->setTitleColor(gfx::Color::white().withAlpha(0.7), ui::ControlStateHighlighted);
   std::weak_ptr<OLSwapManageViewController> weak =
@@ -244,7 +242,7 @@ void OLSwapManageViewController::editClicked() {
   auto t = table();
   if (!t) return;
   t->setEditing(!t->isEditing(), true);
-  if (editButton_) editButton_->setTitle(swapText(t->isEditing() ? "Done" : "Edit"), ui::ControlStateNormal);
+  if (editButton_) editButton_->setTitle(textutil::localized(t->isEditing() ? "Done" : "Edit"), ui::ControlStateNormal);
 }
 
 void OLSwapManageViewController::viewWillAppear(bool) {
@@ -270,7 +268,7 @@ void OLSwapManageViewController::reloadView() {
 
 std::optional<double> OLSwapManageViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
                                                                                    const ui::IndexPath&) {
-  return swapOnPad() ? 122 : 62;
+  return onPad() ? 122 : 62;
 }
 
 int OLSwapManageViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {

@@ -6,11 +6,6 @@
 
 namespace readerpanel {
 
-gfx::Font readerFont(double size) {
-  if (auto font = gfx::Font::named(ReadConfigManager::sharManager().getFontName(), size)) return *font;
-  return gfx::Font::systemFont(size);
-}
-
 gfx::Color hexColor(const std::string& hex) { return UIColorEx::colorWithHexString(hex).value_or(gfx::Color::black()); }
 
 bool isNight() { return ReadConfigManager::sharManager().isNeightMode(); }

@@ -3,14 +3,15 @@
 // night-aware image names and the device kind, all read from the reader settings.
 #include <string>
 
+#include "ReadCore/Config/ReadConfigManager.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 
 namespace readerpanel {
 
-// The reader's configured font at `size` (the system font when it cannot be found).
-gfx::Font readerFont(double size);
+// The reader's configured font at `size` (ReadConfigManager.h).
+using ::readerFont;
 // The colour of "rrggbb" text (black when the text is not a colour).
 gfx::Color hexColor(const std::string& hex);
 bool isNight();

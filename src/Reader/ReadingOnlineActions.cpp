@@ -27,12 +27,12 @@
 #include "ui/Window.h"
 #include "Utilites/TextHelpers.h"
 
+using textutil::localized;
+
 namespace {
 
 std::mutex gFactoryMutex;
 ReadingOnlineActions::WebPageFactory gWebPageFactory;
-
-std::string localized(const char* key) { return base::Bundle::localizedString(key); }
 
 // Only web addresses are handed to the web page: a chapter's link comes from the source
 // site's list and may name anything.

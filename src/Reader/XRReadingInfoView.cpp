@@ -10,15 +10,6 @@
 #include "gfx/Font.h"
 #include "gfx/Path.h"
 
-namespace {
-
-gfx::Font readerFont(double size) {
-  if (auto font = gfx::Font::named(ReadConfigManager::sharManager().getFontName(), size)) return *font;
-  return gfx::Font::systemFont(size);
-}
-
-}  // namespace
-
 XRReadingInfoView::XRReadingInfoView(const gfx::Rect& frame) : ui::View(frame) {}
 
 std::shared_ptr<XRReadingInfoView> XRReadingInfoView::create(const gfx::Rect& frame) {

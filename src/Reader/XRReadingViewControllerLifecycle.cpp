@@ -30,7 +30,7 @@
 
 namespace {
 
-void showAlert(const std::string& message, const std::string& button) {
+void showDisplayNameAlert(const std::string& message, const std::string& button) {
   auto alert = std::make_shared<ui::AlertView>(base::Bundle::infoString("CFBundleDisplayName"), message, button,
                                                std::vector<std::string>{});
   alert->show();
@@ -112,7 +112,8 @@ void XRReadingViewController::viewDidAppear(bool) {
 // ---- Network and downloads.
 
 void XRReadingViewController::networkDisconnected() {
-  showAlert(base::Bundle::localizedString("Your network is disconnected."), base::Bundle::localizedString("I See"));
+  showDisplayNameAlert(base::Bundle::localizedString("Your network is disconnected."),
+                       base::Bundle::localizedString("I See"));
   if (ToolUtility::bReadingNativeScreenAd()) {
     unloadInterstitialAd();
     XRReaderAds::resetTailAds();
@@ -139,7 +140,7 @@ void XRReadingViewController::showNoNetworkAlert() {
     if (JWNetworkStatusManagement::shareManager().networkStatus() != 0) return;
     base::async(base::Queue::Main, [weak] {
       if (!weak.lock()) return;
-      showAlert(base::Bundle::localizedString("no network"), base::Bundle::localizedString("OK"));
+      showDisplayNameAlert(base::Bundle::localizedString("no network"), base::Bundle::localizedString("OK"));
     });
   });
 }

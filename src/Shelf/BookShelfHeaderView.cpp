@@ -12,7 +12,7 @@
 
 namespace {
 
-std::shared_ptr<ui::Label> label(const gfx::Rect& frame, const gfx::Font& font, const gfx::Color& color) {
+std::shared_ptr<ui::Label> headerLabel(const gfx::Rect& frame, const gfx::Font& font, const gfx::Color& color) {
   auto l = std::make_shared<ui::Label>(frame);
   l->setFont(font);
   l->setTextColor(color);
@@ -50,7 +50,7 @@ void BookShelfHeaderView::addSubviews() {
   });
   bookCoverView_->addGestureRecognizer(tapGesture_);
 
-  lastReadLabel_ = label(gfx::Rect(15, h - 30, 200, 15), gfx::Font::systemFont(15), gfx::Color::white());
+  lastReadLabel_ = headerLabel(gfx::Rect(15, h - 30, 200, 15), gfx::Font::systemFont(15), gfx::Color::white());
   lastReadLabel_->setText(kEmptyCaption);
   lastReadLabel_->setHidden(true);
 
@@ -71,16 +71,16 @@ void BookShelfHeaderView::addSubviews() {
   alreadyReadProgress_->setTrackTintColor(gfx::Color::lightGray());
   alreadyReadProgress_->setProgressTintColor(gfx::Color::fromRGBA8(0xff, 0x8c, 0x00));
   alreadyReadProgress_->setProgress(0.7);
-  alreadyReadLabel_ = label(gfx::Rect(x, alreadyReadProgress_->frame().y() - 17, barWidth, 13),
-                            gfx::Font::systemFont(13), gfx::Color::white());
-  stateLabel_ = label(gfx::Rect(x, alreadyReadLabel_->frame().y() - 27, r, 13), gfx::Font::systemFont(13),
-                      UIColorEx::colorFromHex("46befa", gfx::Color::white()));
+  alreadyReadLabel_ = headerLabel(gfx::Rect(x, alreadyReadProgress_->frame().y() - 17, barWidth, 13),
+                                  gfx::Font::systemFont(13), gfx::Color::white());
+  stateLabel_ = headerLabel(gfx::Rect(x, alreadyReadLabel_->frame().y() - 27, r, 13), gfx::Font::systemFont(13),
+                            UIColorEx::colorFromHex("46befa", gfx::Color::white()));
   updateLabel_ =
-      label(gfx::Rect(x, stateLabel_->frame().y() - 21, r, 13), gfx::Font::systemFont(13), gfx::Color::white());
+      headerLabel(gfx::Rect(x, stateLabel_->frame().y() - 21, r, 13), gfx::Font::systemFont(13), gfx::Color::white());
   authorLabel_ =
-      label(gfx::Rect(x, updateLabel_->frame().y() - 21, r, 13), gfx::Font::systemFont(13), gfx::Color::white());
-  bookNameLabel_ =
-      label(gfx::Rect(x, authorLabel_->frame().y() - 29, r, 15), gfx::Font::boldSystemFont(15), gfx::Color::white());
+      headerLabel(gfx::Rect(x, updateLabel_->frame().y() - 21, r, 13), gfx::Font::systemFont(13), gfx::Color::white());
+  bookNameLabel_ = headerLabel(gfx::Rect(x, authorLabel_->frame().y() - 29, r, 15), gfx::Font::boldSystemFont(15),
+                               gfx::Color::white());
 
   addSubview(backImageView_);
   addSubview(searchBtn_);

@@ -58,8 +58,6 @@
 
 namespace {
 
-base::UserDefaults& defaults() { return base::UserDefaults::standard(); }
-
 // The kind of a push ("pushtype" of its params): a number through the checked reader (a float
 // that no 64-bit integer holds is of no kind), or a text by its leading digits; -1 when none.
 int64_t pushTypeOf(const base::Json& params) {
@@ -126,7 +124,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application&, con
   startNetworkWatching();
   storeIdentifiers();
   registerForPush(options);
-  if (!defaults().boolForKey("isHaveAddBook")) installStarterLibrary();
+  if (!base::UserDefaults::standard().boolForKey("isHaveAddBook")) installStarterLibrary();
   installWindow();
   if (options.remoteNotification) {
     pushState_ = kPushLaunch;
@@ -167,7 +165,7 @@ void AppDelegate::startOnlineServices() {
       });
   XROnlineParmManager::shareManager();
   if (bFirstInstall_) {
-    defaults().setBool("haveEvaluateChecked", false);
+    base::UserDefaults::standard().setBool("haveEvaluateChecked", false);
     XRPointsManager::shareManager().initShowMobAd();
     ReadThemeManager::removeConfigFile();
   }
@@ -237,9 +235,9 @@ void AppDelegate::startBatteryMonitoring() {
 
 void AppDelegate::updateFirstInstall() {
   const std::string running = ToolUtility::appVersionNumberDisplayString();
-  auto stored = defaults().stringForKey("curVersion");
+  auto stored = base::UserDefaults::standard().stringForKey("curVersion");
   if (stored && *stored == running) return;
-  defaults().setString("curVersion", running);
+  base::UserDefaults::standard().setString("curVersion", running);
   bFirstInstall_ = true;
 }
 
@@ -269,14 +267,14 @@ std::string AppDelegate::idfaString() const { return ui::Device::current().adver
 std::string AppDelegate::idfvString() const { return ui::Device::current().identifierForVendor(); }
 
 void AppDelegate::storeIdentifiers() {
-  auto idfa = defaults().stringForKey("AdvertiseIdentifier");
-  if (!idfa || idfa->size() <= 1) defaults().setString("AdvertiseIdentifier", idfaString());
-  if (!defaults().objectExists("openudid")) {
+  auto idfa = base::UserDefaults::standard().stringForKey("AdvertiseIdentifier");
+  if (!idfa || idfa->size() <= 1) base::UserDefaults::standard().setString("AdvertiseIdentifier", idfaString());
+  if (!base::UserDefaults::standard().objectExists("openudid")) {
     // The open device identifier: a 40-character hash text of the vendor identifier.
     std::string v = idfvString();
     std::string id = base::hashString(v) + base::hashString(v + "openudid");
     id.resize(40, '0');
-    defaults().setString("openudid", id);
+    base::UserDefaults::standard().setString("openudid", id);
   }
 }
 
@@ -290,7 +288,7 @@ void AppDelegate::installStarterLibrary() {
       // Unreadable is not empty: what it holds is never removed for the starter library.
       base::logError(
           "first run with a library file that cannot be read: kept it, the starter library was not installed");
-      defaults().setBool("isHaveAddBook", true);
+      base::UserDefaults::standard().setBool("isHaveAddBook", true);
       return;
     }
     auto text = *read;
@@ -298,14 +296,14 @@ void AppDelegate::installStarterLibrary() {
     bool empty = json ? (json->is_array() && json->empty()) : ToolUtility::filterStringBlank(text).empty();
     if (!empty) {
       base::logInfo("first run with an existing library: kept it, the starter library was not installed");
-      defaults().setBool("isHaveAddBook", true);
+      base::UserDefaults::standard().setBool("isHaveAddBook", true);
       return;
     }
   }
   JWBookManager::manager().removeBookRecordFile();
   ToolUtility::copyFile("bookrecord_old", "json", "Library/Application Support/ReadCore", "bookrecord");
   cacheCover();
-  defaults().setBool("isHaveAddBook", true);
+  base::UserDefaults::standard().setBool("isHaveAddBook", true);
 }
 
 void AppDelegate::cacheCover() {
@@ -323,7 +321,7 @@ void AppDelegate::showTotrial() {
     tutorial_->setBSetting(false);
     tutorial_->setDelegate(weak_from_this());
     ui::setRootViewController(*window_, tutorial_);
-    defaults().setBool("firshRead", true);
+    base::UserDefaults::standard().setBool("firshRead", true);
     return;
   }
   installTabRoot();
@@ -524,7 +522,8 @@ void AppDelegate::requestCompleted(const std::shared_ptr<JWRequest>& request) {
     screenAdView_ = VQScreenAdView::create(gfx::Rect());
     screenAdView_->setDelegate(std::static_pointer_cast<VQScreenAdViewDelegate>(shared_from_this()));
     screenAdView_->showInView(over ? over->view() : nullptr, std::move(apps));
-    defaults().setString(kLastShowScreenAdDateKey, base::formatDate(base::Clock::wallNow(), "yyyy-MM-dd"));
+    base::UserDefaults::standard().setString(kLastShowScreenAdDateKey,
+                                             base::formatDate(base::Clock::wallNow(), "yyyy-MM-dd"));
   }
   screenAdRequest_->cancel();
   screenAdRequest_.reset();
@@ -679,11 +678,11 @@ void AppDelegate::checkUpdate() {
   configADSDK();
   XRInterstitialManagement::shareManager().setAdPercent(XROnlineParmManager::shareManager().getAdPercent());
   const double now = base::Clock::wallNow();
-  auto last = defaults().dateForKey("checkUpdateTime");
+  auto last = base::UserDefaults::standard().dateForKey("checkUpdateTime");
   // A gap of one second, as configured: in practice every load of the parameters checks.
   if (!last || now - *last >= 1.0) {
     doCheckUpdateVersion();
-    defaults().setDate("checkUpdateTime", now);
+    base::UserDefaults::standard().setDate("checkUpdateTime", now);
   }
 }
 

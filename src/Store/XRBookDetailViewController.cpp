@@ -22,15 +22,6 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 
-namespace {
-
-void showMessage(const std::string& message) {
-  auto alert = std::make_shared<ui::AlertView>("Pelmaro", message, storeLocalized("OK"), std::vector<std::string>{});
-  alert->show();
-}
-
-}  // namespace
-
 XRBookDetailViewController::~XRBookDetailViewController() {
   JWAnimationView::stopAnimation();
   if (detailRequest_) detailRequest_->cancel();
@@ -174,11 +165,11 @@ void XRBookDetailViewController::doDownload() {
   }
   const std::string fileName = detail_->fileName();
   if (downloader.isFileDowloading(fileName)) {
-    showMessage(storeFormatted(storeLocalized("%@ Downloading"), detail_->bookName()));
+    showAlert(storeFormatted(storeLocalized("%@ Downloading"), detail_->bookName()));
     return;
   }
   if (downloader.isFileDownloaded(fileName)) {
-    showMessage(storeFormatted(storeLocalized("You have already downloaded %@"), detail_->bookName()));
+    showAlert(storeFormatted(storeLocalized("You have already downloaded %@"), detail_->bookName()));
     return;
   }
   // Only a start the manager accepted is announced and counted.

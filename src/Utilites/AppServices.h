@@ -54,3 +54,7 @@ class AppServices {
   static void set(std::weak_ptr<AppServices> services);
   static std::shared_ptr<AppServices> current();
 };
+
+// The drawer edition's pages as they show and hide: passes the switch to the registered
+// application object's setCanOpenDrawer (nothing while none is registered).
+void setDrawerGesture(bool on);

@@ -14,19 +14,23 @@ std::optional<nlohmann::json> JWBaseDataObject::parseObject(std::string_view tex
   return j;
 }
 
-namespace {
-const nlohmann::json* member(const nlohmann::json& dict, const char* key) {
+const nlohmann::json* JWBaseDataObject::member(const Json& dict, const char* key) {
   if (!dict.is_object()) return nullptr;
   auto it = dict.find(key);
   return it == dict.end() ? nullptr : &*it;
 }
-}  // namespace
 
 bool JWBaseDataObject::readString(const Json& dict, const char* key, std::string& out) {
   auto v = member(dict, key);
   if (!v || !v->is_string()) return false;
   out = v->get<std::string>();
   return true;
+}
+
+std::string JWBaseDataObject::stringOf(const Json& dict, const char* key) {
+  std::string text;
+  readString(dict, key, text);
+  return text;
 }
 
 bool JWBaseDataObject::readInt(const Json& dict, const char* key, int64_t& out) {

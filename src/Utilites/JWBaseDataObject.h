@@ -52,6 +52,10 @@ class JWBaseDataObject {
   static bool readBool(const Json& dict, const char* key, bool& out);
   static bool readArray(const Json& dict, const char* key, Json& out);
   static bool readObject(const Json& dict, const char* key, Json& out);
+  // The text of `key`; empty when it holds no text.
+  static std::string stringOf(const Json& dict, const char* key);
+  // The value of `key` in an object; null when it has none or `dict` is not an object.
+  static const Json* member(const Json& dict, const char* key);
 
  private:
   static std::optional<Json> parseObject(std::string_view text);

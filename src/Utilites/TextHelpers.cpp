@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Utilites/JWBaseDataObject.h"
+#include "base/Bundle.h"
 #include "base/Hash.h"
 
 namespace textutil {
@@ -63,5 +64,13 @@ std::string spacedPercentText(double percent) {
 }
 
 bool sameHash(const std::string& a, const std::string& b) { return base::fnv1a64(a) == base::fnv1a64(b); }
+
+std::string localized(const std::string& key) { return base::Bundle::localizedString(key); }
+
+std::string formatted(const std::string& format, const std::string& value) {
+  std::string out = format;
+  if (auto at = out.find("%@"); at != std::string::npos) out.replace(at, 2, value);
+  return out;
+}
 
 }  // namespace textutil

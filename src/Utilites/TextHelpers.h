@@ -1,6 +1,7 @@
 #pragma once
 // The small text helpers that many files need: suffixes, ASCII case, leading integers, the
-// percent texts of the reading screens and the shelves, and path comparison by hash.
+// percent texts of the reading screens and the shelves, path comparison by hash, and the
+// localized texts of the screens.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,5 +29,10 @@ std::string spacedPercentText(double percent);
 
 // Whether two texts (book paths) have the same 64-bit hash, as the library compares them.
 bool sameHash(const std::string& a, const std::string& b);
+
+// The text of `key` in Resources/Localizable.json; the key itself when missing.
+std::string localized(const std::string& key);
+// `format` with its first "%@" replaced by `value` (as it is when it has none).
+std::string formatted(const std::string& format, const std::string& value);
 
 }  // namespace textutil

@@ -78,6 +78,9 @@ class ToolUtility {
   static bool bAppstoreOnline();
 };
 
+// An alert titled "Pelmaro" with the message and one "OK" button (localized), shown at once.
+void showAlert(const std::string& message);
+
 // Round half up: truncation toward zero, plus one when the rest is above 0.5.
 int32_t roundHalfUp(double value);
 gfx::Rect rectRoundHalfUp(const gfx::Rect& r);

@@ -1,10 +1,13 @@
 // The class methods of ToolUtility that stand on the screens and the online parameters: the back
-// button, the screen's bounds, the maker's servers and the online switches. Apart from the plain
-// helpers (ToolUtility.cpp), which the reading core links without the window or the network.
+// button, the screen's bounds, the maker's servers and the online switches, and the plain alert.
+// Apart from the plain helpers (ToolUtility.cpp), which the reading core links without the window
+// or the network.
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Network/XROnlineParmManager.h"
+#include "base/Bundle.h"
 #include "svc/Analytics.h"
+#include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationItem.h"
@@ -24,6 +27,12 @@ void ToolUtility::setLeftBackNavItem(ui::ViewController& screen, std::function<v
   });
   screen.navigationItem().setLeftBarButtonItems(
       {ui::BarButtonItem::fixedSpace(-10), ui::BarButtonItem::withCustomView(button)});
+}
+
+void showAlert(const std::string& message) {
+  auto alert = std::make_shared<ui::AlertView>("Pelmaro", message, base::Bundle::localizedString("OK"),
+                                               std::vector<std::string>{});
+  alert->show();
 }
 
 gfx::Rect ToolUtility::viewBoundRect() { return ui::Screen::main().bounds(); }

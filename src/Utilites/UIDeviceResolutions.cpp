@@ -24,5 +24,7 @@ bool UIDeviceResolutions::isRunningOniPhone() {
   return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Phone;
 }
 
+bool onPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
+
 double mainScreenWidth() { return ui::Screen::main().size().width; }
 double mainScreenHeight() { return ui::Screen::main().size().height; }

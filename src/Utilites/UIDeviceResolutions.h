@@ -15,6 +15,9 @@ class UIDeviceResolutions {
   static int32_t resolutionFor(bool pad, double pointHeight, double scale);
 };
 
+// Whether the device is a pad (its user-interface idiom), for the layouts that differ on one.
+bool onPad();
+
 // The main screen's size in points.
 double mainScreenWidth();
 double mainScreenHeight();

@@ -14,6 +14,9 @@
 
 class VQAdvertiseApp : public JWBaseDataObject {
  public:
+  // This application's own id, which the house-ad lists leave out.
+  static constexpr const char* kOwnAppId = "nokaru_rd1";
+
   VQAdvertiseApp() = default;
   void initWithDictionary(const Json& dict) override;
   // Every key; "ext_info_1..3" only when extInfo1 is set, and then all three.

@@ -34,12 +34,6 @@ int nextObservationId() {
   return ++id;
 }
 
-void showAlert(const std::string& message) {
-  auto alert = std::make_shared<ui::AlertView>(ResManagerViewController::kAlertTitle, message,
-                                               base::Bundle::localizedString("OK"), std::vector<std::string>{});
-  alert->show();
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------------------- preview overlay

@@ -38,11 +38,6 @@ std::shared_ptr<ui::Label> centredLabel(double size, const char* colour, const s
   return label;
 }
 
-void notFound(net::ServerResponse& out) {
-  out.status = 404;
-  out.body = "not found";
-}
-
 fs::path fontFolder() { return JWFontManager::sharedManager().localTtfDirectory(); }
 
 }  // namespace
@@ -93,7 +88,7 @@ void XRResHTTPConnection::install(TransferServer& transfer) {
     const std::string name = r.matches.at(1);
     if (!TransferServer::refuseNonUtf8(name, out)) return;
     fs::path file = TransferServer::fileInFolder(folder, name);
-    if (file.empty() || !isFontName(name)) return notFound(out);
+    if (file.empty() || !isFontName(name)) return TransferServer::notFound(out);
     const int32_t result = JWFontManager::sharedManager().removeFontWithPath(file.string());
     bool removedPlainFile = false;
     if (result == -1) {

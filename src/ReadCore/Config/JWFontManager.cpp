@@ -5,6 +5,7 @@
 #include <set>
 
 #include "OlderPanels/Records/VQResource.h"
+#include "Utilites/JWBaseDataObject.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
 #include "base/Json.h"
@@ -19,12 +20,6 @@ namespace {
 
 base::SharedSlot<JWFontManager> gJWFontManagerSlot;
 constexpr const char* kFontFolderMarker = "ReadCore/TTFFont";
-
-std::string textOf(const nlohmann::json& dict, const char* key) {
-  std::string v;
-  JWBaseDataObject::readString(dict, key, v);
-  return v;
-}
 
 // True when `path` lies inside `folder` once both are normalised.
 bool isInside(const fs::path& path, const fs::path& folder) {
@@ -136,10 +131,10 @@ bool JWFontManager::loadTTF(const std::string& familyName) {
     auto it = fontDic_.find(familyName);
     if (it == fontDic_.end()) return false;
     if (lastFontName_ == familyName) return false;
-    path = textOf(it->second, "resourcePath");
+    path = JWBaseDataObject::stringOf(it->second, "resourcePath");
     if (!lastFontName_.empty() && lastFontName_ != systemFontName()) {
       if (auto prev = fontDic_.find(lastFontName_); prev != fontDic_.end())
-        previousPath = textOf(prev->second, "resourcePath");
+        previousPath = JWBaseDataObject::stringOf(prev->second, "resourcePath");
       lastFontName_.clear();
     }
   }
@@ -159,7 +154,7 @@ bool JWFontManager::setFont(const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!lastFontName_.empty() && lastFontName_ != systemFontName()) {
       if (auto prev = fontDic_.find(lastFontName_); prev != fontDic_.end())
-        previousPath = textOf(prev->second, "resourcePath");
+        previousPath = JWBaseDataObject::stringOf(prev->second, "resourcePath");
     }
     lastFontName_ = systemFontName();
   }
@@ -220,7 +215,7 @@ int32_t JWFontManager::removeFontWithName(const std::string& familyName) {
   auto it = fontDic_.find(familyName);
   if (it == fontDic_.end()) return -1;
   if (familyName == lastFontName_) return -2;
-  std::string relative = textOf(it->second, "resourcePath");
+  std::string relative = JWBaseDataObject::stringOf(it->second, "resourcePath");
   fontDic_.erase(it);
   if (auto full = ToolUtility::filePathToFullPath(relative)) {
     // Only files of the font folder are ever deleted, whatever the record says.
@@ -241,7 +236,7 @@ int32_t JWFontManager::removeFontWithPath(const std::string& absolutePath) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& [name, record] : fontDic_) {
-      if (textOf(record, "resourcePath") == relative) {
+      if (JWBaseDataObject::stringOf(record, "resourcePath") == relative) {
         family = name;
         break;
       }
@@ -268,7 +263,7 @@ std::optional<std::string> JWFontManager::getFontNameAtIndex(int64_t index) cons
   std::lock_guard<std::mutex> lock(mutex_);
   if (index < 0 || index >= static_cast<int64_t>(fontDic_.size())) return std::nullopt;
   auto it = std::next(fontDic_.begin(), index);
-  return textOf(it->second, "res_name");
+  return JWBaseDataObject::stringOf(it->second, "res_name");
 }
 
 int32_t JWFontManager::indexOfFont(const std::string& familyName) const {

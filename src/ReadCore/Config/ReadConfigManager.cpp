@@ -148,6 +148,11 @@ gfx::Font ReadConfigManager::getFont() const {
   return gfx::Font::systemFont(size);
 }
 
+gfx::Font readerFont(double size) {
+  if (auto font = gfx::Font::named(ReadConfigManager::sharManager().getFontName(), size)) return *font;
+  return gfx::Font::systemFont(size);
+}
+
 void ReadConfigManager::setNewFont(const gfx::Font& font) {
   const std::string name = font.fontName();
   const int size = static_cast<int>(font.pointSize());

@@ -149,6 +149,10 @@ class ReadConfigManager {
 };
 
 // Day or night variants of the reader's images.
+// The reader's configured font (getFontName()) at `size`; the system font when it cannot be found.
+// The reading screen's panels, its status line and the drawer stores' rows write in it.
+gfx::Font readerFont(double size);
+
 class ImgManager {
  public:
   // The name with "_neight" appended while night mode is on.

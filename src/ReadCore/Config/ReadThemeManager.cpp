@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Utilites/JWBaseDataObject.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
 #include "base/Json.h"
@@ -26,12 +27,6 @@ JWReadTheme makeTheme(const char* name, const char* fontColor, bool useBg, const
   t.setThumbImage(thumb);
   t.setIsSystem(true);
   return t;
-}
-
-std::string readKey(const nlohmann::json& dict, const char* key) {
-  std::string v;
-  JWBaseDataObject::readString(dict, key, v);
-  return v;
 }
 
 }  // namespace
@@ -152,8 +147,8 @@ int64_t ReadThemeManager::themeIndexFor(bool night, const JWReadTheme& day) cons
   if (night) return 0;
   std::lock_guard<std::mutex> lock(mutex_);
   for (size_t i = 0; i < themeArray_.size(); ++i) {
-    if (readKey(themeArray_[i], "fontcolor") == day.fontColor() &&
-        readKey(themeArray_[i], "backimage") == day.backImage())
+    if (JWBaseDataObject::stringOf(themeArray_[i], "fontcolor") == day.fontColor() &&
+        JWBaseDataObject::stringOf(themeArray_[i], "backimage") == day.backImage())
       return static_cast<int64_t>(i);
   }
   return 0;

@@ -13,6 +13,7 @@
 #include "OnlineSources/Records/ZSBookSource.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "Store/Records/VQBookDetail.h"
+#include "Utilites/JWBaseDataObject.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
 #include "base/Dispatch.h"
@@ -31,12 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 base::SharedSlot<JWBookManager> gJWBookManagerSlot;
-
-std::string stringOf(const nlohmann::json& entry, const char* key) {
-  std::string v;
-  JWBaseDataObject::readString(entry, key, v);
-  return v;
-}
 
 // The complete elements at the front of a JSON array whose text breaks off or is damaged
 // further on: every top-level element that parses on its own, up to the first that does not.
@@ -235,7 +230,7 @@ void JWBookManager::addBookAtPath(const std::string& folder) {
       folder,
       [&](const std::string& name) {
         return std::any_of(booksArray_.begin(), booksArray_.end(),
-                           [&](const Json& e) { return stringOf(e, "bookName") == name; });
+                           [&](const Json& e) { return JWBaseDataObject::stringOf(e, "bookName") == name; });
       },
       [&](const BookPtr& book) { booksArray_.push_back(*book->proxyForJson()); });
 }
@@ -319,7 +314,7 @@ int64_t JWBookManager::indexOfBook(const XRBook& book) const {
 bool JWBookManager::isBookExist(const XRBook& book) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return std::any_of(booksArray_.begin(), booksArray_.end(),
-                     [&](const Json& e) { return stringOf(e, "bookName") == book.bookName(); });
+                     [&](const Json& e) { return JWBaseDataObject::stringOf(e, "bookName") == book.bookName(); });
 }
 
 bool JWBookManager::isOnlineBookExist(const JWBaseDataObject* record) const {
@@ -332,7 +327,7 @@ bool JWBookManager::isOnlineBookExist(const JWBaseDataObject* record) const {
     return false;
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return std::any_of(booksArray_.begin(), booksArray_.end(),
-                     [&](const Json& e) { return textutil::sameHash(stringOf(e, "bookId"), id); });
+                     [&](const Json& e) { return textutil::sameHash(JWBaseDataObject::stringOf(e, "bookId"), id); });
 }
 
 JWBookManager::BookPtr JWBookManager::getBookFromBookId(const std::string& bookId) const {
@@ -347,7 +342,7 @@ JWBookManager::BookPtr JWBookManager::getBookFromBookId(const std::string& bookI
 JWBookManager::BookPtr JWBookManager::getBookFromBookSourceId(const std::string& sourceId) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (const auto& e : booksArray_)
-    if (textutil::sameHash(stringOf(e, "bookSourceId"), sourceId)) return bookFromEntry(e);
+    if (textutil::sameHash(JWBaseDataObject::stringOf(e, "bookSourceId"), sourceId)) return bookFromEntry(e);
   return nullptr;
 }
 
@@ -526,7 +521,7 @@ void JWBookManager::shiftBookAtIndexToIndex(int64_t from, int64_t to) {
 void JWBookManager::shiftBookToTail(const XRBook& book) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (const auto& e : booksArray_) {
-    if (!textutil::sameHash(stringOf(e, "bookPath"), book.bookPath())) continue;
+    if (!textutil::sameHash(JWBaseDataObject::stringOf(e, "bookPath"), book.bookPath())) continue;
     Json entry = e;
     removeEqualLocked(entry);
     booksArray_.push_back(*bookFromEntry(entry)->proxyForJson());
@@ -753,9 +748,9 @@ void JWBookManager::addLatestReadBook(const XRBook& book) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   // Online books are one book per id; local books (which share the empty id) one per path.
   auto sameBook = [&](const Json& e) {
-    const std::string id = stringOf(e, "bookId");
+    const std::string id = JWBaseDataObject::stringOf(e, "bookId");
     if (!book.bookId().empty() || !id.empty()) return id == book.bookId();
-    return stringOf(e, "bookPath") == book.bookPath();
+    return JWBaseDataObject::stringOf(e, "bookPath") == book.bookPath();
   };
   latestReadBookCenter_.erase(std::remove_if(latestReadBookCenter_.begin(), latestReadBookCenter_.end(), sameBook),
                               latestReadBookCenter_.end());
@@ -773,8 +768,8 @@ void JWBookManager::deleteLatestReadBook() {
 void JWBookManager::deleteLatestReadBooksOf(const XRBook& book) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto traceOf = [&](const Json& e) {
-    if (!book.bookId().empty() && stringOf(e, "bookId") == book.bookId()) return true;
-    return !book.bookPath().empty() && stringOf(e, "bookPath") == book.bookPath();
+    if (!book.bookId().empty() && JWBaseDataObject::stringOf(e, "bookId") == book.bookId()) return true;
+    return !book.bookPath().empty() && JWBaseDataObject::stringOf(e, "bookPath") == book.bookPath();
   };
   const auto before = latestReadBookCenter_.size();
   latestReadBookCenter_.erase(std::remove_if(latestReadBookCenter_.begin(), latestReadBookCenter_.end(), traceOf),

@@ -24,8 +24,6 @@ std::optional<std::string> appCenterIconURL() {
   return std::nullopt;
 }
 
-constexpr const char* kOwnAppId = "nokaru_rd1";
-
 }  // namespace
 
 void JWBookManager::setAppCenterIconURLProvider(IconURLProvider provider) {
@@ -136,7 +134,7 @@ bool JWBookManager::wantsAdvertiseTile(const VQAdvertiseApp& app, const std::vec
   };
   switch (kind) {
     case 0:
-      return app.appId() != kOwnAppId && !anyOfKind();
+      return app.appId() != VQAdvertiseApp::kOwnAppId && !anyOfKind();
     case 20:
     case 40:
       if (std::any_of(all.begin(), all.end(),

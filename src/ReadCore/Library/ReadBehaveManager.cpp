@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "Utilites/JWBaseDataObject.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
 #include "base/Json.h"
@@ -78,21 +79,16 @@ bool isCount(const nlohmann::json* v) {
   return v && (v->is_number_unsigned() || (v->is_number_integer() && v->get<int64_t>() >= 0));
 }
 
-const nlohmann::json* member(const nlohmann::json& dict, const char* key) {
-  auto it = dict.find(key);
-  return it == dict.end() ? nullptr : &*it;
-}
-
 // A position or contents entry that can place the reader: a whole chapter or byte position,
 // and a number (when present) for the offset and the percent.
 bool isUsableEntry(const nlohmann::json& e, bool named) {
-  if (!e.is_object() || !isCount(member(e, "pos"))) return false;
+  if (!e.is_object() || !isCount(JWBaseDataObject::member(e, "pos"))) return false;
   if (named) {
-    auto name = member(e, "name");
+    auto name = JWBaseDataObject::member(e, "name");
     if (!name || !name->is_string()) return false;
   }
   for (const char* key : {"offset", "percent"}) {
-    auto v = member(e, key);
+    auto v = JWBaseDataObject::member(e, key);
     if (v && !v->is_number()) return false;
   }
   return true;

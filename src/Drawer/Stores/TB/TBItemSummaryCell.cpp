@@ -7,21 +7,13 @@
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Store/StoreLook.h"
+#include "Utilites/UIDeviceResolutions.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/XRNewView.h"
 #include "gfx/Font.h"
 #include "ui/Device.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
-
-namespace {
-bool onPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
-
-gfx::Font readerFont(double size) {
-  if (auto f = gfx::Font::named(ReadConfigManager::sharManager().getFontName(), size)) return *f;
-  return gfx::Font::systemFont(size);
-}
-}  // namespace
 
 double TBItemSummaryCell::rowHeight() { return onPad() ? 120 : 80; }
 

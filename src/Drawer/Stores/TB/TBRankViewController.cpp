@@ -9,6 +9,7 @@
 #include "Store/XRBookDetailViewController.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
+#include "Utilites/UIDeviceResolutions.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/PageLook.h"
 #include "base/Notifications.h"
@@ -21,8 +22,6 @@
 #include "Utilites/NotificationNames.h"
 
 namespace {
-bool onPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
-
 // The books of a page answer {"results": [...], "next"}: nullopt when it is no object.
 struct PageAnswer {
   std::vector<std::shared_ptr<ZSBook>> books;

@@ -8,6 +8,7 @@
 #include "Store/StoreRequests.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
+#include "Utilites/UIDeviceResolutions.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/PageLook.h"
 #include "gfx/Font.h"
@@ -16,10 +17,6 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "Utilites/NotificationNames.h"
-
-namespace {
-bool onPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
-}  // namespace
 
 // ------------------------------------------------------------------------ view
 

@@ -5,18 +5,17 @@
 #include "Store/Records/VQBook.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/Network/VQImageDownloadRequest.h"
+#include "Utilites/UIDeviceResolutions.h"
 #include "Utilites/UIImageEx.h"
 #include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "ui/Device.h"
 
 namespace {
-bool onPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
-
 struct TileText {
   std::string name, author, cover;
 };
-TileText textOf(const JWBaseDataObject& record) {
+TileText tileTextOf(const JWBaseDataObject& record) {
   if (auto book = dynamic_cast<const VQBook*>(&record))
     return {book->bookName(), book->bookAuthor(), book->bookCoverURL()};
   if (auto book = dynamic_cast<const ZSBook*>(&record)) return {book->title(), book->author(), book->cover()};
@@ -174,7 +173,7 @@ void XRBookListCell::buildTiles() {
   for (int k = 0; k < n; ++k) {
     const int64_t index = startIndex_ + k;
     if (index < 0 || index >= static_cast<int64_t>(items_.size())) break;
-    const TileText text = textOf(*items_[static_cast<size_t>(index)]);
+    const TileText text = tileTextOf(*items_[static_cast<size_t>(index)]);
     auto tile = XRBookStoreItemView::initWithSize({88, 150});
     tile->setFrame({gap + (gap + 84) * k, 10, 84, 150});
     const std::string name = text.cover.empty() ? std::string() : JWImageCacheManager::imageNameForURL(text.cover);

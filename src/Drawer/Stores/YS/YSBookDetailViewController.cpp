@@ -9,6 +9,7 @@
 #include "ReadCore/Library/XRBook.h"
 #include "Store/StoreCoverLoader.h"
 #include "Store/StoreLook.h"
+#include "Utilites/ToolUtility.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "base/Notifications.h"
@@ -21,10 +22,6 @@
 #include "Utilites/NotificationNames.h"
 
 namespace {
-void showAlert(const std::string& message) {
-  std::make_shared<ui::AlertView>("Pelmaro", message, storeLocalized("OK"), std::vector<std::string>{})->show();
-}
-
 std::string formatCount(const std::string& format, const std::string& attribute, int64_t count) {
   // "%@ Chapter Count:%d": the status text, then the count.
   std::string out = storeFormatted(format, attribute);
