@@ -105,6 +105,8 @@ void MyHTTPConnection::install(TransferServer& transfer) {
 
   transfer.addUploadRoute("/files", [](const std::vector<std::string>& stored) {
     base::logInfo("wifi transfer: stored " + std::to_string(stored.size()) + " file(s)");
-    libraryChanged([] { JWBookManager::manager().updateBookfile(); });
+    // The folders are scanned on a worker; the library takes the books on the main thread.
+    JWBookManager::updateBookfileInBackground(
+        [] { base::NotificationCenter::defaultCenter().post(notify::kBookUpload); });
   });
 }
