@@ -151,7 +151,9 @@ void MyHTTPConnection::install(TransferServer& transfer) {
         }
         if (unusable.size() < stored.size()) {
           base::logInfo("wifi transfer: stored " + std::to_string(stored.size() - unusable.size()) + " book(s)");
-          libraryChanged([] { JWBookManager::manager().updateBookfile(); });
+          // The folders are scanned on a worker; the library takes the books on the main thread.
+          JWBookManager::updateBookfileInBackground(
+              [] { base::NotificationCenter::defaultCenter().post(notify::kBookUpload); });
         }
         return unusable;
       },

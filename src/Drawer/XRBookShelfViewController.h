@@ -207,9 +207,12 @@ class XRBookShelfViewController : public ui::ViewController,
   void applyUpdateCheck(const std::shared_ptr<JWRequest>& request);
   void applyAdvertise(const VQAdvertiseAppRequest& request);
   void advanceCheckQueue(bool answered);
-  // Puts the file at its place in Documents (`copy` writes it there unless a file is there
-  // already), adds or moves its library entry, and opens it half a second later.
-  void takeInFile(const std::string& fullPath, const std::function<bool(const std::string&)>& copy);
+  // Puts the file at its place in Documents (`copy`, run on a worker under the busy indicator,
+  // writes it there unless a file is there already), adds or moves its library entry, and
+  // opens it half a second later.
+  void takeInFile(const std::string& fullPath, std::function<bool(const std::string&)> copy);
+  // The file is in the library: the shelf shows it and opens it half a second later.
+  void tookInFile(const std::string& fullPath);
   void closeOpenBook();
   void scheduleOpen(const std::string& fullPath);
   void showToast(const std::string& text, double seconds);
@@ -239,5 +242,6 @@ class XRBookShelfViewController : public ui::ViewController,
   bool bGroupOpen_ = false;
   bool bShowedStatistics_ = false;
   uint64_t extractGeneration_ = 0;
+  int importsInFlight_ = 0;  // copies of taken-in files running on workers
   std::vector<base::Observation> observations_;
 };

@@ -16,6 +16,7 @@
 #include "base/Archive.h"
 #include "base/Bundle.h"
 #include "base/Dispatch.h"
+#include "base/FileCopy.h"
 #include "base/Files.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
@@ -74,18 +75,37 @@ void XRBookShelfViewController::ftpBookUploadSuccess() {
   });
 }
 
-void XRBookShelfViewController::takeInFile(const std::string& fullPath,
-                                           const std::function<bool(const std::string&)>& copy) {
+void XRBookShelfViewController::takeInFile(const std::string& fullPath, std::function<bool(const std::string&)> copy) {
   auto& library = JWBookManager::manager();
   if (base::fileExists(fullPath)) {
     if (auto book = library.getBookFromPath(fullPath)) library.shiftBookToTail(*book);
-  } else if (copy(fullPath)) {
-    library.addBookItemAtPath(fullPath);
-  } else {
-    base::logError("shelf: could not take in " + fullPath);
-    reloadData();
+    tookInFile(fullPath);
     return;
   }
+  // The copy (a book or an archive of hundreds of megabytes) is streamed on a worker under the
+  // busy indicator; the library takes the file on the main thread once it is in place.
+  if (auto host = navView())
+    JWAnimationView::animationWithMessage(base::Bundle::localizedString("Loading..."), *host, true, false, 0);
+  ++importsInFlight_;
+  std::weak_ptr<XRBookShelfViewController> weak = self();
+  base::async(base::Queue::Default, [weak, fullPath, copy = std::move(copy)] {
+    const bool ok = copy(fullPath);
+    base::postOnMain([weak, fullPath, ok] {
+      auto s = weak.lock();
+      if (!s) return;
+      if (--s->importsInFlight_ == 0) JWAnimationView::stopAnimation();
+      if (!ok) {
+        base::logError("shelf: could not take in " + fullPath);
+        s->reloadData();
+        return;
+      }
+      JWBookManager::manager().addBookItemAtPath(fullPath);
+      s->tookInFile(fullPath);
+    });
+  });
+}
+
+void XRBookShelfViewController::tookInFile(const std::string& fullPath) {
   reloadData();
   closeOpenBook();
   scheduleOpen(fullPath);
@@ -187,9 +207,7 @@ void XRBookShelfViewController::fileClickedAtIndex(int64_t index) {
   if (!isPlainFileName(name)) return;
   const fs::path source = fs::path(archiveFolder_) / entry;
   takeInFile((base::Sandbox::documents() / name).string(), [source](const std::string& destination) {
-    if (!base::isRegularFile(source)) return false;
-    auto bytes = base::readFile(source);
-    return bytes && base::writeFileAtomically(destination, *bytes);
+    return base::isRegularFile(source) && base::copyFileAtomically(source, destination);
   });
 }
 

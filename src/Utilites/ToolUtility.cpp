@@ -8,6 +8,7 @@
 #include "base/Archive.h"
 #include "base/Bundle.h"
 #include "base/Dates.h"
+#include "base/FileCopy.h"
 #include "base/Files.h"
 #include "base/UrlCoding.h"
 #include "base/Log.h"
@@ -69,9 +70,8 @@ bool ToolUtility::saveOutFile(const std::string& url, const std::string& path) {
     source = *decoded;
   }
   if (source.empty() || base::fileExists(path) || !base::isDirectory(fs::path(path).parent_path())) return false;
-  auto bytes = base::readFile(source);
-  if (!bytes) return false;
-  return base::writeFileAtomically(path, *bytes);
+  // Streamed: a file of hundreds of megabytes is never held in memory.
+  return base::copyFileAtomically(source, path);
 }
 
 std::string ToolUtility::copyFile(const std::string& name, const std::string& type, const std::string& toPath) {

@@ -1,5 +1,8 @@
 // Answers of the YS service, as each request reads them: a page of the chapter list and a
 // chapter's text. The list's lookups stay consistent with what it read.
+#include <cstdint>
+#include <limits>
+
 #include "FuzzSupport.h"
 #include "Drawer/YSBookContentsRequest.h"
 #include "OnlineSources/YSBookTextRequest.h"
@@ -11,8 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   contents->setReceiveData(body);
   if (auto list = contents->chapterList()) {
     list->proxyForJson();
-    int64_t low = list->minChapterSort(), high = list->maxChapterSort();
-    for (int64_t sort : {low, high, low - 1, high + 1, int64_t{0}}) list->indexOfChapterWithSort(sort);
+    // The neighbours of the lowest and highest sorts, held inside the range of int64_t (an
+    // answer may carry its very ends).
+    const int64_t low = list->minChapterSort(), high = list->maxChapterSort();
+    const int64_t below = low == std::numeric_limits<int64_t>::min() ? low : low - 1;
+    const int64_t above = high == std::numeric_limits<int64_t>::max() ? high : high + 1;
+    for (int64_t sort : {low, high, below, above, int64_t{0}}) list->indexOfChapterWithSort(sort);
   }
 
   auto text = YSBookTextRequest::create(3, 7, "esid", 12, std::string("http://book.example/12.html"));

@@ -6,6 +6,7 @@
 
 #include "Internal.h"
 #include "TextLayout.h"
+#include "gfx/TextAdvances.h"
 
 namespace gfx {
 
@@ -384,6 +385,25 @@ double Font::advance(std::string_view utf8) const {
   chars.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) chars += nextUtf8(utf8, i);
   return sumOfAdvances(*this, chars);
+}
+
+CharAdvances advancesOf(const Font& font, std::string_view utf8) {
+  CharAdvances out;
+  std::u32string chars;
+  chars.reserve(utf8.size());
+  out.offsets.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    out.offsets.push_back(i);
+    chars += nextUtf8(utf8, i);
+  }
+  std::u32string distinct(chars);
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  const std::vector<double> widths = font.advances(distinct);
+  out.widths.reserve(chars.size());
+  for (char32_t c : chars)
+    out.widths.push_back(widths[std::lower_bound(distinct.begin(), distinct.end(), c) - distinct.begin()]);
+  return out;
 }
 
 double Font::advance(std::u16string_view s) const {

@@ -24,6 +24,21 @@
 
 namespace {
 
+// The name of the chapter that holds a place: the entry `byPercent` found by the percent when
+// it is the chapter's own (the last entry, by place, at or before the place), else that own
+// entry's. A list out of order (edited, damaged) finds another chapter by the percent; the
+// place does not.
+std::string chapterNameOfPlace(const ReadingWindow::Titles& list, int64_t byPercent, uint64_t pos, int64_t offset) {
+  const JWBookTitle* found = list[static_cast<std::size_t>(byPercent)].get();
+  const JWBookTitle* own = nullptr;
+  for (const auto& t : list) {
+    if (!t || t->pos() > pos || (t->pos() == pos && t->offset() > offset)) continue;
+    if (!own || own->pos() < t->pos() || (own->pos() == t->pos() && own->offset() < t->offset())) own = t.get();
+  }
+  if (own && (!found || own->pos() != found->pos() || own->offset() != found->offset())) return own->name();
+  return found ? found->name() : std::string();
+}
+
 std::string trimRealString(std::string s) {
   // Leading "\n", "\r", NUL, spaces and U+3000.
   std::size_t i = 0;
@@ -518,7 +533,11 @@ std::shared_ptr<JWBookMark> TextReader::saveBookMark() {
   mark->setName(base::utf16ToUtf8(name));
   const float percent = getPercentWithPageType(PageType::Current);
   mark->setPercent(percent);
-  mark->setSection(getSectionName(percent));
+  if (const auto contents = savedContents(); contents && !contents->empty()) {
+    mark->setSection(chapterNameOfPlace(*contents, sectionIn(*contents, percent), position.pos, position.offset));
+  } else {
+    mark->setSection(getSectionName(percent));
+  }
   return mark;
 }
 

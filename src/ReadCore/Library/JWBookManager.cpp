@@ -1,10 +1,12 @@
 #include "ReadCore/Library/JWBookManager.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <unordered_set>
 
 #include "OnlineSources/Records/VQOLBook.h"
 #include "OnlineSources/Records/VQOLBookSite.h"
@@ -226,13 +228,49 @@ void JWBookManager::updateBookfile() {
 
 void JWBookManager::addBookAtPath(const std::string& folder) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // The names are gathered once and each file is one look-up: a folder of thousands of books
+  // against a library of thousands scans in linear time.
+  std::unordered_set<std::string> names = bookNamesLocked();
   scanBookFolder(
-      folder,
-      [&](const std::string& name) {
-        return std::any_of(booksArray_.begin(), booksArray_.end(),
-                           [&](const Json& e) { return JWBaseDataObject::stringOf(e, "bookName") == name; });
-      },
-      [&](const BookPtr& book) { booksArray_.push_back(*book->proxyForJson()); });
+      folder, [&](const std::string& name) { return names.count(name) > 0; },
+      [&](const BookPtr& book) {
+        names.insert(book->bookName());
+        booksArray_.push_back(*book->proxyForJson());
+      });
+}
+
+std::unordered_set<std::string> JWBookManager::bookNamesLocked() const {
+  std::unordered_set<std::string> names;
+  names.reserve(booksArray_.size());
+  for (const auto& e : booksArray_) names.insert(JWBaseDataObject::stringOf(e, "bookName"));
+  return names;
+}
+
+void JWBookManager::updateBookfileInBackground(std::function<void()> done) {
+  std::vector<std::string> folders = {base::Sandbox::documents().string(),
+                                      ToolUtility::libraryDirectory() + "/Downloads"};
+  base::async(base::Queue::Default, [folders = std::move(folders), done = std::move(done)]() mutable {
+    auto found = std::make_shared<std::vector<BookPtr>>();
+    for (const auto& folder : folders)
+      scanBookFolder(
+          folder, [](const std::string&) { return false; }, [&](const BookPtr& book) { found->push_back(book); });
+    base::postOnMain([found, done = std::move(done)] {
+      JWBookManager::manager().addScannedBooks(*found);
+      if (done) done();
+    });
+  });
+}
+
+void JWBookManager::addScannedBooks(const std::vector<BookPtr>& books) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::unordered_set<std::string> names = bookNamesLocked();
+  bool added = false;
+  for (const auto& book : books) {
+    if (!book || !names.insert(book->bookName()).second) continue;
+    booksArray_.push_back(*book->proxyForJson());
+    added = true;
+  }
+  if (added) writeBooksLocked();
 }
 
 void JWBookManager::scanBookFolder(const std::string& folder, const std::function<bool(const std::string&)>& exists,
@@ -251,15 +289,15 @@ void JWBookManager::scanBookFolder(const std::string& folder, const std::functio
       base::logError("skipped the book file " + printableName(fileName) + " in " + folder + ": its name is not UTF-8");
       continue;
     }
-    // Measured here, in the folder being scanned; a small or unreadable file is skipped.
-    std::error_code sec;
-    if (!fs::is_regular_file(it->path(), sec)) continue;
-    auto size = fs::file_size(it->path(), sec);
-    if (sec || size < 1001) continue;
-    if (::access(it->path().c_str(), R_OK) != 0) continue;
+    // A name the list has is passed over before the file is looked at: a rescan of a folder
+    // whose books are all in the library costs no call to the file system per book.
     auto name = bookNameFromFullName(fileName);
     if (!name) continue;
     if (exists(*name)) continue;
+    // Measured here, in the folder being scanned; a small or unreadable file is skipped.
+    struct stat st {};
+    if (::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 1001) continue;
+    if (::access(it->path().c_str(), R_OK) != 0) continue;
     add(localBookFromPath(folder + "/" + fileName));
   }
 }

@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -78,6 +79,10 @@ class JWBookManager {
   void removeBookRecordFile();
   // Rescans the home folder's "Documents", then the data folder's "Downloads"; does not write.
   void updateBookfile();
+  // The same rescan with the folders read on a worker (any thread may ask): the books found
+  // join the library on the main thread, those whose name it already has skipped, the library
+  // file is written when any joined, and then `done` runs there.
+  static void updateBookfileInBackground(std::function<void()> done);
   // Appends the TXT and EPUB books of one folder that the library lacks (by name); files below
   // 1001 bytes, or that cannot be read, are skipped. Does not write.
   void addBookAtPath(const std::string& folder);
@@ -276,6 +281,11 @@ class JWBookManager {
   // fails, added to heldFiles_ so that this run never writes over it.
   std::vector<Json> loadList(const std::string& file, bool* wasBroken);
   bool mayWrite(const std::string& file) const;
+  // The "bookName" of every entry.
+  std::unordered_set<std::string> bookNamesLocked() const;
+  // The books a rescan found on a worker, added in order when the library lacks their name;
+  // writes when any was added.
+  void addScannedBooks(const std::vector<BookPtr>& books);
   // Removes the entry at `index` (valid) and then the files of its book, unless another
   // entry still names them.
   void deleteEntryAtLocked(size_t index);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 #include "Ads/Records/VQAdvertiseApp.h"
 #include "ReadCore/Library/XRIndexPath.h"
@@ -564,9 +565,16 @@ void JWGridBookManager::refreshBookRecord() {
 }
 
 void JWGridBookManager::addBookAtPath(const std::string& folder) {
+  // The names are gathered once and each file is one look-up; the items are appended without a
+  // write each (refreshBookRecord writes once at its end).
+  std::unordered_set<std::string> names;
+  for (const auto& book : allBooks()) names.insert(book->bookName());
   JWBookManager::scanBookFolder(
-      folder, [&](const std::string& name) { return isBookExistWithBookName(name); },
-      [&](const BookPtr& book) { addColumnItem(std::make_shared<JWColumnItem>(book.get())); });
+      folder, [&](const std::string& name) { return names.count(name) > 0; },
+      [&](const BookPtr& book) {
+        names.insert(book->bookName());
+        columnItemCenter_.push_back(*std::make_shared<JWColumnItem>(book.get())->proxyForJson());
+      });
 }
 
 uint64_t JWGridBookManager::bookSize(const std::string& fileName) const {

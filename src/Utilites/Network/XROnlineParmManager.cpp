@@ -1,5 +1,6 @@
 #include "Utilites/Network/XROnlineParmManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <random>
 
@@ -11,6 +12,7 @@
 #include "base/Json.h"
 #include "base/Log.h"
 #include "base/Notifications.h"
+#include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/Shared.h"
 #include "base/UserDefaults.h"
@@ -24,6 +26,14 @@ std::optional<nlohmann::json> parseKind(const std::string& text, bool wantArray)
   auto j = base::parseJsonLenient(text);
   if (!j || (wantArray ? !j->is_array() : !j->is_object())) return std::nullopt;
   return j;
+}
+
+// The pause in seconds before the retry made with `retriesLeft` retries left (5 for the first).
+double retryPause(int64_t retriesLeft) {
+  // 2, 4, 8, 16, 32 and 60 s before the six retries: a server that never answers holds one
+  // request slot for one time-out at a time, with the network free between the tries.
+  const int64_t done = std::clamp<int64_t>(5 - retriesLeft, 0, 5);
+  return std::min(60.0, 2.0 * static_cast<double>(int64_t{1} << done));
 }
 }  // namespace
 
@@ -67,9 +77,15 @@ void XROnlineParmManager::getOnlineParm() {
 
 void XROnlineParmManager::retryOrStop() {
   if (retryCount_ >= 0) {
+    const double pause = retryPause(retryCount_);
     --retryCount_;
-    onlineConfigRequest_->setDelegate(weak_from_this());
-    onlineConfigRequest_->start();
+    std::weak_ptr<XROnlineParmManager> weak = weak_from_this();
+    base::RunLoop::main().performAfter(this, pause, [weak] {
+      auto me = weak.lock();
+      if (!me || !me->onlineConfigRequest_ || !me->parmCenter_.empty()) return;
+      me->onlineConfigRequest_->setDelegate(weak);
+      me->onlineConfigRequest_->start();
+    });
     return;
   }
   const int64_t code = onlineConfigRequest_->errCode();

@@ -366,6 +366,8 @@ TEST_F(ArchiveTest, RarFailuresWriteNothing) {
       {home() / "cut" / "cut.rar", "data error in entry \"helloworld.txt\""},
       // libarchive reports a plain end here: only the declared size shows the loss.
       {fixture("archive/rar5-first-volume-alone.part1.rar"), "gave 29 bytes of 58"},
+      // libarchive hands out stored RAR 5 data unchecked: the CRC of its header shows the damage.
+      {fixture("archive/rar5-stored-bad-crc.rar"), "\"helloworld.txt\" is damaged: its data does not match its CRC"},
       {home() / "damaged" / "damaged.rar", "holds no entry"},
   };
   for (const Row& row : rows) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/FileCopy.h"
 #include "base/Files.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
@@ -237,6 +238,28 @@ TEST_F(StorageTest, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe) {
       ::close(fd);
     }
   }
+}
+
+TEST_F(StorageTest, AStreamedCopyIsWholeOrLeavesTheTargetAsItWas) {
+  const fs::path target = home() / "Documents" / "book.txt";
+  ASSERT_TRUE(base::writeFile(target, "old"));
+  std::string big;
+  for (int i = 0; big.size() < (5u << 20) + 17; ++i) big += std::to_string(i) + ",";
+  ASSERT_TRUE(base::writeFile(home() / "big.txt", big));
+  const fs::path fifo = home() / "pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directory(home() / "folder.txt");
+  for (const fs::path& source : {fifo, home() / "folder.txt", home() / "missing.txt"}) {
+    SCOPED_TRACE(source);
+    expectErrorLog("cannot copy");
+    EXPECT_FALSE(base::copyFileAtomically(source, target));
+    EXPECT_EQ(base::readFile(target), "old");
+  }
+  EXPECT_TRUE(base::copyFileAtomically(home() / "big.txt", target));
+  EXPECT_EQ(base::readFile(target), big) << "every piece, in order";
+  EXPECT_TRUE(base::copyFileAtomically(home() / "big.txt", home() / "new" / "folder" / "copy.txt"));
+  for (const auto& entry : fs::recursive_directory_iterator(home()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "ui/DrawerController.h"
 #include "ui/NavigationController.h"
 #include "Utilites/NotificationNames.h"
+#include "Utilites/Widgets/JWAnimationView.h"
 
 namespace {
 
@@ -595,6 +596,27 @@ TEST_F(GridShelfArchive, AHandedOverArchiveOffersItsTopLevelBooksAndIsExtractedO
   archive->setExtType(1);
   shelf->prepareForReading(archive, 0);
   ASSERT_TRUE(advanceUntil([&] { return shelf->archiveFileArray().size() == 4; }));
+}
+
+TEST_F(GridShelfArchive, AHandedOverBookIsCopiedOnAWorkerUnderTheBusyIndicator) {
+  launchDrawer();
+  const fs::path outside = home() / "outside";
+  fs::create_directories(outside);
+  std::string book;
+  for (int i = 0; book.size() < (3u << 20); ++i) book += "第" + std::to_string(i) + "行，长篇的一行文字。\n";
+  base::writeFile(outside / "长篇.txt", book);
+  base::NotificationCenter::defaultCenter().post("outFIleURLNotification", nullptr,
+                                                 json{{"url", "file://" + (outside / "长篇.txt").string()}});
+  // The main thread went on at once: the busy indicator shows and the library waits for the copy.
+  EXPECT_TRUE(JWAnimationView::current());
+  auto probe = std::make_shared<XRBook>();
+  probe->setBookName("长篇");
+  EXPECT_FALSE(JWBookManager::manager().isBookExist(*probe));
+  ASSERT_TRUE(advanceUntil([&] { return openedBook() == "长篇"; }));
+  EXPECT_FALSE(JWAnimationView::current());
+  EXPECT_EQ(base::readFile(base::Sandbox::documents() / "长篇.txt"), book);
+  for (const auto& entry : fs::directory_iterator(base::Sandbox::documents()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 TEST_F(GridShelfArchive, ADamagedArchiveShowsAMessageAndLeavesNoFolder) {

@@ -2,9 +2,11 @@
 // empty or of another shape is set aside and fetched again; a list that cannot be had saves no
 // position; unreadable contents are rebuilt and an unreadable position falls back to the
 // library's percent. None of them may overwrite where the reader was.
+#include <algorithm>
 #include <functional>
 
 #include <base/Files.h>
+#include <base/Json.h>
 #include <base/Notifications.h>
 #include <base/TextCodec.h>
 #include <gtest/gtest.h>
@@ -164,6 +166,39 @@ TEST_F(DamagedRecords, UnreadableContentsAreRebuiltAndPositionsKeepTheirChapterN
     auto saved = storedPosition(*book);
     EXPECT_EQ(saved->pos(), 3u);
     EXPECT_EQ(saved->section(), chapterTitle(3)) << "not the book id nor another chapter's name";
+    JWBookManager::manager().deleteBookByBook(*book);
+  }
+}
+
+TEST_F(DamagedRecords, ContentsOutOfOrderStillSaveTheChaptersOwnName) {
+  const Damage damages[] = {
+      {"entries reversed",
+       [](const fs::path& f) {
+         auto list = base::parseJsonStrict(*base::readFile(f)).value();
+         std::reverse(list.begin(), list.end());
+         base::writeFile(f, list.dump());
+       }},
+      {"percents reversed, entries in order",
+       [](const fs::path& f) {
+         auto list = base::parseJsonStrict(*base::readFile(f)).value();
+         for (size_t i = 0, j = list.size() - 1; i < j; ++i, --j) std::swap(list[i]["percent"], list[j]["percent"]);
+         base::writeFile(f, list.dump());
+       }},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    auto book = bookReadToChapter3(kMakerBook);
+    ASSERT_TRUE(open(*book));
+    closeReader();
+    damage.apply(recordFile(kMakerBook, "_title.json"));
+    ReadBehaveManager::destory();
+    ASSERT_TRUE(open(*book));
+    EXPECT_EQ(section(), 3);
+    tapNext();
+    closeReader();
+    auto saved = storedPosition(*book);
+    EXPECT_EQ(saved->pos(), 3u);
+    EXPECT_EQ(saved->section(), chapterTitle(3)) << "the name of the chapter the place lies in";
     JWBookManager::manager().deleteBookByBook(*book);
   }
 }

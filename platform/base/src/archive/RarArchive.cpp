@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <fstream>
+#include <limits>
+#include <optional>
 
 #include "archive/Extraction.h"
 #include "base/Log.h"
@@ -178,6 +180,70 @@ bool endsWithEndOfArchive(const std::filesystem::path& path) {
   return false;
 }
 
+// What the file headers of a RAR 5 archive declare of each entry, in order: its name and, for
+// a file whose data lies whole in this volume, the CRC32 of that data. libarchive checks the
+// CRC of compressed entries but hands out stored ones unchecked; the reader checks them itself.
+struct DeclaredEntry {
+  std::string name;
+  std::optional<std::uint32_t> crc;
+};
+
+std::vector<DeclaredEntry> declaredRar5Entries(const std::filesystem::path& path) {
+  std::vector<DeclaredEntry> out;
+  std::ifstream in(path, std::ios::binary);
+  std::string signature(8, '\0');
+  if (!in.read(signature.data(), 8) || signature != std::string("Rar!\x1A\x07\x01\x00", 8)) return out;
+  std::uint64_t pos = 8;
+  constexpr std::uint64_t kMaxHeader = 2 * 1024 * 1024;  // RAR 5 headers are at most 2 MB
+  for (std::size_t blocks = 0; blocks < 1000000; ++blocks) {
+    // CRC32 | vint header size | header (type, flags, [extra size], [data size], ...) | data
+    std::string lead(4 + 3, '\0');
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(pos));
+    in.read(lead.data(), static_cast<std::streamsize>(lead.size()));
+    lead.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t i = 4;
+    bool ok = lead.size() > 4;
+    const std::uint64_t headerSize = ok ? readVint(lead, i, ok) : 0;
+    if (!ok || headerSize == 0 || headerSize > kMaxHeader) break;
+    std::string header(static_cast<std::size_t>(headerSize), '\0');
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(pos + i));
+    if (!in.read(header.data(), static_cast<std::streamsize>(headerSize))) break;
+    std::size_t h = 0;
+    const std::uint64_t type = readVint(header, h, ok);
+    const std::uint64_t flags = readVint(header, h, ok);
+    if (flags & 0x01) readVint(header, h, ok);
+    const std::uint64_t dataSize = (flags & 0x02) ? readVint(header, h, ok) : 0;
+    if (!ok || type == 4 || type == 5) break;  // archive encryption (headers unreadable), the end
+    if (type == 2) {
+      DeclaredEntry entry;
+      const std::uint64_t fileFlags = readVint(header, h, ok);
+      readVint(header, h, ok);       // unpacked size
+      readVint(header, h, ok);       // attributes
+      if (fileFlags & 0x02) h += 4;  // modification time
+      std::optional<std::uint32_t> crc;
+      if ((fileFlags & 0x04) && h + 4 <= header.size()) {
+        crc = static_cast<unsigned char>(header[h]) | (static_cast<unsigned char>(header[h + 1]) << 8) |
+              (static_cast<unsigned char>(header[h + 2]) << 16) |
+              (static_cast<std::uint32_t>(static_cast<unsigned char>(header[h + 3])) << 24);
+        h += 4;
+      }
+      readVint(header, h, ok);  // compression information
+      readVint(header, h, ok);  // host system
+      const std::uint64_t nameSize = readVint(header, h, ok);
+      if (!ok || nameSize > header.size() - std::min<std::size_t>(h, header.size())) break;
+      entry.name = header.substr(h, static_cast<std::size_t>(nameSize));
+      // Data split over volumes (continued from the previous one or in the next) is not whole here.
+      if (!(flags & 0x18) && !(fileFlags & 0x01)) entry.crc = crc;
+      out.push_back(std::move(entry));
+    }
+    if (dataSize > std::numeric_limits<std::uint64_t>::max() - pos - i - headerSize) break;
+    pos += i + headerSize + dataSize;
+  }
+  return out;
+}
+
 }  // namespace
 
 struct RarArchive::Impl {
@@ -189,6 +255,9 @@ struct RarArchive::Impl {
   bool broken = false;
   bool wholeToTheEnd = false;  // the last volume ends with its end-of-archive block
   Entry current;
+  std::vector<DeclaredEntry> declared;  // a single RAR 5 volume's file headers
+  std::size_t nextDeclared = 0;
+  std::optional<std::uint32_t> currentCrc;  // the CRC32 the current entry's header declares
 
   void setError(std::string message) {
     error = std::move(message);
@@ -229,6 +298,7 @@ std::unique_ptr<RarArchive> RarArchive::open(const std::filesystem::path& path) 
     return nullptr;
   }
   impl->wholeToTheEnd = endsWithEndOfArchive(volumes.back());
+  if (volumes.size() == 1) impl->declared = declaredRar5Entries(path);
   return std::unique_ptr<RarArchive>(new RarArchive(std::move(impl)));
 }
 
@@ -273,6 +343,15 @@ RarArchive::Status RarArchive::readNextHeader(Entry* entry) {
   } else {
     out.kind = EntryKind::Other;
   }
+  // The header of this entry among the declared ones (libarchive reports the file headers in
+  // their order).
+  d.currentCrc.reset();
+  for (std::size_t k = d.nextDeclared; k < d.declared.size(); ++k) {
+    if (d.declared[k].name != out.name) continue;
+    d.currentCrc = d.declared[k].crc;
+    d.nextDeclared = k + 1;
+    break;
+  }
   d.current = out;
   d.haveEntry = true;
   d.dataRead = false;
@@ -298,6 +377,7 @@ bool RarArchive::readCurrentData(const std::function<bool(std::string_view)>& si
   }
   Utf8LocaleScope locale;
   std::uint64_t total = 0;
+  uLong crc = crc32(0, nullptr, 0);
   for (;;) {
     const void* block = nullptr;
     size_t size = 0;
@@ -315,6 +395,7 @@ bool RarArchive::readCurrentData(const std::function<bool(std::string_view)>& si
     }
     total += size;
     if (total > entry.size) break;
+    if (d.currentCrc && size > 0) crc = crc32_z(crc, static_cast<const Bytef*>(block), size);
     if (size > 0 && !sink(std::string_view(static_cast<const char*>(block), size))) {
       d.error = "stopped while reading \"" + entry.name + "\"";
       return false;
@@ -324,6 +405,10 @@ bool RarArchive::readCurrentData(const std::function<bool(std::string_view)>& si
   if (total != entry.size) {
     d.setError("entry \"" + entry.name + "\" gave " + std::to_string(total) + " bytes of " +
                std::to_string(entry.size) + " (damaged archive or missing volume)");
+    return false;
+  }
+  if (d.currentCrc && static_cast<std::uint32_t>(crc) != *d.currentCrc) {
+    d.setError("entry \"" + entry.name + "\" is damaged: its data does not match its CRC");
     return false;
   }
   return true;

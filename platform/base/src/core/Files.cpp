@@ -1,4 +1,5 @@
 #include "base/Files.h"
+#include "base/FileCopy.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -76,6 +77,43 @@ bool writeFileAtomically(const fs::path& path, std::string_view data) {
     logError("cannot write " + path.string() + ": " +
              (fault != testing::AtomicWriteFault::None ? std::string("injected fault") : errnoText()));
     ::unlink(temp.c_str());
+    return false;
+  }
+  fsyncFolder(folder);
+  return true;
+}
+
+bool copyFileAtomically(const fs::path& from, const fs::path& to) {
+  const int in = openRegularFile(from);
+  if (in < 0) {
+    logError("cannot copy " + from.string() + ": " + errnoText());
+    return false;
+  }
+  const fs::path folder = to.parent_path();
+  if (!folder.empty() && !createDirectories(folder)) {
+    ::close(in);
+    return false;
+  }
+  const fs::path temp = folder / ("." + to.filename().string() + ".tmp-" + uniqueSuffix());
+  int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  bool ok = out >= 0;
+  std::vector<char> buffer(ok ? 1 << 20 : 0);
+  while (ok) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = writeAll(out, std::string_view(buffer.data(), static_cast<size_t>(n)));
+  }
+  if (ok) ok = ::fsync(out) == 0;
+  if (out >= 0) ::close(out);
+  ::close(in);
+  if (ok) ok = ::rename(temp.c_str(), to.c_str()) == 0;
+  if (!ok) {
+    logError("cannot copy " + from.string() + " to " + to.string() + ": " + errnoText());
+    if (out >= 0) ::unlink(temp.c_str());
     return false;
   }
   fsyncFolder(folder);

@@ -10,6 +10,7 @@
 #include "OnlineSources/Records/ZSBookSource.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "Store/Records/VQBookDetail.h"
+#include "base/Dispatch.h"
 #include "base/Hash.h"
 
 namespace {
@@ -63,6 +64,26 @@ TEST_F(Library, RescanSkipsSmallOrUnreadableFilesAndGoesOn) {
   EXPECT_EQ(got, (std::vector<std::string>{"big", "fetched", "novel", "same"}));
   auto fetched = lib().getBookFromPath(downloads + "/fetched.txt");
   EXPECT_EQ(fetched->bookPath(), "Library/Application Support/Downloads/fetched.txt");
+}
+
+TEST_F(Library, RescanInTheBackgroundReadsTheFoldersOffTheCallerAndAddsOnMain) {
+  lib();
+  writeSized(documents() + "/uploaded.txt", 2000);
+  writeSized(documents() + "/uploaded.epub", 2000);  // the same book
+  writeSized(documents() + "/second.txt", 2000);
+  bool done = false, doneOnMain = false;
+  JWBookManager::updateBookfileInBackground([&] {
+    done = true;
+    doneOnMain = base::isMainThread();
+  });
+  // Nothing of the scan happened on the caller's thread ...
+  EXPECT_EQ(lib().bookCount(), 0);
+  // ... and a book the library takes meanwhile is not added twice.
+  EXPECT_TRUE(lib().addBookItemAtPath(documents() + "/second.txt"));
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  EXPECT_TRUE(doneOnMain);
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"second", "uploaded"}));
+  EXPECT_EQ(libraryFile().size(), 2u) << "the books found are written";
 }
 
 TEST_F(Library, StoreRecordsBecomeLibraryRecords) {

@@ -152,7 +152,14 @@ TEST_F(XROnlineParmManager_, UnusableAnswersAndFailuresUseSevenAttemptsInAll) {
     runUntilIdle();
     runFor(1);
     runUntilIdle();
+    EXPECT_EQ(server.hits("/params/bad/nokaru_rd1"), 1) << "the tries are not made back to back";
+    // 2 + 4 + 8 + 16 + 32 + 60 s of pauses bring the six retries.
+    runFor(125);
+    runUntilIdle();
     EXPECT_EQ(server.hits("/params/bad/nokaru_rd1"), 7);
+    runFor(600);
+    runUntilIdle();
+    EXPECT_EQ(server.hits("/params/bad/nokaru_rd1"), 7) << "and no more";
     EXPECT_FALSE(m.bLoadConfig());
     EXPECT_EQ(m.getLatestVersion(), std::nullopt);
   }
@@ -162,7 +169,9 @@ TEST_F(XROnlineParmManager_, UnusableAnswersAndFailuresUseSevenAttemptsInAll) {
   XROnlineParmManager::destroy();
   server.setKnobs("/params/full/nokaru_rd1", {.failFirst = 3});
   base::Settings::set("online_param_base", server.url("/params/full"));
-  auto& m = loaded();
+  auto& m = XROnlineParmManager::shareManager();
+  runFor(20);  // pauses of 2, 4 and 8 s
+  EXPECT_TRUE(runUntil([&] { return m.bLoadConfig(); }, 10));
   EXPECT_EQ(server.hits("/params/full/nokaru_rd1"), 4);
   EXPECT_EQ(m.getLatestVersion(), std::optional<std::string>("2.3.1"));
 }
