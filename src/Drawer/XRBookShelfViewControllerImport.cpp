@@ -61,11 +61,19 @@ void XRBookShelfViewController::receiveOutFile(const base::Notification& notific
     base::logError("shelf: refused the handed-over file name \"" + name + "\"");
     return;
   }
-  takeInFile((base::Sandbox::documents() / name).string(),
-             [url](const std::string& destination) { return ToolUtility::saveOutFile(url, destination); });
-  // The system's inbox goes after every hand-over.
-  const fs::path inbox = base::Sandbox::inbox();
-  if (base::isDirectory(inbox)) base::removeTree(inbox, base::Sandbox::documents());
+  // The system's inbox goes after every hand-over, once its file is copied (on the worker that
+  // copies it) or found in place already.
+  const fs::path documents = base::Sandbox::documents();
+  auto clearInbox = [inbox = base::Sandbox::inbox(), documents] {
+    if (base::isDirectory(inbox)) base::removeTree(inbox, documents);
+  };
+  const std::string destination = (documents / name).string();
+  if (base::fileExists(destination)) clearInbox();
+  takeInFile(destination, [url, clearInbox](const std::string& to) {
+    const bool ok = ToolUtility::saveOutFile(url, to);
+    clearInbox();
+    return ok;
+  });
 }
 
 void XRBookShelfViewController::ftpBookUploadSuccess() {

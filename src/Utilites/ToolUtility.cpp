@@ -69,7 +69,9 @@ bool ToolUtility::saveOutFile(const std::string& url, const std::string& path) {
     if (!decoded) return false;
     source = *decoded;
   }
-  if (source.empty() || base::fileExists(path) || !base::isDirectory(fs::path(path).parent_path())) return false;
+  if (source.empty() || !base::fileExists(source) || base::fileExists(path) ||
+      !base::isDirectory(fs::path(path).parent_path()))
+    return false;
   // Streamed: a file of hundreds of megabytes is never held in memory.
   return base::copyFileAtomically(source, path);
 }

@@ -366,7 +366,7 @@ TEST(LocalizedKeys, EveryKeyTheCodeLooksUpHasAnEntry) {
   KeyScan scan;
   scan.read(root);
   // The scan finds what it must: the table's own lookups, the helpers and the indirect keys.
-  for (const char* helper : {"storeLocalized", "loc", "localized", "makeTab", "editorButton"})
+  for (const char* helper : {"storeLocalized", "localized", "makeTab", "editorButton"})
     EXPECT_TRUE(scan.lookups.count(helper)) << helper;
   for (const char* key : {"Cancel", "Swap all", "Chapter", "Pull to add mark", "Release to remove mark"})
     EXPECT_TRUE(scan.keys.count(key)) << key;

@@ -249,7 +249,7 @@ TEST_F(ShellTest, StartUpRequestsThatFindNoServerSayEachSoOnce) {
   markLaunchedBefore();
   server.stop();
   auto app = launch();
-  runFor(60);
+  runFor(150);  // the online parameters' seven tries with their pauses (2 to 60 s) between them
   runUntilIdle();
   const auto lines = loggedLines();
   for (const char* what : {"online parameters: no usable answer from", "install ping: not delivered"}) {
