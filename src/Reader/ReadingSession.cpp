@@ -106,10 +106,11 @@ void ReadingSession::moveReaderToMark(TextReader& reader, const XRBook& book, co
     if (!(percent >= 0)) percent = 0;
     if (percent > 100) percent = 100;
     if (book.bookType() == 0 || book.bookType() == 1) {
-      // A place past the end of the file (or of the sections) is the book's last page.
-      if (mark->pos() == 0) {
+      // A place the book does not hold opens at the record's percent when it has one inside
+      // the book; a place past the end of the file (or of the sections) is the book's last page.
+      if (percent > 0 && percent < 100 && reader.updateWithPercent(percent)) {
+      } else if (mark->pos() == 0 || percent == 0) {
         reader.updateWithPercent(0);
-      } else if (percent < 100 && reader.updateWithPercent(percent)) {
       } else {
         reader.updateWithPercent(100);
         for (int guard = 0; guard < 100000 && reader.getNextPageFirstLineIndex(); ++guard) {

@@ -87,19 +87,29 @@ ReadingWindow::Position BlockWindow::positionOf(const TextLayout& layout, int64_
 ReadingWindow::Jump BlockWindow::loadTitle(const JWBookTitle& title, TextLayout& layout, int64_t& target,
                                            int64_t& counter) {
   const auto saved = parser_->visiblePositions();
+  // Puts the parser's window back where the reader's window is.
+  auto restore = [&] {
+    if (saved.empty()) return;
+    parser_->readRandomSectionDataFromPos(saved.front());
+    for (std::size_t k = 2; k < saved.size(); ++k) parser_->readNextSectionData();
+  };
   auto text = parser_->readRandomSectionDataFromPos(title.pos());
   if (!text || text->empty()) {
-    // Put the parser's window back where the reader's window is.
-    if (!saved.empty()) {
-      parser_->readRandomSectionDataFromPos(saved.front());
-      for (std::size_t k = 2; k < saved.size(); ++k) parser_->readNextSectionData();
-    }
+    restore();
     base::logError("reader: no text at byte " + std::to_string(title.pos()));
     return Jump::Failed;
   }
   layout.setText(std::move(*text));
   for (int k = 0; k < 2; ++k) {
     if (auto more = parser_->readNextSectionData()) layout.appendText(*more, 0);
+  }
+  // A place past all the text read from its block on is no place in this book (a damaged
+  // record): the jump fails, so the caller falls back to the record's percent.
+  if (title.offset() > layout.getTextLength()) {
+    restore();
+    base::logError("reader: no text at offset " + std::to_string(title.offset()) + " from byte " +
+                   std::to_string(title.pos()));
+    return Jump::Failed;
   }
   target = title.offset();
   // The counter takes the block's byte position.

@@ -287,6 +287,21 @@ TEST_F(LocalBooks, TxtPositionPastTheFileOpensAtTheEnd) {
   EXPECT_TRUE(reader->textReader()->isRealTail(nullptr));
 }
 
+// A damaged record whose offset lies past all the text of its block on (1e15) opens at the
+// record's percent, and leaving saves a place there, not the book's end.
+TEST_F(LocalBooks, TxtOffsetPastTheTextOpensAtTheRecordsPercent) {
+  auto book = addLocal("text/sunzi-bingfa-simplified-utf-8.txt", "sunzi.txt");
+  savePosition(*book, 0, 1000000000000000, 15.23f);
+  expectErrorLog("no text at offset");
+  ASSERT_TRUE(open(*book));
+  EXPECT_FALSE(reader->textReader()->isRealTail(nullptr));
+  EXPECT_NEAR(reader->textReader()->getPercent(), 15.23, 5);
+  leave();
+  auto saved = storedPosition(*book);
+  ASSERT_TRUE(saved);
+  EXPECT_NEAR(saved->percent(), 15.23, 5) << "the record's percent, not the book's end";
+}
+
 // ---- Tap zones.
 
 // The first book read after an update shows how the page zones work; its close button sits in
