@@ -69,7 +69,7 @@ void AppCenterViewController::requestCompleted(const std::shared_ptr<JWRequest>&
   const bool usable = listed.has_value();
   if (usable) {
     for (const auto& app : *listed)
-      if (app->appId() != "nokaru_rd1") apps_.push_back(app);
+      if (app->appId() != VQAdvertiseApp::kOwnAppId) apps_.push_back(app);
   }
   // The table follows the list, also when it has become empty.
   if (table_) table_->reloadData();

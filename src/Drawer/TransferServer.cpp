@@ -379,11 +379,7 @@ void TransferServer::addListingRoutes(std::function<std::string()> listing) {
   server_->get("/files/(.*)", [self](const net::ServerRequest& r, net::ServerResponse& out) {
     if (!self->authorize(r, out) || !refuseNonUtf8(r.matches.at(1), out)) return;
     fs::path file = fileInFolder(self->folder_, r.matches.at(1));
-    if (file.empty()) {
-      out.status = 404;
-      out.body = "not found";
-      return;
-    }
+    if (file.empty()) return notFound(out);
     out.setFile(r, file, "application/octet-stream");
     if (out.status == 200 || out.status == 206) {
       out.setHeader("Content-Disposition", "attachment; filename*=UTF-8''" + base::urlEncode(r.matches.at(1)));
@@ -430,22 +426,14 @@ void TransferServer::addCheckedUploadRoute(
 
 void TransferServer::serveStatic(const net::ServerRequest& request, net::ServerResponse& response) const {
   if (!hostAllowed(request, response)) return;
-  if (request.method != "GET" && request.method != "HEAD") {
-    response.status = 404;
-    response.body = "not found";
-    return;
-  }
+  if (request.method != "GET" && request.method != "HEAD") return notFound(response);
   std::string path = request.path == "/" ? "/index.html" : request.path;
   fs::path relative;
   size_t pos = 1;
   while (pos <= path.size()) {
     size_t slash = path.find('/', pos);
     std::string part = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-    if (!isAcceptableName(part)) {
-      response.status = 404;
-      response.body = "not found";
-      return;
-    }
+    if (!isAcceptableName(part)) return notFound(response);
     relative /= part;
     if (slash == std::string::npos) break;
     pos = slash + 1;
@@ -453,10 +441,6 @@ void TransferServer::serveStatic(const net::ServerRequest& request, net::ServerR
   std::error_code ec;
   fs::path file = documentRoot_ / relative;
   if (!fs::is_regular_file(fs::symlink_status(file, ec))) file = sharedRoot_ / relative;
-  if (!fs::is_regular_file(fs::symlink_status(file, ec))) {
-    response.status = 404;
-    response.body = "not found";
-    return;
-  }
+  if (!fs::is_regular_file(fs::symlink_status(file, ec))) return notFound(response);
   response.setFile(request, file);
 }

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "Utilites/JWImageCacheManager.h"
+#include "Utilites/TextHelpers.h"
+#include "Utilites/UIDeviceResolutions.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/ProgressHudView.h"
-#include "base/Bundle.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
-#include "ui/Device.h"
 #include "ui/ImageView.h"
 #include "ui/MailComposer.h"
 #include "ui/NavigationBar.h"
@@ -21,8 +21,6 @@
 #include "Utilites/NotificationNames.h"
 
 namespace {
-
-std::string galleryText(const std::string& key) { return base::Bundle::localizedString(key); }
 
 // The browser's progress indicator: at least 120 x 120 points.
 class QGProgressHud : public ProgressHudView {
@@ -50,8 +48,6 @@ std::shared_ptr<ui::Button> makeBrowserBarButton(const std::string& imageName) {
   button->setFrame({0, 0, 44, 44});
   return button;
 }
-
-bool galleryOnPad() { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
 
 }  // namespace
 
@@ -209,7 +205,7 @@ void QGPhotoBrowser::viewDidLoad() {
     if (auto self = weak.lock()) self->gotoNextPage();
   });
   actionButton_ = ui::Button::create(ui::ButtonType::Custom);
-  actionButton_->setTitle(galleryText("Action"), ui::ControlStateNormal);
+  actionButton_->setTitle(textutil::localized("Action"), ui::ControlStateNormal);
   actionButton_->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
   actionButton_->setTitleFont(gfx::Font::systemFont(15));
   actionButton_->setFrame({0, 0, 56, 44});
@@ -257,7 +253,7 @@ void QGPhotoBrowser::performLayout() {
   if (isFirstInStack()) {
     std::weak_ptr<QGPhotoBrowser> weak = std::static_pointer_cast<QGPhotoBrowser>(sharedController());
     navigationItem().setRightBarButtonItem(
-        ui::BarButtonItem::withTitle(galleryText("Done"), [weak](ui::BarButtonItem&) {
+        ui::BarButtonItem::withTitle(textutil::localized("Done"), [weak](ui::BarButtonItem&) {
           if (auto self = weak.lock()) self->doneButtonPressed();
         }));
   } else if (auto nav = navigationController()) {
@@ -325,7 +321,7 @@ gfx::Point QGPhotoBrowser::contentOffsetForPageAtIndex(uint64_t index) const {
 gfx::Rect QGPhotoBrowser::frameForToolbar() {
   const gfx::Rect b = view()->bounds();
   const bool landscape = b.width() > b.height();
-  const double h = !galleryOnPad() && landscape ? 32 : 44;
+  const double h = !onPad() && landscape ? 32 : 44;
   return {0, b.height() - h, b.width(), h};
 }
 
@@ -562,7 +558,7 @@ void QGPhotoBrowser::toggleControls() { setControlsHidden(!areControlsHidden(), 
 // ------------------------------------------------------------------------------- appearance
 
 void QGPhotoBrowser::viewWillAppear(bool animated) {
-  if (!galleryOnPad()) {
+  if (!onPad()) {
     previousStatusBarStyle_ = static_cast<int>(ui::StatusBar::shared().style());
     ui::StatusBar::shared().setStyle(ui::StatusBarStyle::LightContent, animated);
   }
@@ -606,7 +602,7 @@ void QGPhotoBrowser::viewWillDisappear(bool) {
   }
   base::RunLoop::main().cancelPerforms(this);
   setControlsHidden(false, false, true);
-  if (!galleryOnPad()) ui::StatusBar::shared().setStyle(static_cast<ui::StatusBarStyle>(previousStatusBarStyle_), true);
+  if (!onPad()) ui::StatusBar::shared().setStyle(static_cast<ui::StatusBarStyle>(previousStatusBarStyle_), true);
   if (auto d = delegate_.lock()) d->photoBrowserWillDisappear(*this);
 }
 
@@ -627,9 +623,9 @@ void QGPhotoBrowser::actionButtonPressed() {
   auto photo = photoAtIndex(currentPageIndex_);
   if (numberOfPhotos() == 0 || !photo || photo->underlyingImage().isEmpty()) return;
   setControlsHidden(false, false, true);
-  std::vector<std::string> buttons{galleryText("Save"), galleryText("Copy")};
-  if (ui::MailComposer::canSendMail()) buttons.push_back(galleryText("Email"));
-  actionsSheet_ = std::make_shared<ui::ActionSheet>("", galleryText("Cancel"), buttons);
+  std::vector<std::string> buttons{textutil::localized("Save"), textutil::localized("Copy")};
+  if (ui::MailComposer::canSendMail()) buttons.push_back(textutil::localized("Email"));
+  actionsSheet_ = std::make_shared<ui::ActionSheet>("", textutil::localized("Cancel"), buttons);
   std::weak_ptr<QGPhotoBrowser> weak = std::static_pointer_cast<QGPhotoBrowser>(sharedController());
   const int others = static_cast<int>(buttons.size());
   actionsSheet_->clickedButtonAtIndex = [weak, others](int index) {
@@ -651,13 +647,13 @@ void QGPhotoBrowser::actionButtonPressed() {
 void QGPhotoBrowser::savePhoto() {
   auto photo = photoAtIndex(currentPageIndex_);
   if (!photo || photo->underlyingImage().isEmpty()) return;
-  showProgressHUDWithMessage(galleryText("Saving") + "…");
+  showProgressHUDWithMessage(textutil::localized("Saving") + "…");
   std::weak_ptr<QGPhotoBrowser> weak = std::static_pointer_cast<QGPhotoBrowser>(sharedController());
   base::RunLoop::main().post([weak, image = photo->underlyingImage()] {
     ui::PhotoAlbum::writeImage(image, [weak](const std::optional<std::filesystem::path>& file, const std::string&) {
       auto self = weak.lock();
       if (!self) return;
-      self->showProgressHUDCompleteMessage(file ? galleryText("Saved") : galleryText("Failed"));
+      self->showProgressHUDCompleteMessage(file ? textutil::localized("Saved") : textutil::localized("Failed"));
       self->hideControlsAfterDelay();
     });
   });
@@ -666,14 +662,14 @@ void QGPhotoBrowser::savePhoto() {
 void QGPhotoBrowser::copyPhoto() {
   auto photo = photoAtIndex(currentPageIndex_);
   if (!photo || photo->underlyingImage().isEmpty()) return;
-  showProgressHUDWithMessage(galleryText("Copying") + "…");
+  showProgressHUDWithMessage(textutil::localized("Copying") + "…");
   std::weak_ptr<QGPhotoBrowser> weak = std::static_pointer_cast<QGPhotoBrowser>(sharedController());
   base::RunLoop::main().post([weak, image = photo->underlyingImage()] {
     auto self = weak.lock();
     if (!self) return;
     auto png = image.pngData();
     if (png) ui::Pasteboard::general().setData(*png, ui::Pasteboard::kTypePNG);
-    self->showProgressHUDCompleteMessage(png ? galleryText("Copied") : galleryText("Failed"));
+    self->showProgressHUDCompleteMessage(png ? textutil::localized("Copied") : textutil::localized("Failed"));
     self->hideControlsAfterDelay();
   });
 }
@@ -681,7 +677,7 @@ void QGPhotoBrowser::copyPhoto() {
 void QGPhotoBrowser::emailPhoto() {
   auto photo = photoAtIndex(currentPageIndex_);
   if (!photo || photo->underlyingImage().isEmpty()) return;
-  showProgressHUDWithMessage(galleryText("Preparing") + "…");
+  showProgressHUDWithMessage(textutil::localized("Preparing") + "…");
   std::weak_ptr<QGPhotoBrowser> weak = std::static_pointer_cast<QGPhotoBrowser>(sharedController());
   base::RunLoop::main().post([weak, image = photo->underlyingImage()] {
     auto self = weak.lock();
@@ -691,9 +687,9 @@ void QGPhotoBrowser::emailPhoto() {
     message.attachments.push_back({image.pngData().value_or(""), "png", "Photo.png"});
     ui::MailComposer::compose(std::move(message), [](ui::MailResult result) {
       if (result != ui::MailResult::Failed) return;
-      auto alert =
-          std::make_shared<ui::AlertView>(galleryText("Email"), galleryText("Email failed to send. Please try again."),
-                                          galleryText("Dismiss"), std::vector<std::string>{});
+      auto alert = std::make_shared<ui::AlertView>(textutil::localized("Email"),
+                                                   textutil::localized("Email failed to send. Please try again."),
+                                                   textutil::localized("Dismiss"), std::vector<std::string>{});
       alert->show();
     });
     self->hideProgressHUD(false);

@@ -109,7 +109,7 @@ void PointManageViewController::requestCompleted(const std::shared_ptr<JWRequest
   appsList_.clear();
   if (auto listed = appRequest_->listedApps()) {
     for (const auto& app : *listed)
-      if (app->appId() != "nokaru_rd1") appsList_.push_back(app);
+      if (app->appId() != VQAdvertiseApp::kOwnAppId) appsList_.push_back(app);
   }
   initItemList();
   reloadData();
