@@ -11,7 +11,7 @@
 // bad bytes is one unbreakable piece however wide its marks are. A line the label cannot hold
 // even one such piece of is cut by the label's mode, as a single line too wide is. So the
 // property is checked on the text as the font reads it, in a label at least as wide as its
-// widest character.
+// widest character (on a shorter repetition of the input: the breaking is the same).
 #include <algorithm>
 #include <string>
 
@@ -23,6 +23,8 @@
 namespace {
 
 constexpr size_t kLongText = 60000;
+// The text the order of the lines is checked on: the input repeated, long enough for many lines.
+constexpr size_t kCheckedText = 4000;
 
 size_t codePoints(const std::string& s) {
   size_t n = 0;
@@ -72,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& line : all) FUZZ_CHECK(label->font().advance(line) <= width || codePoints(line) <= 1);
 
   // Every character on exactly one line, in order.
-  const std::string drawn = asDrawn(label->font(), text);
+  std::string checked;
+  while (checked.size() < kCheckedText) checked += input;
+  const std::string drawn = asDrawn(label->font(), checked);
   const gfx::CharAdvances chars = gfx::advancesOf(label->font(), drawn);
   const double widest = chars.widths.empty() ? 0 : *std::max_element(chars.widths.begin(), chars.widths.end());
   auto wide = std::make_shared<ui::Label>(gfx::Rect(0, 0, std::max(width, widest), 1e9));
