@@ -188,6 +188,39 @@ TEST_F(ControlsTest, LabelWrapsWordsOverItsLinesAndCutsTheLast) {
   for (auto& line : l->displayedLines()) EXPECT_LE(l->font().advance(line), 150);
 }
 
+// Wrapping as a reader expects it: every character on exactly one line, in order; the spaces
+// at a break and the line feeds are the only things left out. Bytes that are not UTF-8 stay
+// where they were (shown as replacement marks), bound to the word around them.
+TEST_F(ControlsTest, LabelWrapsEveryCharacterOntoExactlyOneLineInOrder) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string widest;  // the label is just wider than this text
+    std::vector<std::string> lines;
+  };
+  // Widths hold the spaces that end a line, so a line ends after its last space.
+  const std::vector<Row> rows{
+      {"valid words", "one two three", "one two ", {"one two", "three"}},
+      {"line feeds", "one\n\none one", "one ", {"one", "", "one", "one"}},
+      {"broken head", "\x80\xBFone two three", "\x80\xBFone two ", {"\x80\xBFone two", "three"}},
+      {"broken middle", "one tw\xFFo three", "one tw\xFFo ", {"one tw\xFFo", "three"}},
+      {"cut sequence in the middle", "one \xE4\xB8 two", "one \xE4\xB8 ", {"one \xE4\xB8", "two"}},
+      {"broken tail", "one two three thr\xE4\xB8", "one two three ", {"one two three", "thr\xE4\xB8"}},
+      {"stray bytes before a space", "ab\x80\x80 cd", "ab\x80\x80 ", {"ab\x80\x80", "cd"}},
+      {"long unbreakable word", "mmmmmmmmmm", "mmmm", {"mmmm", "mmmm", "mm"}},
+      {"runs of spaces", "  one   two    three", "  one   two    ", {"  one   two", "three"}},
+      {"spaces at a break", "one     one", "one ", {"one", "one"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto l = std::make_shared<ui::Label>(Rect(0, 0, 0, 1000));
+    l->setFrame({0, 0, l->font().advance(row.widest) + 0.5, 1000});
+    l->setNumberOfLines(0);
+    l->setText(row.text);
+    EXPECT_EQ(l->displayedLines(), row.lines);
+  }
+}
+
 TEST_F(ControlsTest, LabelShrinksToFitByScaleOrMinimumSize) {
   auto l = std::make_shared<ui::Label>(Rect(0, 0, 100, 30));
   l->setText("A title much too wide for this label");
