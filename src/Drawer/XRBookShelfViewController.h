@@ -43,7 +43,6 @@ class NavigationController;
 class XRBookShelfViewController : public ui::ViewController,
                                   public XRBookShelfViewDelegate,
                                   public RARFileListViewDelegate,
-                                  public OLBookSourceViewDelegate,
                                   public JWRequestDelegate,
                                   public XRBookShelfListViewDelegate,
                                   public ui::TableViewDataSource,
@@ -54,8 +53,6 @@ class XRBookShelfViewController : public ui::ViewController,
   static constexpr const char* kTitle = "Pelmaro";
   static constexpr const char* kEmptySelection = "请选择要删除的书籍。";
   static constexpr const char* kSwapDeleteMessage = "确定要删除这些书籍的缓存？";
-  // A local book file of this size or less is broken.
-  static constexpr uint64_t kBrokenFileSize = 1000;
   static constexpr double kImportOpenDelay = 0.5;
   static constexpr double kDownloadReloadDelay = 0.5;
   static constexpr int kTitleLabelTag = 10010;
@@ -91,11 +88,12 @@ class XRBookShelfViewController : public ui::ViewController,
   void xrGridMoveViewInEditModeItemAtIndex(XRGridMoveView& view, bool editMode, int64_t index) override;
 
   // ------------------------------------------------------------------ opening
+  // Acts on the opening rule (bookOpening, every kind of entry) for the entry at `index` of the
+  // current shelf.
   void prepareForReading(const std::shared_ptr<XRBook>& book, int64_t index);
   void openReading(const std::shared_ptr<XRBook>& book);
   void readExited();
   void removeSwapBook(const XRBook& book);
-  void olBookSourceViewSourceDidSelected(OLBookSourceView& view, const std::shared_ptr<ZSBookSource>& source) override;
   void showNavigationBarWithAnimation(bool animated);
   void hideNavigationBarWithAnimation(bool animated);
   void showOpenBookAnimationWithCoverView(const std::shared_ptr<ui::View>& coverView, const gfx::Image& coverImage);
@@ -186,7 +184,7 @@ class XRBookShelfViewController : public ui::ViewController,
   const std::shared_ptr<ui::NavigationController>& navReading() const { return navReading_; }
   const std::shared_ptr<RARFileListView>& fileListView() const { return fileListView_; }
   const std::vector<std::string>& archiveFileArray() const { return archiveFileArray_; }
-  const std::shared_ptr<OLBookSourceView>& bookSourceView() const { return bookSourceView_; }
+  std::shared_ptr<OLBookSourceView> bookSourceView() const { return sourcePicker_ ? sourcePicker_->view() : nullptr; }
   const std::shared_ptr<XRBookShelfListView>& shelfListView() const { return shelfListView_; }
   // The selection: library positions.
   std::vector<int64_t> selection() const;
@@ -201,6 +199,8 @@ class XRBookShelfViewController : public ui::ViewController,
   std::shared_ptr<ui::NavigationController> navContainer();
   std::shared_ptr<ui::View> navView();
   bool allBooksShelf() const { return shelfFlag() == 0; }
+  // The source picker over the navigation controller's view; the chosen source opens the book.
+  void showSourcePicker(const std::shared_ptr<XRBook>& book);
   void openHouseAd(const std::shared_ptr<XRBook>& entry, bool fromList);
   void openDynamicAd();
   void presentFromNav(const std::shared_ptr<ui::ViewController>& page);
@@ -226,7 +226,7 @@ class XRBookShelfViewController : public ui::ViewController,
   std::string archiveFolder_;
   std::shared_ptr<RARFileListView> fileListView_;
   std::map<int64_t, int64_t> removeBookDic_;
-  std::shared_ptr<OLBookSourceView> bookSourceView_;
+  std::shared_ptr<OLShelfSourcePicker> sourcePicker_;
   std::vector<std::shared_ptr<JWRequest>> checkQueue_;
   std::shared_ptr<XRBookShelfListView> shelfListView_;
   std::shared_ptr<VQBookShelfItem> shelfItem_;
