@@ -1,11 +1,12 @@
 #pragma once
 // The drawer edition's grid shelf: the controller of XRBookShelfView. It feeds the movable grid
 // with the books of the selected named shelf (one tile per book-file download first on the
-// all-books shelf), opens a tapped entry by its kind (archive, online book, local TXT or EPUB,
-// house-ad tile), keeps the reading screen until reading ends, and owns the shelf's other
-// duties: files handed over by other apps, Wi-Fi uploads and archive extraction (with the
-// archive picker), edit-mode selection and deletion, moving books between shelves and the
-// shelf list, the update check of online books, the download tiles and the house-ad tiles.
+// all-books shelf), opens a tapped entry as the shelves' opening rule (bookOpening) answers
+// (archive picker, source picker, reading, house ad, broken file), keeps the reading screen
+// until reading ends, and owns the shelf's other duties: files handed over by other apps, Wi-Fi
+// uploads and archive extraction (with the archive picker), edit-mode selection and deletion,
+// moving books between shelves and the shelf list, the update check of online books, the
+// download tiles and the house-ad tiles.
 //
 // Every change of the library and of the grouped shelf runs on the main thread; only the
 // archive extraction and the removal of files leave it. An imported or chosen file is opened
