@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Drawer/CustomGridView.h"
+#include "Drawer/XRShelfForm.h"
 #include "Store/JWDownloader.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
@@ -15,6 +16,8 @@
 #include "gfx/ImageEffects.h"
 #include "ui/AlertView.h"
 #include "ui/Device.h"
+#include "ui/ImageView.h"
+#include "ui/TableView.h"
 #include "Utilites/NotificationNames.h"
 
 namespace {
@@ -107,7 +110,6 @@ int64_t XRBookShelfView::itemPerLine() {
 }
 
 void XRBookShelfView::build(const gfx::Rect& frame) {
-  const double H = bounds().height();
   setBackgroundColor(gfx::Color::white());
   // The rubbish zone waits left of the shelf and the delete bar below it: neither shows beside
   // the shelf (over the drawer menu while the shelf slides aside) until it slides in.
@@ -120,15 +122,8 @@ void XRBookShelfView::build(const gfx::Rect& frame) {
   logoView_ = std::make_shared<ui::ImageView>(UIImageEx::imageNamed("logo"));
   logoView_->setHidden(true);
 
-  gridMoveView_ = XRGridMoveView::create(gfx::Rect());
-  gridMoveView_->setBackgroundColor(gfx::Color::clear());
-  gridMoveView_->setDeleteItemRect({0, (H - kRubbishHeight) / 2, kRubbishWidth, kRubbishHeight});
-  gridMoveView_->setDeleteTitle("Pelmaro");
-  gridMoveView_->setDeleteMessage("你确定删除这本书吗？");
-  gridMoveView_->setItemsPerLine(itemPerLine());
-  addSubview(gridMoveView_);
-  gridMoveView_->setHeaderView(editHeaderView_);
-  gridMoveView_->contentView()->addSubview(logoView_);
+  form_ = XRShelfForm::movableGrid(*this);
+  form_->install();
 
   rubishView_ = std::make_shared<ui::ImageView>(UIImageEx::imageNamed("delete_n"));
   addSubview(rubishView_);
@@ -176,46 +171,38 @@ void XRBookShelfView::build(const gfx::Rect& frame) {
 
 void XRBookShelfView::setDelegate(const std::shared_ptr<XRBookShelfViewDelegate>& delegate) {
   delegate_ = delegate;
-  if (!gridMoveView_) return;
-  gridMoveView_->setDelegate(delegate);
-  gridMoveView_->setDataSource(delegate);
+  form_->setDelegate(delegate);
 }
 
-std::shared_ptr<ui::View> XRBookShelfView::shelfBody() const {
-  if (gridMoveView_) return gridMoveView_;
-  if (jwGridView_) return jwGridView_;
-  return tbTableView_;
-}
+std::shared_ptr<ui::View> XRBookShelfView::shelfBody() const { return form_->body(); }
+std::shared_ptr<XRGridMoveView> XRBookShelfView::gridMoveView() const { return form_->gridMoveView(); }
+std::shared_ptr<CustomGridView> XRBookShelfView::jwGridView() const { return form_->jwGridView(); }
+std::shared_ptr<ui::TableView> XRBookShelfView::tbTableView() const { return form_->tbTableView(); }
 
-void XRBookShelfView::dropMovableGrid() {
-  if (!gridMoveView_) return;
-  editHeaderView_->removeFromSuperview();
-  gridMoveView_->removeFromSuperview();
-  gridMoveView_.reset();
-}
-
-void XRBookShelfView::showFeedsGrid(const std::shared_ptr<CustomGridView>& grid) {
-  if (!grid || jwGridView_ || tbTableView_) return;
-  dropMovableGrid();
-  jwGridView_ = grid;
-  insertSubview(grid, 0);
+void XRBookShelfView::chooseForm(const std::function<std::unique_ptr<XRShelfForm>()>& make) {
+  if (formChosen_) return;
+  auto form = make();
+  if (!form) return;
+  formChosen_ = true;
+  form_->uninstall();
+  form_ = std::move(form);
+  form_->install();
   setNeedsLayout();
   layoutIfNeeded();
+  form_->reloadData();
+}
+
+void XRBookShelfView::showFeedsGrid(const std::function<std::shared_ptr<CustomGridView>()>& makeGrid) {
+  chooseForm([&]() -> std::unique_ptr<XRShelfForm> {
+    auto grid = makeGrid ? makeGrid() : nullptr;
+    if (!grid) return nullptr;
+    return XRShelfForm::groupedGrid(*this, std::move(grid));
+  });
 }
 
 void XRBookShelfView::showTableView(const std::shared_ptr<ui::TableViewDataSource>& dataSource,
                                     const std::shared_ptr<ui::TableViewDelegate>& delegate) {
-  if (jwGridView_ || tbTableView_) return;
-  dropMovableGrid();
-  tbTableView_ = std::make_shared<ui::TableView>(gfx::Rect{0, 64, bounds().width(), bounds().height() - 64});
-  tbTableView_->setBackgroundColor(gfx::Color::white());
-  tbTableView_->setDataSource(dataSource);
-  tbTableView_->setDelegate(delegate);
-  tbTableView_->addSubview(editHeaderView_);
-  insertSubview(tbTableView_, 0);
-  setNeedsLayout();
-  layoutIfNeeded();
-  tbTableView_->reloadData();
+  chooseForm([&] { return XRShelfForm::list(*this, dataSource, delegate); });
 }
 
 void XRBookShelfView::placeBarButtons(bool up) {
@@ -230,18 +217,7 @@ void XRBookShelfView::placeBarButtons(bool up) {
 void XRBookShelfView::layoutSubviews() {
   const double W = bounds().width(), H = bounds().height();
   logoView_->setFrame({(W - 127) / 2, -58, 127, 48});
-  if (gridMoveView_) {
-    // Below the navigation bar, as the other two modes; the bin stays where the rubbish zone is.
-    gridMoveView_->setFrame({0, 64, W, H - 64});
-    gridMoveView_->setDeleteItemRect({0, (H - kRubbishHeight) / 2 - 64, kRubbishWidth, kRubbishHeight});
-  } else if (jwGridView_) {
-    jwGridView_->setFrame({0, 64, W, H - 64});
-    jwGridView_->setBodyColor(backgroundColor());
-    if (bgView_) bgView_->setFrame({0, 0, W, 2 * H / 3});
-  } else if (tbTableView_) {
-    tbTableView_->setFrame({0, 64, W, H - 64});
-    editHeaderView_->setFrame({0, -50, tbTableView_->bounds().width(), kEditBarHeight});
-  }
+  form_->layout();
   rubishView_->setFrame({editMode_ ? 0 : -kRubbishWidth, (H - kRubbishHeight) / 2, kRubbishWidth, kRubbishHeight});
   // The bar stays where the edit mode puts it (a layout pass must not drop a raised bar).
   placeBarButtons(shelfEditMode_);
@@ -270,15 +246,7 @@ void XRBookShelfView::doEdit() {
   shelfEditMode_ = !shelfEditMode_;
   syncEditBar();
   showDeleteBar(shelfEditMode_);
-  if (gridMoveView_) {
-    gridMoveView_->setEditMode(shelfEditMode_);
-  } else if (jwGridView_) {
-    // The grouped grid's cells take the mode from the grid when they are laid out again.
-    jwGridView_->setBEditMode(shelfEditMode_);
-    jwGridView_->reloadData();
-  } else if (tbTableView_) {
-    tbTableView_->setEditing(shelfEditMode_, true);
-  }
+  form_->setEditing(shelfEditMode_);
   postShelfNotice(shelfEditMode_ ? notify::kBookShelfEditBegin : notify::kBookShelfEditDone);
 }
 
@@ -408,11 +376,7 @@ gfx::Image XRBookShelfView::blurWithImg(const gfx::Image& image) {
   return gfx::applyBlurEffect(image, {60, gfx::Color(0, 0, 0, 0.4), 1.8});
 }
 
-void XRBookShelfView::setGroupMaskView() {
-  if (!jwGridView_) return;
-  auto mask = std::make_shared<ui::ImageView>(blurWithImg(UIImageEx::imageFromView(*this)));
-  jwGridView_->setGroupMaskView(mask);
-}
+void XRBookShelfView::setGroupMaskView() { form_->maskOpeningGroup(); }
 
 void XRBookShelfView::updateShelfBGImage(const gfx::Image& image) {
   if (image.isEmpty()) return;
@@ -423,38 +387,174 @@ void XRBookShelfView::updateShelfBGImage(const gfx::Image& image) {
 
 gfx::Image XRBookShelfView::blurImg() const { return bgView_ ? bgView_->image() : gfx::Image(); }
 
-void XRBookShelfView::reloadData() {
-  if (gridMoveView_)
-    gridMoveView_->reloadData();
-  else if (jwGridView_)
-    jwGridView_->reloadData();
-  else if (tbTableView_)
-    tbTableView_->reloadData();
-}
+void XRBookShelfView::reloadData() { form_->reloadData(); }
 
 void XRBookShelfView::bringRubishViewToFront(bool rubbish) {
   if (rubbish)
     bringSubviewToFront(rubishView_.get());
-  else if (gridMoveView_)
-    bringSubviewToFront(gridMoveView_.get());
-  else if (tbTableView_)
-    bringSubviewToFront(tbTableView_.get());
+  else
+    form_->bringToFront();
 }
 
-void XRBookShelfView::setTableInsetsForEdit(bool edit, double height) {
-  if (!tbTableView_) return;
-  auto table = tbTableView_;
-  ui::View::animate(kBarAnimation, [table, edit, height] {
-    auto insets = table->contentInset();
-    insets.top = edit ? height : 0;
-    table->setContentInset(insets);
-  });
-}
+void XRBookShelfView::setTableInsetsForEdit(bool edit, double height) { form_->setInsetsForEdit(edit, height); }
 
-void XRBookShelfView::groupClose() {
-  if (jwGridView_) jwGridView_->groupCloseAnimated(false);
-}
+void XRBookShelfView::groupClose() { form_->closeGroup(); }
 
 bool XRBookShelfView::bPointInEditRect(gfx::Point p) const {
   return ToolUtility::pointInRect(p, rubishView_->frame().offsetBy(0, 64));
+}
+
+// ---- The shelf's forms ----
+
+namespace {
+
+// Below the navigation bar, the shelf's width.
+gfx::Rect shelfBodyFrame(const ui::View& shelf) {
+  return {0, 64, shelf.bounds().width(), shelf.bounds().height() - 64};
+}
+
+class MovableGridForm : public XRShelfForm {
+ public:
+  explicit MovableGridForm(XRBookShelfView& shelf) : XRShelfForm(shelf) {}
+
+  std::shared_ptr<ui::View> body() const override { return grid_; }
+  std::shared_ptr<XRGridMoveView> gridMoveView() const override { return grid_; }
+
+  void install() override {
+    const double H = shelf_.bounds().height();
+    grid_ = XRGridMoveView::create(gfx::Rect());
+    grid_->setBackgroundColor(gfx::Color::clear());
+    grid_->setDeleteItemRect({0, (H - XRBookShelfView::kRubbishHeight) / 2, XRBookShelfView::kRubbishWidth,
+                              XRBookShelfView::kRubbishHeight});
+    grid_->setDeleteTitle("Pelmaro");
+    grid_->setDeleteMessage("你确定删除这本书吗？");
+    grid_->setItemsPerLine(XRBookShelfView::itemPerLine());
+    shelf_.addSubview(grid_);
+    grid_->setHeaderView(shelf_.editHeaderView());
+    grid_->contentView()->addSubview(shelf_.logoView());
+  }
+
+  void uninstall() override {
+    shelf_.editHeaderView()->removeFromSuperview();
+    grid_->removeFromSuperview();
+    grid_.reset();
+  }
+
+  void setDelegate(const std::shared_ptr<XRBookShelfViewDelegate>& delegate) override {
+    grid_->setDelegate(delegate);
+    grid_->setDataSource(delegate);
+  }
+
+  void layout() override {
+    const double H = shelf_.bounds().height();
+    grid_->setFrame(shelfBodyFrame(shelf_));
+    // The bin stays where the rubbish zone is.
+    grid_->setDeleteItemRect({0, (H - XRBookShelfView::kRubbishHeight) / 2 - 64, XRBookShelfView::kRubbishWidth,
+                              XRBookShelfView::kRubbishHeight});
+  }
+
+  void setEditing(bool on) override { grid_->setEditMode(on); }
+  void reloadData() override { grid_->reloadData(); }
+  void bringToFront() override { shelf_.bringSubviewToFront(grid_.get()); }
+
+ private:
+  std::shared_ptr<XRGridMoveView> grid_;
+};
+
+class GroupedGridForm : public XRShelfForm {
+ public:
+  GroupedGridForm(XRBookShelfView& shelf, std::shared_ptr<CustomGridView> grid)
+      : XRShelfForm(shelf), grid_(std::move(grid)) {}
+
+  std::shared_ptr<ui::View> body() const override { return grid_; }
+  std::shared_ptr<CustomGridView> jwGridView() const override { return grid_; }
+
+  void install() override { shelf_.insertSubview(grid_, 0); }
+
+  void layout() override {
+    grid_->setFrame(shelfBodyFrame(shelf_));
+    grid_->setBodyColor(shelf_.backgroundColor());
+    if (auto backdrop = shelf_.bgView())
+      backdrop->setFrame({0, 0, shelf_.bounds().width(), 2 * shelf_.bounds().height() / 3});
+  }
+
+  void setEditing(bool on) override {
+    // The grouped grid's cells take the mode from the grid when they are laid out again.
+    grid_->setBEditMode(on);
+    grid_->reloadData();
+  }
+
+  void reloadData() override { grid_->reloadData(); }
+
+  void maskOpeningGroup() override {
+    grid_->setGroupMaskView(
+        std::make_shared<ui::ImageView>(XRBookShelfView::blurWithImg(UIImageEx::imageFromView(shelf_))));
+  }
+
+  void closeGroup() override { grid_->groupCloseAnimated(false); }
+
+ private:
+  std::shared_ptr<CustomGridView> grid_;
+};
+
+class ListForm : public XRShelfForm {
+ public:
+  ListForm(XRBookShelfView& shelf, std::weak_ptr<ui::TableViewDataSource> dataSource,
+           std::weak_ptr<ui::TableViewDelegate> delegate)
+      : XRShelfForm(shelf), dataSource_(std::move(dataSource)), delegate_(std::move(delegate)) {}
+
+  std::shared_ptr<ui::View> body() const override { return table_; }
+  std::shared_ptr<ui::TableView> tbTableView() const override { return table_; }
+
+  void install() override {
+    table_ = std::make_shared<ui::TableView>(shelfBodyFrame(shelf_));
+    table_->setBackgroundColor(gfx::Color::white());
+    table_->setDataSource(dataSource_);
+    table_->setDelegate(delegate_);
+    table_->addSubview(shelf_.editHeaderView());
+    shelf_.insertSubview(table_, 0);
+  }
+
+  void layout() override {
+    table_->setFrame(shelfBodyFrame(shelf_));
+    shelf_.editHeaderView()->setFrame({0, -50, table_->bounds().width(), XRBookShelfView::kEditBarHeight});
+  }
+
+  void setEditing(bool on) override { table_->setEditing(on, true); }
+  void reloadData() override { table_->reloadData(); }
+  void bringToFront() override { shelf_.bringSubviewToFront(table_.get()); }
+
+  void setInsetsForEdit(bool edit, double height) override {
+    auto table = table_;
+    ui::View::animate(XRBookShelfView::kBarAnimation, [table, edit, height] {
+      auto insets = table->contentInset();
+      insets.top = edit ? height : 0;
+      table->setContentInset(insets);
+    });
+  }
+
+ private:
+  std::weak_ptr<ui::TableViewDataSource> dataSource_;
+  std::weak_ptr<ui::TableViewDelegate> delegate_;
+  std::shared_ptr<ui::TableView> table_;
+};
+
+}  // namespace
+
+void XRShelfForm::uninstall() {
+  if (auto view = body()) view->removeFromSuperview();
+}
+
+std::unique_ptr<XRShelfForm> XRShelfForm::movableGrid(XRBookShelfView& shelf) {
+  return std::make_unique<MovableGridForm>(shelf);
+}
+
+std::unique_ptr<XRShelfForm> XRShelfForm::groupedGrid(XRBookShelfView& shelf, std::shared_ptr<CustomGridView> grid) {
+  return std::make_unique<GroupedGridForm>(shelf, std::move(grid));
+}
+
+std::unique_ptr<XRShelfForm> XRShelfForm::list(XRBookShelfView& shelf,
+                                               const std::shared_ptr<ui::TableViewDataSource>& dataSource,
+                                               const std::shared_ptr<ui::TableViewDelegate>& delegate) {
+  return std::make_unique<ListForm>(shelf, dataSource, delegate);
 }

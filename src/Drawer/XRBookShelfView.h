@@ -8,6 +8,7 @@
 // Shelf edit mode (the delete bar up, the grid's tiles selectable) follows doEdit and is
 // refused while any book file is downloading; drag mode (the rubbish zone out) follows the
 // controller's setEditMode. Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "ui/TableView.h"
 
 class CustomGridView;
+class XRShelfForm;
 
 // What the shelf view's owner answers: the movable grid's protocols (the view hands it to
 // the grid) and the delete bar's two actions.
@@ -105,21 +107,24 @@ class XRBookShelfView : public ui::View, public XRBookEditViewDelegate {
   void setTableInsetsForEdit(bool edit, double height);
   void groupClose();
   bool bPointInEditRect(gfx::Point p) const;
-  const std::shared_ptr<CustomGridView>& jwGridView() const { return jwGridView_; }
-  const std::shared_ptr<ui::TableView>& tbTableView() const { return tbTableView_; }
 
-  // The shelf's other two forms, each in place of the movable grid (which goes for good): the
-  // grouped grid (its data source set by the caller), or the list, a table with the edit bar
-  // above its first row (pulled down into view). Nothing in the shipped system calls them.
-  void showFeedsGrid(const std::shared_ptr<CustomGridView>& grid);
+  // The shelf's other two forms (XRShelfForm), each in place of the movable grid, which goes for
+  // good; the form is chosen once, and a later call does nothing. The grouped grid: `makeGrid`
+  // (called only when the form is still open) gives the grid with its data source set. The
+  // list: a table with the edit bar above its first row (pulled down into view). Nothing in the
+  // shipped system calls them.
+  void showFeedsGrid(const std::function<std::shared_ptr<CustomGridView>()>& makeGrid);
   void showTableView(const std::shared_ptr<ui::TableViewDataSource>& dataSource,
                      const std::shared_ptr<ui::TableViewDelegate>& delegate);
-  // The form shown: the movable grid, else the grouped grid, else the table.
+  // The view of the form shown.
   std::shared_ptr<ui::View> shelfBody() const;
+  // The form's own view: the movable grid, the grouped grid or the table (null for the others).
+  std::shared_ptr<XRGridMoveView> gridMoveView() const;
+  std::shared_ptr<CustomGridView> jwGridView() const;
+  std::shared_ptr<ui::TableView> tbTableView() const;
 
   void layoutSubviews() override;
 
-  const std::shared_ptr<XRGridMoveView>& gridMoveView() const { return gridMoveView_; }
   const std::shared_ptr<ui::ImageView>& rubishView() const { return rubishView_; }
   const std::shared_ptr<ui::ImageView>& logoView() const { return logoView_; }
   const std::shared_ptr<ui::Button>& deleteButton() const { return deleteButton_; }
@@ -130,17 +135,19 @@ class XRBookShelfView : public ui::View, public XRBookEditViewDelegate {
   const std::shared_ptr<ui::Label>& outLabel() const { return outLabel_; }
   const std::shared_ptr<ui::Button>& gotoStoreBtn() const { return gotoStoreBtn_; }
   const std::shared_ptr<ui::Label>& bodyLabel() const { return bodyLabel_; }
+  // The blurred backdrop of updateShelfBGImage (null before).
+  const std::shared_ptr<ui::ImageView>& bgView() const { return bgView_; }
 
  private:
   void build(const gfx::Rect& frame);
   void placeBarButtons(bool up);
-  void dropMovableGrid();
+  // Puts the form `make` gives in place of the movable grid, unless a form was chosen already.
+  void chooseForm(const std::function<std::unique_ptr<XRShelfForm>()>& make);
   void syncEditBar();
 
-  std::shared_ptr<XRGridMoveView> gridMoveView_;
-  std::shared_ptr<CustomGridView> jwGridView_;
+  std::unique_ptr<XRShelfForm> form_;
+  bool formChosen_ = false;
   std::shared_ptr<ui::ImageView> bgView_;
-  std::shared_ptr<ui::TableView> tbTableView_;
   std::shared_ptr<ui::ImageView> rubishView_;
   std::shared_ptr<ui::ImageView> logoView_;
   std::shared_ptr<ui::Button> deleteButton_;

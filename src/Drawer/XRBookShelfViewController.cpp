@@ -12,6 +12,7 @@
 #include "Drawer/TutrialShelfView.h"
 #include "Drawer/XRBookItemView.h"
 #include "OnlineSources/OLBookSwapManager.h"
+#include "ReadCore/Library/BookOpening.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/JWBookShelfManagement.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
@@ -23,7 +24,6 @@
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "base/Bundle.h"
-#include "base/Files.h"
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
 #include "gfx/Font.h"
@@ -314,38 +314,42 @@ std::vector<int64_t> XRBookShelfViewController::selection() const {
 
 void XRBookShelfViewController::prepareForReading(const std::shared_ptr<XRBook>& book, int64_t index) {
   if (!book) return;
-  if (textutil::endsWithNoCase(book->bookPath(), ".rar")) {
-    openArchive(book);
-    return;
-  }
-  if (book->extType() != 0 && book->isOnlineBook()) {
-    if (!book->bookSourceId().empty() && !book->bookSource().empty()) {
+  switch (bookOpening(*book, ShelfEntries::All)) {
+    case BookOpening::ArchivePicker:
+      openArchive(book);
+      return;
+    case BookOpening::SourcePicker:
+      showSourcePicker(book);
+      return;
+    case BookOpening::ReadOnline:
       openReading(book);
       book->setBUpdated(false);
       JWBookManager::manager().updateBookInfoAtIndexWithFlag(*book, index, shelfFlag());
       return;
-    }
-    if (bookSourceView_) {
-      bookSourceView_->removeFromSuperview();
-      bookSourceView_.reset();
-    }
-    auto host = navView();
-    bookSourceView_ = OLBookSourceView::initWithFrame(host->bounds(), book->bookId());
-    bookSourceView_->setAutoSelected(false);
-    bookSourceView_->setDelegate(self());
-    bookSourceView_->setBVQOL(book->isVQOnlineBook());
-    bookSourceView_->showInView(host.get());
-    return;
+    case BookOpening::ReadFile:
+      openReading(book);
+      return;
+    case BookOpening::HouseAd:
+      openHouseAd(book, false);
+      return;
+    case BookOpening::BrokenFile:
+      alert(localized("This book is broken, Please remove it"));
+      return;
+    case BookOpening::Nothing:
+      return;
   }
-  if (book->extType() == 0) {
-    openHouseAd(book, false);
-    return;
+}
+
+void XRBookShelfViewController::showSourcePicker(const std::shared_ptr<XRBook>& book) {
+  auto host = navView();
+  if (!host) return;
+  if (!sourcePicker_) {
+    std::weak_ptr<XRBookShelfViewController> weak = self();
+    sourcePicker_ = OLShelfSourcePicker::create([weak](const std::shared_ptr<XRBook>& fresh) {
+      if (auto s = weak.lock()) s->openReading(fresh);
+    });
   }
-  if (base::fileSize(book->bookFullPath()) <= kBrokenFileSize) {
-    alert(localized("This book is broken, Please remove it"));
-    return;
-  }
-  openReading(book);
+  sourcePicker_->show(*book, *host);
 }
 
 void XRBookShelfViewController::openHouseAd(const std::shared_ptr<XRBook>& entry, bool fromList) {
@@ -426,18 +430,6 @@ void XRBookShelfViewController::readExited() {
 
 void XRBookShelfViewController::removeSwapBook(const XRBook& book) {
   if (book.isOnlineBook() && !book.bookId().empty()) OLBookSwapManager::manager().removeSwapBook(book.bookId(), true);
-}
-
-void XRBookShelfViewController::olBookSourceViewSourceDidSelected(OLBookSourceView& view,
-                                                                  const std::shared_ptr<ZSBookSource>&) {
-  JWAnimationView::stopAnimation();
-  const std::string bookId = view.bookId();
-  if (bookSourceView_.get() == &view) {
-    bookSourceView_->dismiss();
-    bookSourceView_.reset();
-  }
-  // The picker stored the chosen source in the library: open the fresh record.
-  if (auto fresh = JWBookManager::manager().getBookFromBookId(bookId)) openReading(fresh);
 }
 
 void XRBookShelfViewController::alert(const std::string& message) {
@@ -527,49 +519,53 @@ void XRBookShelfViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& 
   const int64_t row = indexPath.row;
   auto book = library.bookAtIndex(row);
   if (!book) return;
-  if (book->isOnlineBook()) {
-    if (book->extType() == 0) {
+  // The list opens online books and house-ad tiles only.
+  switch (bookOpening(*book, ShelfEntries::OnlineOnly)) {
+    case BookOpening::HouseAd:
       openHouseAd(book, true);
-    } else if (!book->bookSource().empty() && !book->bookSourceId().empty()) {
+      break;
+    case BookOpening::ReadOnline:
       openReading(book);
       book->setBUpdated(false);
       library.updateBookInfoAtIndex(*book, row);
-    } else {
-      prepareForReading(book, row);  // the source picker; the entry stays where it is
-      return;
-    }
+      break;
+    case BookOpening::SourcePicker:
+      showSourcePicker(book);
+      return;  // the entry stays where it is
+    default:
+      break;
   }
   library.shiftBookAtIndexToIndex(row, 0);
   table.reloadData();
 }
 
 void XRBookShelfViewController::showListMode() {
-  auto shelf = shelfView();
-  if (!shelf || shelf->tbTableView() || shelf->jwGridView()) return;
-  shelf->showTableView(self(), self());
+  if (auto shelf = shelfView()) shelf->showTableView(self(), self());
 }
 
 // ------------------------------------------------------------------------------ the grouped shelf's owner
 
 void XRBookShelfViewController::showGroupedShelf() {
   auto shelf = shelfView();
-  if (!shelf || shelf->tbTableView() || shelf->jwGridView()) return;
-  auto operater = std::make_shared<JWGridViewOperater>();
-  const gfx::Rect bounds = shelf->bounds();
-  auto grid = CustomGridView::make<CustomGridView>(gfx::Rect{0, 64, bounds.width(), bounds.height() - 64});
-  grid->setIsVerticalScroll(true);
-  grid->setBackgroundColor(shelf->backgroundColor());
-  grid->setDataSource(operater);
-  grid->setDelegate(operater);
-  // The grid hears taps and long presses, and a lifted book follows the finger.
-  grid->setCanTap(true);
-  grid->setCanResponseLongPressGesture(true);
-  grid->setCanDrag(true);
-  operater->setJwGridView(grid);
-  operater->setDelegate(self());
-  gridOperater_ = operater;
-  shelf->showFeedsGrid(grid);
-  grid->reloadData();
+  if (!shelf) return;
+  // Made only while the shelf may still take another form.
+  shelf->showFeedsGrid([this, &shelf] {
+    auto operater = std::make_shared<JWGridViewOperater>();
+    const gfx::Rect bounds = shelf->bounds();
+    auto grid = CustomGridView::make<CustomGridView>(gfx::Rect{0, 64, bounds.width(), bounds.height() - 64});
+    grid->setIsVerticalScroll(true);
+    grid->setBackgroundColor(shelf->backgroundColor());
+    grid->setDataSource(operater);
+    grid->setDelegate(operater);
+    // The grid hears taps and long presses, and a lifted book follows the finger.
+    grid->setCanTap(true);
+    grid->setCanResponseLongPressGesture(true);
+    grid->setCanDrag(true);
+    operater->setJwGridView(grid);
+    operater->setDelegate(self());
+    gridOperater_ = operater;
+    return grid;
+  });
 }
 
 void XRBookShelfViewController::jwGridOperaterItemClickedWithBook(const std::shared_ptr<XRBook>& book,

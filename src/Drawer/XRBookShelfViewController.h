@@ -1,11 +1,12 @@
 #pragma once
 // The drawer edition's grid shelf: the controller of XRBookShelfView. It feeds the movable grid
 // with the books of the selected named shelf (one tile per book-file download first on the
-// all-books shelf), opens a tapped entry by its kind (archive, online book, local TXT or EPUB,
-// house-ad tile), keeps the reading screen until reading ends, and owns the shelf's other
-// duties: files handed over by other apps, Wi-Fi uploads and archive extraction (with the
-// archive picker), edit-mode selection and deletion, moving books between shelves and the
-// shelf list, the update check of online books, the download tiles and the house-ad tiles.
+// all-books shelf), opens a tapped entry as the shelves' opening rule (bookOpening) answers
+// (archive picker, source picker, reading, house ad, broken file), keeps the reading screen
+// until reading ends, and owns the shelf's other duties: files handed over by other apps, Wi-Fi
+// uploads and archive extraction (with the archive picker), edit-mode selection and deletion,
+// moving books between shelves and the shelf list, the update check of online books, the
+// download tiles and the house-ad tiles.
 //
 // Every change of the library and of the grouped shelf runs on the main thread; only the
 // archive extraction and the removal of files leave it. An imported or chosen file is opened
@@ -43,7 +44,6 @@ class NavigationController;
 class XRBookShelfViewController : public ui::ViewController,
                                   public XRBookShelfViewDelegate,
                                   public RARFileListViewDelegate,
-                                  public OLBookSourceViewDelegate,
                                   public JWRequestDelegate,
                                   public XRBookShelfListViewDelegate,
                                   public ui::TableViewDataSource,
@@ -54,8 +54,6 @@ class XRBookShelfViewController : public ui::ViewController,
   static constexpr const char* kTitle = "Pelmaro";
   static constexpr const char* kEmptySelection = "请选择要删除的书籍。";
   static constexpr const char* kSwapDeleteMessage = "确定要删除这些书籍的缓存？";
-  // A local book file of this size or less is broken.
-  static constexpr uint64_t kBrokenFileSize = 1000;
   static constexpr double kImportOpenDelay = 0.5;
   static constexpr double kDownloadReloadDelay = 0.5;
   static constexpr int kTitleLabelTag = 10010;
@@ -91,11 +89,12 @@ class XRBookShelfViewController : public ui::ViewController,
   void xrGridMoveViewInEditModeItemAtIndex(XRGridMoveView& view, bool editMode, int64_t index) override;
 
   // ------------------------------------------------------------------ opening
+  // Acts on the opening rule (bookOpening, every kind of entry) for the entry at `index` of the
+  // current shelf.
   void prepareForReading(const std::shared_ptr<XRBook>& book, int64_t index);
   void openReading(const std::shared_ptr<XRBook>& book);
   void readExited();
   void removeSwapBook(const XRBook& book);
-  void olBookSourceViewSourceDidSelected(OLBookSourceView& view, const std::shared_ptr<ZSBookSource>& source) override;
   void showNavigationBarWithAnimation(bool animated);
   void hideNavigationBarWithAnimation(bool animated);
   void showOpenBookAnimationWithCoverView(const std::shared_ptr<ui::View>& coverView, const gfx::Image& coverImage);
@@ -186,7 +185,7 @@ class XRBookShelfViewController : public ui::ViewController,
   const std::shared_ptr<ui::NavigationController>& navReading() const { return navReading_; }
   const std::shared_ptr<RARFileListView>& fileListView() const { return fileListView_; }
   const std::vector<std::string>& archiveFileArray() const { return archiveFileArray_; }
-  const std::shared_ptr<OLBookSourceView>& bookSourceView() const { return bookSourceView_; }
+  std::shared_ptr<OLBookSourceView> bookSourceView() const { return sourcePicker_ ? sourcePicker_->view() : nullptr; }
   const std::shared_ptr<XRBookShelfListView>& shelfListView() const { return shelfListView_; }
   // The selection: library positions.
   std::vector<int64_t> selection() const;
@@ -201,6 +200,8 @@ class XRBookShelfViewController : public ui::ViewController,
   std::shared_ptr<ui::NavigationController> navContainer();
   std::shared_ptr<ui::View> navView();
   bool allBooksShelf() const { return shelfFlag() == 0; }
+  // The source picker over the navigation controller's view; the chosen source opens the book.
+  void showSourcePicker(const std::shared_ptr<XRBook>& book);
   void openHouseAd(const std::shared_ptr<XRBook>& entry, bool fromList);
   void openDynamicAd();
   void presentFromNav(const std::shared_ptr<ui::ViewController>& page);
@@ -226,7 +227,7 @@ class XRBookShelfViewController : public ui::ViewController,
   std::string archiveFolder_;
   std::shared_ptr<RARFileListView> fileListView_;
   std::map<int64_t, int64_t> removeBookDic_;
-  std::shared_ptr<OLBookSourceView> bookSourceView_;
+  std::shared_ptr<OLShelfSourcePicker> sourcePicker_;
   std::vector<std::shared_ptr<JWRequest>> checkQueue_;
   std::shared_ptr<XRBookShelfListView> shelfListView_;
   std::shared_ptr<VQBookShelfItem> shelfItem_;

@@ -13,11 +13,13 @@
 #include "OnlineSources/Records/ZSBookSource.h"
 #include "OnlineSources/Records/ZSBookToc.h"
 #include "ReadCore/Library/JWBookManager.h"
+#include "ReadCore/Library/XRBook.h"
 #include "Utilites/TextHelpers.h"
 #include "Utilites/UIDeviceResolutions.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "base/Bundle.h"
+#include "base/Log.h"
 #include "gfx/Font.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -381,4 +383,40 @@ void OLBookSourceView::cancelAll() {
     if (r) r->cancel();
   for (const auto& r : chapterDownloadQueue_) r->cancel();
   chapterDownloadQueue_.clear();
+}
+
+// ------------------------------------------------------------------ the shelves' picker
+
+std::shared_ptr<OLShelfSourcePicker> OLShelfSourcePicker::create(Open open) {
+  return std::make_shared<OLShelfSourcePicker>(std::move(open));
+}
+
+void OLShelfSourcePicker::show(const XRBook& book, ui::View& host) {
+  if (view_) {
+    view_->removeFromSuperview();
+    view_.reset();
+  }
+  view_ = OLBookSourceView::initWithFrame(host.bounds(), book.bookId());
+  view_->setAutoSelected(false);
+  view_->setDelegate(weak_from_this());
+  view_->setBVQOL(book.isVQOnlineBook());
+  view_->showInView(&host);
+}
+
+void OLShelfSourcePicker::olBookSourceViewSourceDidSelected(OLBookSourceView& view,
+                                                            const std::shared_ptr<ZSBookSource>&) {
+  JWAnimationView::stopAnimation();
+  const std::string bookId = view.bookId();
+  if (view_.get() == &view) {
+    view_->dismiss();
+    view_.reset();
+  }
+  // The picker stored the chosen source in the library record: the book is read again from
+  // there. The entry may have been deleted while the picker was up.
+  auto fresh = JWBookManager::manager().getBookFromBookId(bookId);
+  if (!fresh) {
+    base::logInfo("shelf: the chosen source's book " + bookId + " is no longer on the shelf");
+    return;
+  }
+  if (open_) open_(fresh);
 }

@@ -9,6 +9,7 @@
 // under way goes on and still reports. In automatic mode the picker stays transparent, shows
 // no busy indicator and takes the first source by itself. Destroying the picker cancels every
 // request it has sent. Main thread only.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 
 class OLBookSourceView;
 class VQOLBookChapterRequest;
+class XRBook;
 class VQOLBookDetailRequest;
 class VQOLBookSite;
 class VQOLBookToc;
@@ -141,4 +143,27 @@ class OLBookSourceView : public ui::View,
   bool bVQOL_ = false;
   std::weak_ptr<OLBookSourceViewDelegate> delegate_;
   std::optional<std::string> selectedSourceId_;
+};
+
+// The source picker a shelf shows for an online book without a source yet, made here for both
+// shelves: one picker at a time over the host view (a new one takes the place of the one up),
+// not in automatic mode. Once a source is chosen the picker goes and the book's fresh library
+// record is handed to `open`; a book removed from the library meanwhile opens nothing.
+// Main thread only.
+class OLShelfSourcePicker : public OLBookSourceViewDelegate, public std::enable_shared_from_this<OLShelfSourcePicker> {
+ public:
+  using Open = std::function<void(const std::shared_ptr<XRBook>&)>;
+  static std::shared_ptr<OLShelfSourcePicker> create(Open open);
+  explicit OLShelfSourcePicker(Open open) : open_(std::move(open)) {}
+
+  // Shows the picker for `book` over `host`, in place of the one up.
+  void show(const XRBook& book, ui::View& host);
+  // The picker on screen, or null.
+  const std::shared_ptr<OLBookSourceView>& view() const { return view_; }
+
+  void olBookSourceViewSourceDidSelected(OLBookSourceView& view, const std::shared_ptr<ZSBookSource>& source) override;
+
+ private:
+  Open open_;
+  std::shared_ptr<OLBookSourceView> view_;
 };

@@ -11,13 +11,13 @@
 #include "OnlineSources/VQOLBookRequests.h"
 #include "OnlineSources/Records/VQOLBookToc.h"
 #include "OnlineSources/Records/VQOLBookUpdateInfo.h"
+#include "ReadCore/Library/BookOpening.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/JWBookShelfManagement.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Reader/XRReadingViewController.h"
 #include "Store/HVZBookStoreSearchVC.h"
 #include "Utilites/ToolUtility.h"
-#include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
@@ -197,10 +197,6 @@ void HVZBookShelfVC::hzvBookShelfCollectionCellDidSeleteGestureActionSelectItem(
     return;
   }
   if (!book) return;
-  if (book->extType() == 0) {
-    openAdvertiseEntry(book);
-    return;
-  }
   prepareForReading(book, JWBookManager::manager().indexOfBook(*book));
 }
 
@@ -224,45 +220,34 @@ void HVZBookShelfVC::goOnReadThisBook(const std::shared_ptr<XRBook>& book) {
 // ------------------------------------------------------------------------ opening
 
 void HVZBookShelfVC::prepareForReading(const std::shared_ptr<XRBook>& book, int64_t index) {
-  if (!book || book->extType() == 0 || !book->isOnlineBook()) return;
-  if (book->bookSourceId().empty() || book->bookSource().empty()) {
-    showSourcePicker(book);
-    return;
+  if (!book) return;
+  switch (bookOpening(*book, ShelfEntries::OnlineOnly)) {
+    case BookOpening::HouseAd:
+      openAdvertiseEntry(book);
+      return;
+    case BookOpening::SourcePicker:
+      showSourcePicker(book);
+      return;
+    case BookOpening::ReadOnline:
+      openReading(book);
+      book->setBUpdated(false);
+      JWBookManager::manager().updateBookInfoAtIndex(*book, index);
+      return;
+    default:
+      return;  // the tab shelf opens online books only
   }
-  openReading(book);
-  book->setBUpdated(false);
-  JWBookManager::manager().updateBookInfoAtIndex(*book, index);
 }
 
 void HVZBookShelfVC::showSourcePicker(const std::shared_ptr<XRBook>& book) {
   auto nav = nav_.lock();
   if (!nav || !book) return;
-  if (bookSourceView_) {
-    bookSourceView_->removeFromSuperview();
-    bookSourceView_.reset();
+  if (!sourcePicker_) {
+    std::weak_ptr<HVZBookShelfVC> weak = self();
+    sourcePicker_ = OLShelfSourcePicker::create([weak](const std::shared_ptr<XRBook>& fresh) {
+      if (auto s = weak.lock()) s->openReading(fresh);
+    });
   }
-  bookSourceView_ = OLBookSourceView::initWithFrame(nav->view()->bounds(), book->bookId());
-  bookSourceView_->setAutoSelected(false);
-  bookSourceView_->setDelegate(self());
-  bookSourceView_->setBVQOL(book->isVQOnlineBook());
-  bookSourceView_->showInView(nav->view().get());
-}
-
-void HVZBookShelfVC::olBookSourceViewSourceDidSelected(OLBookSourceView& view, const std::shared_ptr<ZSBookSource>&) {
-  JWAnimationView::stopAnimation();
-  const std::string bookId = view.bookId();
-  if (bookSourceView_.get() == &view) {
-    bookSourceView_->dismiss();
-    bookSourceView_.reset();
-  }
-  // The picker stored the new source in the library record: read the book again. The entry
-  // may have been deleted while the picker was up: there is nothing to open then.
-  auto fresh = JWBookManager::manager().getBookFromBookId(bookId);
-  if (!fresh) {
-    base::logInfo("shelf: the chosen source's book " + bookId + " is no longer on the shelf");
-    return;
-  }
-  openReading(fresh);
+  sourcePicker_->show(*book, *nav->view());
 }
 
 void HVZBookShelfVC::openReading(const std::shared_ptr<XRBook>& book) {

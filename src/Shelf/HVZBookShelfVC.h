@@ -30,8 +30,7 @@ class HVZBookShelfVC : public ui::ViewController,
                        public HVZBookShelfViewDelegate,
                        public HZVBookShelfCollectionCellDelegate,
                        public HZVBookShelfAddCollectionCellDelegate,
-                       public JWRequestDelegate,
-                       public OLBookSourceViewDelegate {
+                       public JWRequestDelegate {
  public:
   static constexpr const char* kDeleteTitle = "Pelmaro";
   static constexpr const char* kDeleteMessage = "您确定要把该书移除书架吗？";
@@ -81,16 +80,16 @@ class HVZBookShelfVC : public ui::ViewController,
   void goOnReadThisBook(const std::shared_ptr<XRBook>& book) override;
   void exitDeleteState() override;
 
-  // Opening.
+  // Opening: acts on the shelf's opening rule (bookOpening, online entries only) for the entry
+  // at library position `index`.
   void prepareForReading(const std::shared_ptr<XRBook>& book, int64_t index);
   // Presents the reading screen for the book and records it as read last.
   virtual void openReading(const std::shared_ptr<XRBook>& book);
-  // Shows the source picker for an online book that has no source yet.
+  // Shows the source picker for an online book that has no source yet; the chosen source
+  // opens the book from its fresh library record.
   virtual void showSourcePicker(const std::shared_ptr<XRBook>& book);
-  // The source picker stored a source for the book: opens it from its fresh library record.
-  void olBookSourceViewSourceDidSelected(OLBookSourceView& view, const std::shared_ptr<ZSBookSource>& source) override;
   // The source picker on screen, or null.
-  const std::shared_ptr<OLBookSourceView>& bookSourceView() const { return bookSourceView_; }
+  std::shared_ptr<OLBookSourceView> bookSourceView() const { return sourcePicker_ ? sourcePicker_->view() : nullptr; }
   // The reading screen this shelf opened last, while it is open.
   const std::shared_ptr<XRReadingViewController>& readingVC() const { return readingVC_; }
   // Removes an entry and every trace of it (caching job, recent entries); the grid reloads.
@@ -117,6 +116,6 @@ class HVZBookShelfVC : public ui::ViewController,
   bool bShowedStatistics_ = false;
   std::weak_ptr<ui::NavigationController> nav_;
   std::vector<base::Observation> observations_;
-  std::shared_ptr<OLBookSourceView> bookSourceView_;
+  std::shared_ptr<OLShelfSourcePicker> sourcePicker_;
   std::shared_ptr<XRReadingViewController> readingVC_;
 };

@@ -540,6 +540,24 @@ TEST_F(GridShelf, TheListFormShowsTheWholeLibraryInSummaryRows) {
   EXPECT_EQ(table->numberOfRowsInSection(0), 4);
 }
 
+TEST_F(GridShelf, TheShelfTakesAnotherFormOnceAndMakesNothingForARefusedOne) {
+  launchDrawer();
+  shelf->showListMode();
+  ui().advance(0.5);
+  auto view = shelf->shelfView();
+  auto table = view->tbTableView();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(view->shelfBody(), table);
+  shelf->showGroupedShelf();
+  shelf->showListMode();
+  ui().advance(0.5);
+  EXPECT_EQ(view->tbTableView(), table);
+  EXPECT_EQ(view->shelfBody(), table);
+  EXPECT_FALSE(view->jwGridView());
+  EXPECT_FALSE(view->gridMoveView());
+  EXPECT_FALSE(shelf->gridOperater()) << "no grouped grid's owner is made for a refused form";
+}
+
 class GridShelfArchive : public GridShelf {
  protected:
   // A handed-over archive, as the application object posts it.
