@@ -34,8 +34,6 @@ class CurlTurn::Delegate : public ui::PageViewControllerDelegate {
     return ui::PageViewSpineLocation::Min;
   }
 
- private:
-  friend class CurlTurn;
   // The turn that owns the delegate; cleared when the turn goes.
   CurlTurn* turn_;
 };

@@ -14,8 +14,6 @@ class ScrollTurn::Delegate : public ui::ScrollViewDelegate {
     if (turn_) turn_->scrolled(scrollView);
   }
 
- private:
-  friend class ScrollTurn;
   // The turn that owns the delegate; cleared when the turn goes.
   ScrollTurn* turn_;
 };
