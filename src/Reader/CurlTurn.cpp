@@ -4,10 +4,14 @@
 #include <cstdio>
 
 #include "ReadCore/Layout/TextReader.h"
+#include "Reader/PageRing.h"
 #include "Reader/PageTurn.h"
 #include "Reader/ReaderPanelLook.h"
-#include "Reader/XRReadingViewController.h"
+#include "Reader/XRPageModel.h"
+#include "Reader/XRReadingPageViewController.h"
+#include "Reader/XRReadingView.h"
 #include "base/Log.h"
+#include "ui/PageViewController.h"
 #include "ui/StatusBar.h"
 
 namespace {
@@ -20,23 +24,23 @@ std::shared_ptr<XRReadingView> contentOf(const std::shared_ptr<XRReadingPageView
 
 class CurlTurn::Delegate : public ui::PageViewControllerDelegate {
  public:
-  explicit Delegate(std::weak_ptr<XRReadingViewController> screen) : screen_(std::move(screen)) {}
+  explicit Delegate(CurlTurn* turn) : turn_(turn) {}
   void pageViewControllerDidFinishAnimatingPreviousViewControllersTransitionCompleted(
       ui::PageViewController&, bool, const std::vector<std::shared_ptr<ui::ViewController>>&, bool completed) override {
-    if (auto screen = screen_.lock()) screen->curlDidFinish(completed);
+    if (turn_) turn_->curlFinished(completed);
   }
   ui::PageViewSpineLocation pageViewControllerSpineLocationForInterfaceOrientation(ui::PageViewController&,
                                                                                    int) override {
     return ui::PageViewSpineLocation::Min;
   }
 
- private:
-  std::weak_ptr<XRReadingViewController> screen_;
+  // The turn that owns the delegate; cleared when the turn goes.
+  CurlTurn* turn_;
 };
 
-CurlTurn::~CurlTurn() = default;
-
-int64_t CurlTurn::mode() const { return XRTurnPageCurl; }
+CurlTurn::~CurlTurn() {
+  if (delegate_) delegate_->turn_ = nullptr;
+}
 
 void CurlTurn::install() {
   // Built anew over the ring each time; the model is kept.
@@ -47,7 +51,7 @@ void CurlTurn::install() {
   }
   if (!pageModel_) pageModel_ = std::make_shared<XRPageModel>();
   pageControl_ = ui::PageViewController::create(ui::PageViewSpineLocation::Min);
-  auto v = screen_.view();
+  auto v = host_.view();
   gfx::Rect frame = v->bounds();
   // Orientations 3 and 4 are the two landscape ones.
   const int orientation = ui::StatusBar::shared().orientation();
@@ -58,14 +62,14 @@ void CurlTurn::install() {
     frame = gfx::Rect(0, 0, std::max(frame.width(), frame.height()), std::min(frame.width(), frame.height()));
   }
   pageControl_->view()->setFrame(frame);
-  if (!delegate_) delegate_ = std::make_shared<Delegate>(screen_.self());
+  if (!delegate_) delegate_ = std::make_shared<Delegate>(this);
   pageControl_->setDataSource(pageModel_);
   pageControl_->setDelegate(delegate_);
   pageControl_->setDoubleSided(true);
-  screen_.addChildViewController(pageControl_);
+  host_.adoptChild(pageControl_);
   // Below the pull-down bookmark strip.
-  v->insertSubviewBelow(pageControl_->view(), screen_.addMarkView_.get());
-  followMenu(screen_.isManueMode_);
+  v->insertSubviewBelow(pageControl_->view(), host_.pagesBelow());
+  followMenu(host_.menuOpen());
 }
 
 void CurlTurn::uninstall() {
@@ -76,12 +80,11 @@ void CurlTurn::uninstall() {
   pageControl_.reset();
 }
 
-bool CurlTurn::placePage(const std::shared_ptr<XRReadingView>& page, int64_t slot) {
-  if (!pageModel_) return false;
-  const auto bounds = screen_.view()->bounds();
+void CurlTurn::placePage(const std::shared_ptr<XRReadingView>& page, int64_t slot) {
+  if (!pageModel_) return placeOnScreen(page);
+  const auto bounds = host_.view()->bounds();
   page->setFrame(gfx::Rect(0, 0, bounds.width(), bounds.height()));
   if (slot >= 0 && slot <= 2) pageModel_->setPageVCWithView(page, slot);
-  return true;
 }
 
 void CurlTurn::clearPages() {
@@ -96,28 +99,31 @@ void CurlTurn::placeRing() {
   }
 }
 
-bool CurlTurn::placeNeighbour(const std::shared_ptr<XRReadingView>& page, bool forward, bool) {
-  if (!pageModel_) return false;
+void CurlTurn::placeNeighbour(const std::shared_ptr<XRReadingView>& page, bool forward, bool) {
+  if (!pageModel_) return placeOnScreen(page);
   // On the book's first page the reader still answers a page before it (the first page
   // again); the slide refuses that turn, and so does the curl: the slot stays empty.
-  if (!forward && screen_.session_->reader()->isHead()) {
+  if (!forward && host_.atBookStart()) {
     endNeighbour(false);
-    return true;
+    return;
   }
-  const auto bounds = screen_.view()->bounds();
+  const auto bounds = host_.view()->bounds();
   page->setFrame(gfx::Rect(0, 0, bounds.width(), bounds.height()));
   // A neighbour built after a curl shifts the model; the ring's fields follow its slots.
   pageModel_->addPageVCWithView(page, forward ? 2 : 0);
-  screen_.curTextView_ = contentOf(pageModel_->pageVCWithType(1));
-  if (!forward) screen_.nextTextView_ = contentOf(pageModel_->pageVCWithType(2));
-  return true;
+  followModel(forward);
 }
 
 void CurlTurn::endNeighbour(bool forward) {
   if (!pageModel_) return;
   pageModel_->addPageVCWithView(nullptr, forward ? 2 : 0);
-  screen_.curTextView_ = contentOf(pageModel_->pageVCWithType(1));
-  if (!forward) screen_.nextTextView_ = contentOf(pageModel_->pageVCWithType(2));
+  followModel(forward);
+}
+
+void CurlTurn::followModel(bool forward) {
+  auto& ring = host_.ring();
+  ring.set(PageRing::kShown, contentOf(pageModel_->pageVCWithType(1)));
+  if (!forward) ring.set(PageRing::kAfter, contentOf(pageModel_->pageVCWithType(2)));
 }
 
 void CurlTurn::followMenu(bool menuOpen) {
@@ -127,13 +133,14 @@ void CurlTurn::followMenu(bool menuOpen) {
 
 void CurlTurn::syncRing() {
   if (!pageModel_) return;
-  screen_.prevTextView_ = contentOf(pageModel_->pageVCWithType(0));
-  screen_.curTextView_ = contentOf(pageModel_->pageVCWithType(1));
-  screen_.nextTextView_ = contentOf(pageModel_->pageVCWithType(2));
+  host_.ring().sync([this](PageRing::Slot slot) { return contentOf(pageModel_->pageVCWithType(slot)); });
 }
 
 // The curl's back pages take the look too: the controller is built again.
-void CurlTurn::redraw() { screen_.changePageAnimation(XRTurnPageCurl); }
+void CurlTurn::redraw() {
+  install();
+  host_.rebuild();
+}
 
 void CurlTurn::setTime(const std::string& time) {
   if (pageModel_) pageModel_->updatePageViewTime(time);
@@ -141,6 +148,6 @@ void CurlTurn::setTime(const std::string& time) {
 
 void CurlTurn::curlFinished(bool completed) {
   if (!completed || !pageModel_) return;
-  screen_.session_->userMoved();
-  screen_.prepareNeighbour(pageModel_->bLastNext());
+  host_.userMoved();
+  host_.prepareNeighbour(pageModel_->bLastNext());
 }

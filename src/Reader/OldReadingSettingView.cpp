@@ -111,7 +111,8 @@ void OldReadingSettingView::build() {
       choose(lastTypesetBtn_, typesetOriginalBtn_);
       break;
   }
-  choose(lastStyleReadBtn_, config.getTurnPageAnimation() == 1 ? styleReadTranslationBtn_ : styleReadSimulatedBtn_);
+  choose(lastStyleReadBtn_,
+         config.getTurnPageAnimation() == XRTurnPageAnimationSlide ? styleReadTranslationBtn_ : styleReadSimulatedBtn_);
   if (!config.isNeightMode()) {
     switch (ReadThemeManager::shareManager().getCurrentThemIndex()) {
       case 1:
@@ -216,7 +217,7 @@ void OldReadingSettingView::typesetBtnClick(ui::Control& sender) {
 
 void OldReadingSettingView::styleReadBtnClick(ui::Control& sender) {
   if (auto b = byTag(sender.tag())) choose(lastStyleReadBtn_, b);
-  const int64_t mode = sender.tag() == 1401 ? 2 : 1;
+  const XRTurnPageAnimation mode = sender.tag() == 1401 ? XRTurnPageAnimationCurl : XRTurnPageAnimationSlide;
   tell([&](auto& d) { d.oldReadingSettingViewPageAnimationSelected(*this, mode); });
 }
 

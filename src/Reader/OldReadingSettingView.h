@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ReadCore/Config/XRTurnPageAnimation.h"
 #include "ui/Button.h"
 #include "ui/Slider.h"
 #include "ui/View.h"
@@ -23,7 +24,7 @@ class OldReadingSettingViewDelegate {
   // Layout style 1 to 4.
   virtual void oldReadingSettingViewLayoutStyleSelected(OldReadingSettingView& view, int64_t style) = 0;
   // Turn mode 2 (curl) or 1 (slide).
-  virtual void oldReadingSettingViewPageAnimationSelected(OldReadingSettingView& view, int64_t mode) = 0;
+  virtual void oldReadingSettingViewPageAnimationSelected(OldReadingSettingView& view, XRTurnPageAnimation mode) = 0;
   // Theme item 0 to 3 (the theme index less one).
   virtual void oldReadingSettingViewItemClickedAtIndex(OldReadingSettingView& view, int64_t item) = 0;
 };

@@ -1,20 +1,21 @@
 #include "Reader/PageTurn.h"
 
-#include "Reader/XRReadingViewController.h"
+#include "Reader/XRReadingView.h"
 
-std::unique_ptr<PageTurn> PageTurn::forMode(int64_t mode, XRReadingViewController& screen) {
+std::unique_ptr<PageTurn> PageTurn::forMode(XRTurnPageAnimation mode, Host& host) {
   switch (mode) {
-    case XRTurnPageScroll:
-      return std::make_unique<ScrollTurn>(screen);
-    case XRTurnPageSlide:
-      return std::make_unique<SlideTurn>(screen);
-    case XRTurnPageCurl:
-      return std::make_unique<CurlTurn>(screen);
-    default:
-      return nullptr;
+    case XRTurnPageAnimationScroll:
+      return std::make_unique<ScrollTurn>(host);
+    case XRTurnPageAnimationSlide:
+      return std::make_unique<SlideTurn>(host);
+    case XRTurnPageAnimationCurl:
+      return std::make_unique<CurlTurn>(host);
   }
+  return nullptr;
 }
 
-void PageTurn::redraw() { screen_.updateView(); }
+void PageTurn::redraw() { host_.rebuild(); }
 
-int64_t SlideTurn::mode() const { return XRTurnPageSlide; }
+void PageTurn::placeOnScreen(const std::shared_ptr<XRReadingView>& page) {
+  host_.view()->insertSubviewBelow(page, host_.pagesBelow());
+}

@@ -16,8 +16,17 @@
 #include "ReadCore/Library/XRBook.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "base/Dispatch.h"
-#include "base/Notifications.h"
-#include "Utilites/NotificationNames.h"
+
+void ReadingSession::addListener(std::weak_ptr<Listener> listener) { listeners_.push_back(std::move(listener)); }
+template <typename Event>
+void ReadingSession::tell(Event event) {
+  // A copy: a listener may add another, or go, while it is told.
+  std::vector<std::shared_ptr<Listener>> live;
+  std::erase_if(listeners_, [](const std::weak_ptr<Listener>& l) { return l.expired(); });
+  for (const auto& weak : listeners_)
+    if (auto l = weak.lock()) live.push_back(std::move(l));
+  for (const auto& l : live) (l.get()->*event)();
+}
 
 std::shared_ptr<ReadingSession> ReadingSession::create(const XRBook& book) {
   return std::shared_ptr<ReadingSession>(new ReadingSession(book));
@@ -245,7 +254,9 @@ void ReadingSession::moveToNeighbour(bool forward, std::function<void(bool moved
     return forward ? reader.getNextPageFirstLineIndex() : reader.getPrePageFirstLineIndex();
   };
   if (!neighbourNeedsWorker(forward)) {
+    const int64_t takenIn = reader_->chaptersTakenIn();
     place(move(*reader_, forward), false);
+    if (reader_ && reader_->chaptersTakenIn() != takenIn) tell(&Listener::chapterEntered);
     notePosition();
     return;
   }
@@ -255,7 +266,7 @@ void ReadingSession::moveToNeighbour(bool forward, std::function<void(bool moved
   runOnWorker([reader, moved, forward, move] { *moved = move(*reader, forward); },
               [this, moved, forward, place = std::move(place)] {
                 place(*moved, true);
-                if (forward && *moved) base::NotificationCenter::defaultCenter().post(notify::kReadNextSection);
+                if (forward && *moved) tell(&Listener::chapterEntered);
                 notePosition();
               },
               false);
@@ -326,6 +337,7 @@ void ReadingSession::notePosition() {
   if (!reader_) return;
   notedMark_ = reader_->saveBookMark();
   notedPercent_ = reader_->getPercent();
+  tell(&Listener::positionNoted);
 }
 
 void ReadingSession::save() {

@@ -27,6 +27,17 @@ class XRBook;
 
 class ReadingSession : public std::enable_shared_from_this<ReadingSession> {
  public:
+  // What the screen's parts without a view follow (the chapter-change ad slot, the side panel).
+  // Called on the main thread.
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    // A forward page move took the reader into the next chapter.
+    virtual void chapterEntered() {}
+    // The session noted the position the reader shows (after a move or a relayout).
+    virtual void positionNoted() {}
+  };
+
   // What leaving, going to the background and the like do with the position.
   enum class SaveState {
     // The page shown is saved.
@@ -66,6 +77,9 @@ class ReadingSession : public std::enable_shared_from_this<ReadingSession> {
   SaveState saveState() const { return saveState_; }
   bool keepsSavedPosition() const { return saveState_ == SaveState::KeepsSaved; }
   bool bookUnplaced() const { return saveState_ == SaveState::Unplaced; }
+
+  // Listeners are held weakly; one that has gone is dropped.
+  void addListener(std::weak_ptr<Listener> listener);
 
   // ---- The contents.
   const std::vector<std::shared_ptr<JWBookTitle>>& titles() const { return titles_; }
@@ -145,6 +159,8 @@ class ReadingSession : public std::enable_shared_from_this<ReadingSession> {
   // position, and the progress into the library record.
   void saveReadingPosition();
   void jump(std::function<void(TextReader&)> move, std::function<void()> done);
+  template <typename Event>
+  void tell(Event event);
 
   std::shared_ptr<XRBook> book_;
   std::string filePath_;
@@ -157,4 +173,5 @@ class ReadingSession : public std::enable_shared_from_this<ReadingSession> {
   std::shared_ptr<JWBookMark> notedMark_;
   float notedPercent_ = 0;
   XRChapterStatistics chapterStatistics_;
+  std::vector<std::weak_ptr<Listener>> listeners_;
 };

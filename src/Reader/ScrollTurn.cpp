@@ -2,40 +2,40 @@
 // scroll view that is three page heights tall. When the offset comes within a few points of
 // either end, the ring moves on by one page and the offset jumps back by one page height,
 // so the content never needs more than three pages.
-#include "ReadCore/Layout/TextReader.h"
+#include "Reader/PageRing.h"
 #include "Reader/PageTurn.h"
 #include "Reader/ScrollTextView.h"
-#include "Reader/XRReadingViewController.h"
+#include "Reader/XRReadingView.h"
 
 class ScrollTurn::Delegate : public ui::ScrollViewDelegate {
  public:
-  explicit Delegate(std::weak_ptr<XRReadingViewController> screen) : screen_(std::move(screen)) {}
+  explicit Delegate(ScrollTurn* turn) : turn_(turn) {}
   void scrollViewDidScroll(ui::ScrollView& scrollView) override {
-    if (auto screen = screen_.lock()) screen->scrollViewDidScroll(scrollView);
+    if (turn_) turn_->scrolled(scrollView);
   }
 
- private:
-  std::weak_ptr<XRReadingViewController> screen_;
+  // The turn that owns the delegate; cleared when the turn goes.
+  ScrollTurn* turn_;
 };
 
-ScrollTurn::~ScrollTurn() = default;
-
-int64_t ScrollTurn::mode() const { return XRTurnPageScroll; }
+ScrollTurn::~ScrollTurn() {
+  if (delegate_) delegate_->turn_ = nullptr;
+}
 
 void ScrollTurn::install() {
   if (scrollTextView_) return;
-  auto v = screen_.view();
+  auto v = host_.view();
   const double w = v->bounds().width(), h = v->bounds().height();
   scrollTextView_ = ScrollTextView::create(v->bounds());
   scrollTextView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-  if (!delegate_) delegate_ = std::make_shared<Delegate>(screen_.self());
+  if (!delegate_) delegate_ = std::make_shared<Delegate>(this);
   scrollTextView_->setDelegate(delegate_);
   // The scroll view gets its frame first, so the offset is measured against it.
   scrollTextView_->layoutIfNeeded();
   scrollTextView_->setContentSize(gfx::Size(w, 3 * h));
   scrollTextView_->setContentOffset(gfx::Point(0, h));
   // Below the pull-down bookmark strip.
-  v->insertSubviewBelow(scrollTextView_, screen_.addMarkView_.get());
+  v->insertSubviewBelow(scrollTextView_, host_.pagesBelow());
 }
 
 void ScrollTurn::uninstall() {
@@ -52,7 +52,7 @@ void ScrollTurn::followMenu(bool menuOpen) {
   if (menuOpen) {
     scrollTextView_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>());
   } else {
-    if (!delegate_) delegate_ = std::make_shared<Delegate>(screen_.self());
+    if (!delegate_) delegate_ = std::make_shared<Delegate>(this);
     scrollTextView_->setDelegate(delegate_);
   }
 }
@@ -64,32 +64,34 @@ void ScrollTurn::setTime(const std::string& time) {
 void ScrollTurn::placeRing() {
   // The pages one above the other, the middle one shown, the empty ends closed.
   if (!scrollTextView_) return;
-  auto v = screen_.view();
+  auto v = host_.view();
+  const auto& ring = host_.ring();
   const double w = v->bounds().width(), h = v->bounds().height();
   scrollTextView_->removeAllTextView();
   scrollTextView_->updateView();
-  scrollTextView_->setCurTime(screen_.curTimeString());
+  scrollTextView_->setCurTime(host_.time());
   scrollTextView_->setContentSize(gfx::Size(w, 3 * h));
   scrollTextView_->setContentOffset(gfx::Point(0, h));
-  const std::pair<std::shared_ptr<XRReadingView>*, double> slots[] = {
-      {&screen_.prevTextView_, 0}, {&screen_.curTextView_, h}, {&screen_.nextTextView_, 2 * h}};
-  for (const auto& [page, y] : slots) {
-    if (!*page) continue;
-    (*page)->setFrame(gfx::Rect(0, y, w, h));
-    scrollTextView_->addTextView(*page);
+  const std::pair<PageRing::Slot, double> slots[] = {
+      {PageRing::kBefore, 0}, {PageRing::kShown, h}, {PageRing::kAfter, 2 * h}};
+  for (const auto& [slot, y] : slots) {
+    const auto& page = ring.at(slot);
+    if (!page) continue;
+    page->setFrame(gfx::Rect(0, y, w, h));
+    scrollTextView_->addTextView(page);
   }
-  if (screen_.curTextView_) scrollTextView_->setSectionStr(std::string(), screen_.curTextView_->percent());
+  if (ring.current()) scrollTextView_->setSectionStr(std::string(), ring.current()->percent());
   // An end without a page is closed, so the empty slot cannot be scrolled into view. Both
   // ends are set every time: a rebuild away from the first or last page opens them again.
   gfx::EdgeInsets insets;
-  if (!screen_.prevTextView_) insets.top = -h;
-  if (!screen_.nextTextView_) insets.bottom = -h;
+  if (!ring.prev()) insets.top = -h;
+  if (!ring.next()) insets.bottom = -h;
   scrollTextView_->setContentInset(insets);
 }
 
-bool ScrollTurn::placeNeighbour(const std::shared_ptr<XRReadingView>& page, bool forward, bool afterWorker) {
-  if (!scrollTextView_) return false;
-  auto v = screen_.view();
+void ScrollTurn::placeNeighbour(const std::shared_ptr<XRReadingView>& page, bool forward, bool afterWorker) {
+  if (!scrollTextView_) return placeOnScreen(page);
+  auto v = host_.view();
   const double w = v->bounds().width(), h = v->bounds().height();
   page->setFrame(gfx::Rect(0, forward ? 2 * h : 0, w, h));
   scrollTextView_->addTextView(page);
@@ -99,66 +101,47 @@ bool ScrollTurn::placeNeighbour(const std::shared_ptr<XRReadingView>& page, bool
     (forward ? insets.bottom : insets.top) = 0;
     scrollTextView_->setContentInset(insets);
   }
-  return true;
 }
 
 void ScrollTurn::scrolled(ui::ScrollView& scrollView) {
-  if (screen_.isManueMode_ || !scrollTextView_) return;
+  if (host_.menuOpen() || !scrollTextView_) return;
   // While a worker moves the reader the ring waits; the page it prepares reopens the end.
-  if (screen_.session_->isWorking()) return;
+  if (host_.readerBusy()) return;
   if (&scrollView != scrollTextView_->scrollView().get()) return;
-  auto& prev = screen_.prevTextView_;
-  auto& cur = screen_.curTextView_;
-  auto& next = screen_.nextTextView_;
+  auto& ring = host_.ring();
   const gfx::Point offset = scrollView.contentOffset();
   const double oy = offset.y;
-  const double h = screen_.view()->bounds().height();
-  if (oy >= 2 * h - kShiftMargin && next && cur) {
-    const gfx::Rect current = cur->frame();
-    next->setFrame(current);
-    cur->setFrame(prev ? prev->frame() : gfx::Rect(0, 0, current.width(), current.height()));
-    if (prev) prev->removeFromSuperview();
-    prev = cur;
-    cur = next;
-    next = nullptr;
-    screen_.updateNextNextTextView();
-    if (!scrollTextView_) return;
-    // Moving onto the book's last page the reader still answers a next page: the same page
-    // again. Nothing lies below it.
-    if (next && !screen_.session_->isWorking() && screen_.session_->reader()->isRealTail(nullptr)) {
-      next->removeFromSuperview();
-      next = nullptr;
+  const double h = host_.view()->bounds().height();
+  // Going forward the page shown moves up into the top slot; going back down into the bottom.
+  auto shift = [&](bool forward) {
+    const gfx::Rect current = ring.current()->frame();
+    ring.shiftKeepingPlaces(forward,
+                            gfx::Rect(0, forward ? 0 : 2 * current.height(), current.width(), current.height()));
+    host_.prepareNeighbour(forward);
+    if (!scrollTextView_) return false;
+    // Moving onto the book's last (first) page the reader still answers a page after (before)
+    // it: the same page again. Nothing lies beyond it.
+    const auto& incoming = ring.incoming(forward);
+    if (incoming && !host_.readerBusy() && (forward ? host_.atBookEnd() : host_.atBookStart())) {
+      incoming->removeFromSuperview();
+      ring.set(PageRing::incomingSlot(forward), nullptr);
     }
-    if (!next) {
-      // The next page is still being prepared (or there is none): the bottom slot closes and
-      // the content settles back onto the new current page.
-      scrollTextView_->setContentInset(gfx::EdgeInsets(0, 0, -h, 0));
-      return;
+    if (!ring.incoming(forward)) {
+      // The page in that direction is still being prepared (or there is none): that end
+      // closes and the content settles back onto the new page shown.
+      scrollTextView_->setContentInset(forward ? gfx::EdgeInsets(0, 0, -h, 0) : gfx::EdgeInsets(-h, 0, 0, 0));
+      return false;
     }
-    if (prev) scrollTextView_->setContentInset(gfx::EdgeInsets());
+    if (ring.far(forward)) scrollTextView_->setContentInset(gfx::EdgeInsets());
+    return true;
+  };
+  if (oy >= 2 * h - kShiftMargin && ring.next() && ring.current()) {
+    if (!shift(true)) return;
     scrollTextView_->setContentOffset(gfx::Point(offset.x, oy - h));
-    scrollTextView_->setSectionStr(std::string(), cur->percent());
-  } else if (oy <= kShiftMargin && prev && cur) {
-    const gfx::Rect current = cur->frame();
-    prev->setFrame(current);
-    cur->setFrame(next ? next->frame() : gfx::Rect(0, 2 * current.height(), current.width(), current.height()));
-    if (next) next->removeFromSuperview();
-    next = cur;
-    cur = prev;
-    prev = nullptr;
-    screen_.updatePrevPrevTextView();
-    if (!scrollTextView_) return;
-    // Likewise moving back onto the book's first page.
-    if (prev && !screen_.session_->isWorking() && screen_.session_->reader()->isHead()) {
-      prev->removeFromSuperview();
-      prev = nullptr;
-    }
-    if (!prev) {
-      scrollTextView_->setContentInset(gfx::EdgeInsets(-h, 0, 0, 0));
-      return;
-    }
-    if (next) scrollTextView_->setContentInset(gfx::EdgeInsets());
+    scrollTextView_->setSectionStr(std::string(), ring.current()->percent());
+  } else if (oy <= kShiftMargin && ring.prev() && ring.current()) {
+    if (!shift(false)) return;
     scrollTextView_->setContentOffset(gfx::Point(offset.x, oy + h));
-    scrollTextView_->setSectionStr(std::string(), cur->percent());
+    scrollTextView_->setSectionStr(std::string(), ring.current()->percent());
   }
 }

@@ -7,23 +7,20 @@
 #include "Utilites/ToolUtility.h"
 #include "base/Log.h"
 #include "ui/ViewController.h"
-#include "Utilites/NotificationNames.h"
 
 XRReaderAdSlot::XRReaderAdSlot(int64_t bookType, std::function<void(bool)> chapterChanged,
                                std::function<std::shared_ptr<ui::ViewController>()> presenter)
     : bookType_(bookType), chapterChanged_(std::move(chapterChanged)), presenter_(std::move(presenter)) {}
 
 void XRReaderAdSlot::close() {
-  observation_.reset();
+  following_ = false;
   if (!isSwitcherScreen_) return;
   isSwitcherScreen_ = false;
   XRReaderAds::unloadChapterChangeAd();
 }
 
-// The slot's owner holds it, and the observation goes with the slot.
-void XRReaderAdSlot::observe() {
-  observation_ = base::NotificationCenter::defaultCenter().addObserver(
-      notify::kReadNextSection, nullptr, [this](const base::Notification&) { chapterChange(); });
+void XRReaderAdSlot::chapterEntered() {
+  if (following_) chapterChange();
 }
 
 void XRReaderAdSlot::chapterChange() {
@@ -53,13 +50,13 @@ void XRReaderAdSlot::unload() {
 void XRReaderAdSlot::prepareInterstitialAd() {
   if (!XRReaderAds::prepareChapterChangeAd(bookType_, weak_from_this(), &adRemoveFlag_)) return;
   isSwitcherScreen_ = true;
-  observe();
+  follow();
 }
 
 void XRReaderAdSlot::prepareScreenAd() {
   if (!XRReaderAds::canPrepareChapterChangeAd(bookType_, &adRemoveFlag_)) return;
   if (!readerapp::isScreenAdInited()) readerapp::initScreenAd();
-  observe();
+  follow();
 }
 
 void XRReaderAdSlot::unloadInterstitialAd() {
@@ -68,7 +65,7 @@ void XRReaderAdSlot::unloadInterstitialAd() {
     XRReaderAds::unloadChapterChangeAd();
     isSwitcherScreen_ = false;
   }
-  observation_.reset();
+  following_ = false;
 }
 
 void XRReaderAdSlot::unloadScreenAd() {
@@ -76,7 +73,7 @@ void XRReaderAdSlot::unloadScreenAd() {
   if (!JWNetworkStatusManagement::shareManager().isNetworkConnect() && readerapp::isScreenAdInited()) {
     readerapp::unloadScreenAd();
   }
-  observation_.reset();
+  following_ = false;
 }
 
 void XRReaderAdSlot::adRemoveUpdateFinished() {

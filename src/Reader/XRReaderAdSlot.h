@@ -1,7 +1,7 @@
 #pragma once
-// The reading screen's chapter-change slot: while it is prepared, every
-// "readNextSectionNotification" (the reader took in the next chapter) runs the owner's
-// chapter-change step (the chapter clock's report) and then, when ads apply, shows the
+// The reading screen's chapter-change slot: it listens to the reading session, and while it is
+// prepared, every chapter the session enters (a forward move took the reader into the next
+// chapter) runs the owner's chapter-change step (the chapter clock's report) and then, when ads apply, shows the
 // interstitial switcher's ready ad. Preparing passes the gates of XRReaderAds (ad-show type 0,
 // not a TXT book, a network, not ad-free; the ad-free answer is kept to notice a change of the
 // ad-free state later). Two variants, picked by the online configuration
@@ -12,13 +12,15 @@
 #include <memory>
 
 #include "Ads/VQAdDelegate.h"
-#include "base/Notifications.h"
+#include "Reader/ReadingSession.h"
 
 namespace ui {
 class ViewController;
 }
 
-class XRReaderAdSlot : public VQAdDelegate, public std::enable_shared_from_this<XRReaderAdSlot> {
+class XRReaderAdSlot : public VQAdDelegate,
+                       public ReadingSession::Listener,
+                       public std::enable_shared_from_this<XRReaderAdSlot> {
  public:
   static constexpr const char* kNativeLoadedLog = "信息流广告拉取成功";
 
@@ -45,7 +47,7 @@ class XRReaderAdSlot : public VQAdDelegate, public std::enable_shared_from_this<
   // slot is unloaded and prepared again.
   void adRemoveUpdateFinished();
 
-  bool isPrepared() const { return static_cast<bool>(observation_); }
+  bool isPrepared() const { return following_; }
   bool adRemoveFlag() const { return adRemoveFlag_; }
   bool screenAdWaited() const { return screenAdWaited_; }
   void setScreenAdWaited(bool on) { screenAdWaited_ = on; }
@@ -54,14 +56,17 @@ class XRReaderAdSlot : public VQAdDelegate, public std::enable_shared_from_this<
   void adsVQNativeLoadSuccess() override;
   std::shared_ptr<ui::ViewController> presentVCforModel() override;
 
+  // The session's chapter change: acted on while the slot is prepared.
+  void chapterEntered() override;
+
  private:
-  void observe();
+  void follow() { following_ = true; }
   void chapterChange();
 
   int64_t bookType_;
   std::function<void(bool)> chapterChanged_;
   std::function<std::shared_ptr<ui::ViewController>()> presenter_;
-  base::Observation observation_;
+  bool following_ = false;
   bool isSwitcherScreen_ = false;
   bool adRemoveFlag_ = false;
   bool screenAdWaited_ = false;

@@ -101,7 +101,7 @@ void XRReadingView::setNeedsDisplay() {
 void XRReadingView::layoutSubviews() {
   const double w = bounds().width(), h = bounds().height();
   const auto mode = ReadConfigManager::sharManager().getTurnPageAnimation();
-  if (static_cast<int>(mode) == 0) {
+  if (mode == XRTurnPageAnimationScroll) {
     if (bgView_) bgView_->setHidden(true);
     readingInfoView_->setHidden(true);
     setBackgroundColor(gfx::Color::clear());

@@ -30,6 +30,28 @@
 #include "Utilites/TextHelpers.h"
 #include "Utilites/NotificationNames.h"
 
+// ---- What the turns ask of the screen.
+
+class XRReadingViewController::TurnHost : public PageTurn::Host {
+ public:
+  explicit TurnHost(XRReadingViewController& screen) : screen_(screen) {}
+  std::shared_ptr<ui::View> view() override { return screen_.view(); }
+  ui::View* pagesBelow() override { return screen_.addMarkView_.get(); }
+  void adoptChild(const std::shared_ptr<ui::ViewController>& child) override { screen_.addChildViewController(child); }
+  PageRing& ring() override { return screen_.ring_; }
+  bool menuOpen() const override { return screen_.isManueMode_; }
+  bool readerBusy() const override { return screen_.session_->isWorking(); }
+  bool atBookStart() const override { return screen_.session_->reader()->isHead(); }
+  bool atBookEnd() const override { return screen_.session_->reader()->isRealTail(nullptr); }
+  std::string time() const override { return screen_.curTimeString(); }
+  void userMoved() override { screen_.session_->userMoved(); }
+  void prepareNeighbour(bool forward) override { screen_.prepareNeighbour(forward); }
+  void rebuild() override { screen_.updateView(); }
+
+ private:
+  XRReadingViewController& screen_;
+};
+
 // ---- Creation.
 
 std::shared_ptr<XRReadingViewController> XRReadingViewController::create(const XRBook& book) {
@@ -46,6 +68,7 @@ void XRReadingViewController::initWithBook(const XRBook& book) {
   session_ = ReadingSession::create(book);
   sidePanel_ = std::make_shared<ReadingSidePanel>(session_, self());
   onlineActions_ = std::make_shared<ReadingOnlineActions>(session_, self());
+  turnHost_ = std::make_unique<TurnHost>(*this);
   chooseTurn(turnMode());
   std::weak_ptr<XRReadingViewController> weak = self();
   timer_ = base::Timer::scheduled(kClockInterval, true, [weak](base::Timer&) {
@@ -84,7 +107,7 @@ void XRReadingViewController::loadView() {
   bgView_ = JWMainBackView::create(root->bounds());
   bgView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   root->insertSubview(bgView_, 0);
-  prevTextView_ = curTextView_ = nextTextView_ = nullptr;
+  ring_.clear();
   addMarkView_ = DrawAddMarkView::create(gfx::Rect(0, -44, w, 44));
   addMarkView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
   root->addSubview(addMarkView_);
@@ -275,7 +298,9 @@ void XRReadingViewController::doLayoutAnimation() {
 
 // ---- The ring.
 
-int64_t XRReadingViewController::turnMode() const { return ReadConfigManager::sharManager().getTurnPageAnimation(); }
+XRTurnPageAnimation XRReadingViewController::turnMode() const {
+  return ReadConfigManager::sharManager().getTurnPageAnimation();
+}
 
 std::shared_ptr<XRReadingView> XRReadingViewController::makePage(PageType pageType, const gfx::Rect& frame,
                                                                  const std::string& time) {
@@ -290,22 +315,18 @@ std::shared_ptr<XRReadingView> XRReadingViewController::makePage(PageType pageTy
   return page;
 }
 
-void XRReadingViewController::addPage(const std::shared_ptr<XRReadingView>& page, int64_t slot) {
-  turn_->placePage(page, slot);
-}
-
-void XRReadingViewController::chooseTurn(int64_t mode) {
+void XRReadingViewController::chooseTurn(XRTurnPageAnimation mode) {
   if (turn_ && turn_->mode() == mode) return;
-  auto turn = PageTurn::forMode(mode, *this);
+  auto turn = PageTurn::forMode(mode, *turnHost_);
   // A stored mode this screen does not know turns as a slide.
-  if (!turn) turn = PageTurn::forMode(XRTurnPageSlide, *this);
+  if (!turn) turn = PageTurn::forMode(XRTurnPageAnimationSlide, *turnHost_);
   if (turn_) turn_->uninstall();
   turn_ = std::move(turn);
 }
 
-void XRReadingViewController::changePageAnimation(int64_t mode) {
-  if (mode < XRTurnPageScroll || mode > XRTurnPageCurl) return;
-  ReadConfigManager::sharManager().setTurnPageAnimation(XRTurnPageAnimation(mode));
+void XRReadingViewController::changePageAnimation(XRTurnPageAnimation mode) {
+  if (mode < XRTurnPageAnimationScroll || mode > XRTurnPageAnimationCurl) return;
+  ReadConfigManager::sharManager().setTurnPageAnimation(mode);
   chooseTurn(mode);
   setPageAnimationToPage();
 }
@@ -314,32 +335,6 @@ void XRReadingViewController::setPageAnimationToPage() {
   turn_->install();
   updateView();
 }
-
-void XRReadingViewController::destroyPageControl() { turn_->uninstall(); }
-
-void XRReadingViewController::curlDidFinish(bool completed) { turn_->curlFinished(completed); }
-
-gfx::Image XRReadingViewController::capture() { return UIImageEx::imageFromView(*view()); }
-
-void XRReadingViewController::initScrollTextView() { turn_->prepare(); }
-
-void XRReadingViewController::destoryScrollTextView() { turn_->uninstall(); }
-
-void XRReadingViewController::unloadScrollTextView() { turn_->uninstall(); }
-
-void XRReadingViewController::placeRingInScrollTextView() { turn_->placeRing(); }
-
-bool XRReadingViewController::placeNextPageInScrollTextView(const std::shared_ptr<XRReadingView>& page,
-                                                            bool afterWorker) {
-  return turn_->placeNeighbour(page, true, afterWorker);
-}
-
-bool XRReadingViewController::placePrevPageInScrollTextView(const std::shared_ptr<XRReadingView>& page,
-                                                            bool afterWorker) {
-  return turn_->placeNeighbour(page, false, afterWorker);
-}
-
-void XRReadingViewController::scrollTextViewFollowMenu() { turn_->followMenu(isManueMode_); }
 
 void XRReadingViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   // The side panel's contents table feeds the panel's slider; it never moves the ring.
@@ -360,31 +355,16 @@ void XRReadingViewController::updateView() {
     if (std::dynamic_pointer_cast<XRReadingView>(sub)) sub->removeFromSuperview();
   }
   const std::string time = curTimeString();
-  nextTextView_ = curTextView_ = prevTextView_ = nullptr;
+  ring_.clear();
   turn_->clearPages();
-  if (!session_->reader()) return;
-  const double w = v->bounds().width(), h = v->bounds().height();
-  auto place = [&](const std::shared_ptr<XRReadingView>& page, int64_t slot) {
-    if (!turn_->placePage(page, slot)) v->insertSubviewBelow(page, addMarkView_.get());
-  };
-  if (session_->reader()->havePrevPage()) {
-    prevTextView_ = makePage(PageType::Prev, gfx::Rect(-w, 0, w, h), time);
-    prevTextView_->setNeedsDisplay();
-    place(prevTextView_, 0);
-    curTextView_ = makePage(PageType::Current, gfx::Rect(0, 0, w, h), time);
-    curTextView_->setNeedsDisplay();
-    place(curTextView_, 1);
-    if (!session_->reader()->isRealTail(nullptr)) {
-      nextTextView_ = makePage(PageType::Next, gfx::Rect(w, 0, w, h), time);
-      nextTextView_->setNeedsDisplay();
-      place(nextTextView_, 2);
-    }
-  } else {
-    curTextView_ = makePage(PageType::Current, gfx::Rect(0, 0, w, h), time);
-    place(curTextView_, 1);
-    nextTextView_ = makePage(PageType::Next, gfx::Rect(w, 0, w, h), time);
-    place(nextTextView_, 2);
-  }
+  const auto& reader = session_->reader();
+  if (!reader) return;
+  // On the first page the reader is not asked whether it is at the real tail.
+  const bool hasPrev = reader->havePrevPage();
+  ring_.build(
+      v->bounds().size, hasPrev, hasPrev && reader->isRealTail(nullptr),
+      [&](PageType type, const gfx::Rect& frame) { return makePage(type, frame, time); },
+      [&](const std::shared_ptr<XRReadingView>& page, PageRing::Slot slot) { turn_->placePage(page, slot); });
   turn_->placeRing();
   updateViewMarkLogo();
 }
@@ -405,13 +385,13 @@ void XRReadingViewController::updateViewMarkLogo() {
     page.setIsHaveMark(index.has_value());
     if (index) page.setMarkIndex(*index);
   };
-  if (prevTextView_ && curTextView_) flag(*prevTextView_, curTextView_->percent());
-  if (!curTextView_) {
+  if (ring_.prev() && ring_.current()) flag(*ring_.prev(), ring_.current()->percent());
+  if (!ring_.current()) {
     showBookMarkLogoView(false);
     return;
   }
-  flag(*curTextView_, nextTextView_ ? nextTextView_->percent() : curTextView_->percent());
-  showBookMarkLogoView(curTextView_->isHaveMark());
+  flag(*ring_.current(), ring_.next() ? ring_.next()->percent() : ring_.current()->percent());
+  showBookMarkLogoView(ring_.current()->isHaveMark());
 }
 
 void XRReadingViewController::showBookMarkLogoView(bool show) {
@@ -430,10 +410,7 @@ void XRReadingViewController::unloadAllTextView() {
   screenShootView_->setContentMode(ui::ContentMode::ScaleAspectFit);
   screenShootView_->setImage(picture);
   v->addSubview(screenShootView_);
-  for (auto* page : {&prevTextView_, &curTextView_, &nextTextView_}) {
-    if (*page) (*page)->removeFromSuperview();
-    page->reset();
-  }
+  ring_.removeAll();
   turn_->uninstall();
 }
 

@@ -31,6 +31,7 @@
 #include "Reader/OldReadingOriginalUrlReadView.h"
 #include "Reader/OldReadingSettingView.h"
 #include "Reader/OldReadingToolBar.h"
+#include "Reader/PageRing.h"
 #include "Reader/PageTurn.h"
 #include "Reader/ReaderBrightView.h"
 #include "Reader/ReadingOnlineActions.h"
@@ -56,8 +57,6 @@ class TextReader;
 class XRBook;
 class XRReaderAdSlot;
 
-// The page-turn mode (the setting "turnPageAnimation").
-enum XRTurnPageAnimationMode : int64_t { XRTurnPageScroll = 0, XRTurnPageSlide = 1, XRTurnPageCurl = 2 };
 // Where a tap lands.
 enum XRTapZone : int64_t { XRTapZonePrev = 0, XRTapZoneNext = 1, XRTapZoneMenu = 2, XRTapZoneToolBar = 3 };
 
@@ -114,11 +113,10 @@ class XRReadingViewController : public ui::ViewController,
   // ---- The ring and its pages.
   // Builds a page view of a page type from the reader (slide-mode frame), bound and stamped.
   std::shared_ptr<XRReadingView> makePage(PageType pageType, const gfx::Rect& frame, const std::string& time);
-  void addPage(const std::shared_ptr<XRReadingView>& page, int64_t slot);
   void unloadAllTextView();
   void loadAllTextView();
-  // Builds the page views of a turn mode from the reader.
-  void changePageAnimation(int64_t mode);
+  // Stores a turn mode and builds its page views from the reader.
+  void changePageAnimation(XRTurnPageAnimation mode);
   void updateView();
   void makeTitles();
 
@@ -139,7 +137,7 @@ class XRReadingViewController : public ui::ViewController,
   }
   void rightArrowUp(ui::Control&) { rightArrowClicked(); }
   void manageBookMark();
-  bool curPageHaveBookMark() const { return curTextView_ && curTextView_->isHaveMark(); }
+  bool curPageHaveBookMark() const { return ring_.current() && ring_.current()->isHaveMark(); }
   bool curBookHaveBookMark();
 
   // ---- Slide mode: pages follow the finger; a pull down the page adds or removes its bookmark.
@@ -208,7 +206,7 @@ class XRReadingViewController : public ui::ViewController,
   void oldReadingSettingViewBrightValue(OldReadingSettingView& view, double value) override;
   void oldReadingSettingViewFontIncreased(OldReadingSettingView& view, bool increased) override;
   void oldReadingSettingViewLayoutStyleSelected(OldReadingSettingView& view, int64_t style) override;
-  void oldReadingSettingViewPageAnimationSelected(OldReadingSettingView& view, int64_t mode) override;
+  void oldReadingSettingViewPageAnimationSelected(OldReadingSettingView& view, XRTurnPageAnimation mode) override;
   void oldReadingSettingViewItemClickedAtIndex(OldReadingSettingView& view, int64_t item) override;
   // Lays the book out again on the page's first character, then rebuilds the pages; a layout
   // style (1 to 4) is stored first on the worker.
@@ -232,6 +230,8 @@ class XRReadingViewController : public ui::ViewController,
 
   // ---- Clock and status line.
   std::string curTimeString() const;
+  // A passing message over the page (the busy indicator stopped).
+  void showToast(const std::string& message, double seconds = kToastSeconds);
   void updateTimer();
   void showTotrial();
 
@@ -264,9 +264,8 @@ class XRReadingViewController : public ui::ViewController,
   const std::string& filePath() const { return session_->filePath(); }
   const std::shared_ptr<TextReader>& textReader() const { return session_->reader(); }
   const std::vector<std::shared_ptr<JWBookTitle>>& titleArray() const { return session_->titles(); }
-  const std::shared_ptr<XRReadingView>& prevTextView() const { return prevTextView_; }
-  const std::shared_ptr<XRReadingView>& curTextView() const { return curTextView_; }
-  const std::shared_ptr<XRReadingView>& nextTextView() const { return nextTextView_; }
+  // The page before, the page shown and the page after.
+  const PageRing& ring() const { return ring_; }
   const std::shared_ptr<JWBookMarkView>& markView() const { return markView_; }
   const std::shared_ptr<JWMainBackView>& bgView() const { return bgView_; }
   const std::shared_ptr<ReaderBrightView>& blView() const { return blView_; }
@@ -297,14 +296,9 @@ class XRReadingViewController : public ui::ViewController,
   void registerObservers();
   // The opening placed the reader: the side panel, the contents and the pages.
   void openingMainStep();
-  int64_t turnMode() const;
-  void showToast(const std::string& message, double seconds = kToastSeconds);
-  // Turning, the same for both directions: the slot of the page that comes in and of the one on
-  // the far side of the ring.
-  std::shared_ptr<XRReadingView>& incomingPage(bool forward);
-  std::shared_ptr<XRReadingView>& farPage(bool forward);
+  XRTurnPageAnimation turnMode() const;
+  // Turning, the same for both directions.
   void turnTextPage(bool forward, bool instant);
-  void shiftRing(bool forward);
   void prepareNeighbour(bool forward);
   void buildNeighbourPage(bool forward, bool afterWorker);
   void endNeighbourPage(bool forward);
@@ -324,9 +318,7 @@ class XRReadingViewController : public ui::ViewController,
   bool bOnlineBookDownloading_ = false;
   bool bPush_ = true;
 
-  std::shared_ptr<XRReadingView> prevTextView_;
-  std::shared_ptr<XRReadingView> curTextView_;
-  std::shared_ptr<XRReadingView> nextTextView_;
+  PageRing ring_;
   std::shared_ptr<XRReadingView> turnPageAnimationView_;
   std::shared_ptr<ui::ImageView> screenShootView_;
 
@@ -361,32 +353,23 @@ class XRReadingViewController : public ui::ViewController,
 
   // ==== The page-turn mode: the turn object of the mode puts the ring where the mode shows it.
  public:
-  const PageTurn& pageTurn() const { return *turn_; }
   // Builds the turn's views anew over the ring (the curl controller, a model kept).
   void setPageAnimationToPage();
-  // Takes the turn's views away (the curl controller and its model).
-  void destroyPageControl();
-  // A completed curl prepares the new neighbour in the direction of the turn.
-  void curlDidFinish(bool completed);
-  // A snapshot of the controller's view.
-  gfx::Image capture();
   std::shared_ptr<ui::PageViewController> pageControl() const { return turn_ ? turn_->pageControl() : nullptr; }
   std::shared_ptr<XRPageModel> pageModel() const { return turn_ ? turn_->pageModel() : nullptr; }
 
  private:
-  friend class SlideTurn;
-  friend class CurlTurn;
-  friend class ScrollTurn;
+  // What the turns ask of the screen.
+  class TurnHost;
   // The strategy choice: the turn of a mode, the one before taken away.
-  void chooseTurn(int64_t mode);
+  void chooseTurn(XRTurnPageAnimation mode);
+  std::unique_ptr<TurnHost> turnHost_;
   std::unique_ptr<PageTurn> turn_;
 
   // ==== Vertical scroll mode; source change, chapter caching and the original web page.
  public:
   // The side panel's contents table, recognised by its tag in the scroll callback.
   static constexpr int kContentsTableTag = 1000;
-  // How near either end of the scroll view's content the ring shifts by one page.
-  static constexpr double kScrollShiftMargin = ScrollTurn::kShiftMargin;
   static constexpr const char* kSwapSheetTitleKey = "Swap chapters";
   static constexpr const char* kSwapAllKey = "Swap all";
   static constexpr const char* kSwapBack50Key = "Swap back 50";
@@ -402,22 +385,9 @@ class XRReadingViewController : public ui::ViewController,
   using WebPageFactory = ReadingOnlineActions::WebPageFactory;
   static void setWebPageFactory(WebPageFactory factory);
 
-  // Vertical scroll mode (ScrollTurn): the scroll view is built before the book opens and
-  // goes with the mode.
-  void initScrollTextView();
-  void destoryScrollTextView();
-  // The scroll views' callback: the side panel's contents table moves its slider; the turn's
-  // scroll view shifts the ring by a page near either end of the content.
+  // The side panel's contents table moves the panel's slider (the turn's scroll view has a
+  // delegate of its own).
   void scrollViewDidScroll(ui::ScrollView& scrollView);
-  // Puts the ring that the full rebuild made where the mode shows it.
-  void placeRingInScrollTextView();
-  // Puts a page the forward or backward preparation built into its slot (reopening that end
-  // after a worker's fetch); false when the screen's own view takes it.
-  bool placeNextPageInScrollTextView(const std::shared_ptr<XRReadingView>& page, bool afterWorker);
-  bool placePrevPageInScrollTextView(const std::shared_ptr<XRReadingView>& page, bool afterWorker);
-  // While the menu is open the pages take no touches.
-  void scrollTextViewFollowMenu();
-  void unloadScrollTextView();
   std::shared_ptr<ScrollTextView> scrollTextView() const { return turn_ ? turn_->scrollTextView() : nullptr; }
 
   // Source change: the navigation bar's "换源" item and the older panel's entry.
@@ -478,13 +448,13 @@ class XRReadingViewController : public ui::ViewController,
   const std::shared_ptr<ReadingSidePanel>& sidePanel() const { return sidePanel_; }
   const std::shared_ptr<JWPercentView>& percentSliderView() const { return percentSliderView_; }
   const XRChapterStatistics& chapterStatistics() const { return session_->chapterStatistics(); }
+  // A row of the side panel chosen for a jump: the menu and the panel go, the screen takes its
+  // taps again.
+  void leavePanelForJump(ui::TableView& table, const ui::IndexPath& indexPath);
 
  private:
-  // A row chosen for a jump: the menu and the panel go, the screen takes its taps again.
-  void leavePanelForJump(ui::TableView& table, const ui::IndexPath& indexPath);
   // The chapter at the reader's percent, limited to the last contents entry.
   int64_t currentChapterRow() const;
-  friend class ReadingSidePanel;
   std::shared_ptr<ReadingSidePanel> sidePanel_;
 
   // ==== The older panels: their tool bar, the AS and popover panels, the item picker, the
@@ -522,7 +492,7 @@ class XRReadingViewController : public ui::ViewController,
   void asFontSettingViewFontSizeClicked(ASFontSettingView& view, int64_t size) override;
   void asFontSettingViewFontIncreased(ASFontSettingView& view, bool increased) override;
   void asBrightSettingViewBrightValue(ASBrightSettingView& view, double value) override;
-  void settingViewPageAnimationSelected(ASMoreSettingView& view, int64_t mode) override;
+  void settingViewPageAnimationSelected(ASMoreSettingView& view, XRTurnPageAnimation mode) override;
   void settingViewLayoutStyleSelected(ASMoreSettingView& view, int64_t style) override;
   void settingViewFontSizeType(ASMoreSettingView& view, int64_t type) override;
   // The popover font panel's rows and its brightness row.

@@ -17,6 +17,7 @@ XRReaderAdSlot& XRReadingViewController::ensureAdSlot() {
           auto c = weak.lock();
           return c ? c->navigationController() : nullptr;
         });
+    session_->addListener(adSlot_);
   }
   return *adSlot_;
 }

@@ -175,8 +175,8 @@ std::string XRReadingViewController::curTimeString() const {
 
 void XRReadingViewController::updateTimer() {
   const std::string t = curTimeString();
-  for (const auto* page : {&curTextView_, &prevTextView_, &nextTextView_}) {
-    if (*page) (*page)->setCurTime(t);
+  for (const auto& page : {ring_.current(), ring_.prev(), ring_.next()}) {
+    if (page) page->setCurTime(t);
   }
   turn_->setTime(t);
 }

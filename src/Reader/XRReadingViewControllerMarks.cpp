@@ -23,7 +23,7 @@ void XRReadingViewController::addBookMark() {
   records.saveBookMark(mark, session_->filePath(), session_->book()->isOnlineBook());
   // The new bookmark is the last of the list: a removal right after removes this one.
   const auto marks = records.getMarkArray(session_->filePath(), session_->book()->isOnlineBook());
-  if (curTextView_ && marks) curTextView_->setMarkIndex(static_cast<int64_t>(marks->size()) - 1);
+  if (ring_.current() && marks) ring_.current()->setMarkIndex(static_cast<int64_t>(marks->size()) - 1);
 }
 
 void XRReadingViewController::removeBookMarkAtIndex(int64_t index) {
@@ -33,13 +33,13 @@ void XRReadingViewController::removeBookMarkAtIndex(int64_t index) {
 }
 
 void XRReadingViewController::makeBookMark() {
-  if (!curTextView_) return;
-  curTextView_->setIsHaveMark(!curTextView_->isHaveMark());
-  if (curTextView_->isHaveMark()) {
+  if (!ring_.current()) return;
+  ring_.current()->setIsHaveMark(!ring_.current()->isHaveMark());
+  if (ring_.current()->isHaveMark()) {
     addBookMark();
     showBookMarkLogoView(true);
   } else {
-    removeBookMarkAtIndex(curTextView_->markIndex());
+    removeBookMarkAtIndex(ring_.current()->markIndex());
     showBookMarkLogoView(false);
   }
 }
@@ -53,10 +53,10 @@ void XRReadingViewController::markBtnClickUp() {
 }
 
 void XRReadingViewController::markBtnClicked() {
-  if (!curTextView_) return;
-  const bool marked = curTextView_->isHaveMark();
+  if (!ring_.current()) return;
+  const bool marked = ring_.current()->isHaveMark();
   auto me = self();
-  auto page = curTextView_;
+  auto page = ring_.current();
   auto ribbon = markLogoView_;
   ui::View::animate(
       0.3, [ribbon, marked] { ribbon->setAlpha(marked ? 0 : 1); },
@@ -150,12 +150,12 @@ void XRReadingViewController::touchesMoved(const ui::TouchSet& touches, const ui
     pullMoved(p.y - d0.y);
     return;
   }
-  if (!session_->reader() || !curTextView_ || isManueMode_) return;
+  if (!session_->reader() || !ring_.current() || isManueMode_) return;
   const bool forward = touchMoveDirection_ == 1;
   if (forward ? !(dx < -2) : !(dx > 2)) return;
   if (forward) {
     bool noMoreChapter = false;
-    if (session_->reader()->isRealTail(&noMoreChapter) || !nextTextView_) {
+    if (session_->reader()->isRealTail(&noMoreChapter) || !ring_.next()) {
       const bool waiting = session_->book()->isOnlineBook() && !noMoreChapter;
       showToast(waiting ? kNoCachedChapterLeftToast : kLastPageToast);
       interactionLock_ = false;
@@ -163,16 +163,16 @@ void XRReadingViewController::touchesMoved(const ui::TouchSet& touches, const ui
       touchesCancelled(touches, event);
       return;
     }
-  } else if (session_->reader()->isHead() || !prevTextView_) {
+  } else if (session_->reader()->isHead() || !ring_.prev()) {
     showToast(kFirstPageToast);
     touchesCancelled(touches, event);
     return;
   }
-  if (!turnPageAnimationView_) turnPageAnimationView_ = incomingPage(forward);
-  const double w = curTextView_->frame().width();
-  gfx::Rect cur = curTextView_->frame();
+  if (!turnPageAnimationView_) turnPageAnimationView_ = ring_.incoming(forward);
+  const double w = ring_.current()->frame().width();
+  gfx::Rect cur = ring_.current()->frame();
   cur.origin.x = dx;
-  curTextView_->setFrame(cur);
+  ring_.current()->setFrame(cur);
   gfx::Rect dragged = turnPageAnimationView_->frame();
   dragged.origin.x = forward ? dx + w : dx - w;
   dragged.origin.y = cur.origin.y;
@@ -181,13 +181,13 @@ void XRReadingViewController::touchesMoved(const ui::TouchSet& touches, const ui
 }
 
 void XRReadingViewController::pullMoved(double dy) {
-  if (dy >= kPullLimit || dy <= 0 || !curTextView_) return;
+  if (dy >= kPullLimit || dy <= 0 || !ring_.current()) return;
   const double w = view()->bounds().width();
-  gfx::Rect cur = curTextView_->frame();
+  gfx::Rect cur = ring_.current()->frame();
   cur.origin.y = dy / 2;
-  curTextView_->setFrame(cur);
+  ring_.current()->setFrame(cur);
   const double n = std::abs(std::trunc(dy));
-  const bool marked = curTextView_->isHaveMark();
+  const bool marked = ring_.current()->isHaveMark();
   auto strip = addMarkView_;
   auto me = self();
   if (n < kPullThreshold) {
@@ -247,7 +247,7 @@ void XRReadingViewController::touchesEnded(const ui::TouchSet& touches, const ui
 }
 
 void XRReadingViewController::dragEnded(double dx) {
-  if (!turnPageAnimationView_ || isManueMode_ || !curTextView_) return;
+  if (!turnPageAnimationView_ || isManueMode_ || !ring_.current()) return;
   const bool forward = touchMoveDirection_ == 1;
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
@@ -258,7 +258,7 @@ void XRReadingViewController::dragEnded(double dx) {
   const double seconds = (back && !forward) ? 0.3 : 0.2;
   auto me = self();
   auto dragged = turnPageAnimationView_;
-  auto cur = curTextView_;
+  auto cur = ring_.current();
   const double side = forward ? w : -w;
   ui::View::animate(
       seconds,
@@ -275,19 +275,19 @@ void XRReadingViewController::dragEnded(double dx) {
         me->turnPageAnimationView_ = nullptr;
         if (!completes) return;
         me->session_->userMoved();
-        me->shiftRing(forward);
+        me->ring_.shift(forward);
         me->prepareNeighbour(forward);
       });
 }
 
 void XRReadingViewController::pullEnded(double dy) {
-  if (!curTextView_) return;
+  if (!ring_.current()) return;
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
   const bool flips = dy >= kPullThreshold;
-  const bool markedAfter = curTextView_->isHaveMark() != flips;
+  const bool markedAfter = ring_.current()->isHaveMark() != flips;
   auto me = self();
-  auto cur = curTextView_;
+  auto cur = ring_.current();
   auto strip = addMarkView_;
   auto ribbon = markLogoView_;
   ui::View::animate(

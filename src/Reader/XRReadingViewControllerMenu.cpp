@@ -263,7 +263,8 @@ void XRReadingViewController::oldReadingSettingViewLayoutStyleSelected(OldReadin
   relayout(style);
 }
 
-void XRReadingViewController::oldReadingSettingViewPageAnimationSelected(OldReadingSettingView&, int64_t mode) {
+void XRReadingViewController::oldReadingSettingViewPageAnimationSelected(OldReadingSettingView&,
+                                                                         XRTurnPageAnimation mode) {
   changePageAnimation(mode);
 }
 

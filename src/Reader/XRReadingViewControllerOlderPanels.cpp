@@ -218,7 +218,7 @@ void XRReadingViewController::brightnessChanged(ui::Slider& slider) {
   ReadConfigManager::sharManager().setBrightPercent(percent);
 }
 
-void XRReadingViewController::settingViewPageAnimationSelected(ASMoreSettingView&, int64_t mode) {
+void XRReadingViewController::settingViewPageAnimationSelected(ASMoreSettingView&, XRTurnPageAnimation mode) {
   changePageAnimation(mode);
 }
 
@@ -256,7 +256,7 @@ void XRReadingViewController::segmentControlClickedAtIndex(JWSegmentControl& con
       }
       if (index == 1) config.shutUnderLine();
       if (index == 3) config.openUnderLine();
-      for (const auto& page : {curTextView_, prevTextView_, nextTextView_})
+      for (const auto& page : {ring_.current(), ring_.prev(), ring_.next()})
         if (page) page->setNeedsDisplay();
       return;
     default:
@@ -269,10 +269,7 @@ void XRReadingViewController::segmentControlClickedAtIndex(JWSegmentControl& con
 void XRReadingViewController::immediateRelayout() {
   if (!session_->reader() || session_->isWorking()) return;
   session_->reader()->resetPageInfo(getLayoutRect());
-  for (auto* page : {&prevTextView_, &curTextView_, &nextTextView_}) {
-    if (*page) (*page)->removeFromSuperview();
-    page->reset();
-  }
+  ring_.removeAll();
   rebuildForMode();
   session_->notePosition();
 }
@@ -459,15 +456,15 @@ void XRReadingViewController::photoBrowserWillDisappear() {
 }
 
 void XRReadingViewController::doUpdateTitleViewAfterPhotoPresent() {
-  if (!nextTextView_) return;
-  tmpTextView_ = nextTextView_;
+  if (!ring_.next()) return;
+  tmpTextView_ = ring_.next();
   tmpTextView_->removeFromSuperview();
 }
 
 void XRReadingViewController::doUpdateTextViewAfterPhotoPop() {
   if (!tmpTextView_) return;
-  nextTextView_ = tmpTextView_;
-  view()->insertSubviewBelow(nextTextView_, addMarkView_.get());
+  ring_.set(PageRing::kAfter, tmpTextView_);
+  view()->insertSubviewBelow(tmpTextView_, addMarkView_.get());
   tmpTextView_.reset();
 }
 

@@ -21,19 +21,11 @@
 // side of the ring leaves its superview, and the reader then prepares the new neighbour in
 // the turn's direction.
 
-std::shared_ptr<XRReadingView>& XRReadingViewController::incomingPage(bool forward) {
-  return forward ? nextTextView_ : prevTextView_;
-}
-
-std::shared_ptr<XRReadingView>& XRReadingViewController::farPage(bool forward) {
-  return forward ? prevTextView_ : nextTextView_;
-}
-
 void XRReadingViewController::turnNextTextPage(bool instant) {
   JWAnimationView::stopAnimation();
-  if (!session_->reader() || !curTextView_ || session_->isWorking()) return;
+  if (!session_->reader() || !ring_.current() || session_->isWorking()) return;
   bool noMoreChapter = false;
-  if (session_->reader()->isRealTail(&noMoreChapter) || !nextTextView_) {
+  if (session_->reader()->isRealTail(&noMoreChapter) || !ring_.next()) {
     const bool lastPage = !session_->book()->isOnlineBook() || noMoreChapter;
     showToast(lastPage ? kLastPageToast : kNoCacheToast);
     return;
@@ -42,8 +34,8 @@ void XRReadingViewController::turnNextTextPage(bool instant) {
 }
 
 void XRReadingViewController::turnPrevTextPage(bool instant) {
-  if (!session_->reader() || !curTextView_ || session_->isWorking()) return;
-  if (session_->reader()->isHead() || !prevTextView_) {
+  if (!session_->reader() || !ring_.current() || session_->isWorking()) return;
+  if (session_->reader()->isHead() || !ring_.prev()) {
     JWAnimationView::stopAnimation();
     if (session_->reader()->isHead()) showToast(kFirstPageToast);
     return;
@@ -59,39 +51,30 @@ void XRReadingViewController::turnTextPage(bool forward, bool instant) {
   const gfx::Rect away(forward ? -w : w, 0, w, h);
   auto me = self();
   if (instant) {
-    incomingPage(forward)->setFrame(gfx::Rect(0, 0, w, h));
-    v->insertSubviewBelow(incomingPage(forward), curTextView_.get());
+    ring_.incoming(forward)->setFrame(gfx::Rect(0, 0, w, h));
+    v->insertSubviewBelow(ring_.incoming(forward), ring_.current().get());
     ui::View::animate(
-        0.0003, [me] { me->curTextView_->setAlpha(0); },
+        0.0003, [me] { me->ring_.current()->setAlpha(0); },
         [me, forward, away](bool) {
-          me->curTextView_->setAlpha(1);
-          me->curTextView_->setFrame(away);
-          me->shiftRing(forward);
-          me->view()->insertSubviewBelow(me->farPage(forward), me->curTextView_.get());
+          me->ring_.current()->setAlpha(1);
+          me->ring_.current()->setFrame(away);
+          me->ring_.shift(forward);
+          me->view()->insertSubviewBelow(me->ring_.far(forward), me->ring_.current().get());
           me->prepareNeighbour(forward);
         });
   } else {
     ui::View::animate(
         0.3,
         [me, forward, away, w, h] {
-          me->incomingPage(forward)->setFrame(gfx::Rect(0, 0, w, h));
-          me->curTextView_->setFrame(away);
+          me->ring_.incoming(forward)->setFrame(gfx::Rect(0, 0, w, h));
+          me->ring_.current()->setFrame(away);
         },
         [me, forward](bool) {
-          me->shiftRing(forward);
+          me->ring_.shift(forward);
           me->prepareNeighbour(forward);
         });
   }
   showBookMarkLogoView(false);
-}
-
-void XRReadingViewController::shiftRing(bool forward) {
-  auto& far = farPage(forward);
-  auto& incoming = incomingPage(forward);
-  if (far) far->removeFromSuperview();
-  far = curTextView_;
-  curTextView_ = incoming;
-  incoming = nullptr;
 }
 
 void XRReadingViewController::updateNextNextTextView() { prepareNeighbour(true); }
@@ -117,33 +100,33 @@ void XRReadingViewController::buildNeighbourPage(bool forward, bool afterWorker)
   const double w = v->bounds().width(), h = v->bounds().height();
   auto page = forward ? makePage(PageType::Next, gfx::Rect(w, 0, w, h), curTimeString())
                       : makePage(PageType::Prev, gfx::Rect(-w, 0, w, h), curTimeString());
-  if (!turn_->placeNeighbour(page, forward, afterWorker)) v->insertSubviewBelow(page, addMarkView_.get());
-  incomingPage(forward) = page;
+  turn_->placeNeighbour(page, forward, afterWorker);
+  ring_.set(PageRing::incomingSlot(forward), page);
   if (forward)
     setCurPageMark(page->percent());
   else
-    setCurPageMark(nextTextView_ ? nextTextView_->percent() : (curTextView_ ? curTextView_->percent() : 0));
+    setCurPageMark(ring_.next() ? ring_.next()->percent() : (ring_.current() ? ring_.current()->percent() : 0));
 }
 
 void XRReadingViewController::endNeighbourPage(bool forward) {
   turn_->endNeighbour(forward);
-  if (curTextView_) setCurPageMark(curTextView_->percent());
-  incomingPage(forward) = nullptr;
+  if (ring_.current()) setCurPageMark(ring_.current()->percent());
+  ring_.set(PageRing::incomingSlot(forward), nullptr);
 }
 
 void XRReadingViewController::setCurPageMark(double to) {
-  if (!curTextView_) return;
+  if (!ring_.current()) return;
   int64_t index = 0;
-  const double from = curTextView_->percent();
+  const double from = ring_.current()->percent();
   const bool found = ReadBehaveManager::shareManager().existMarkOfFile(session_->filePath(), from, to, &index,
                                                                        session_->book()->isOnlineBook());
   if (found) {
-    curTextView_->setIsHaveMark(true);
-    curTextView_->setMarkIndex(index);
+    ring_.current()->setIsHaveMark(true);
+    ring_.current()->setMarkIndex(index);
   } else if (from == to) {
-    curTextView_->setIsHaveMark(false);
+    ring_.current()->setIsHaveMark(false);
   }
-  showBookMarkLogoView(curTextView_->isHaveMark());
+  showBookMarkLogoView(ring_.current()->isHaveMark());
 }
 
 void XRReadingViewController::stopBSAnimation() { JWAnimationView::stopAnimation(); }
@@ -187,9 +170,9 @@ void XRReadingViewController::tap(ui::TapGestureRecognizer& recognizer) {
 void XRReadingViewController::tapAt(gfx::Point p) {
   const int64_t panel = markView_ ? markView_->bookMarkViewMode() : JWBookMarkViewHidden;
   if (haveMove_ || panel == JWBookMarkViewFull) return;
-  if (curTextView_ && curTextView_->bShowTailAd() && !isManueMode_ &&
-      ToolUtility::pointInRect(p, curTextView_->getTailAdViewRect())) {
-    curTextView_->tailAdClick();
+  if (ring_.current() && ring_.current()->bShowTailAd() && !isManueMode_ &&
+      ToolUtility::pointInRect(p, ring_.current()->getTailAdViewRect())) {
+    ring_.current()->tailAdClick();
     return;
   }
   const XRTapZone zone = getTapLocation(p);

@@ -74,9 +74,6 @@ inline constexpr const char* kCheckOnlineBookUpdatedFinished = "checkOnlineBookU
 // The reading screen (XRReadingViewController) when it closes; the shelf tab and the grid shelf
 // leave their reading mode.
 inline constexpr const char* kExitReading = "exitReadingNotification";
-// On the main thread, by TextReader when it takes in the next chapter and by ReadingSession after
-// a worker step that fetched it; the reading screen's ad slot (XRReaderAdSlot).
-inline constexpr const char* kReadNextSection = "readNextSectionNotification";
 // The page views (XRReadingView, ScrollTextView) whenever their status line gets a new percent;
 // the side panel's bookmark view (JWBookMarkView).
 inline constexpr const char* kPercentChanged = "percentChanged";

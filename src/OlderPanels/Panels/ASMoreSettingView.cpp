@@ -95,8 +95,11 @@ void ASMoreSettingView::dress(ui::SegmentedControl& control, const std::vector<c
 }
 
 void ASMoreSettingView::setPageAnimationSegmentControl() {
-  const int mode = static_cast<int>(ReadConfigManager::sharManager().getTurnPageAnimation());
-  dress(*pageAnimationSegment_, {"Classic", "UpDown", "Page"}, mode == 2 ? 2 : mode == 0 ? 1 : 0);
+  const XRTurnPageAnimation mode = ReadConfigManager::sharManager().getTurnPageAnimation();
+  dress(*pageAnimationSegment_, {"Classic", "UpDown", "Page"},
+        mode == XRTurnPageAnimationCurl     ? 2
+        : mode == XRTurnPageAnimationScroll ? 1
+                                            : 0);
 }
 
 void ASMoreSettingView::setLayoutStyleSegmentControl() {
@@ -113,7 +116,9 @@ void ASMoreSettingView::segmentedControlTouchedAtIndex(ui::SegmentedControl& con
   auto delegate = delegate_.lock();
   if (!delegate) return;
   if (&control == pageAnimationSegment_.get()) {
-    delegate->settingViewPageAnimationSelected(*this, index == 0 ? 1 : index == 1 ? 0 : 2);
+    delegate->settingViewPageAnimationSelected(*this, index == 0   ? XRTurnPageAnimationSlide
+                                                      : index == 1 ? XRTurnPageAnimationScroll
+                                                                   : XRTurnPageAnimationCurl);
   } else if (&control == layoutStyleSegment_.get()) {
     if (index >= 0 && index <= 3) delegate->settingViewLayoutStyleSelected(*this, index + 1);
   } else if (index == 0 || index == 1) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "OlderPanels/Panels/ASBaseSettingView.h"
+#include "ReadCore/Config/XRTurnPageAnimation.h"
 #include "ui/SegmentedControl.h"
 
 class ASMoreSettingView;
@@ -15,7 +16,7 @@ class ASMoreSettingDelegate {
  public:
   virtual ~ASMoreSettingDelegate() = default;
   // 0 vertical scroll, 1 slide, 2 curl.
-  virtual void settingViewPageAnimationSelected(ASMoreSettingView& view, int64_t mode) = 0;
+  virtual void settingViewPageAnimationSelected(ASMoreSettingView& view, XRTurnPageAnimation mode) = 0;
   // 1 to 4.
   virtual void settingViewLayoutStyleSelected(ASMoreSettingView& view, int64_t style) = 0;
   // 0 three preset sizes, 1 steps of 2 points.

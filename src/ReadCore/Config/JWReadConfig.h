@@ -6,14 +6,8 @@
 #include <string>
 
 #include "ReadCore/Config/JWReadTheme.h"
+#include "ReadCore/Config/XRTurnPageAnimation.h"
 #include "Utilites/JWBaseDataObject.h"
-
-// Page-turn modes.
-enum XRTurnPageAnimation : int {
-  XRTurnPageAnimationScroll = 0,  // vertical scrolling
-  XRTurnPageAnimationSlide = 1,   // sliding
-  XRTurnPageAnimationCurl = 2,    // page curl
-};
 
 class JWReadConfig : public JWBaseDataObject {
  public:

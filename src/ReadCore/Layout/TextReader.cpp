@@ -18,9 +18,7 @@
 #include "base/Clock.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
-#include "base/Notifications.h"
 #include "base/TextCodec.h"
-#include "Utilites/NotificationNames.h"
 
 namespace {
 
@@ -288,7 +286,7 @@ bool TextReader::getNextPageFirstLineIndex() {
   anchorPos_ = -1;
   if (chackNeedToLoadString(true)) {
     if (updateNextString()) {
-      if (base::isMainThread()) base::NotificationCenter::defaultCenter().post(notify::kReadNextSection);
+      ++chaptersTakenIn_;
       return true;
     }
     if (isRealTail(nullptr)) return false;

@@ -58,6 +58,9 @@ class TextReader {
   int64_t pageLineCountFromIndex(int64_t index, bool isNext, int64_t* tailHeight = nullptr) const;
   // Moves the page forward; false when it cannot move (the end of the book).
   bool getNextPageFirstLineIndex();
+  // How many times a forward move took in the next chapter (the reading session tells its
+  // listeners when one did).
+  int64_t chaptersTakenIn() const { return chaptersTakenIn_; }
   // Moves the page back; false when the page shown did not change (the start of the book).
   bool getPrePageFirstLineIndex();
   bool havePrevPage() const;
@@ -191,6 +194,7 @@ class TextReader {
   // The window position of the first character the reader put on screen: kept across
   // relayouts so that changes of settings back and forth do not creep; -1 when none.
   int64_t anchorPos_ = -1;
+  int64_t chaptersTakenIn_ = 0;
   // The saved contents as last read, and the store's contents revision they were read at.
   std::mutex contentsMutex_;
   std::shared_ptr<const Titles> contents_;

@@ -46,7 +46,9 @@ struct Recorder : JWToolBarViewDelegate,
   void asBrightSettingViewBrightValue(ASBrightSettingView&, double v) override {
     note("bright " + std::to_string(int(v)));
   }
-  void settingViewPageAnimationSelected(ASMoreSettingView&, int64_t m) override { note("turn " + std::to_string(m)); }
+  void settingViewPageAnimationSelected(ASMoreSettingView&, XRTurnPageAnimation m) override {
+    note("turn " + std::to_string(m));
+  }
   void settingViewLayoutStyleSelected(ASMoreSettingView&, int64_t s) override { note("layout " + std::to_string(s)); }
   void settingViewFontSizeType(ASMoreSettingView&, int64_t t) override { note("type " + std::to_string(t)); }
   void changeSource() override { note("source"); }

@@ -32,7 +32,7 @@ TEST_F(ProgramExit, QuittingWithABookOpenCachingAToastAndAnAnimationReleasesAllW
   ASSERT_TRUE(queue.isHaveBookDownloading());
   JWAnimationView::animationWithMessage(std::string("已加入缓存"), *reader->view(), false, true, 1.0);
   ASSERT_TRUE(JWAnimationView::current());
-  ui::View::animate(5, [&] { reader->curTextView()->setAlpha(0.5); });
+  ui::View::animate(5, [&] { reader->ring().current()->setAlpha(0.5); });
   runFor(0.1);
   ASSERT_TRUE(ui::animationsRunning());
 

@@ -282,8 +282,8 @@ class ReaderTest : public ui::testing::UITest {
   // The text of the page on screen.
   std::u16string pageText() const {
     std::u16string text;
-    if (!reader->curTextView()) return text;
-    for (const auto& line : reader->curTextView()->customTextView()->lines()) text += line->lineText;
+    if (!reader->ring().current()) return text;
+    for (const auto& line : reader->ring().current()->customTextView()->lines()) text += line->lineText;
     return text;
   }
 

@@ -63,9 +63,13 @@ TEST_F(Session, PageMovesFetchOnTheWorkerOnlyTheUncachedChaptersTheyTakeIn) {
     auto book = addOnlineBook(kind);
     for (int i : {0, 1, 3}) cacheChapter(kind, i);
     ASSERT_TRUE(openSession(*book));
-    int posted = 0;
-    auto watch = base::NotificationCenter::defaultCenter().addObserver(notify::kReadNextSection, nullptr,
-                                                                       [&](const base::Notification&) { ++posted; });
+    struct Entered : ReadingSession::Listener {
+      int count = 0;
+      void chapterEntered() override { ++count; }
+    };
+    auto entered = std::make_shared<Entered>();
+    session->addListener(entered);
+    int& posted = entered->count;
     std::vector<int64_t> workerSections;
     int guard = 0;
     for (Move m; guard < 400; ++guard) {

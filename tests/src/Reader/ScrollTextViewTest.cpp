@@ -53,7 +53,7 @@ class VerticalMode : public ReaderTest {
   void expectRingInSlots() {
     std::vector<XRReadingView*> expected;
     const std::pair<XRReadingView*, double> ring[] = {
-        {reader->prevTextView().get(), 0}, {reader->curTextView().get(), kH}, {reader->nextTextView().get(), 2 * kH}};
+        {reader->ring().prev().get(), 0}, {reader->ring().current().get(), kH}, {reader->ring().next().get(), 2 * kH}};
     for (const auto& [page, y] : ring) {
       if (!page) continue;
       expected.push_back(page);
@@ -90,67 +90,67 @@ TEST_F(VerticalMode, OpensWithTheRingStackedInAScrollViewClosedAboveTheFirstPage
   EXPECT_EQ(container().readingInfoView()->frame(), gfx::Rect(0, kH - 22, kW, 22));
   EXPECT_EQ(scroller().contentSize(), gfx::Size(kW, 3 * kH));
   EXPECT_EQ(offset(), kH);
-  EXPECT_FALSE(reader->prevTextView());
-  ASSERT_TRUE(reader->curTextView());
-  ASSERT_TRUE(reader->nextTextView());
+  EXPECT_FALSE(reader->ring().prev());
+  ASSERT_TRUE(reader->ring().current());
+  ASSERT_TRUE(reader->ring().next());
   expectRingInSlots();
   EXPECT_EQ(insets(), gfx::EdgeInsets(-kH, 0, 0, 0));
   // No page view is left directly in the controller's view.
   for (const auto& sub : root->subviews()) EXPECT_FALSE(dynamic_cast<XRReadingView*>(sub.get()));
   // One status line for all pages: the pages hide their own.
-  EXPECT_TRUE(reader->curTextView()->readingInfoView()->isHidden());
-  EXPECT_EQ(percentText(), formatted(reader->curTextView()->percent()));
+  EXPECT_TRUE(reader->ring().current()->readingInfoView()->isHidden());
+  EXPECT_EQ(percentText(), formatted(reader->ring().current()->percent()));
   reader->updateTimer();
   EXPECT_EQ(container().readingInfoView()->timeLabel()->text(), reader->curTimeString());
   ui().screenshot("reader-vertical-first-page");
 
   // The first page cannot be pulled past its top: the content returns to it, the ring stays.
-  auto current = reader->curTextView();
+  auto current = reader->ring().current();
   ui().drag({160, 150}, {160, 500}, 0.3);
   settle();
   runFor(1.0);
   EXPECT_NEAR(offset(), kH, 0.5);
-  EXPECT_EQ(reader->curTextView(), current);
-  EXPECT_FALSE(reader->prevTextView());
+  EXPECT_EQ(reader->ring().current(), current);
+  EXPECT_FALSE(reader->ring().prev());
 }
 
 TEST_F(VerticalMode, ShiftsOnePageAtTenPointsFromEitherEndAndNotBefore) {
   auto book = addOnlineBook(kMakerBook);
   ASSERT_TRUE(open(*book));
-  auto first = reader->curTextView();
-  auto second = reader->nextTextView();
+  auto first = reader->ring().current();
+  auto second = reader->ring().next();
 
   scrollTo(2 * kH - 10.5);  // 1125.5
   EXPECT_EQ(offset(), 1125.5);
-  EXPECT_EQ(reader->curTextView(), first);
+  EXPECT_EQ(reader->ring().current(), first);
 
   scrollTo(2 * kH - 10);  // 1126: forward
   EXPECT_EQ(offset(), 558);
-  EXPECT_EQ(reader->prevTextView(), first);
-  EXPECT_EQ(reader->curTextView(), second);
-  ASSERT_TRUE(reader->nextTextView());
+  EXPECT_EQ(reader->ring().prev(), first);
+  EXPECT_EQ(reader->ring().current(), second);
+  ASSERT_TRUE(reader->ring().next());
   expectRingInSlots();
   EXPECT_EQ(insets(), gfx::EdgeInsets()) << "with a page above, the top opens";
   EXPECT_EQ(percentText(), formatted(second->percent()));
   ui().screenshot("reader-vertical-between-pages");  // the foot of one page over the head of the next
-  auto third = reader->nextTextView();
+  auto third = reader->ring().next();
   scrollTo(2 * kH - 10);
-  EXPECT_EQ(reader->curTextView(), third);
+  EXPECT_EQ(reader->ring().current(), third);
   EXPECT_FALSE(first->superview()) << "the page that fell off the top left the scroll view";
-  auto fourth = reader->nextTextView();
+  auto fourth = reader->ring().next();
   ASSERT_TRUE(fourth);
 
   scrollTo(10.5);
   EXPECT_EQ(offset(), 10.5);
-  EXPECT_EQ(reader->curTextView(), third);
+  EXPECT_EQ(reader->ring().current(), third);
 
   scrollTo(10);  // backward, onto a page that has one above it
   EXPECT_EQ(offset(), 578);
-  EXPECT_EQ(reader->curTextView(), second);
-  EXPECT_EQ(reader->nextTextView(), third);
-  ASSERT_TRUE(reader->prevTextView());
-  EXPECT_NE(reader->prevTextView(), first) << "the page above is built afresh";
-  EXPECT_FLOAT_EQ(reader->prevTextView()->percent(), first->percent());
+  EXPECT_EQ(reader->ring().current(), second);
+  EXPECT_EQ(reader->ring().next(), third);
+  ASSERT_TRUE(reader->ring().prev());
+  EXPECT_NE(reader->ring().prev(), first) << "the page above is built afresh";
+  EXPECT_FLOAT_EQ(reader->ring().prev()->percent(), first->percent());
   EXPECT_EQ(insets(), gfx::EdgeInsets());
   expectRingInSlots();
   EXPECT_FALSE(fourth->superview());
@@ -159,18 +159,18 @@ TEST_F(VerticalMode, ShiftsOnePageAtTenPointsFromEitherEndAndNotBefore) {
   // Back onto the first page: nothing above it, so the top closes and the content settles
   // onto the page.
   scrollTo(10);
-  EXPECT_FALSE(reader->prevTextView());
-  EXPECT_FLOAT_EQ(reader->curTextView()->percent(), first->percent());
+  EXPECT_FALSE(reader->ring().prev());
+  EXPECT_FLOAT_EQ(reader->ring().current()->percent(), first->percent());
   EXPECT_EQ(insets(), gfx::EdgeInsets(-kH, 0, 0, 0));
   EXPECT_EQ(offset(), kH);
   expectRingInSlots();
-  first = reader->curTextView();
-  second = reader->nextTextView();
+  first = reader->ring().current();
+  second = reader->ring().next();
 
   // Between the margins nothing moves.
   for (double y : {kH * 1.0, 600.0, 1000.0}) {
     scrollTo(y);
-    EXPECT_EQ(reader->curTextView(), first) << y;
+    EXPECT_EQ(reader->ring().current(), first) << y;
   }
 
   // A real drag across the threshold reads on: the finger keeps moving the content from
@@ -179,8 +179,8 @@ TEST_F(VerticalMode, ShiftsOnePageAtTenPointsFromEitherEndAndNotBefore) {
   ui().drag({160, 400}, {160, 100}, 0.5);
   settle();
   runFor(2.0);
-  EXPECT_EQ(reader->prevTextView(), first);
-  EXPECT_EQ(reader->curTextView(), second);
+  EXPECT_EQ(reader->ring().prev(), first);
+  EXPECT_EQ(reader->ring().current(), second);
   EXPECT_GT(offset(), 558);
   EXPECT_LT(offset(), 2 * kH - 10);
   expectRingInSlots();
@@ -189,21 +189,19 @@ TEST_F(VerticalMode, ShiftsOnePageAtTenPointsFromEitherEndAndNotBefore) {
 TEST_F(VerticalMode, MenuShownStopsTheShifts) {
   auto book = addOnlineBook(kMakerBook);
   ASSERT_TRUE(open(*book));
-  auto first = reader->curTextView();
+  auto first = reader->ring().current();
   reader->menuTap();
   ASSERT_TRUE(reader->isManueMode());
-  reader->scrollTextViewFollowMenu();
   EXPECT_FALSE(container().isUserInteractionEnabled());
   EXPECT_FALSE(container().delegate());
   scrollTo(2 * kH - 10);
-  EXPECT_EQ(reader->curTextView(), first);
+  EXPECT_EQ(reader->ring().current(), first);
   reader->menuTap();
-  reader->scrollTextViewFollowMenu();
   EXPECT_TRUE(container().isUserInteractionEnabled());
   EXPECT_TRUE(container().delegate());
   scrollTo(kH);
   scrollTo(2 * kH - 10);
-  EXPECT_NE(reader->curTextView(), first);
+  EXPECT_NE(reader->ring().current(), first);
 }
 
 TEST_F(VerticalMode, TheLastPageClosesTheBottomAndAJumpAwayOpensBothEnds) {
@@ -214,21 +212,21 @@ TEST_F(VerticalMode, TheLastPageClosesTheBottomAndAJumpAwayOpensBothEnds) {
   reader->updateWithMark(last);
   ASSERT_TRUE(settle());
   // Page forward to the book's last page.
-  for (int i = 0; i < 50 && reader->nextTextView(); ++i) scrollTo(2 * kH - 10);
-  ASSERT_TRUE(reader->curTextView());
-  ASSERT_FALSE(reader->nextTextView());
+  for (int i = 0; i < 50 && reader->ring().next(); ++i) scrollTo(2 * kH - 10);
+  ASSERT_TRUE(reader->ring().current());
+  ASSERT_FALSE(reader->ring().next());
   ASSERT_TRUE(reader->textReader()->isRealTail(nullptr));
   EXPECT_EQ(insets().bottom, -kH);
   scroller().setContentOffset({0, kH});
   settle();
   // The content cannot rest further down than h + 22: no forward shift happens.
   EXPECT_EQ(scroller().maximumContentOffset().y, kH + 22);
-  auto lastPage = reader->curTextView();
+  auto lastPage = reader->ring().current();
   ui().drag({160, 500}, {160, 50}, 0.3);
   settle();
   runFor(1.0);
   EXPECT_NEAR(offset(), kH + 22, 0.5);
-  EXPECT_EQ(reader->curTextView(), lastPage);
+  EXPECT_EQ(reader->ring().current(), lastPage);
 
   // A full rebuild on the last page closes the bottom too; one in the middle opens both ends.
   reader->updateView();
@@ -238,8 +236,8 @@ TEST_F(VerticalMode, TheLastPageClosesTheBottomAndAJumpAwayOpensBothEnds) {
   middle->setOffset(1500);
   reader->updateWithMark(middle);
   ASSERT_TRUE(settle());
-  ASSERT_TRUE(reader->prevTextView());
-  ASSERT_TRUE(reader->nextTextView());
+  ASSERT_TRUE(reader->ring().prev());
+  ASSERT_TRUE(reader->ring().next());
   EXPECT_EQ(insets(), gfx::EdgeInsets());
   EXPECT_EQ(offset(), kH);
   expectRingInSlots();
@@ -258,12 +256,12 @@ TEST_F(VerticalMode, AShiftOntoAPageWhoseNextIsFetchedClosesTheBottomUntilItArri
     if (!reader->isWorking()) continue;
     sawFetch = true;
     // Shifted, but the next page is on its way: the offset stays and the bottom slot closes.
-    EXPECT_FALSE(reader->nextTextView());
+    EXPECT_FALSE(reader->ring().next());
     EXPECT_EQ(insets().bottom, -kH);
     EXPECT_LE(offset(), kH + 22) << "the content settles back onto the new current page";
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(reader->nextTextView());
-    EXPECT_EQ(reader->nextTextView()->frame(), gfx::Rect(0, 2 * kH, kW, kH));
+    ASSERT_TRUE(reader->ring().next());
+    EXPECT_EQ(reader->ring().next()->frame(), gfx::Rect(0, 2 * kH, kW, kH));
     EXPECT_EQ(insets().bottom, 0) << "the new page can be scrolled to";
     expectRingInSlots();
   }
@@ -274,15 +272,15 @@ TEST_F(VerticalMode, BackgroundTakesTheScrollViewAwayAndTheReturnRebuildsIt) {
   auto book = addOnlineBook(kMakerBook);
   ASSERT_TRUE(open(*book));
   scrollTo(2 * kH - 10);
-  const float percent = reader->curTextView()->percent();
+  const float percent = reader->ring().current()->percent();
   base::NotificationCenter::defaultCenter().post("gotoBackground");
   EXPECT_FALSE(reader->scrollTextView());
-  EXPECT_FALSE(reader->curTextView());
+  EXPECT_FALSE(reader->ring().current());
   base::NotificationCenter::defaultCenter().post("gotoForgeround");
   settle();
   ASSERT_TRUE(reader->scrollTextView());
-  ASSERT_TRUE(reader->curTextView());
-  EXPECT_FLOAT_EQ(reader->curTextView()->percent(), percent);
+  ASSERT_TRUE(reader->ring().current());
+  EXPECT_FLOAT_EQ(reader->ring().current()->percent(), percent);
   EXPECT_EQ(offset(), kH);
   expectRingInSlots();
 }

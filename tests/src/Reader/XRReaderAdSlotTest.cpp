@@ -39,13 +39,20 @@ class AdSlot : public base::testing::TestEnvironment {
     base::UserDefaults::standard().setBool("vq_bOnAppStore", true);
     base::UserDefaults::standard().setBool("adRemvoeKey", on);
   }
-  static void nextChapter() { base::NotificationCenter::defaultCenter().post(notify::kReadNextSection); }
+  // The reading session enters the next chapter: every slot made here hears it.
+  void nextChapter() {
+    for (const auto& weak : slots)
+      if (auto slot = weak.lock()) slot->chapterEntered();
+  }
   std::shared_ptr<XRReaderAdSlot> makeSlot(int64_t bookType) {
-    return std::make_shared<XRReaderAdSlot>(bookType, [this](bool adMayShow) {
+    auto slot = std::make_shared<XRReaderAdSlot>(bookType, [this](bool adMayShow) {
       ++changes;
       lastAdMayShow = adMayShow;
     });
+    slots.push_back(slot);
+    return slot;
   }
+  std::vector<std::weak_ptr<XRReaderAdSlot>> slots;
   standin::StandinServer server;
   int changes = 0;
   bool lastAdMayShow = false;

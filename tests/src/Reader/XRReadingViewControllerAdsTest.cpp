@@ -87,7 +87,7 @@ class ReaderAds : public ReaderTest {
       ui().tap({340, 300});
       settle();
       ui().window()->layoutIfNeeded();
-      auto page = reader->curTextView();
+      auto page = reader->ring().current();
       if (page && page->customTextView()->bCanShowTailAd() && !page->nativeAdView()->isHidden() &&
           page->nativeAdView()->titleLabel()->text() == "Word Garden") {
         tailShown = true;
@@ -216,7 +216,7 @@ TEST_F(ReaderAds, ATxtBookPreparesNoChapterChangeAd) {
   ASSERT_TRUE(open(*book));
   ASSERT_TRUE(reader->adSlot());
   EXPECT_FALSE(reader->adSlot()->isPrepared());
-  base::NotificationCenter::defaultCenter().post(notify::kReadNextSection);
+  reader->adSlot()->chapterEntered();
   runFor(0.5);
   EXPECT_EQ(loadsOf("/adnet/a/interstitial"), 0);
   EXPECT_FALSE(ui().find<VQScreenAdView>());

@@ -47,7 +47,7 @@ class CurlMode : public ReaderTest {
   }
   bool openInCurl() {
     if (!openLocal()) return false;
-    reader->changePageAnimation(XRTurnPageCurl);
+    reader->changePageAnimation(XRTurnPageAnimationCurl);
     return reader->pageControl() != nullptr;
   }
   // A full curl: forward drags from the right edge to the left, backward the other way.
@@ -70,8 +70,8 @@ class CurlMode : public ReaderTest {
 TEST_F(CurlMode, SwitchingInAndOutBringsAndRemovesTheCurlController) {
   ASSERT_TRUE(openLocal());
   auto& config = ReadConfigManager::sharManager();
-  reader->changePageAnimation(XRTurnPageCurl);
-  EXPECT_EQ(config.getTurnPageAnimation(), XRTurnPageCurl);
+  reader->changePageAnimation(XRTurnPageAnimationCurl);
+  EXPECT_EQ(config.getTurnPageAnimation(), XRTurnPageAnimationCurl);
   auto pages = reader->pageControl();
   ASSERT_TRUE(pages);
   ASSERT_TRUE(reader->pageModel());
@@ -88,18 +88,18 @@ TEST_F(CurlMode, SwitchingInAndOutBringsAndRemovesTheCurlController) {
   auto slot1 = reader->pageModel()->pageVCWithType(1);
   ASSERT_TRUE(slot1);
   EXPECT_EQ(shownPage(), slot1);
-  EXPECT_EQ(slot1->contentView(), reader->curTextView());
+  EXPECT_EQ(slot1->contentView(), reader->ring().current());
   EXPECT_EQ(slot1->contentView()->frame(), gfx::Rect(0, 0, 320, 568));
-  EXPECT_EQ(reader->pageModel()->pageVCWithType(2)->contentView(), reader->nextTextView());
+  EXPECT_EQ(reader->pageModel()->pageVCWithType(2)->contentView(), reader->ring().next());
   EXPECT_FALSE(reader->pageModel()->pageVCWithType(0));  // the first page has none before it
   ui().screenshot("reader-curl-mode");
 
   // Curl again builds a new controller; slide and vertical take it and its model away.
-  reader->changePageAnimation(XRTurnPageCurl);
+  reader->changePageAnimation(XRTurnPageAnimationCurl);
   EXPECT_NE(reader->pageControl(), pages);
   EXPECT_EQ(pages->view()->superview(), nullptr);
-  for (const int64_t mode : {XRTurnPageSlide, XRTurnPageScroll}) {
-    reader->changePageAnimation(XRTurnPageCurl);
+  for (const XRTurnPageAnimation mode : {XRTurnPageAnimationSlide, XRTurnPageAnimationScroll}) {
+    reader->changePageAnimation(XRTurnPageAnimationCurl);
     auto old = reader->pageControl();
     reader->changePageAnimation(mode);
     EXPECT_EQ(config.getTurnPageAnimation(), mode);
@@ -107,10 +107,10 @@ TEST_F(CurlMode, SwitchingInAndOutBringsAndRemovesTheCurlController) {
     EXPECT_FALSE(reader->pageModel()) << mode;
     EXPECT_EQ(old->view()->superview(), nullptr) << mode;
     EXPECT_EQ(old->parentViewController(), nullptr) << mode;
-    EXPECT_TRUE(reader->curTextView()) << mode;
+    EXPECT_TRUE(reader->ring().current()) << mode;
   }
   EXPECT_TRUE(reader->scrollTextView());
-  reader->changePageAnimation(XRTurnPageCurl);
+  reader->changePageAnimation(XRTurnPageAnimationCurl);
   EXPECT_FALSE(reader->scrollTextView());
 }
 
@@ -126,13 +126,13 @@ TEST_F(CurlMode, SettingsPanelPicksCurlAndSlide) {
   ui().window()->layoutIfNeeded();
   ui().tap(*panel->styleReadSimulatedBtn());
   runFor(0.4);
-  EXPECT_EQ(ReadConfigManager::sharManager().getTurnPageAnimation(), XRTurnPageCurl);
+  EXPECT_EQ(ReadConfigManager::sharManager().getTurnPageAnimation(), XRTurnPageAnimationCurl);
   ASSERT_TRUE(reader->pageControl());
   EXPECT_EQ(reader->pageControl()->view()->superview(), reader->view());
   ui().screenshot("reader-curl-settings");
   ui().tap(*panel->styleReadTranslationBtn());
   runFor(0.4);
-  EXPECT_EQ(ReadConfigManager::sharManager().getTurnPageAnimation(), XRTurnPageSlide);
+  EXPECT_EQ(ReadConfigManager::sharManager().getTurnPageAnimation(), XRTurnPageAnimationSlide);
   EXPECT_FALSE(reader->pageControl());
   EXPECT_FALSE(pageViews().empty());
 }
@@ -154,16 +154,16 @@ TEST_F(CurlMode, CurlsMoveTheReaderAsTheSlideDoes) {
   }
   ASSERT_EQ(pageText(), texts[0]);
 
-  reader->changePageAnimation(XRTurnPageCurl);
+  reader->changePageAnimation(XRTurnPageAnimationCurl);
   ASSERT_TRUE(reader->pageControl());
   for (size_t i = 1; i < texts.size(); ++i) {
     curl(true);
     EXPECT_EQ(pageText(), texts[i]) << i;
     EXPECT_FLOAT_EQ(percent(), percents[i]) << i;
     EXPECT_EQ(shownPage(), reader->pageModel()->pageVCWithType(1)) << i;
-    EXPECT_EQ(reader->curTextView()->percent(), reader->pageModel()->pageVCWithType(1)->contentView()->percent());
+    EXPECT_EQ(reader->ring().current()->percent(), reader->pageModel()->pageVCWithType(1)->contentView()->percent());
     ASSERT_TRUE(reader->pageModel()->pageVCWithType(2)) << i;
-    EXPECT_EQ(reader->pageModel()->pageVCWithType(2)->contentView(), reader->nextTextView()) << i;
+    EXPECT_EQ(reader->pageModel()->pageVCWithType(2)->contentView(), reader->ring().next()) << i;
   }
   for (size_t i = texts.size() - 1; i-- > 0;) {
     curl(false);
@@ -230,7 +230,7 @@ TEST_F(CurlMode, PageModelSlotsAndGuard) {
   // Slots outside 0 to 2 neither answer nor change.
   EXPECT_FALSE(model.pageVCWithType(5));
   EXPECT_FALSE(model.pageVCWithType(-1));
-  model.setPageVCWithView(reader->curTextView(), 5);
+  model.setPageVCWithView(reader->ring().current(), 5);
   EXPECT_EQ(model.pageVCWithType(1), shown);
   // A turn asks for the back of the shown page, then for the neighbour after that back.
   auto back = model.pageViewControllerViewControllerAfterViewController(pages, *shown);
@@ -254,10 +254,10 @@ TEST_F(CurlMode, PageModelSlotsAndGuard) {
   auto prev = model.pageVCWithType(0), cur = model.pageVCWithType(1), nxt = model.pageVCWithType(2);
   model.addPageVCWithView(nullptr, 7);
   EXPECT_EQ(model.pageVCWithType(1), cur);
-  model.addPageVCWithView(reader->curTextView(), 2);
+  model.addPageVCWithView(reader->ring().current(), 2);
   EXPECT_EQ(model.pageVCWithType(0), cur);
   EXPECT_EQ(model.pageVCWithType(1), nxt);
-  EXPECT_EQ(model.pageVCWithType(2)->contentView(), reader->curTextView());
+  EXPECT_EQ(model.pageVCWithType(2)->contentView(), reader->ring().current());
   model.addPageVCWithView(nullptr, 0);
   EXPECT_EQ(model.pageVCWithType(0), nullptr);
   EXPECT_EQ(model.pageVCWithType(1), cur);
@@ -318,7 +318,7 @@ TEST_F(CurlMode, LastPageCurlShowsTheToast) {
   expectErrorLog("no text at byte");
   ASSERT_TRUE(openLocal(50000000));
   ASSERT_TRUE(reader->textReader()->isRealTail(nullptr));
-  reader->changePageAnimation(XRTurnPageCurl);
+  reader->changePageAnimation(XRTurnPageAnimationCurl);
   ASSERT_TRUE(reader->pageControl());
   EXPECT_FALSE(reader->pageModel()->pageVCWithType(2));
   const std::u16string last = pageText();

@@ -32,7 +32,7 @@ class ReaderMarks : public ReaderTest {
   // The ring is the page views in the view, nothing else, and all lie below the pull strip.
   void expectCleanRing() {
     std::vector<std::shared_ptr<XRReadingView>> ring;
-    for (const auto& page : {reader->prevTextView(), reader->curTextView(), reader->nextTextView()}) {
+    for (const auto& page : {reader->ring().prev(), reader->ring().current(), reader->ring().next()}) {
       if (page) ring.push_back(page);
     }
     auto shown = pageViews();
@@ -68,7 +68,7 @@ TEST_F(ReaderMarks, PercentContentsAndBookmarkJumpsRebuildTheRing) {
   reader->updateWithTitile(reader->titleArray()[3]);
   ASSERT_TRUE(settle());
   EXPECT_EQ(section(), 3);
-  EXPECT_EQ(reader->curTextView()->customTextView()->lines().front()->lineText, base::utf8ToUtf16(chapterTitle(3)));
+  EXPECT_EQ(reader->ring().current()->customTextView()->lines().front()->lineText, base::utf8ToUtf16(chapterTitle(3)));
   expectCleanRing();
   for (const auto& old : before) EXPECT_EQ(old->superview(), nullptr);
 
@@ -118,18 +118,18 @@ TEST_F(ReaderMarks, ContentsJumpOfflineNeedsTheCachedChapterAndNeverIndexesPastT
 TEST_F(ReaderMarks, PullDownAddsAndRemovesTheBookmarkPastEightyEightPoints) {
   ASSERT_TRUE(openMaker());
   turnNext();
-  const std::u16string page(reader->curTextView()->customTextView()->lines().front()->lineText);
+  const std::u16string page(reader->ring().current()->customTextView()->lines().front()->lineText);
   pull(87);
   EXPECT_EQ(markCount(), 0u);
   EXPECT_EQ(reader->markLogoView()->alpha(), 0);
-  EXPECT_EQ(reader->curTextView()->frame().origin.y, 0);
+  EXPECT_EQ(reader->ring().current()->frame().origin.y, 0);
   EXPECT_EQ(reader->addMarkView()->frame(), gfx::Rect(0, -44, 320, 44));
 
   pull(100);
   ASSERT_EQ(markCount(), 1u);
-  EXPECT_TRUE(reader->curTextView()->isHaveMark());
+  EXPECT_TRUE(reader->ring().current()->isHaveMark());
   EXPECT_EQ(reader->markLogoView()->alpha(), 1);
-  EXPECT_EQ(reader->curTextView()->customTextView()->lines().front()->lineText, page);
+  EXPECT_EQ(reader->ring().current()->customTextView()->lines().front()->lineText, page);
 
   // The ribbon follows the page: gone on the next page, back on the marked one.
   turnNext();
@@ -137,7 +137,7 @@ TEST_F(ReaderMarks, PullDownAddsAndRemovesTheBookmarkPastEightyEightPoints) {
   EXPECT_EQ(reader->markLogoView()->alpha(), 0);
   turnPrev();
   runFor(0.4);
-  EXPECT_TRUE(reader->curTextView()->isHaveMark());
+  EXPECT_TRUE(reader->ring().current()->isHaveMark());
   EXPECT_EQ(reader->markLogoView()->alpha(), 1);
   reader->updateView();
   runFor(0.4);
@@ -145,7 +145,7 @@ TEST_F(ReaderMarks, PullDownAddsAndRemovesTheBookmarkPastEightyEightPoints) {
 
   pull(100);
   EXPECT_EQ(markCount(), 0u);
-  EXPECT_FALSE(reader->curTextView()->isHaveMark());
+  EXPECT_FALSE(reader->ring().current()->isHaveMark());
   EXPECT_EQ(reader->markLogoView()->alpha(), 0);
 }
 
@@ -157,7 +157,7 @@ TEST_F(ReaderMarks, PullStripArmsAtTheThresholdAndAPullBackAboveTheStartFlipsNot
   ui().advance(0.02);
   ui().touchMove({160, 160});
   runFor(0.35);
-  EXPECT_EQ(reader->curTextView()->frame().origin.y, 30);
+  EXPECT_EQ(reader->ring().current()->frame().origin.y, 30);
   EXPECT_EQ(reader->addMarkView()->frame(), gfx::Rect(0, 30 - 44, 320, 44));
   EXPECT_TRUE(reader->addMarkView()->actionMode());
   EXPECT_FALSE(reader->addMarkView()->isAddMark());
@@ -185,7 +185,7 @@ TEST_F(ReaderMarks, PullStripArmsAtTheThresholdAndAPullBackAboveTheStartFlipsNot
 TEST_F(ReaderMarks, SlideDragCompletesFromASixthOfTheWidth) {
   ASSERT_TRUE(openMaker());
   turnNext();
-  const std::u16string start(reader->curTextView()->customTextView()->lines().front()->lineText);
+  const std::u16string start(reader->ring().current()->customTextView()->lines().front()->lineText);
   struct Case {
     double dx;
     bool forward;
@@ -195,19 +195,19 @@ TEST_F(ReaderMarks, SlideDragCompletesFromASixthOfTheWidth) {
   const Case cases[] = {{-53, true, false}, {-54, true, true}, {53, false, false}, {54, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dx);
-    const auto before = reader->curTextView();
+    const auto before = reader->ring().current();
     const std::u16string text(before->customTextView()->lines().front()->lineText);
     stroke({200, 300}, {{c.forward ? 190.0 : 210.0, 300}, {200 + c.dx, 300}});
     // Mid-drag the page follows the finger.
     settle();
     runFor(0.4);
-    const std::u16string after(reader->curTextView()->customTextView()->lines().front()->lineText);
+    const std::u16string after(reader->ring().current()->customTextView()->lines().front()->lineText);
     EXPECT_EQ(after != text, c.turns);
-    EXPECT_EQ(reader->curTextView()->frame(), gfx::Rect(0, 0, 320, 568));
+    EXPECT_EQ(reader->ring().current()->frame(), gfx::Rect(0, 0, 320, 568));
     EXPECT_FALSE(reader->turnPageAnimationView());
     expectCleanRing();
   }
-  EXPECT_EQ(reader->curTextView()->customTextView()->lines().front()->lineText, start);
+  EXPECT_EQ(reader->ring().current()->customTextView()->lines().front()->lineText, start);
 }
 
 TEST_F(ReaderMarks, DraggedPageFollowsTheFingerAndTheFirstPageRefusesABackwardDrag) {
@@ -217,10 +217,10 @@ TEST_F(ReaderMarks, DraggedPageFollowsTheFingerAndTheFirstPageRefusesABackwardDr
   ui().touchMove({190, 300});
   ui().advance(0.02);
   ui().touchMove({150, 300});
-  EXPECT_EQ(reader->curTextView()->frame().origin.x, -50);
+  EXPECT_EQ(reader->ring().current()->frame().origin.x, -50);
   ASSERT_TRUE(reader->turnPageAnimationView());
-  EXPECT_EQ(reader->turnPageAnimationView(), reader->nextTextView());
-  EXPECT_EQ(reader->nextTextView()->frame().origin.x, 270);
+  EXPECT_EQ(reader->turnPageAnimationView(), reader->ring().next());
+  EXPECT_EQ(reader->ring().next()->frame().origin.x, 270);
   ui().touchUp({150, 300});
   settle();
   runFor(0.4);
@@ -228,7 +228,7 @@ TEST_F(ReaderMarks, DraggedPageFollowsTheFingerAndTheFirstPageRefusesABackwardDr
   stroke({100, 300}, {{110, 300}, {180, 300}});
   settle();
   EXPECT_TRUE(ui().findByText(XRReadingViewController::kFirstPageToast));
-  EXPECT_EQ(reader->curTextView()->frame().origin.x, 0);
+  EXPECT_EQ(reader->ring().current()->frame().origin.x, 0);
   EXPECT_TRUE(reader->textReader()->isHead());
 }
 

@@ -99,7 +99,7 @@ TEST_F(ReaderMenu, DayNightButtonSwitchesTheModeAndItsTitle) {
   runFor(0.2);
   EXPECT_TRUE(ReadConfigManager::sharManager().isNeightMode());
   EXPECT_EQ(reader->oldToolBar()->lightModeBtn()->currentTitle(), "白天");
-  ASSERT_TRUE(reader->curTextView());
+  ASSERT_TRUE(reader->ring().current());
   ui().screenshot("reader-menu-night");
   ui().tap(*reader->oldToolBar()->lightModeBtn());
   runFor(0.2);
@@ -150,10 +150,10 @@ TEST_F(ReaderMenu, TurnModeSwitchAndBrightnessOverlay) {
   ASSERT_TRUE(openMaker());
   auto& config = ReadConfigManager::sharManager();
   const auto before = pageViews();
-  reader->changePageAnimation(1);
+  reader->changePageAnimation(XRTurnPageAnimationSlide);
   EXPECT_EQ(config.getTurnPageAnimation(), 1);
   for (const auto& old : before) EXPECT_EQ(old->superview(), nullptr);
-  EXPECT_TRUE(reader->curTextView());
+  EXPECT_TRUE(reader->ring().current());
   // The vertical mode stores itself and brings its scroll view, curl its page-curl controller;
   // an unknown mode changes nothing.
   const struct {
@@ -161,14 +161,14 @@ TEST_F(ReaderMenu, TurnModeSwitchAndBrightnessOverlay) {
     bool scroll, curl, rebuilt;
   } modes[] = {{0, 0, true, false, true}, {2, 2, false, true, true}, {3, 2, false, true, false}};
   for (const auto& m : modes) {
-    const auto cur = reader->curTextView();
-    reader->changePageAnimation(m.mode);
+    const auto cur = reader->ring().current();
+    reader->changePageAnimation(static_cast<XRTurnPageAnimation>(m.mode));
     EXPECT_EQ(config.getTurnPageAnimation(), m.stored) << m.mode;
     EXPECT_EQ(reader->scrollTextView() != nullptr, m.scroll) << m.mode;
     EXPECT_EQ(reader->pageControl() != nullptr, m.curl) << m.mode;
-    EXPECT_EQ(reader->curTextView() != cur, m.rebuilt) << m.mode;
+    EXPECT_EQ(reader->ring().current() != cur, m.rebuilt) << m.mode;
   }
-  reader->changePageAnimation(1);
+  reader->changePageAnimation(XRTurnPageAnimationSlide);
   EXPECT_FALSE(reader->pageControl());
   const struct {
     int percent;
@@ -304,7 +304,7 @@ TEST_F(ReaderMenu, RelayoutKeepsThePagesFirstCharacterAndDoesNotCreep) {
   press(*panel->typesetLooselyBtn());
   ASSERT_TRUE(settle());
   EXPECT_TRUE(firstLineHolds(first));
-  EXPECT_EQ(reader->curTextView()->customTextView()->lines().front()->startPos, firstChar());
+  EXPECT_EQ(reader->ring().current()->customTextView()->lines().front()->startPos, firstChar());
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(ReaderOlderPanels, PanelChoicesReachTheSettings) {
   EXPECT_EQ(config.getBrightPercent(), 57);
 
   auto more = ASMoreSettingView::create(reader->morePanelFrame());
-  reader->settingViewPageAnimationSelected(*more, 0);
+  reader->settingViewPageAnimationSelected(*more, XRTurnPageAnimationScroll);
   ASSERT_TRUE(settle());
   EXPECT_EQ(int(config.getTurnPageAnimation()), 0);
   reader->settingViewLayoutStyleSelected(*more, 2);
@@ -115,7 +115,7 @@ TEST_F(ReaderOlderPanels, PanelChoicesReachTheSettings) {
   reader->settingViewFontSizeType(*more, 0);
   ASSERT_TRUE(settle());
   EXPECT_EQ(config.getFontSize(), 19);
-  EXPECT_TRUE(reader->curTextView()) << "the pages are back after every relayout";
+  EXPECT_TRUE(reader->ring().current()) << "the pages are back after every relayout";
 }
 
 TEST_F(ReaderOlderPanels, ParagraphRowSwitchesWithoutDriftAndUnderlineOnlyRedraws) {
@@ -136,14 +136,14 @@ TEST_F(ReaderOlderPanels, ParagraphRowSwitchesWithoutDriftAndUnderlineOnlyRedraw
   reader->segmentControlClickedAtIndex(*panel->paragraphControl(), 3);
   reader->segmentControlClickedAtIndex(*panel->paragraphControl(), 3);
   EXPECT_EQ(config.config().lineSpacing, before - 3) << "the same choice again moves nothing";
-  EXPECT_TRUE(reader->curTextView());
+  EXPECT_TRUE(reader->ring().current());
 
   reader->segmentControlClickedAtIndex(*panel->fontSegmentControl(), 3);
   EXPECT_EQ(config.getFontSize(), 22);
-  auto page = reader->curTextView();
+  auto page = reader->ring().current();
   reader->segmentControlClickedAtIndex(*panel->lineSegmentControl(), 3);
   EXPECT_TRUE(config.isUnderLine());
-  EXPECT_EQ(reader->curTextView(), page) << "underline redraws the same pages";
+  EXPECT_EQ(reader->ring().current(), page) << "underline redraws the same pages";
 }
 
 TEST_F(ReaderOlderPanels, SkinPanelAndThemeButtonSwitchNightModeAndLeaveTheUnderline) {
@@ -215,10 +215,10 @@ TEST_F(ReaderOlderPanels, APickedFontShowsAtOnceOnTheSameLines) {
   ASSERT_TRUE(JWFontManager::sharedManager().addFontWithFile(file.string()));
   ASSERT_TRUE(openMaker());
   tapNext();
-  auto face = [&] { return reader->curTextView()->customTextView()->page().geometry.fonts->font.fontName(); };
+  auto face = [&] { return reader->ring().current()->customTextView()->page().geometry.fonts->font.fontName(); };
   auto starts = [&] {
     std::vector<int64_t> out;
-    for (const auto& line : reader->curTextView()->customTextView()->lines()) out.push_back(line->startPos);
+    for (const auto& line : reader->ring().current()->customTextView()->lines()) out.push_back(line->startPos);
     return out;
   };
   const std::string before = face();
@@ -418,7 +418,7 @@ TEST_F(ReaderOlderPanels, TheGalleryShowsTheBarsHoldsTheNextPageAsideAndPutsItBa
   JWNetworkStatusManagement::setStatusReader([] { return 2u; });
   ASSERT_TRUE(openMaker());
   ASSERT_TRUE(settle());
-  auto next = reader->nextTextView();
+  auto next = reader->ring().next();
   ASSERT_TRUE(next);
   ASSERT_EQ(next->superview(), reader->view());
   auto& statusBar = ui::StatusBar::shared();
@@ -450,7 +450,7 @@ TEST_F(ReaderOlderPanels, TheGalleryShowsTheBarsHoldsTheNextPageAsideAndPutsItBa
   EXPECT_TRUE(nav->isNavigationBarHidden());
   EXPECT_TRUE(statusBar.isHidden());
   EXPECT_FALSE(reader->tmpTextView());
-  EXPECT_EQ(reader->nextTextView(), next);
+  EXPECT_EQ(reader->ring().next(), next);
   ASSERT_EQ(next->superview(), reader->view());
   const auto& layers = reader->view()->subviews();
   auto at = [&](const ui::View* v) {

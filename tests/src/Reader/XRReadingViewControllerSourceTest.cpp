@@ -39,8 +39,8 @@ class ReaderOnlineSide : public ReaderTest {
     OLBookSwapManager::destroy();
   }
   std::u16string firstLine() const {
-    if (!reader->curTextView() || reader->curTextView()->customTextView()->lines().empty()) return {};
-    return std::u16string(reader->curTextView()->customTextView()->lines().front()->lineText);
+    if (!reader->ring().current() || reader->ring().current()->customTextView()->lines().empty()) return {};
+    return std::u16string(reader->ring().current()->customTextView()->lines().front()->lineText);
   }
   std::string toastText() const {
     auto panel = JWAnimationView::current();

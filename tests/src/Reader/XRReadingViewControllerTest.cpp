@@ -62,8 +62,8 @@ TEST_F(ReadingScreen, OnlineBookOfEachKindOpensAtItsSavedPositionBehindTheBusyIn
     EXPECT_FALSE(JWAnimationView::current());
     EXPECT_EQ(section(), 2);
     EXPECT_EQ(pageText().rfind(u16(chapterTitle(2)), 0), 0u) << base::utf16ToUtf8(pageText()).substr(0, 60);
-    EXPECT_TRUE(reader->prevTextView());
-    EXPECT_TRUE(reader->nextTextView());
+    EXPECT_TRUE(reader->ring().prev());
+    EXPECT_TRUE(reader->ring().next());
     // The contents come from the chapter list and are kept as the book's contents record.
     ASSERT_EQ(reader->titleArray().size(), static_cast<size_t>(kChapters));
     EXPECT_EQ(reader->titleArray()[3]->name(), chapterTitle(3));
@@ -87,9 +87,13 @@ TEST_F(ReadingScreen, TapsTurnAcrossChapterEndsFetchingAnUncachedChapterOnce) {
     SCOPED_TRACE(kind.name);
     auto book = addOnlineBook(kind);
     ASSERT_TRUE(open(*book));
-    int posted = 0;
-    auto watch = base::NotificationCenter::defaultCenter().addObserver("readNextSectionNotification", nullptr,
-                                                                       [&](const base::Notification&) { ++posted; });
+    struct Entered : ReadingSession::Listener {
+      int count = 0;
+      void chapterEntered() override { ++count; }
+    };
+    auto entered = std::make_shared<Entered>();
+    reader->session()->addListener(entered);
+    int& posted = entered->count;
     EXPECT_EQ(section(), 0);
     EXPECT_EQ(chapterHits(kind, 2), 0);
     std::vector<std::u16string> pages{pageText()};
@@ -142,9 +146,9 @@ TEST_F(ReadingScreen, BackgroundAndForegroundSaveAndRestoreLeavingWritesThatBook
   ASSERT_GT(percent, 0.f);
 
   base::NotificationCenter::defaultCenter().post("gotoBackground");
-  EXPECT_FALSE(reader->curTextView());
-  EXPECT_FALSE(reader->prevTextView());
-  EXPECT_FALSE(reader->nextTextView());
+  EXPECT_FALSE(reader->ring().current());
+  EXPECT_FALSE(reader->ring().prev());
+  EXPECT_FALSE(reader->ring().next());
   ASSERT_TRUE(reader->screenShootView());
   EXPECT_TRUE(reader->screenShootView()->superview());
   auto stored = storedPosition(*book);
@@ -153,7 +157,7 @@ TEST_F(ReadingScreen, BackgroundAndForegroundSaveAndRestoreLeavingWritesThatBook
 
   base::NotificationCenter::defaultCenter().post("gotoForgeround");
   EXPECT_FALSE(reader->screenShootView());
-  ASSERT_TRUE(reader->curTextView());
+  ASSERT_TRUE(reader->ring().current());
   EXPECT_EQ(pageText(), shown);
   tapNext();
 
@@ -185,7 +189,7 @@ TEST_F(ReadingScreen, StatusLineShowsTimePercentAndBatteryGauge) {
   savePosition(*book, 2, 0);
   ASSERT_TRUE(open(*book));
   tapNext();
-  auto page = reader->curTextView();
+  auto page = reader->ring().current();
   ASSERT_TRUE(page);
   auto info = page->readingInfoView();
   char expected[32];

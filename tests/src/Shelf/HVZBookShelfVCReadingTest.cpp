@@ -49,7 +49,7 @@ TEST_F(ShelfOpening, TappedOnlineBookWithASourceOpensTheReadingScreen) {
   EXPECT_EQ(opened->book()->bookId(), kMakerBook.bookId);
   EXPECT_TRUE(JWBookShelfManagement::shareManager().bReadingMode());
   ASSERT_TRUE(runUntil([&] { return opened->textReader() && !opened->isWorking(); }, 30));
-  EXPECT_TRUE(opened->curTextView());
+  EXPECT_TRUE(opened->ring().current());
   std::weak_ptr<XRReadingViewController> closed = opened;
   opened->doBack();
   opened.reset();
