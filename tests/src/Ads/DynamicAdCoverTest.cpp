@@ -1,14 +1,18 @@
 // The dynamic ad's turning cover as the reused shelf tiles hold it: a tile shown again for a book
-// stops turning and keeps the book's cover, and a cover leaves no timer behind its owner.
+// stops turning and keeps the book's cover, and a cover leaves no timer behind its owner. And what
+// each tile's style makes of a house-ad entry without its own picture.
 #include <functional>
 
 #include "Ads/DynamicAdCover.h"
 #include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/XRAdvertiseAppManage.h"
 #include "Drawer/CustomGridView.h"
+#include "Drawer/XRBookItemView.h"
 #include "Drawer/XRGridCell.h"
 #include "Shelf/HZVBookShelfCollectionCell.h"
 #include "Utilites/JWImageCacheManager.h"
+#include "Utilites/Network/VQImageDownloadRequest.h"
+#include "Utilites/UIImageEx.h"
 #include "base/RunLoop.h"
 #include "src/Drawer/ShelfViewsTestSupport.h"
 #include "ui/ImageView.h"
@@ -123,6 +127,55 @@ TEST_F(DynamicCover, StepsWithoutItsViewAndEndsWithItsOwner) {
     cover.start(again);
   }
   EXPECT_EQ(base::RunLoop::main().scheduledTimerCount(), before) << "its timer ends with it";
+}
+
+TEST_F(DynamicCover, EachTileKeepsItsOwnPlaceholdersForHouseAds) {
+  // A house-ad tile whose thumbnail is not cached, and the dynamic ad whose first image is.
+  auto houseAd = adTile(30, "推荐");
+  houseAd->setBookThumb(server.url("/thumbs/none.png"));
+  struct Tile {
+    const char* name;
+    // Shows the entry; its cover view and whether a thumbnail download runs.
+    std::function<std::pair<std::shared_ptr<ui::ImageView>, bool>(const std::shared_ptr<XRBook>&)> show;
+    const char* houseAdCover;
+    bool fetches;
+    char dynamicCover;
+  };
+  const std::vector<Tile> tiles = {
+      {"drawer tile",
+       [](const std::shared_ptr<XRBook>& b) {
+         auto t = XRBookItemView::initWithSize({84, 150});
+         t->requestLayoutWithBook(b);
+         return std::pair{t->coverView(), t->imgRequest() != nullptr};
+       },
+       "txtCover", true, 'r'},
+      {"grid cell",
+       [](const std::shared_ptr<XRBook>& b) {
+         auto c = CustomGridView::make<XRGridCell>(gfx::Rect(0, 0, 84, 150));
+         c->reset();
+         c->requestLayoutWithBook(b, std::nullopt);
+         return std::pair{c->coverView(), false};
+       },
+       "txtCover", false, '-'},
+      {"shelf tab cell",
+       [](const std::shared_ptr<XRBook>& b) {
+         auto c = std::make_shared<HZVBookShelfCollectionCell>(gfx::Rect(0, 0, 100, 180));
+         c->contentView();
+         c->setUpSubviews();
+         c->reset();
+         c->configModel(b, false);
+         return std::pair{c->bookCover(), c->imgRequest() != nullptr};
+       },
+       "recommend_center", true, 'r'},
+  };
+  for (const auto& tile : tiles) {
+    SCOPED_TRACE(tile.name);
+    const auto [cover, fetching] = tile.show(houseAd);
+    EXPECT_EQ(cover->image().pngData(), UIImageEx::imageNamed(tile.houseAdCover).pngData());
+    EXPECT_EQ(fetching, tile.fetches);
+    EXPECT_EQ(colour(tile.show(adTile(80, "动态")).first), tile.dynamicCover)
+        << "the grid cell picks its cover before the turn starts";
+  }
 }
 
 }  // namespace
