@@ -36,12 +36,7 @@ void AppCenterViewController::viewDidLoad() {
   table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
   table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
   view()->addSubview(table_);
-  auto title = makePageTitleLabel(base::Bundle::localizedString("Software Center"));
-  title->setFrame({0, 0, 100, 34});
-  title->setFont(gfx::Font::boldSystemFont(22));
-  title->setTextColor(gfx::Color::white());
-  title->setTextAlignment(gfx::TextAlignment::Center);
-  navigationItem().setTitleView(title);
+  setPageTitle(*this, base::Bundle::localizedString("Software Center"));
   setPageNavBarBackground(*this);
   std::weak_ptr<AppCenterViewController> weak = self;
   ToolUtility::setLeftBackNavItem(*this, [weak] {

@@ -1,19 +1,12 @@
 #pragma once
-// The look the drawer edition's pages share: the bold white title label of a given width
-// and the bar background "navbar_v3" stretched from one-point caps.
-#include <memory>
+// What the drawer edition's pages share beyond the page look (Utilites/Widgets/PageLook.h):
+// their bar background and the application's display name.
 #include <string>
 
-namespace ui {
-class Label;
-class NavigationBar;
-class ViewController;
-}  // namespace ui
+#include "Utilites/Widgets/PageLook.h"
+
+// The drawer pages' bar background (setPageNavBarBackground).
+inline constexpr const char* kDrawerNavBar = "navbar_v3";
 
 // The application's display name (the title of the drawer pages' alerts).
 std::string appDisplayName();
-
-std::shared_ptr<ui::Label> makeDrawerTitleLabel(const std::string& text, double width);
-// On the page's navigation bar (nothing while the page has none).
-void setDrawerNavBarBackground(ui::ViewController& page);
-void setDrawerNavBarBackground(ui::NavigationBar& bar);

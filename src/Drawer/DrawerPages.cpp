@@ -27,7 +27,7 @@ class PlaceholderPage : public ui::ViewController {
   explicit PlaceholderPage(std::string title) : title_(std::move(title)) {}
   void viewDidLoad() override {
     view()->setBackgroundColor(gfx::Color::white());
-    navigationItem().setTitleView(makeDrawerTitleLabel(title_, 200));
+    setPageTitle(*this, title_, {.width = 200});
     auto label = std::make_shared<ui::Label>(view()->bounds());
     label->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     label->setTextAlignment(gfx::TextAlignment::Center);

@@ -212,12 +212,12 @@ void FileImportViewController::loadView() {
 }
 
 void FileImportViewController::viewDidLoad() {
-  navigationItem().setTitleView(makeDrawerTitleLabel(base::Bundle::localizedString("Book Transfer"), 200));
+  setPageTitle(*this, base::Bundle::localizedString("Book Transfer"), {.width = 200});
   std::weak_ptr<FileImportViewController> weak = std::static_pointer_cast<FileImportViewController>(sharedController());
   ToolUtility::setLeftBackNavItem(*this, [weak] {
     if (auto page = weak.lock()) page->dismiss();
   });
-  setDrawerNavBarBackground(*this);
+  setPageNavBarBackground(*this, kDrawerNavBar);
 
   // A fresh server (and access code) for each opening of the page.
   _server = std::make_unique<TransferServer>(documentRoot(), base::Sandbox::documents());
@@ -235,7 +235,7 @@ void FileImportViewController::viewDidLoad() {
 }
 
 void FileImportViewController::viewWillAppear(bool) {
-  setDrawerNavBarBackground(*this);
+  setPageNavBarBackground(*this, kDrawerNavBar);
   if (!started_) {
     serverView_->setServerFailed();
   } else if (_bConnected && address_ != "error") {

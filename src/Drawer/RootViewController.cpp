@@ -79,7 +79,7 @@ void RootViewController::loadView() {
   shelfView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   _shelfNavController->setWantsFullScreenLayout(true);
   auto bar = _shelfNavController->navigationBar();
-  setDrawerNavBarBackground(*bar);
+  setPageNavBarBackground(*bar, kDrawerNavBar);
   const double barWidth = root->bounds().width();
 
   std::weak_ptr<RootViewController> weak = std::static_pointer_cast<RootViewController>(sharedController());
@@ -130,7 +130,7 @@ void RootViewController::buildStoreStack() {
   storeView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   _storeNavController->setWantsFullScreenLayout(true);
   auto bar = _storeNavController->navigationBar();
-  setDrawerNavBarBackground(*bar);
+  setPageNavBarBackground(*bar, kDrawerNavBar);
   if (!_shelfBtn) {
     _shelfBtn = makeBarButton("bookshelf_n", root->bounds().width(), true);
     std::weak_ptr<RootViewController> weak = std::static_pointer_cast<RootViewController>(sharedController());

@@ -42,8 +42,8 @@ void SettingViewController::loadView() {
 
 void SettingViewController::viewDidLoad() {
   initMenuItemList();
-  navigationItem().setTitleView(makeDrawerTitleLabel(base::Bundle::localizedString("Setting"), 100));
-  setDrawerNavBarBackground(*this);
+  setPageTitle(*this, base::Bundle::localizedString("Setting"), {.width = 100});
+  setPageNavBarBackground(*this, kDrawerNavBar);
   std::weak_ptr<SettingViewController> weak = std::static_pointer_cast<SettingViewController>(sharedController());
   ToolUtility::setLeftBackNavItem(*this, [weak] {
     if (auto page = weak.lock()) page->dismiss();

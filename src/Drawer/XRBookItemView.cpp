@@ -2,19 +2,16 @@
 
 #include <cstdio>
 
-#include "Ads/Records/VQAdvertiseApp.h"
-#include "Ads/XRAdvertiseAppManage.h"
+#include "Ads/BookTileContent.h"
 #include "Ads/XRPointsManager.h"
-#include "ReadCore/Library/JWBookShelfManagement.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Store/Records/VQBookDetail.h"
 #include "Utilites/JWImageCacheManager.h"
-#include "Utilites/Network/VQImageDownloadRequest.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/XRNewView.h"
-#include "Utilites/XRImageLoadManager.h"
 #include "Utilites/UIColorEx.h"
 #include "base/Bundle.h"
+#include "base/RunLoop.h"
 #include "base/TextCodec.h"
 #include "gfx/Font.h"
 #include "Utilites/TextHelpers.h"
@@ -40,11 +37,7 @@ std::shared_ptr<XRBookItemView> XRBookItemView::initWithSize(gfx::Size size) {
 
 XRBookItemView::XRBookItemView(gfx::Size size) : XRGridMoveItem(size) {}
 
-XRBookItemView::~XRBookItemView() {
-  if (imgRequest_) imgRequest_->cancel();
-  detachDownload();
-  if (timer_) timer_->invalidate();
-}
+XRBookItemView::~XRBookItemView() { detachDownload(); }
 
 void XRBookItemView::build() {
   XRGridMoveItem::build();
@@ -54,6 +47,7 @@ void XRBookItemView::build() {
   coverView_ = std::make_shared<ui::ImageView>();
   coverView_->setContentMode(ui::ContentMode::ScaleAspectFill);
   coverView_->setClipsToBounds(true);
+  coverDownload_->setCover(coverView_);
   bookNameLabel_ = tileLabel(gfx::Font::systemFont(12), gfx::Color::black());
   percentLabel_ = tileLabel(gfx::Font::systemFont(11), gfx::Color::black());
   shadowView_ = std::make_shared<ui::ImageView>(UIImageEx::imageNamed("clip_press").resizable({8, 8, 8, 8}));
@@ -120,40 +114,17 @@ void XRBookItemView::requestLayoutWithBook(const std::shared_ptr<XRBook>& book) 
 
   if (book->extType() == 0) {
     setAdType(book->adType());
-    if (adType_ == 0) {
-      const long n = static_cast<long>(XRAdvertiseAppManage::shareManager().unClickedNumWithType(0));
-      if (n >= 1)
-        setUpdateNum(n);
-      else
-        newView_->setHidden(true);
-    } else if (adType_ == 80) {
-      startRotation();
-    }
+    if (adType_ == 80) dynamicCover_.start(coverView_);
   }
-
-  gfx::Image cover = book->coverImg();
-  if (cover.isEmpty()) {
-    if (book->extType() != 0) {
-      cover = UIImageEx::imageNamed(book->bookType() != 0 ? "epubCover" : "txtCover");
-    } else if (adType_ != 80) {
-      cover = UIImageEx::imageNamed("txtCover");
-      downOnlineCover(book->bookThumb());
-    } else {
-      if (coverURLs_ && !coverURLs_->empty()) cover = JWImageCacheManager::manager().imageForURL(coverURLs_->front());
-      if (cover.isEmpty()) cover = UIImageEx::imageNamed("recommend_center");
-    }
+  const BookTileContent content = bookTileContent(*book, dynamicCover_, BookTileStyle{});
+  if (content.badgeTile) {
+    if (content.badge)
+      setUpdateNum(*content.badge);
+    else
+      newView_->setHidden(true);
   }
-  setCover(cover, book->bookName(), book->progress());
-}
-
-void XRBookItemView::startRotation() {
-  cancelTimer();
-  coverURLs_.reset();
-  std::weak_ptr<XRBookItemView> weak = std::static_pointer_cast<XRBookItemView>(shared());
-  timer_ = base::Timer::scheduled<XRBookItemView>(kRotationInterval, true, weak,
-                                                  [](XRBookItemView& tile, base::Timer&) { tile.timerAction(); });
-  coverURLs_ = XRAdvertiseAppManage::shareManager().getVQDynamicAdImages();
-  if (coverURLs_) XRImageLoadManager::shareManage().loadImgWithUrls(*coverURLs_, selfTag());
+  if (content.coverURL) downOnlineCover(*content.coverURL);
+  setCover(content.cover, book->bookName(), book->progress());
 }
 
 void XRBookItemView::setCover(const gfx::Image& cover, const std::string& bookName, double readPercent) {
@@ -271,58 +242,9 @@ void XRBookItemView::doSelected() {
   topEditView_->setAlpha(isSelected() ? 0.5 : 1.0);
 }
 
-void XRBookItemView::downOnlineCover(const std::string& url) {
-  if (url.size() < 2) return;
-  if (imgRequest_) {
-    imgRequest_->cancel();
-    imgRequest_.reset();
-  }
-  imgRequest_ = VQImageDownloadRequest::create(url);
-  imgRequest_->setDelegate(std::static_pointer_cast<XRBookItemView>(shared()));
-  imgRequest_->start();
-}
+void XRBookItemView::downOnlineCover(const std::string& url) { coverDownload_->start(url); }
 
-void XRBookItemView::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!imgRequest_ || request.get() != imgRequest_.get()) return;
-  gfx::Image image = gfx::Image::fromData(request->receiveData());
-  if (image.isEmpty()) return;  // not a picture: dropped, the request stays held
-  JWImageCacheManager::manager().cacheImage(image, JWImageCacheManager::imageNameForURL(request->urlString()));
-  imgRequest_.reset();
-  coverView_->setImage(image);
-}
-
-void XRBookItemView::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!imgRequest_ || request.get() != imgRequest_.get()) return;
-  if (retryCount_ > 0) {
-    --retryCount_;
-    imgRequest_->start();
-    return;
-  }
-  imgRequest_.reset();
-}
-
-void XRBookItemView::timerAction() {
-  if (JWBookShelfManagement::shareManager().bReadingMode()) {
-    cancelTimer();
-    return;
-  }
-  if (!coverURLs_) coverURLs_ = XRAdvertiseAppManage::shareManager().getVQDynamicAdImages();
-  if (!coverURLs_ || coverURLs_->empty()) {
-    cancelTimer();
-    return;
-  }
-  if (flagCount_ >= static_cast<int64_t>(coverURLs_->size())) flagCount_ = 0;
-  gfx::Image image = JWImageCacheManager::manager().imageForURL((*coverURLs_)[static_cast<size_t>(flagCount_)]);
-  if (!image.isEmpty()) coverView_->setImage(image);
-  ++flagCount_;
-}
-
-void XRBookItemView::cancelTimer() {
-  if (timer_) timer_->invalidate();
-  timer_.reset();
-}
-
-std::string XRBookItemView::selfTag() const { return std::to_string(reinterpret_cast<uintptr_t>(this)); }
+void XRBookItemView::cancelTimer() { dynamicCover_.stop(); }
 
 void XRBookItemView::willMoveToSuperview(ui::View* newSuperview) {
   // A tile taken off its grid (a reload makes new ones) stops turning its pictures.

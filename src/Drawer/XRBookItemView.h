@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "Ads/DynamicAdCover.h"
 #include "Drawer/XRGridMoveItem.h"
-#include "Utilites/Network/JWRequest.h"
-#include "base/RunLoop.h"
+#include "Utilites/CoverDownload.h"
 #include "net/HttpRequest.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -31,11 +31,8 @@ class VQImageDownloadRequest;
 class XRBook;
 class XRNewView;
 
-class XRBookItemView : public XRGridMoveItem, public JWRequestDelegate {
+class XRBookItemView : public XRGridMoveItem {
  public:
-  static constexpr int64_t kCoverRetries = 3;
-  static constexpr double kRotationInterval = 1.0;
-
   // A built tile of `size` (the shelf uses 84 x 150).
   static std::shared_ptr<XRBookItemView> initWithSize(gfx::Size size);
   explicit XRBookItemView(gfx::Size size);
@@ -65,9 +62,7 @@ class XRBookItemView : public XRGridMoveItem, public JWRequestDelegate {
   uint64_t getTotalSize() const;
   // Downloaded / total, 0 while the total is unknown.
   double updateProgress() const;
-  void timerAction();
   void cancelTimer();
-  std::string selfTag() const;
 
   bool bOnline() const { return bOnline_; }
   void setBOnline(bool on) { bOnline_ = on; }
@@ -76,8 +71,6 @@ class XRBookItemView : public XRGridMoveItem, public JWRequestDelegate {
   int64_t adType() const { return adType_; }
   void setAdType(int64_t type);
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
   void layoutSubviews() override;
   void willMoveToSuperview(ui::View* newSuperview) override;
 
@@ -96,14 +89,13 @@ class XRBookItemView : public XRGridMoveItem, public JWRequestDelegate {
   const std::shared_ptr<ui::Label>& titleLable() const { return titleLable_; }
   const std::shared_ptr<ui::Label>& timeLable() const { return timeLable_; }
   const std::shared_ptr<XRNewView>& newView() const { return newView_; }
-  const std::shared_ptr<VQImageDownloadRequest>& imgRequest() const { return imgRequest_; }
-  int64_t retryCount() const { return retryCount_; }
-  bool isRotating() const { return timer_ != nullptr; }
-  int64_t flagCount() const { return flagCount_; }
+  const std::shared_ptr<VQImageDownloadRequest>& imgRequest() const { return coverDownload_->request(); }
+  int64_t retryCount() const { return coverDownload_->retriesLeft(); }
+  bool isRotating() const { return dynamicCover_.isRunning(); }
+  int64_t flagCount() const { return dynamicCover_.nextIndex(); }
 
  private:
   void detachDownload();
-  void startRotation();
 
   std::shared_ptr<ui::ImageView> bgView_;
   std::shared_ptr<ui::ImageView> coverView_;
@@ -120,11 +112,8 @@ class XRBookItemView : public XRGridMoveItem, public JWRequestDelegate {
   std::shared_ptr<ui::Label> titleLable_;
   std::shared_ptr<ui::Label> timeLable_;
   std::shared_ptr<XRNewView> newView_;
-  std::shared_ptr<VQImageDownloadRequest> imgRequest_;
-  int64_t retryCount_ = kCoverRetries;
-  std::shared_ptr<base::Timer> timer_;
-  int64_t flagCount_ = 0;
-  std::optional<std::vector<std::string>> coverURLs_;
+  std::shared_ptr<CoverDownload> coverDownload_ = std::make_shared<CoverDownload>();
+  DynamicAdCover dynamicCover_;
   bool bOnline_ = false;
   bool bShowPoint_ = false;
   int64_t adType_ = -1;

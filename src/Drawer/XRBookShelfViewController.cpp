@@ -23,6 +23,7 @@
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "base/Bundle.h"
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
@@ -83,13 +84,7 @@ void XRBookShelfViewController::loadView() {
 }
 
 void XRBookShelfViewController::viewDidLoad() {
-  auto title = std::make_shared<ui::Label>(gfx::Rect{0, 0, 200, 34});
-  title->setBackgroundColor(gfx::Color::clear());
-  title->setTextColor(gfx::Color::white());
-  title->setFont(gfx::Font::boldSystemFont(22));
-  title->setTextAlignment(gfx::TextAlignment::Center);
-  title->setText(localized("bookshelf"));
-  navigationItem().setTitleView(title);
+  setPageTitle(*this, localized("bookshelf"), {.width = 200});
 
   showTotrial();
 

@@ -41,13 +41,13 @@ void XRFeedBackViewController::loadView() {
 }
 
 void XRFeedBackViewController::viewDidLoad() {
-  navigationItem().setTitleView(makeDrawerTitleLabel(titleString(), 280));
+  setPageTitle(*this, titleString(), {.width = 280});
   std::weak_ptr<XRFeedBackViewController> weak = std::static_pointer_cast<XRFeedBackViewController>(sharedController());
   ToolUtility::setLeftBackNavItem(*this, [weak] {
     if (auto page = weak.lock()) page->doBack();
   });
   setRightButton();
-  setDrawerNavBarBackground(*this);
+  setPageNavBarBackground(*this, kDrawerNavBar);
 }
 
 void XRFeedBackViewController::setRightButton() {

@@ -2,16 +2,13 @@
 
 #include <cstdio>
 
-#include "Ads/Records/VQAdvertiseApp.h"
-#include "Ads/XRAdvertiseAppManage.h"
-#include "ReadCore/Library/JWBookShelfManagement.h"
+#include "Ads/BookTileContent.h"
 #include "ReadCore/Library/XRBook.h"
-#include "Utilites/JWImageCacheManager.h"
 #include "Utilites/UIColorEx.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/XRNewView.h"
-#include "Utilites/XRImageLoadManager.h"
 #include "base/Bundle.h"
+#include "base/RunLoop.h"
 #include "base/Notifications.h"
 #include "base/TextCodec.h"
 #include "gfx/Font.h"
@@ -19,6 +16,10 @@
 #include "Utilites/NotificationNames.h"
 
 namespace {
+
+// A house-ad tile without its picture shows the TXT cover and downloads nothing; the dynamic ad
+// shows no picture until its first image is cached.
+constexpr BookTileStyle kTileStyle{.dynamicPlaceholder = nullptr, .fetchAdThumb = false, .badgeOnAdTiles = true};
 
 std::shared_ptr<ui::Label> cellLabel(const gfx::Font& font, const gfx::Color& color, gfx::TextAlignment align) {
   auto l = std::make_shared<ui::Label>();
@@ -33,9 +34,7 @@ std::shared_ptr<ui::Label> cellLabel(const gfx::Font& font, const gfx::Color& co
 
 XRGridCell::XRGridCell(const gfx::Rect& frame) : CustomGridViewCell(frame) {}
 
-XRGridCell::~XRGridCell() {
-  if (timer_) timer_->invalidate();
-}
+XRGridCell::~XRGridCell() = default;
 
 void XRGridCell::build() {
   CustomGridViewCell::build();
@@ -102,45 +101,26 @@ void XRGridCell::reset() {
   setCellSelected(false);
   selfSize_ = {};
   if (indexPath_) indexPath_->resetIndex();
-  coverURLs_.reset();
-  cancelTimer();
-}
-
-void XRGridCell::startRotation() {
-  cancelTimer();
-  std::weak_ptr<XRGridCell> weak = std::static_pointer_cast<XRGridCell>(shared());
-  timer_ = base::Timer::scheduled<XRGridCell>(1.0, true, weak, [](XRGridCell& c, base::Timer&) { c.timerAction(); });
-  const auto& ad = XRAdvertiseAppManage::shareManager().getVQDynamicAd();
-  if (ad) coverURLs_ = ad->getImgURLs();
-  if (coverURLs_) XRImageLoadManager::shareManage().loadImgWithUrls(*coverURLs_, selfTag());
+  dynamicCover_.reset();
 }
 
 void XRGridCell::requestLayoutWithBook(const std::shared_ptr<XRBook>& book,
                                        const std::optional<std::string>& groupName) {
   bMini_ = false;
-  gfx::Image cover = book ? book->coverImg() : gfx::Image();
-  if (book && cover.isEmpty()) {
-    if (book->extType() != 0) {
-      // A book without a cached cover shows its kind's placeholder, never the previous use's.
-      cover = UIImageEx::imageNamed(book->bookType() != 0 ? "epubCover" : "txtCover");
-    } else if (book->adType() == 80) {
-      if (coverURLs_ && !coverURLs_->empty()) cover = JWImageCacheManager::manager().imageForURL(coverURLs_->front());
-    } else {
-      cover = UIImageEx::imageNamed("txtCover");
-    }
-  }
+  // The cover is chosen before the dynamic ad's turn starts: a reset cell shows no picture until
+  // its first step.
+  std::optional<BookTileContent> content;
+  if (book) content = bookTileContent(*book, dynamicCover_, kTileStyle);
   if (book && book->extType() == 0) {
     switch (book->adType()) {
       case 0:
-      case 30: {
+      case 30:
         adType_ = book->adType();
-        const long n = static_cast<long>(XRAdvertiseAppManage::shareManager().unClickedNumWithType(adType_));
-        if (n >= 1)
-          setUpdateNum(n);
+        if (content->badge)
+          setUpdateNum(*content->badge);
         else
           newView_->setHidden(true);
         break;
-      }
       case 20:
         adType_ = 20;
         showTitle(book->bookName(), book->createdDate());
@@ -151,7 +131,7 @@ void XRGridCell::requestLayoutWithBook(const std::shared_ptr<XRBook>& book,
         break;
       case 80:
         adType_ = 80;
-        startRotation();
+        dynamicCover_.start(coverView_);
         break;
       case 500:
         adType_ = 500;
@@ -165,7 +145,7 @@ void XRGridCell::requestLayoutWithBook(const std::shared_ptr<XRBook>& book,
     name = *groupName;
   else if (book)
     name = book->bookName();
-  setCover(cover, name, book ? book->progress() : 0);
+  setCover(content ? content->cover : gfx::Image(), name, book ? book->progress() : 0);
 }
 
 void XRGridCell::setCover(const std::optional<gfx::Image>& cover, const std::string& bookName, double readPercent) {
@@ -320,31 +300,7 @@ void XRGridCell::setUpdateNum(long num) {
   newView_->setHidden(false);
 }
 
-void XRGridCell::timerAction() {
-  if (JWBookShelfManagement::shareManager().bReadingMode()) {
-    cancelTimer();
-    return;
-  }
-  if (!coverURLs_) {
-    const auto& ad = XRAdvertiseAppManage::shareManager().getVQDynamicAd();
-    if (ad) coverURLs_ = ad->getImgURLs();
-  }
-  if (!coverURLs_ || coverURLs_->empty()) {
-    cancelTimer();
-    return;
-  }
-  if (flagCount_ >= static_cast<int64_t>(coverURLs_->size())) flagCount_ = 0;
-  gfx::Image image = JWImageCacheManager::manager().imageForURL((*coverURLs_)[static_cast<size_t>(flagCount_)]);
-  if (!image.isEmpty()) coverView_->setImage(image);
-  ++flagCount_;
-}
-
-void XRGridCell::cancelTimer() {
-  if (timer_) timer_->invalidate();
-  timer_.reset();
-}
-
-std::string XRGridCell::selfTag() const { return std::to_string(reinterpret_cast<uintptr_t>(this)); }
+void XRGridCell::cancelTimer() { dynamicCover_.stop(); }
 
 void XRGridCell::hoverOverGroupZone() {
   base::NotificationCenter::defaultCenter().post(notify::kCellMoveInGroupArea, nullptr);

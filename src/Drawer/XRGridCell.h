@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "Ads/DynamicAdCover.h"
 #include "Drawer/CustomGridViewCell.h"
 #include "ReadCore/Library/XRIndexPath.h"
-#include "base/RunLoop.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -55,9 +55,7 @@ class XRGridCell : public CustomGridViewCell {
   void showUpdatedInfo();
   void showTitle(const std::optional<std::string>& title, const std::optional<std::string>& time);
   void setUpdateNum(long num);
-  void timerAction();
   void cancelTimer();
-  std::string selfTag() const;
   void hoverOverGroupZone() override;
   void hoverOutGroupZone() override;
   void setLongPressed(bool) { layoutViews(); }
@@ -88,13 +86,12 @@ class XRGridCell : public CustomGridViewCell {
   const std::shared_ptr<ui::Label>& titleLable() const { return titleLable_; }
   const std::shared_ptr<ui::Label>& timeLable() const { return timeLable_; }
   const std::shared_ptr<XRNewView>& newView() const { return newView_; }
-  bool isRotating() const { return timer_ != nullptr; }
+  bool isRotating() const { return dynamicCover_.isRunning(); }
 
   // Made by CustomGridView::make.
   void build() override;
 
  private:
-  void startRotation();
   std::shared_ptr<ui::ImageView> coverView_;
   std::shared_ptr<ui::Label> bookNameLabel_;
   std::shared_ptr<ui::Label> percentLabel_;
@@ -106,9 +103,7 @@ class XRGridCell : public CustomGridViewCell {
   std::shared_ptr<ui::ImageView> myMaskView_;
   gfx::Size selfSize_;
   std::shared_ptr<XRNewView> newView_;
-  std::shared_ptr<base::Timer> timer_;
-  int64_t flagCount_ = 0;
-  std::optional<std::vector<std::string>> coverURLs_;
+  DynamicAdCover dynamicCover_;
   bool bOnline_ = false;
   bool bMini_ = false;
   bool bSelected_ = false;

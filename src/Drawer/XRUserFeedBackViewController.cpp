@@ -14,7 +14,7 @@ void XRUserFeedBackViewController::viewDidLoad() {
   DrawDismissBaseViewController::viewDidLoad();
   auto root = view();
   root->setBackgroundColor(UIColorManage::getTableBackColor());
-  setDrawerNavBarBackground(*this);
+  setPageNavBarBackground(*this, kDrawerNavBar);
   tableView_ = std::make_shared<ui::TableView>(pageContentFrame(root->bounds()), ui::TableViewStyle::Grouped);
   tableView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   tableView_->setBackgroundColor(gfx::Color::clear());
@@ -23,7 +23,7 @@ void XRUserFeedBackViewController::viewDidLoad() {
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
   root->addSubview(tableView_);
-  navigationItem().setTitleView(makeDrawerTitleLabel(base::Bundle::localizedString("User Feedback"), 280));
+  setPageTitle(*this, base::Bundle::localizedString("User Feedback"), {.width = 280});
   std::weak_ptr<XRUserFeedBackViewController> weak = self;
   ToolUtility::setLeftBackNavItem(*this, [weak] {
     if (auto page = weak.lock()) page->dismiss();

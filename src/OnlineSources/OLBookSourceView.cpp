@@ -18,6 +18,7 @@
 #include "Utilites/UIDeviceResolutions.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/JWAnimationView.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "base/Bundle.h"
 #include "base/Log.h"
 #include "gfx/Font.h"
@@ -84,15 +85,8 @@ void OLBookSourceView::setLeftBtn() {
     if (auto picker = weak.lock()) picker->doBack();
   });
 
-  auto title = std::make_shared<ui::Label>(gfx::Rect(0, 0, 200, 34));
-  title->setBackgroundColor(gfx::Color::clear());
-  title->setTextColor(gfx::Color::white());
-  title->setFont(gfx::Font::boldSystemFont(22));
-  title->setTextAlignment(gfx::TextAlignment::Center);
-  title->setText(textutil::localized("Book Resource"));
-
   auto item = std::make_shared<ui::NavigationItem>();
-  item->setTitleView(title);
+  item->setTitleView(makePageTitleLabel(textutil::localized("Book Resource"), {.width = 200}));
   auto backItem = ui::BarButtonItem::withCustomView(back);
   if (ui::Device::current().systemVersionNumber() >= 7.0) {
     item->setLeftBarButtonItems({ui::BarButtonItem::fixedSpace(-10), backItem});

@@ -193,9 +193,7 @@ std::shared_ptr<ui::TableView> OLSwapManageViewController::table() {
 }
 
 void OLSwapManageViewController::viewDidLoad() {
-  auto label = makePageTitleLabel(textutil::localized("Swap manage"));
-  label->setFrame({0, 0, 200, 34});
-  navigationItem().setTitleView(label);
+  setPageTitle(*this, textutil::localized("Swap manage"), {.width = 200});
   noSwapLabel_ = std::make_shared<ui::Label>(gfx::Rect(10, 100, view()->bounds().width() - 20, 30));
   noSwapLabel_->setText(textutil::localized("No swap book"));
   noSwapLabel_->setTextAlignment(gfx::TextAlignment::Center);

@@ -2,31 +2,23 @@
 
 #include <cmath>
 
-#include "Ads/Records/VQAdvertiseApp.h"
-#include "Ads/XRAdvertiseAppManage.h"
-#include "ReadCore/Library/JWBookShelfManagement.h"
+#include "Ads/BookTileContent.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Shelf/HVZBookShelfView.h"
-#include "Utilites/JWImageCacheManager.h"
-#include "Utilites/Network/VQImageDownloadRequest.h"
 #include "Utilites/UIColorEx.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/XRNewView.h"
-#include "Utilites/XRImageLoadManager.h"
 #include "gfx/Font.h"
 #include "ui/Screen.h"
 
 namespace {
-constexpr double kCycleInterval = 1.0;
-
+// A house-ad tile shows the recommendation artwork until its thumbnail comes in.
+constexpr BookTileStyle kTileStyle{.adPlaceholder = "recommend_center"};
 }  // namespace
 
 HZVBookShelfCollectionCell::HZVBookShelfCollectionCell(const gfx::Rect& frame) : ui::CollectionViewCell(frame) {}
 
-HZVBookShelfCollectionCell::~HZVBookShelfCollectionCell() {
-  if (timer_) timer_->invalidate();
-  if (imgRequest_) imgRequest_->cancel();
-}
+HZVBookShelfCollectionCell::~HZVBookShelfCollectionCell() = default;
 
 void HZVBookShelfCollectionCell::setUpSubviews() {
   const double w = ui::Screen::main().size().width;
@@ -35,6 +27,7 @@ void HZVBookShelfCollectionCell::setUpSubviews() {
   auto content = contentView();
 
   bookCover_ = std::make_shared<ui::ImageView>(gfx::Rect(0, 10, cw - 10, ch));
+  coverDownload_->setCover(bookCover_);
 
   updateImageView_ = std::make_shared<ui::ImageView>(gfx::Rect(cw - 40, 10, 20, 48));
   updateImageView_->setImage(UIImageEx::imageNamed("hzv_shelf_tag"));
@@ -95,39 +88,19 @@ void HZVBookShelfCollectionCell::configModel(const std::shared_ptr<XRBook>& book
   if (!book) return;
   model_ = book;
 
-  if (book->extType() == 0) {
-    if (book->adType() == 0) {
-      const long n = static_cast<long>(XRAdvertiseAppManage::shareManager().unClickedNumWithType(0));
-      if (n >= 1)
-        setUpdateNum(n);
-      else
-        newView_->setHidden(true);
-    } else if (book->adType() == 80) {
-      cancelTimer();
-      coverURLs_ = XRAdvertiseAppManage::shareManager().getVQDynamicAdImages();
-      std::weak_ptr<HZVBookShelfCollectionCell> weak = std::static_pointer_cast<HZVBookShelfCollectionCell>(shared());
-      timer_ = base::Timer::scheduled(kCycleInterval, true, [weak](base::Timer&) {
-        if (auto self = weak.lock()) self->timerAction();
-      });
-      if (coverURLs_) XRImageLoadManager::shareManage().loadImgWithUrls(*coverURLs_, selfTag());
-    }
+  if (book->extType() == 0 && book->adType() == 80) dynamicCover_.start(bookCover_);
+  const BookTileContent content = bookTileContent(*book, dynamicCover_, kTileStyle);
+  if (content.badgeTile) {
+    if (content.badge)
+      setUpdateNum(*content.badge);
+    else
+      newView_->setHidden(true);
   }
 
   bookNameLabel_->setText(book->bookName());
 
-  gfx::Image cover = book->coverImg();
-  if (cover.isEmpty()) {
-    if (book->extType() != 0) {
-      cover = UIImageEx::imageNamed(book->bookType() == 0 ? "txtCover" : "epubCover");
-    } else if (book->adType() == 80) {
-      if (coverURLs_ && !coverURLs_->empty()) cover = JWImageCacheManager::manager().imageForURL(coverURLs_->front());
-      if (cover.isEmpty()) cover = UIImageEx::imageNamed("recommend_center");
-    } else {
-      cover = UIImageEx::imageNamed("recommend_center");
-      downOnlineCover(book->bookThumb());
-    }
-  }
-  bookCover_->setImage(cover);
+  if (content.coverURL) coverDownload_->start(*content.coverURL);
+  bookCover_->setImage(content.cover);
 
   updateImageView_->setHidden(!book->bUpdated());
   updateLabel_->setHidden(!book->bUpdated());
@@ -139,14 +112,9 @@ void HZVBookShelfCollectionCell::configModel(const std::shared_ptr<XRBook>& book
 }
 
 void HZVBookShelfCollectionCell::reset() {
-  cancelTimer();
-  coverURLs_.reset();
-  retryCount_ = kRetries;
+  dynamicCover_.reset();
+  coverDownload_->reset();
   model_.reset();
-  if (imgRequest_) {
-    imgRequest_->cancel();
-    imgRequest_.reset();
-  }
   newView_->setHidden(true);
 }
 
@@ -165,58 +133,7 @@ void HZVBookShelfCollectionCell::layoutSubviews() {
   newView_->setFrame({cover.width() - width / 2, cover.y() - 12, width, 24});
 }
 
-void HZVBookShelfCollectionCell::cancelTimer() {
-  if (timer_) timer_->invalidate();
-  timer_.reset();
-}
-
-void HZVBookShelfCollectionCell::timerAction() {
-  if (JWBookShelfManagement::shareManager().bReadingMode()) {
-    cancelTimer();
-    return;
-  }
-  if (!coverURLs_) coverURLs_ = XRAdvertiseAppManage::shareManager().getVQDynamicAdImages();
-  if (!coverURLs_ || coverURLs_->empty()) {
-    cancelTimer();
-    return;
-  }
-  if (flagCount_ >= static_cast<int64_t>(coverURLs_->size())) flagCount_ = 0;
-  gfx::Image image = JWImageCacheManager::manager().imageForURL((*coverURLs_)[static_cast<size_t>(flagCount_)]);
-  if (!image.isEmpty()) bookCover_->setImage(image);
-  ++flagCount_;
-}
-
-std::string HZVBookShelfCollectionCell::selfTag() const { return std::to_string(reinterpret_cast<uintptr_t>(this)); }
-
-void HZVBookShelfCollectionCell::downOnlineCover(const std::optional<std::string>& url) {
-  if (!url || url->size() < 2) return;
-  if (imgRequest_) {
-    imgRequest_->cancel();
-    imgRequest_.reset();
-  }
-  imgRequest_ = VQImageDownloadRequest::create(*url);
-  imgRequest_->setDelegate(std::static_pointer_cast<HZVBookShelfCollectionCell>(shared()));
-  imgRequest_->start();
-}
-
-void HZVBookShelfCollectionCell::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!imgRequest_ || request.get() != imgRequest_.get()) return;
-  gfx::Image image = gfx::Image::fromData(request->receiveData());
-  if (image.isEmpty()) return;  // undecodable: kept, not retried
-  JWImageCacheManager::manager().cacheImage(image, JWImageCacheManager::imageNameForURL(request->urlString()));
-  imgRequest_.reset();
-  bookCover_->setImage(image);
-}
-
-void HZVBookShelfCollectionCell::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!imgRequest_ || request.get() != imgRequest_.get()) return;
-  if (retryCount_ > 0) {
-    --retryCount_;
-    imgRequest_->start();
-    return;
-  }
-  imgRequest_.reset();
-}
+void HZVBookShelfCollectionCell::cancelTimer() { dynamicCover_.stop(); }
 
 void HZVBookShelfCollectionCell::longGestureAction(ui::GestureRecognizer& recognizer) {
   if (recognizer.state() != ui::GestureState::Began) return;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Utilites/Network/JWRequest.h"
-#include "base/RunLoop.h"
+#include "Ads/DynamicAdCover.h"
+#include "Utilites/CoverDownload.h"
 #include "ui/CollectionView.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -37,10 +37,9 @@ class HZVBookShelfCollectionCellDelegate {
                                                                           const std::shared_ptr<XRBook>& /*book*/) {}
 };
 
-class HZVBookShelfCollectionCell : public ui::CollectionViewCell, public JWRequestDelegate {
+class HZVBookShelfCollectionCell : public ui::CollectionViewCell {
  public:
   static constexpr const char* kUpdateText = "更新";
-  static constexpr int64_t kRetries = 3;
 
   explicit HZVBookShelfCollectionCell(const gfx::Rect& frame);
   ~HZVBookShelfCollectionCell() override;
@@ -51,13 +50,7 @@ class HZVBookShelfCollectionCell : public ui::CollectionViewCell, public JWReque
   void configModel(const std::shared_ptr<XRBook>& book, bool deleteMode);
   void reset();
   void setUpdateNum(long count);
-  void downOnlineCover(const std::optional<std::string>& url);
   void cancelTimer();
-  void timerAction();
-  std::string selfTag() const;
-
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
 
   void longGestureAction(ui::GestureRecognizer& recognizer);
   void tapGestureAction();
@@ -75,9 +68,9 @@ class HZVBookShelfCollectionCell : public ui::CollectionViewCell, public JWReque
   const std::shared_ptr<ui::LongPressGestureRecognizer>& longGesture() const { return longGesture_; }
   const std::shared_ptr<ui::TapGestureRecognizer>& tapGesture() const { return tapGesture_; }
   const std::shared_ptr<XRNewView>& newView() const { return newView_; }
-  bool isCycling() const { return timer_ != nullptr; }
-  int64_t retryCount() const { return retryCount_; }
-  const std::shared_ptr<VQImageDownloadRequest>& imgRequest() const { return imgRequest_; }
+  bool isCycling() const { return dynamicCover_.isRunning(); }
+  int64_t retryCount() const { return coverDownload_->retriesLeft(); }
+  const std::shared_ptr<VQImageDownloadRequest>& imgRequest() const { return coverDownload_->request(); }
 
  private:
   std::shared_ptr<ui::ImageView> bookCover_;
@@ -90,11 +83,8 @@ class HZVBookShelfCollectionCell : public ui::CollectionViewCell, public JWReque
   std::shared_ptr<ui::TapGestureRecognizer> tapGesture_;
   std::shared_ptr<ui::TapGestureRecognizer> seleteGesrure_;
   std::shared_ptr<XRBook> model_;
-  std::shared_ptr<VQImageDownloadRequest> imgRequest_;
-  int64_t retryCount_ = kRetries;
+  std::shared_ptr<CoverDownload> coverDownload_ = std::make_shared<CoverDownload>();
   std::shared_ptr<XRNewView> newView_;
-  std::shared_ptr<base::Timer> timer_;
-  int64_t flagCount_ = 0;
-  std::optional<std::vector<std::string>> coverURLs_;
+  DynamicAdCover dynamicCover_;
   std::weak_ptr<HZVBookShelfCollectionCellDelegate> delegate_;
 };

@@ -8,6 +8,7 @@
 #include "Store/HVZBookStoreVC.h"
 #include "Utilites/UIColorEx.h"
 #include "Utilites/UIImageEx.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "gfx/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -105,14 +106,7 @@ void HVZRootVC::viewWillAppear(bool) {
 }
 
 void HVZRootVC::setControllerTitle(const std::string& title) {
-  auto label = std::make_shared<ui::Label>(gfx::Rect(0, 0, 200, 34));
-  label->setBackgroundColor(gfx::Color::clear());
-  label->setFont(gfx::Font::boldSystemFont(16));
-  label->setTextColor(gfx::Color::white());
-  label->setAdjustsFontSizeToFitWidth(true);
-  label->setTextAlignment(gfx::TextAlignment::Center);
-  label->setText(title);
-  navigationItem().setTitleView(label);
+  setPageTitle(*this, title, {.fontSize = 16, .width = 200, .shrinkToFit = true});
 }
 
 void HVZRootVC::configNavTitleView() {

@@ -51,6 +51,30 @@ class FirstUseTutorial : public TutoriaViewController, public TutoriaViewControl
   DrawerPages::ExitHandler onExit_;
 };
 
+// How a caller shows the in-app web page: pushed on its navigation stack (else presented), with
+// the share button, with the house ad it stands for.
+struct WebPageOptions {
+  bool push = false;
+  bool share = false;
+  std::shared_ptr<VQAdvertiseApp> app = nullptr;
+};
+
+std::shared_ptr<ui::ViewController> makeWebPage(const std::string& url, const std::string& title,
+                                                const WebPageOptions& options) {
+  auto page = std::make_shared<OLWebViewController>(url);
+  page->setNavTitle(title);
+  page->setBPush(options.push);
+  page->setBShare(options.share);
+  page->setApp(options.app);
+  return page;
+}
+
+// The slots that make a page of an address and a title.
+std::function<std::shared_ptr<ui::ViewController>(const std::string&, const std::string&)> webPages(
+    WebPageOptions options) {
+  return [options](const std::string& url, const std::string& title) { return makeWebPage(url, title, options); };
+}
+
 }  // namespace
 
 void registerImplementations() {
@@ -69,19 +93,12 @@ void registerImplementations() {
                                  [] { return ZSOnlineParser::onlineParser(); });
   JWOnlineBookParser::setYSParser([] { return YSOnlineParser::onlineParser(); });
   JWOnlineBookParser::setYSDestroy([] { YSOnlineParser::destroy(); });
-  XRReadingViewController::setWebPageFactory([](const std::string& url, const std::string& title) {
-    auto page = std::make_shared<OLWebViewController>(url);
-    page->setNavTitle(title);
-    return std::static_pointer_cast<ui::ViewController>(page);
-  });
+  // The in-app web page: presented from the reading screen and the shelf tab, pushed from the
+  // drawer's pages, pushed with sharing and its house ad from the app wall.
+  XRReadingViewController::setWebPageFactory(webPages({}));
   GameCenterViewController::setWebPageFactory(
       [](const std::string& url, const std::string& title, const std::shared_ptr<VQAdvertiseApp>& app) {
-        auto page = std::make_shared<OLWebViewController>(url);
-        page->setNavTitle(title);
-        page->setBPush(true);
-        page->setBShare(true);
-        page->setApp(app);
-        return std::static_pointer_cast<ui::ViewController>(page);
+        return makeWebPage(url, title, {.push = true, .share = true, .app = app});
       });
   // The drawer edition's pages from the shell and its grid shelf; its stores and font manager
   // come with their own screens (plain pages until then).
@@ -95,12 +112,7 @@ void registerImplementations() {
   DrawerPages::setFirstUseTutorialPage([](DrawerPages::ExitHandler onExit) {
     return std::static_pointer_cast<ui::ViewController>(std::make_shared<FirstUseTutorial>(std::move(onExit)));
   });
-  DrawerPages::setWebPage([](const std::string& url, const std::string& title) {
-    auto page = std::make_shared<OLWebViewController>(url);
-    page->setNavTitle(title);
-    page->setBPush(true);
-    return std::static_pointer_cast<ui::ViewController>(page);
-  });
+  DrawerPages::setWebPage(webPages({.push = true}));
   DrawerPages::setAppWallPage(
       [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<GameCenterViewController>()); });
   DrawerPages::setReadingPage(
@@ -140,9 +152,5 @@ void registerImplementations() {
     return XRReadingViewController::PhotoBrowserPage{
         std::static_pointer_cast<ui::ViewController>(gallery->makeBrowser(backTitle)), gallery};
   });
-  HVZBookShelfVC::setWebPageFactory([](const std::string& url, const std::string& title) {
-    auto page = std::make_shared<OLWebViewController>(url);
-    page->setNavTitle(title);
-    return std::static_pointer_cast<ui::ViewController>(page);
-  });
+  HVZBookShelfVC::setWebPageFactory(webPages({}));
 }

@@ -6,12 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Utilites/UIColorEx.h"
+#include "Utilites/Widgets/PageLook.h"
 #include "base/Bundle.h"
 #include "gfx/Color.h"
-
-namespace ui {
-class ViewController;
-}
 
 // A colour from its hex text ("959595").
 inline gfx::Color storeHex(std::string_view text) {
@@ -27,11 +24,8 @@ inline std::string storeFormatted(const std::string& format, const std::string& 
   return at == std::string::npos ? format + value : format.substr(0, at) + value + format.substr(at + 2);
 }
 
-// The store's page title as the page's title view: white bold 20-point text centred in 200 by
-// 34 points, shrunk to fit.
-void setStoreTitle(ui::ViewController& page, const std::string& title);
-// The text of that title view; empty without one.
-std::string storeTitle(ui::ViewController& page);
+// The store's page title (setPageTitle): 20 points in 200, shrunk to fit.
+inline constexpr PageTitleStyle kStoreTitleStyle{.fontSize = 20, .width = 200, .shrinkToFit = true};
 
 // Whether an object's key holds a true value: JSON true or a non-zero number.
 inline bool storeTrue(const nlohmann::json& object, const char* key) {

@@ -64,13 +64,7 @@ void XRBookDetailViewController::viewWillDisappear(bool) {
 std::string XRBookDetailViewController::navTitle() const { return book_ ? book_->bookName() : std::string(); }
 
 void XRBookDetailViewController::setControllerTitle(const std::string& title) {
-  auto label = std::make_shared<ui::Label>(gfx::Rect(0, 0, 200, 34));
-  label->setBackgroundColor(gfx::Color::clear());
-  label->setTextColor(gfx::Color::white());
-  label->setFont(gfx::Font::boldSystemFont(20));
-  label->setTextAlignment(gfx::TextAlignment::Center);
-  label->setText(title);
-  navigationItem().setTitleView(label);
+  setPageTitle(*this, title, {.fontSize = 20, .width = 200});
 }
 
 std::string XRBookDetailViewController::controllerTitle() const {

@@ -116,9 +116,11 @@ std::shared_ptr<MCTableView> XRBookStoreBaseViewController::tableView() {
   return v ? v->tableView() : nullptr;
 }
 
-void XRBookStoreBaseViewController::setControllerTitle(const std::string& title) { setStoreTitle(*this, title); }
+void XRBookStoreBaseViewController::setControllerTitle(const std::string& title) {
+  setPageTitle(*this, title, kStoreTitleStyle);
+}
 
-std::string XRBookStoreBaseViewController::controllerTitle() { return storeTitle(*this); }
+std::string XRBookStoreBaseViewController::controllerTitle() { return pageTitle(*this); }
 
 void XRBookStoreBaseViewController::setBShouldLoadFirst(bool v) {
   bShouldLoadFirst_ = v;

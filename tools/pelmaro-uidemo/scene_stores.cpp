@@ -15,7 +15,7 @@ bool showStore(ui::Window& window, const std::shared_ptr<ui::ViewController>& st
   auto nav = MCNavigationController::create(store);
   nav->setCanDragBack(true);
   nav->setShowDragAnimation(true);
-  setDrawerNavBarBackground(*nav->navigationBar());
+  setPageNavBarBackground(*nav->navigationBar(), kDrawerNavBar);
   ui::setRootViewController(window, nav);
   return true;
 }

@@ -4,9 +4,9 @@
 
 StoreTabRoot::~StoreTabRoot() = default;
 
-void StoreTabRoot::setControllerTitle(const std::string& title) { setStoreTitle(*this, title); }
+void StoreTabRoot::setControllerTitle(const std::string& title) { setPageTitle(*this, title, kStoreTitleStyle); }
 
-std::string StoreTabRoot::controllerTitle() { return storeTitle(*this); }
+std::string StoreTabRoot::controllerTitle() { return pageTitle(*this); }
 
 void StoreTabRoot::loadView() {
   ui::ViewController::loadView();

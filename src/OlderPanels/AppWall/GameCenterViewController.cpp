@@ -7,12 +7,12 @@
 #include "Ads/VQAdvertiseAppRequest.h"
 #include "Ads/VQAdvertiseStatisticsRequest.h"
 #include "Ads/XRAdvertiseAppManage.h"
-#include "OlderPanels/Rewards/OlderPageLook.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/PageLook.h"
 #include "Utilites/Widgets/XRNewView.h"
+#include "base/Bundle.h"
 #include "base/Settings.h"
 #include "base/UrlCoding.h"
 #include "svc/Analytics.h"
@@ -125,8 +125,8 @@ std::shared_ptr<GameCenterView> GameCenterViewController::gameView() {
 void GameCenterViewController::viewDidLoad() {
   auto self = std::static_pointer_cast<GameCenterViewController>(sharedController());
   gameView()->setDelegate(self);
-  setOlderPageNavBar(*this, "navbar");
-  setOlderPageTitle(*this, "Game Center", 200);
+  setPageNavBarBackground(*this, "navbar");
+  setPageTitle(*this, base::Bundle::localizedString("Game Center"), {.width = 200});
   std::weak_ptr<GameCenterViewController> weak = self;
   ToolUtility::setLeftBackNavItem(*this, [weak] {
     if (auto page = weak.lock()) page->doBack();

@@ -4,7 +4,6 @@
 #include "OlderPanels/Fonts/VQResourceListRequest.h"
 #include "OlderPanels/Fonts/XRFontWifiView.h"
 #include "OlderPanels/Records/VQResourceList.h"
-#include "OlderPanels/Rewards/OlderPageLook.h"
 #include "ReadCore/Config/JWFontManager.h"
 #include "Store/JWResourceDownloadManagement.h"
 #include "Utilites/JWImageCacheManager.h"
@@ -161,13 +160,13 @@ void ResManagerViewController::viewDidLoad() {
   DrawDismissBaseViewController::viewDidLoad();
   auto self = std::static_pointer_cast<ResManagerViewController>(sharedController());
   resView()->setDelegate(self);
-  setOlderPageTitle(*this, "Font manage", 200);
+  setPageTitle(*this, base::Bundle::localizedString("Font manage"), {.width = 200});
   std::weak_ptr<ResManagerViewController> weak = self;
   ToolUtility::setLeftBackNavItem(*this, [weak] {
     if (auto page = weak.lock()) page->dismiss();
   });
   setRightButton();
-  setOlderPageNavBar(*this, "navbar_v3");
+  setPageNavBarBackground(*this, "navbar_v3");
   getResList();
 
   auto& center = base::NotificationCenter::defaultCenter();

@@ -3,7 +3,6 @@
 #include "Ads/AdShowObject.h"
 #include "Ads/XRAdShowManage.h"
 #include "OlderPanels/Records/VQInviteObj.h"
-#include "OlderPanels/Rewards/OlderPageLook.h"
 #include "OlderPanels/Rewards/PointManageView.h"
 #include "OlderPanels/Rewards/VQInviteRequests.h"
 #include "Utilites/ToolUtility.h"
@@ -72,7 +71,7 @@ MyInviteListViewController::~MyInviteListViewController() {
 void MyInviteListViewController::viewDidLoad() {
   view()->setBackgroundColor(UIColorManage::getTableBackColor());
   view()->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-  setOlderPageTitle(*this, "My Invite List", 200);
+  setPageTitle(*this, base::Bundle::localizedString("My Invite List"), {.width = 200});
   std::weak_ptr<MyInviteListViewController> weak =
       std::static_pointer_cast<MyInviteListViewController>(sharedController());
   ToolUtility::setLeftBackNavItem(*this, [weak] {

@@ -6,7 +6,6 @@
 #include "Ads/Records/VQAdvertiseApp.h"
 #include "Ads/VQAdvertiseAppRequest.h"
 #include "Ads/XRPointsManager.h"
-#include "OlderPanels/Rewards/OlderPageLook.h"
 #include "Store/XRBookDetailViewController.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/Widgets/JWAnimationView.h"
@@ -55,8 +54,8 @@ void PointManageViewController::viewDidLoad() {
   auto self = std::static_pointer_cast<PointManageViewController>(sharedController());
   pointView()->setDelegate(self);
   pointView()->setShortTable(!ToolUtility::bAppstoreOnline());
-  setOlderPageTitle(*this, "Point Manager", 100);
-  setOlderPageNavBar(*this, "navbar");
+  setPageTitle(*this, base::Bundle::localizedString("Point Manager"), {.width = 100});
+  setPageNavBarBackground(*this, "navbar");
   std::weak_ptr<PointManageViewController> weak = self;
   ToolUtility::setLeftBackNavItem(*this, [weak] {
     if (auto page = weak.lock()) page->dismiss();

@@ -7,7 +7,6 @@
 #include "Ads/XRAdShowManage.h"
 #include "OlderPanels/Records/VQInviteObj.h"
 #include "OlderPanels/Rewards/MyInviteListViewController.h"
-#include "OlderPanels/Rewards/OlderPageLook.h"
 #include "OlderPanels/Rewards/VQInviteRequests.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/Widgets/JWAnimationView.h"
@@ -52,13 +51,13 @@ std::shared_ptr<RemoveAdView> RemoveAdViewController::removeAdView() {
 }
 
 void RemoveAdViewController::viewDidLoad() {
-  setOlderPageTitle(*this, "Remove Ad", 200);
+  setPageTitle(*this, base::Bundle::localizedString("Remove Ad"), {.width = 200});
   setRightButton();
   std::weak_ptr<RemoveAdViewController> weak = std::static_pointer_cast<RemoveAdViewController>(sharedController());
   ToolUtility::setLeftBackNavItem(*this, [weak] {
     if (auto page = weak.lock()) page->dismiss();
   });
-  setOlderPageNavBar(*this, "hzv_nav_back");
+  setPageNavBarBackground(*this);
   getRequestdata();
 }
 

@@ -2,34 +2,46 @@
 
 #include <algorithm>
 
-#include "Utilites/Widgets/UINavigationBarOverlay.h"
+#include "Utilites/UIImageEx.h"
 #include "gfx/Font.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 
-std::shared_ptr<ui::Label> makePageTitleLabel(const std::string& text) {
-  auto label = std::make_shared<ui::Label>(gfx::Rect(0, 0, 100, 34));
+std::shared_ptr<ui::Label> makePageTitleLabel(const std::string& text, const PageTitleStyle& style) {
+  auto label = std::make_shared<ui::Label>(gfx::Rect(0, 0, style.width, 34));
   label->setBackgroundColor(gfx::Color::clear());
   label->setTextColor(gfx::Color::white());
-  label->setFont(gfx::Font::boldSystemFont(22));
+  label->setFont(gfx::Font::boldSystemFont(style.fontSize));
+  label->setAdjustsFontSizeToFitWidth(style.shrinkToFit);
   label->setTextAlignment(gfx::TextAlignment::Center);
   label->setText(text);
   return label;
+}
+
+void setPageTitle(ui::ViewController& page, const std::string& text, const PageTitleStyle& style) {
+  page.navigationItem().setTitleView(makePageTitleLabel(text, style));
+}
+
+std::string pageTitle(ui::ViewController& page) {
+  auto label = std::dynamic_pointer_cast<ui::Label>(page.navigationItem().titleView());
+  return label ? label->text() : std::string();
 }
 
 gfx::Rect pageContentFrame(const gfx::Rect& bounds) {
   return {0, kPageTopBars, bounds.width(), std::max(0.0, bounds.height() - kPageTopBars)};
 }
 
-void setPageNavBarBackground(ui::ViewController& page) {
-  auto nav = page.navigationController();
-  if (!nav) return;
-  auto image = UINavigationBarOverlay::navigationBackImage();
-  if (image.isEmpty()) return;
-  nav->navigationBar()->setBackgroundImage(image);
+void setPageNavBarBackground(ui::NavigationBar& bar, const std::string& imageName) {
+  auto image = UIImageEx::imageNamed(imageName);
+  if (!image.isEmpty()) bar.setBackgroundImage(image.stretchable(1, 1));
+}
+
+void setPageNavBarBackground(ui::ViewController& page, const std::string& imageName) {
+  if (auto nav = page.navigationController()) setPageNavBarBackground(*nav->navigationBar(), imageName);
 }
 
 std::shared_ptr<ui::TableViewCell> dequeuePageRow(ui::TableView& tableView, const std::string& reuseIdentifier,

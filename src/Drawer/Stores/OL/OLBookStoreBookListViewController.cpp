@@ -20,7 +20,7 @@
 #include "ui/NavigationItem.h"
 
 void OLBookStoreBookListViewController::viewDidLoad() {
-  setStoreTitle(*this, navTitle_);
+  setPageTitle(*this, navTitle_, kStoreTitleStyle);
 
   listView_ = std::make_shared<ui::TableView>(pageContentFrame(view()->bounds()), ui::TableViewStyle::Plain);
   listView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
@@ -40,7 +40,7 @@ void OLBookStoreBookListViewController::viewDidLoad() {
   loadNativeAd();
 }
 
-std::string OLBookStoreBookListViewController::controllerTitle() { return storeTitle(*this); }
+std::string OLBookStoreBookListViewController::controllerTitle() { return pageTitle(*this); }
 
 void OLBookStoreBookListViewController::viewWillDisappear(bool) {
   XRNativeManagement::shareManager().setVqAdsDelegate({});

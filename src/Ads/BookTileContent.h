@@ -1,0 +1,39 @@
+#pragma once
+// What a shelf tile shows of a shelf record, worked out in one place for the three tiles (the
+// drawer shelf's tile and grid cell, the shelf tab's cell): the cover before any download, the
+// address to download it from, and the red badge of a house-ad tile. Each tile then puts these on
+// its own views; its style names what differs between them.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "gfx/Image.h"
+
+class DynamicAdCover;
+class XRBook;
+
+struct BookTileStyle {
+  // The picture of a house-ad tile without its own (before its thumbnail comes in).
+  const char* adPlaceholder = "txtCover";
+  // The picture of the dynamic ad while its first image is not cached; null: an empty picture.
+  const char* dynamicPlaceholder = "recommend_center";
+  // Whether a house-ad tile without its own picture downloads its thumbnail.
+  bool fetchAdThumb = true;
+  // Which house-ad tiles count their unclicked ads in a badge: the apps tile (0) alone, or the
+  // apps tile and the other house-ad tiles (30) with their own counts.
+  bool badgeOnAdTiles = false;
+};
+
+struct BookTileContent {
+  // The record's cover, else its kind's placeholder ("txtCover", "epubCover"), the dynamic ad's
+  // first cached image or the house-ad placeholder.
+  gfx::Image cover;
+  // The thumbnail to download for a house-ad tile.
+  std::optional<std::string> coverURL;
+  // A tile that shows a badge; `badge` is its count, none (the badge hidden) below one.
+  bool badgeTile = false;
+  std::optional<long> badge;
+};
+
+// `dynamicCover` is the tile's rotation, read for the dynamic ad's first image.
+BookTileContent bookTileContent(const XRBook& book, const DynamicAdCover& dynamicCover, const BookTileStyle& style);
