@@ -19,7 +19,7 @@ constexpr double kThemeItemWidth = 37;
 
 // The item of the picker: a title over a theme's picture or colour.
 std::shared_ptr<XRPickerItem> lookPickerItem(const JWReadTheme& theme, const std::string& title,
-                                         const gfx::Color& titleColor, const gfx::Font& font) {
+                                             const gfx::Color& titleColor, const gfx::Font& font) {
   auto item = std::make_shared<XRPickerItem>(gfx::Rect());
   gfx::Image back;
   if (theme.useBgColor() && theme.thumbImage().empty())
@@ -88,7 +88,7 @@ class ThemePickerSource : public LookPickerSource {
     auto theme = ReadThemeManager::shareManager().getThemeAtIndex(index + 1);
     if (!theme) return nullptr;
     return lookPickerItem(*theme, theme->themeName(), readerpanel::hexColor(theme->fontColor()),
-                      readerpanel::readerFont(12));
+                          readerpanel::readerFont(12));
   }
 
   int64_t current() const override {
