@@ -16,6 +16,7 @@
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "ReadCore/Library/XRBook.h"
+#include "Reader/ReadingLook.h"
 #include "Reader/XRReadingAppLink.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/ToolUtility.h"
@@ -66,6 +67,7 @@ std::shared_ptr<XRReadingViewController> XRReadingViewController::self() {
 
 void XRReadingViewController::initWithBook(const XRBook& book) {
   session_ = ReadingSession::create(book);
+  look_ = std::make_shared<ReadingLook>(session_);
   sidePanel_ = std::make_shared<ReadingSidePanel>(session_, self());
   onlineActions_ = std::make_shared<ReadingOnlineActions>(session_, self());
   turnHost_ = std::make_unique<TurnHost>(*this);

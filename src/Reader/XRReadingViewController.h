@@ -53,9 +53,12 @@
 
 class JWBookMark;
 class JWBookTitle;
+class LookPickerSource;
+class ReadingLook;
 class TextReader;
 class XRBook;
 class XRReaderAdSlot;
+struct LookChange;
 
 // Where a tap lands.
 enum XRTapZone : int64_t { XRTapZonePrev = 0, XRTapZoneNext = 1, XRTapZoneMenu = 2, XRTapZoneToolBar = 3 };
@@ -198,7 +201,7 @@ class XRReadingViewController : public ui::ViewController,
   void oldReadingContentViewDissmissClicked(OldReadingContentView& view) override;
   bool oldReadingContentViewIsChapterSwapedAtIndex(OldReadingContentView& view, int64_t index) override;
 
-  // ---- Settings panel and relayout.
+  // ---- Settings panel and relayout (the look commands: XRReadingViewControllerLook.cpp).
   void popContentView(const std::shared_ptr<ui::View>& content, const std::shared_ptr<ui::View>& host);
   void dismissPopView();
   void popupViewWillDismiss() override;
@@ -458,12 +461,11 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<ReadingSidePanel> sidePanel_;
 
   // ==== The older panels: their tool bar, the AS and popover panels, the item picker, the
-  // bookmark panel and manager (XRReadingViewControllerOlderPanels.cpp).
+  // bookmark panel and manager (XRReadingViewControllerOlderPanels.cpp; their look commands in
+  // XRReadingViewControllerLook.cpp).
  public:
   static constexpr double kOlderToolBarHeight = 47;
   static constexpr const char* kNoBookMarkToast = "这本书还没有书签";
-  static constexpr const char* kSystemFontItem = "系统字体";
-  static constexpr const char* kAddFontItem = "添加字体";
 
   // The font manager page ("添加字体"); empty until a page is registered.
   using FontManagerFactory = std::function<std::shared_ptr<ui::ViewController>()>;
@@ -499,7 +501,8 @@ class XRReadingViewController : public ui::ViewController,
   void segmentControlClickedAtIndex(JWSegmentControl& control, int64_t index) override;
   void brightnessChanged(ui::Slider& slider) override;
 
-  // The item picker of the font (mode 1) and brightness (mode 2) panels.
+  // The item picker of the font (mode 1) and brightness (mode 2) panels, answered by the source
+  // the panel's action chose (fonts or themes; none for another panel).
   gfx::Size sizeOfItemAtIndex(int64_t index) override;
   std::shared_ptr<XRPickerItem> itemAtIndex(int64_t index) override;
   int64_t numberOfItem() override;
@@ -541,11 +544,13 @@ class XRReadingViewController : public ui::ViewController,
   void jumpToBookMark(const std::shared_ptr<JWBookMark>& mark, std::function<void()> done);
 
  private:
-  void redrawAfterLook();
-  void immediateRelayout();
+  // What the screen does after a look command: the relayout, the redraw or the dimmer.
+  void followLook(const LookChange& change);
+  // The font picker's choice: a font's name, or nothing for the font manager.
+  void chooseFont(const std::optional<std::string>& name);
   std::shared_ptr<JWToolBarView> olderToolBar_;
-  // The stored line spacing found before the paragraph row was first switched.
-  std::optional<int> lineSpacingBeforeParagraphSwitch_;
+  std::shared_ptr<ReadingLook> look_;
+  std::shared_ptr<LookPickerSource> pickerSource_;
   std::vector<std::string> photoArray_;
   std::shared_ptr<ui::ViewController> browser_;
   std::shared_ptr<void> photoSource_;

@@ -1,7 +1,6 @@
 // The reading menu (status bar, navigation bar, web-address bar, tool bar), the full-screen
-// contents, day and night, the settings panel in its pop-up and the relayout after a change.
-#include "ReadCore/Config/ReadConfigManager.h"
-#include "ReadCore/Config/ReadThemeManager.h"
+// contents and the settings panel in its pop-up (its look commands are in
+// XRReadingViewControllerLook.cpp).
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/XRBook.h"
@@ -9,7 +8,6 @@
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"
-#include "Utilites/Widgets/JWAnimationView.h"
 #include "base/Clock.h"
 #include "base/Dispatch.h"
 #include "gfx/Font.h"
@@ -121,20 +119,6 @@ void XRReadingViewController::setToolBarAdjustTheme() { oldToolBar_->requestAdju
 
 // ---- Tool bar.
 
-void XRReadingViewController::oldReadingLightModeClicked() {
-  auto& config = ReadConfigManager::sharManager();
-  if (config.isNeightMode())
-    config.shutNeightMode();
-  else
-    config.openNeightMode();
-  updateView();
-  bgView_->setNeedsLayout();
-  setToolBarAdjustTheme();
-  addMarkView_->setNeedsLayout();
-  if (markView_) markView_->setNeedsLayout();
-  if (percentSliderView_) percentSliderView_->setNeedsLayout();
-}
-
 void XRReadingViewController::oldReadingContentClicked() {
   refreshNavigationBar();
   auto v = view();
@@ -239,63 +223,4 @@ void XRReadingViewController::oldReadingSettingClicked() {
   panel->setDelegate(self());
   auto nav = navigationController();
   popContentView(panel, nav ? nav->view() : view());
-}
-
-void XRReadingViewController::oldReadingSettingViewBrightValue(OldReadingSettingView&, double value) {
-  const int64_t v = static_cast<int64_t>(value);
-  blView_->setCurBlightPercent(v);
-  ReadConfigManager::sharManager().setBrightPercent(static_cast<int>(v));
-}
-
-void XRReadingViewController::oldReadingSettingViewFontIncreased(OldReadingSettingView& view, bool increased) {
-  auto& config = ReadConfigManager::sharManager();
-  if (increased) {
-    config.increaseFontSize();
-    view.setIncreaseBtnEnable(config.canIncreaseFontSize());
-  } else {
-    config.decreaseFontSize();
-    view.setDecreaseBtnEnable(config.canDecreaseFontSize());
-  }
-  relayout(std::nullopt);
-}
-
-void XRReadingViewController::oldReadingSettingViewLayoutStyleSelected(OldReadingSettingView&, int64_t style) {
-  relayout(style);
-}
-
-void XRReadingViewController::oldReadingSettingViewPageAnimationSelected(OldReadingSettingView&,
-                                                                         XRTurnPageAnimation mode) {
-  changePageAnimation(mode);
-}
-
-void XRReadingViewController::oldReadingSettingViewItemClickedAtIndex(OldReadingSettingView&, int64_t item) {
-  auto& themes = ReadThemeManager::shareManager();
-  auto theme = themes.getThemeAtIndex(item + 1);
-  themes.setCurThemeIndex(item + 1);
-  if (!theme) return;
-  auto& config = ReadConfigManager::sharManager();
-  if (config.isNeightMode()) {
-    config.shutNeightMode();
-    if (popupView_) popupView_->requestReLayout();
-  }
-  config.setCurTheme(*theme);
-  rebuildForMode();
-  bgView_->setNeedsLayout();
-  oldToolBar_->requestAdjustTheme();
-  if (percentSliderView_) percentSliderView_->setNeedsLayout();
-  updateArrwoView();
-}
-
-void XRReadingViewController::relayout(std::optional<int64_t> layoutStyle) {
-  if (!session_->reader() || session_->isWorking()) return;
-  startAnimation();
-  auto me = self();
-  session_->relayout(getLayoutRect(), layoutStyle, [me, layoutStyle] {
-    me->stopAnimation();
-    // A layout preset rebuilds the views of the turn mode; a font step only the pages.
-    if (layoutStyle)
-      me->rebuildForMode();
-    else
-      me->updateView();
-  });
 }
