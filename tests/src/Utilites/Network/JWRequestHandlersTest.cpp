@@ -82,7 +82,7 @@ TEST_F(JWRequestHandlers_, ACancelledOrReplacedRequestDeliversNothing) {
   auto leave = [](std::shared_ptr<Screen>& s) { s.reset(); };
   struct Row {
     const char* name;
-    bool posted;  // the old answer is already posted (an empty 200) when the consumer acts
+    bool posted;  // an answer (an empty 200) is already posted when the consumer acts
     std::function<void(std::shared_ptr<Screen>&)> meanwhile;
     std::vector<std::string> calls;
   };
@@ -98,13 +98,15 @@ TEST_F(JWRequestHandlers_, ACancelledOrReplacedRequestDeliversNothing) {
   };
   for (auto& row : rows) {
     SCOPED_TRACE(row.name);
-    // A posted answer is made by hand; the real one would come long after the row.
-    server.setKnobs("/api/old", {.delay = row.posted ? 5.0 : 0.3});
+    server.setKnobs("/api/old", {.delay = row.posted ? 0.0 : 0.3});
     auto screen = std::make_shared<Screen>();
     std::weak_ptr<Screen> watch = screen;
     screen->sendSearch(server.url("/api/old"));
     auto old = screen->search;
     if (row.posted) {
+      // Once the real answer is in, a second one of the same run is posted by hand.
+      ASSERT_TRUE(waitCalls(*screen, 1));
+      screen->calls.clear();
       auto transport = JWServer::server().createHTTPRequest(old);
       JWServer::server().requestFinished(*transport);
     }
