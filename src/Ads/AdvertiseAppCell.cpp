@@ -30,12 +30,10 @@ void AdvertiseIconLoader::load(const VQAdvertiseApp& app) {
   icon->setImage(image);
   if (!image.isEmpty() || app.coverURL().empty()) return;
   request_ = VQImageDownloadRequest::create(app.coverURL());
-  request_->setDelegate(weak_from_this());
-  request_->start();
+  request_->start(weak_from_this(), &AdvertiseIconLoader::requestCompleted, &AdvertiseIconLoader::requestFailed);
 }
 
 void AdvertiseIconLoader::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (request != request_) return;
   request_.reset();
   auto image = gfx::Image::fromData(request->receiveData());
   if (image.isEmpty()) return;
@@ -43,8 +41,7 @@ void AdvertiseIconLoader::requestCompleted(const std::shared_ptr<JWRequest>& req
   if (auto icon = icon_.lock()) icon->setImage(image);
 }
 
-void AdvertiseIconLoader::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request != request_) return;
+void AdvertiseIconLoader::requestFailed(const std::shared_ptr<JWRequest>&) {
   request_.reset();
   base::logInfo("failed");
 }

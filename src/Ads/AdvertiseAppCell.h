@@ -17,13 +17,14 @@ class XRNewView;
 
 // The icon of a house ad: from the image cache, or fetched (replacing the fetch under way) and
 // cached; shared by the row and the reading page's strip.
-class AdvertiseIconLoader : public JWRequestDelegate, public std::enable_shared_from_this<AdvertiseIconLoader> {
+class AdvertiseIconLoader : public std::enable_shared_from_this<AdvertiseIconLoader> {
  public:
   explicit AdvertiseIconLoader(std::weak_ptr<ui::ImageView> icon) : icon_(std::move(icon)) {}
-  ~AdvertiseIconLoader() override;
+  ~AdvertiseIconLoader();
   void load(const VQAdvertiseApp& app);
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The icon's answer (the request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
  private:
   std::weak_ptr<ui::ImageView> icon_;

@@ -51,13 +51,12 @@ void AppCenterViewController::getApps() {
     request_->cancel();
   }
   request_ = VQAdvertiseAppRequest::create(1, 100, 0);
-  request_->setDelegate(std::static_pointer_cast<AppCenterViewController>(sharedController()));
-  request_->start();
+  request_->start(std::static_pointer_cast<AppCenterViewController>(sharedController()),
+                  &AppCenterViewController::requestCompleted, &AppCenterViewController::requestFailed);
   JWAnimationView::animationWithMessage(std::nullopt, *view(), false, false, 0);
 }
 
-void AppCenterViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (request != request_) return;
+void AppCenterViewController::requestCompleted(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
   apps_.clear();
   auto listed = request_->listedApps();
@@ -75,8 +74,7 @@ void AppCenterViewController::requestCompleted(const std::shared_ptr<JWRequest>&
   XRAdvertiseAppManage::shareManager().updateAdvertiseApps(apps_, 0);
 }
 
-void AppCenterViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request != request_) return;
+void AppCenterViewController::requestFailed(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
   auto alert = std::make_shared<ui::AlertView>("连接失败", "加载数据失败。", "取消", std::vector<std::string>{"重试"});
   std::weak_ptr<AppCenterViewController> weak = std::static_pointer_cast<AppCenterViewController>(sharedController());

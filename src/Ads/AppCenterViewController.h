@@ -15,8 +15,7 @@ class VQAdvertiseAppRequest;
 
 class AppCenterViewController : public ui::ViewController,
                                 public ui::TableViewDataSource,
-                                public ui::TableViewDelegate,
-                                public JWRequestDelegate {
+                                public ui::TableViewDelegate {
  public:
   static constexpr const char* kCellIdentifier = "appcell";
   static constexpr double kRowHeight = 80;
@@ -35,8 +34,9 @@ class AppCenterViewController : public ui::ViewController,
                                                          const ui::IndexPath& indexPath) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The app list's answer (the request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
  private:
   std::vector<std::shared_ptr<VQAdvertiseApp>> apps_;

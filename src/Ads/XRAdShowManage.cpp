@@ -54,14 +54,12 @@ void XRAdShowManage::getAdRemoveInfo() {
   if (auto userId = getUserId()) {
     if (periodRequest_) periodRequest_->cancel();
     periodRequest_ = VQAdRemoveTimeRequest::createWithUserId(*userId);
-    periodRequest_->setDelegate(self);
-    periodRequest_->start();
+    periodRequest_->start(self, &XRAdShowManage::periodCompleted, &XRAdShowManage::periodFailed);
     return;
   }
   if (inviteRequest_) inviteRequest_->cancel();
   inviteRequest_ = VQInviteCodeRequest::create();
-  inviteRequest_->setDelegate(self);
-  inviteRequest_->start();
+  inviteRequest_->start(self, &XRAdShowManage::inviteCodeCompleted, &XRAdShowManage::inviteCodeFailed);
 }
 
 void XRAdShowManage::updateAdRemoveInfo() {
@@ -74,26 +72,22 @@ void XRAdShowManage::updateAdRemoveInfo() {
     getAdRemoveInfo();
 }
 
-void XRAdShowManage::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (request && request == inviteRequest_) {
-    inviteCodeAnswered(*inviteRequest_);
-  } else if (request && request == periodRequest_) {
-    periodAnswered(periodRequest_.get());
-  }
+void XRAdShowManage::inviteCodeCompleted(const std::shared_ptr<JWRequest>&) { inviteCodeAnswered(*inviteRequest_); }
+
+void XRAdShowManage::inviteCodeFailed(const std::shared_ptr<JWRequest>& request) {
+  // Without a code there is no period to ask for; nothing is posted.
+  base::logInfo("ad-free: the invitation code request to " + request->urlString() + " failed (error " +
+                std::to_string(request->errCode()) + ")");
+  inviteRequest_.reset();
+  inviteRetries_ = 0;
 }
 
-void XRAdShowManage::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request && request == inviteRequest_) {
-    // Without a code there is no period to ask for; nothing is posted.
-    base::logInfo("ad-free: the invitation code request to " + request->urlString() + " failed (error " +
-                  std::to_string(request->errCode()) + ")");
-    inviteRequest_.reset();
-    inviteRetries_ = 0;
-  } else if (request && request == periodRequest_) {
-    base::logInfo("ad-free: the period request to " + request->urlString() + " failed (error " +
-                  std::to_string(request->errCode()) + ")");
-    periodAnswered(nullptr);
-  }
+void XRAdShowManage::periodCompleted(const std::shared_ptr<JWRequest>&) { periodAnswered(periodRequest_.get()); }
+
+void XRAdShowManage::periodFailed(const std::shared_ptr<JWRequest>& request) {
+  base::logInfo("ad-free: the period request to " + request->urlString() + " failed (error " +
+                std::to_string(request->errCode()) + ")");
+  periodAnswered(nullptr);
 }
 
 void XRAdShowManage::inviteCodeAnswered(const VQInviteCodeRequest& request) {

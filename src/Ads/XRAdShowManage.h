@@ -16,7 +16,7 @@
 class VQInviteCodeRequest;
 class VQAdRemoveTimeRequest;
 
-class XRAdShowManage : public JWRequestDelegate, public std::enable_shared_from_this<XRAdShowManage> {
+class XRAdShowManage : public std::enable_shared_from_this<XRAdShowManage> {
  public:
   static constexpr const char* kReadingKey = "adshowReading";
   // Invitation-code answers without a usable code that are asked again in a row before the
@@ -28,7 +28,7 @@ class XRAdShowManage : public JWRequestDelegate, public std::enable_shared_from_
   static std::string recordPath();
 
   XRAdShowManage();
-  ~XRAdShowManage() override;
+  ~XRAdShowManage();
 
   // Asks for the period of the stored user id, or first for an invitation code.
   void getAdRemoveInfo();
@@ -50,14 +50,16 @@ class XRAdShowManage : public JWRequestDelegate, public std::enable_shared_from_
   // YES when no record is kept; a record whose period is over is reset to shown first.
   bool shouldShowWithKey(const std::string& key);
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
-
  private:
   enum class Verdict { None, AdFree, NotAdFree };
   void loadRecords();
   void saveRecords() const;
   void refreshReadingRecord();
+  // The answers of the two fetches.
+  void inviteCodeCompleted(const std::shared_ptr<JWRequest>& request);
+  void inviteCodeFailed(const std::shared_ptr<JWRequest>& request);
+  void periodCompleted(const std::shared_ptr<JWRequest>& request);
+  void periodFailed(const std::shared_ptr<JWRequest>& request);
   void inviteCodeAnswered(const VQInviteCodeRequest& request);
   void periodAnswered(const VQAdRemoveTimeRequest* request);
 

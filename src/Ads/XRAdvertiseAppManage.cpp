@@ -56,8 +56,7 @@ XRAdvertiseAppManage::~XRAdvertiseAppManage() {
 void XRAdvertiseAppManage::start() {
   if (request_) request_->cancel();
   request_ = VQAdvertiseAppRequest::create(1, 100, 0);
-  request_->setDelegate(weak_from_this());
-  request_->start();
+  request_->start(weak_from_this(), &XRAdvertiseAppManage::requestCompleted, &XRAdvertiseAppManage::requestFailed);
 }
 
 void XRAdvertiseAppManage::requestShelfAdvertise(std::shared_ptr<VQAdvertiseAppRequest>& held,
@@ -84,8 +83,7 @@ void XRAdvertiseAppManage::openDynamicAd(const std::shared_ptr<ui::ViewControlle
   VQAdvertiseStatisticsRequest::create(ad->appId())->start();
 }
 
-void XRAdvertiseAppManage::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != request_) return;
+void XRAdvertiseAppManage::requestCompleted(const std::shared_ptr<JWRequest>&) {
   apps_.clear();
   for (auto& app : request_->advertiseApps())
     if (app->appId() != VQAdvertiseApp::kOwnAppId) apps_.push_back(std::move(app));
@@ -93,9 +91,7 @@ void XRAdvertiseAppManage::requestCompleted(const std::shared_ptr<JWRequest>& re
   request_.reset();
 }
 
-void XRAdvertiseAppManage::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request && request == request_) request_.reset();
-}
+void XRAdvertiseAppManage::requestFailed(const std::shared_ptr<JWRequest>&) { request_.reset(); }
 
 // ------------------------------------------------------------------------------- click file
 

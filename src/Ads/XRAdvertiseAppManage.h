@@ -19,14 +19,14 @@ namespace ui {
 class ViewController;
 }
 
-class XRAdvertiseAppManage : public JWRequestDelegate, public std::enable_shared_from_this<XRAdvertiseAppManage> {
+class XRAdvertiseAppManage : public std::enable_shared_from_this<XRAdvertiseAppManage> {
  public:
   static XRAdvertiseAppManage& shareManager();
   static void destroy();
   static std::string clickFilePath();
 
   XRAdvertiseAppManage();
-  ~XRAdvertiseAppManage() override;
+  ~XRAdvertiseAppManage();
 
   // Starts the app-list request; the shared instance does this when it is made.
   void start();
@@ -79,8 +79,9 @@ class XRAdvertiseAppManage : public JWRequestDelegate, public std::enable_shared
   int64_t vaquelPercent() const { return vaquelPercent_; }
   int64_t baiduPercent() const { return baiduPercent_; }
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The app list's answer (the request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
  private:
   void loadClicks();

@@ -102,12 +102,10 @@ XRPointsManager::~XRPointsManager() {
 void XRPointsManager::start() {
   if (request_) request_->cancel();
   request_ = VQPointRewardRequest::create();
-  request_->setDelegate(weak_from_this());
-  request_->start();
+  request_->start(weak_from_this(), &XRPointsManager::requestCompleted, nullptr);
 }
 
-void XRPointsManager::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != request_) return;
+void XRPointsManager::requestCompleted(const std::shared_ptr<JWRequest>&) {
   for (const auto& rule : request_->rewards()) {
     const auto points = static_cast<int64_t>(rule->point());
     switch (rule->type()) {

@@ -39,7 +39,7 @@ class VQPointRewardRequest : public VQBaseRequest {
   VQPointRewardRequest();
 };
 
-class XRPointsManager : public JWRequestDelegate, public std::enable_shared_from_this<XRPointsManager> {
+class XRPointsManager : public std::enable_shared_from_this<XRPointsManager> {
  public:
   // A balance file shorter than this holds no balance.
   static constexpr size_t kMinFileSize = 11;
@@ -53,7 +53,7 @@ class XRPointsManager : public JWRequestDelegate, public std::enable_shared_from
   static std::string fileKey();
 
   XRPointsManager();
-  ~XRPointsManager() override;
+  ~XRPointsManager();
   // Starts the rules request; the shared instance does this when it is made.
   void start();
 
@@ -76,8 +76,8 @@ class XRPointsManager : public JWRequestDelegate, public std::enable_shared_from
   int64_t arrived7Point() const { return arrived7Point_; }
   int64_t evaluatePoint() const { return evaluatePoint_; }
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>&) override {}
+  // The answer of the request (sent with it; a failure changes nothing).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
 
  private:
   void loadPoints();

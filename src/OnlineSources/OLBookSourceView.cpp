@@ -153,13 +153,11 @@ void OLBookSourceView::getBookSource() {
   if (bVQOL_) {
     if (vqBookDetailRequest_) vqBookDetailRequest_->cancel();
     vqBookDetailRequest_ = VQOLBookDetailRequest::create(bookId_);
-    vqBookDetailRequest_->setDelegate(self());
-    vqBookDetailRequest_->start();
+    vqBookDetailRequest_->start(self(), &OLBookSourceView::sourceListArrived, &OLBookSourceView::sourceListFailed);
   } else {
     if (sourceRequest_) sourceRequest_->cancel();
     sourceRequest_ = ZSBookSourceListRequest::create(bookId_);
-    sourceRequest_->setDelegate(self());
-    sourceRequest_->start();
+    sourceRequest_->start(self(), &OLBookSourceView::sourceListArrived, &OLBookSourceView::sourceListFailed);
   }
 }
 
@@ -257,14 +255,12 @@ void OLBookSourceView::getBookTocWithSourceId(const std::string& sourceId) {
   if (bVQOL_) {
     if (vqTocRequest_) vqTocRequest_->cancel();
     vqTocRequest_ = VQOLBookTocRequest::create(sourceId);
-    vqTocRequest_->setDelegate(self());
-    vqTocRequest_->start();
+    vqTocRequest_->start(self(), &OLBookSourceView::tocArrived, &OLBookSourceView::tocFailed);
   } else {
     if (tocRequest_) tocRequest_->cancel();
     tocRequest_ = ZSBookTocRequest::create(sourceId);
     if (!tocRequest_) return tocFailed();
-    tocRequest_->setDelegate(self());
-    tocRequest_->start();
+    tocRequest_->start(self(), &OLBookSourceView::tocArrived, &OLBookSourceView::tocFailed);
   }
 }
 
@@ -304,7 +300,6 @@ void OLBookSourceView::getBookChapters() {
       if (!chapter || library.isVQChapterTextExist(chapter.get(), bookId_)) continue;
       auto request = VQOLBookChapterRequest::create(chapter->chapterURL());
       request->setTitle(chapter->chapterName());
-      request->setDelegate(self());
       chapterDownloadQueue_.push_back(request);
     }
   } else if (!bVQOL_ && toc_) {
@@ -313,7 +308,6 @@ void OLBookSourceView::getBookChapters() {
       const auto& chapter = toc_->chapters()[i];
       if (!chapter || library.isChapterTextExistWithBookId(chapter.get(), bookId_)) continue;
       auto request = ZSBookChapterRequest::create(chapter->link());
-      request->setDelegate(self());
       chapterDownloadQueue_.push_back(request);
     }
   }
@@ -322,7 +316,7 @@ void OLBookSourceView::getBookChapters() {
 
 void OLBookSourceView::startChapterDownload() {
   if (!chapterDownloadQueue_.empty()) {
-    chapterDownloadQueue_.front()->start();
+    chapterDownloadQueue_.front()->start(self(), &OLBookSourceView::chapterArrived, &OLBookSourceView::chapterEnded);
     return;
   }
   stopLoadingAnimation();
@@ -347,28 +341,6 @@ void OLBookSourceView::chapterEnded() {
 void OLBookSourceView::endSelectedSource() {
   auto keep = self();  // the delegate usually lets the picker go
   if (auto delegate = delegate_.lock()) delegate->olBookSourceViewSourceDidSelected(*this, selectedSource_);
-}
-
-// --------------------------------------------------------------------------------- answers
-
-void OLBookSourceView::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request) return;
-  if (request == sourceRequest_) return sourceListArrived(request);
-  if (request == tocRequest_) return tocArrived(request);
-  if (std::dynamic_pointer_cast<ZSBookChapterRequest>(request)) return chapterArrived(request);
-  if (std::dynamic_pointer_cast<VQOLBookDetailRequest>(request)) return sourceListArrived(request);
-  if (std::dynamic_pointer_cast<VQOLBookTocRequest>(request)) return tocArrived(request);
-  if (std::dynamic_pointer_cast<VQOLBookChapterRequest>(request)) return chapterArrived(request);
-}
-
-void OLBookSourceView::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!request) return;
-  if (std::dynamic_pointer_cast<ZSBookChapterRequest>(request)) return chapterEnded();
-  if (std::dynamic_pointer_cast<ZSBookSourceListRequest>(request)) return sourceListFailed();
-  if (request == tocRequest_) return tocFailed();
-  if (std::dynamic_pointer_cast<VQOLBookDetailRequest>(request)) return sourceListFailed();
-  if (std::dynamic_pointer_cast<VQOLBookTocRequest>(request)) return tocFailed();
-  if (std::dynamic_pointer_cast<VQOLBookChapterRequest>(request)) return chapterEnded();
 }
 
 void OLBookSourceView::cancelAll() {

@@ -46,10 +46,7 @@ class OLBookSourceViewDelegate {
                                                  const std::shared_ptr<ZSBookSource>& /*source*/) {}
 };
 
-class OLBookSourceView : public ui::View,
-                         public ui::TableViewDataSource,
-                         public ui::TableViewDelegate,
-                         public JWRequestDelegate {
+class OLBookSourceView : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {
  public:
   static constexpr const char* kCellIdentifier = "sourceCell";
   static constexpr const char* kListFailedMessage = "书籍来源列表获取失败，是否重新获取。";
@@ -103,9 +100,6 @@ class OLBookSourceView : public ui::View,
                                                          const ui::IndexPath& indexPath) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
-
  private:
   OLBookSourceView(const gfx::Rect& frame, std::string bookId);
   void build();
@@ -113,6 +107,7 @@ class OLBookSourceView : public ui::View,
   std::shared_ptr<OLBookSourceView> self();
   // The id of a listed source (site id or ZS source id).
   std::string sourceIdAt(size_t index) const;
+  // The answers, each sent with its request: the source list, the table of contents, a chapter.
   void sourceListArrived(const std::shared_ptr<JWRequest>& request);
   void sourceListFailed();
   void tocArrived(const std::shared_ptr<JWRequest>& request);

@@ -282,7 +282,6 @@ void OLBookSwapManager::startSwap() {
     endCurrentJob();
     return;
   }
-  std::weak_ptr<JWRequestDelegate> self = weak_from_this();
   auto& store = JWBookManager::manager();
   if (vq) {
     if (vqChapterRequest_) vqChapterRequest_->cancel();
@@ -295,9 +294,8 @@ void OLBookSwapManager::startSwap() {
     }
     vqChapterRequest_ = VQOLBookChapterRequest::create(chapter->chapterURL());
     vqChapterRequest_->setTitle(chapter->chapterName());
-    vqChapterRequest_->setDelegate(self);
     vqChapterRequest_->setTimeoutSeconds(kRequestTimeout);
-    vqChapterRequest_->start();
+    sendVQChapter();
   } else {
     if (chapterRequest_) chapterRequest_->cancel();
     chapterRequest_.reset();
@@ -308,9 +306,8 @@ void OLBookSwapManager::startSwap() {
       return;
     }
     chapterRequest_ = ZSBookChapterRequest::create(chapter->link());
-    chapterRequest_->setDelegate(self);
     chapterRequest_->setTimeoutSeconds(kRequestTimeout);
-    chapterRequest_->start();
+    sendChapter();
   }
 }
 
@@ -361,42 +358,56 @@ void OLBookSwapManager::advance() {
   startSwap();
 }
 
-void OLBookSwapManager::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || curSwapBookId_.empty()) return;
-  if (chapterRequest_ && request == chapterRequest_) {
-    if (auto text = chapterRequest_->chapterText()) {
-      JWBookManager::manager().saveOnlineBookTextWithbookId(text, curSwapBookId_);
-      notifiProgress();
-    } else {
-      // The service had no text for the chapter: skipped, and counted as not cached.
-      firstFailedIndex_.try_emplace(curSwapBookId_, curSwapIndex_);
-      ++failedChapters_[curSwapBookId_];
-    }
-  } else if (vqChapterRequest_ && request == vqChapterRequest_) {
-    JWBookManager::manager().saveVQOnlineBookText(vqChapterRequest_->chapterText(), curSwapBookId_);
+void OLBookSwapManager::sendChapter() {
+  chapterRequest_->start(weak_from_this(), &OLBookSwapManager::chapterCompleted, &OLBookSwapManager::chapterFailed);
+}
+
+void OLBookSwapManager::sendVQChapter() {
+  vqChapterRequest_->start(weak_from_this(), &OLBookSwapManager::vqChapterCompleted,
+                           &OLBookSwapManager::vqChapterFailed);
+}
+
+void OLBookSwapManager::chapterCompleted(const std::shared_ptr<JWRequest>&) {
+  if (curSwapBookId_.empty()) return;
+  if (auto text = chapterRequest_->chapterText()) {
+    JWBookManager::manager().saveOnlineBookTextWithbookId(text, curSwapBookId_);
     notifiProgress();
   } else {
-    return;
+    // The service had no text for the chapter: skipped, and counted as not cached.
+    firstFailedIndex_.try_emplace(curSwapBookId_, curSwapIndex_);
+    ++failedChapters_[curSwapBookId_];
   }
   advance();
 }
 
-void OLBookSwapManager::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!request || curSwapBookId_.empty()) return;
-  const bool ours =
-      (chapterRequest_ && request == chapterRequest_) || (vqChapterRequest_ && request == vqChapterRequest_);
-  if (!ours) return;
+void OLBookSwapManager::vqChapterCompleted(const std::shared_ptr<JWRequest>&) {
+  if (curSwapBookId_.empty()) return;
+  JWBookManager::manager().saveVQOnlineBookText(vqChapterRequest_->chapterText(), curSwapBookId_);
+  notifiProgress();
+  advance();
+}
+
+void OLBookSwapManager::chapterFailed(const std::shared_ptr<JWRequest>& request) {
+  if (curSwapBookId_.empty() || !retryChapter(*request)) return;
+  sendChapter();
+}
+
+void OLBookSwapManager::vqChapterFailed(const std::shared_ptr<JWRequest>& request) {
+  if (curSwapBookId_.empty() || !retryChapter(*request)) return;
+  sendVQChapter();
+}
+
+bool OLBookSwapManager::retryChapter(JWRequest& request) {
   if (failedCount_ < kMaxRetries) {
     ++failedCount_;
     // Withdrawn first so the sender takes it again; a new attempt starts with an empty answer.
-    request->cancel();
-    request->setDelegate(weak_from_this());
-    request->start();
-    return;
+    request.cancel();
+    return true;
   }
   firstFailedIndex_.try_emplace(curSwapBookId_, curSwapIndex_);
   ++failedChapters_[curSwapBookId_];
   advance();
+  return false;
 }
 
 // ------------------------------------------------------------------ moving between jobs

@@ -55,7 +55,7 @@ class OLBookSwapStatus {
   int64_t getCurSwapNum() const { return swapCurIndex - swapIndex; }
 };
 
-class OLBookSwapManager : public JWRequestDelegate, public std::enable_shared_from_this<OLBookSwapManager> {
+class OLBookSwapManager : public std::enable_shared_from_this<OLBookSwapManager> {
  public:
   static constexpr const char* kAskMessage = "有书籍在缓存队列里需要缓存，现在立刻缓存吗，这会消耗你的流量？";
   static constexpr const char* kDoneMessageFormat = "<%@>已经缓存完了";
@@ -70,7 +70,7 @@ class OLBookSwapManager : public JWRequestDelegate, public std::enable_shared_fr
   static std::string recordPath();
 
   OLBookSwapManager();
-  ~OLBookSwapManager() override;
+  ~OLBookSwapManager();
 
   // NO when the book already has a job; otherwise the job downloads at once when the queue
   // is idle, else it waits.
@@ -117,9 +117,6 @@ class OLBookSwapManager : public JWRequestDelegate, public std::enable_shared_fr
   // Book ids of the wait queue, head first.
   std::vector<std::string> waitingBookIds() const;
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
-
  private:
   struct Toc {
     bool vq = false;
@@ -138,6 +135,16 @@ class OLBookSwapManager : public JWRequestDelegate, public std::enable_shared_fr
   void startSwap();
   void endCurrentJob();
   void advance();
+  // The chapter requests, each sent with the pair of its answer.
+  void sendChapter();
+  void sendVQChapter();
+  void chapterCompleted(const std::shared_ptr<JWRequest>& request);
+  void chapterFailed(const std::shared_ptr<JWRequest>& request);
+  void vqChapterCompleted(const std::shared_ptr<JWRequest>& request);
+  void vqChapterFailed(const std::shared_ptr<JWRequest>& request);
+  // After a failed chapter: true when it is to be asked again (withdrawn now), else the chapter
+  // is counted as not cached and the job moves on.
+  bool retryChapter(JWRequest& request);
   void swapNext();
   void later(void (OLBookSwapManager::*step)());
   // Queues swapNext for a later turn, unless a job has become current by then.

@@ -187,8 +187,7 @@ void OLOnlineParser::startFetch(const std::string& link, const std::string& name
     endCurrentFetch();
     return;
   }
-  request->setDelegate(std::weak_ptr<JWRequestDelegate>(shared_from_this()));
-  request->start();
+  request->start(shared_from_this(), &OLOnlineParser::requestCompleted, &OLOnlineParser::requestFailed);
 }
 
 void OLOnlineParser::endCurrentFetch() {
@@ -211,15 +210,11 @@ void OLOnlineParser::abandonFetch(uint64_t ticket) {
 }
 
 void OLOnlineParser::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != chapterRequest_) return;
   storeAnswer(*request, fetchBookId_);
   endCurrentFetch();
 }
 
-void OLOnlineParser::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != chapterRequest_) return;
-  endCurrentFetch();
-}
+void OLOnlineParser::requestFailed(const std::shared_ptr<JWRequest>&) { endCurrentFetch(); }
 
 void OLOnlineParser::teardown() {
   if (chapterRequest_) chapterRequest_->cancel();

@@ -36,9 +36,7 @@
 #include "ReadCore/Parsers/JWOnlineBookParser.h"
 #include "Utilites/Network/JWRequest.h"
 
-class OLOnlineParser : public JWOnlineBookParser,
-                       public JWRequestDelegate,
-                       public std::enable_shared_from_this<OLOnlineParser> {
+class OLOnlineParser : public JWOnlineBookParser, public std::enable_shared_from_this<OLOnlineParser> {
  public:
   using Chapters = std::vector<std::shared_ptr<const JWOnlineChapter>>;
 
@@ -79,8 +77,9 @@ class OLOnlineParser : public JWOnlineBookParser,
   // ---- Main thread.
   // Sends the chapter request for a link for the bound book (cancelling the current one).
   void readChapterWithLink(const std::string& link);
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The chapter request's answer (each chapter request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
   // Unbinds the parser, cancels the current chapter request and every request of
   // bookTextRequestQueue(), and wakes every waiting reader.
   void resetParser();

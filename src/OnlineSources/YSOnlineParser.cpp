@@ -288,7 +288,7 @@ void YSOnlineParser::swapChapterTextFromSort(int64_t first, int64_t last) {
     last = std::min<int64_t>(last, static_cast<int64_t>(entries.size()) - 1);
     const std::string esid = YSESIDManager::shareManager().esid();
     auto& library = JWBookManager::manager();
-    std::weak_ptr<JWRequestDelegate> delegate = shared_from_this();
+    std::weak_ptr<YSOnlineParser> self = shared_from_this();
     for (int64_t i = first; i <= last; ++i) {
       const auto& entry = entries[static_cast<size_t>(i)];
       if (!entry) continue;
@@ -301,8 +301,7 @@ void YSOnlineParser::swapChapterTextFromSort(int64_t first, int64_t last) {
       std::optional<std::string> address;
       if (!entry->chapterUrl().empty()) address = entry->chapterUrl();
       auto request = YSBookTextRequest::create(bound->gid(), bound->nid(), esid, entry->sort(), address);
-      request->setDelegate(delegate);
-      request->start();
+      request->start(self, &YSOnlineParser::pendingTextCompleted, &YSOnlineParser::pendingTextFailed);
       // Tracked even when another pending request asks for the same chapter: every request
       // started must be cancellable.
       downLoadRequestQueue_.push_back(request);
@@ -353,8 +352,7 @@ void YSOnlineParser::readChapterText(int64_t sort) {
   if (!bound) return;
   textRequest_ =
       YSBookTextRequest::create(bound->gid(), bound->nid(), YSESIDManager::shareManager().esid(), sort, std::nullopt);
-  textRequest_->setDelegate(std::weak_ptr<JWRequestDelegate>(shared_from_this()));
-  textRequest_->start();
+  textRequest_->start(shared_from_this(), &YSOnlineParser::textCompleted, &YSOnlineParser::drainCheck);
 }
 
 void YSOnlineParser::requestChapter(int64_t pageNum) {
@@ -364,8 +362,8 @@ void YSOnlineParser::requestChapter(int64_t pageNum) {
   if (!bound) return;
   chapterRequest_ = YSBookContentsRequest::create(bound->nid(), pageNum, YSESIDManager::shareManager().esid());
   chapterRequestNid_ = nidOf(*bound);
-  chapterRequest_->setDelegate(std::weak_ptr<JWRequestDelegate>(shared_from_this()));
-  chapterRequest_->start();
+  // A failed page is not asked again here.
+  chapterRequest_->start(shared_from_this(), &YSOnlineParser::chapterListCompleted, nullptr);
 }
 
 bool YSOnlineParser::removePending(const JWRequest* request) {
@@ -391,29 +389,28 @@ void YSOnlineParser::drainCheck() {
   if (announce) base::NotificationCenter::defaultCenter().post(notify::kYSDownloadingFinished);
 }
 
-void YSOnlineParser::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request) return;
-  if (chapterRequest_ && request == chapterRequest_) {
-    if (auto page = chapterRequest_->chapterList()) {
-      JWBookManager::manager().saveOnlineBookChapterListWithNid(*page, chapterRequestNid_);
-      downloadCompleted();
-    }
-    return;
+void YSOnlineParser::chapterListCompleted(const std::shared_ptr<JWRequest>&) {
+  if (auto page = chapterRequest_->chapterList()) {
+    JWBookManager::manager().saveOnlineBookChapterListWithNid(*page, chapterRequestNid_);
+    downloadCompleted();
   }
-  auto textRequest = std::dynamic_pointer_cast<YSBookTextRequest>(request);
-  if (!textRequest) return;
-  const bool pending = removePending(request.get());
-  if (!pending && request != textRequest_) return;
+}
+
+void YSOnlineParser::textCompleted(const std::shared_ptr<JWRequest>& request) {
+  const auto& textRequest = static_cast<const YSBookTextRequest&>(*request);
   // Stored under the book the request was made for, whatever is bound now.
-  if (auto text = textRequest->bookText())
-    JWBookManager::manager().saveOnlineBookTextWithNid(text, static_cast<int64_t>(textRequest->nid()));
+  if (auto text = textRequest.bookText())
+    JWBookManager::manager().saveOnlineBookTextWithNid(text, static_cast<int64_t>(textRequest.nid()));
   drainCheck();
 }
 
-void YSOnlineParser::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request == chapterRequest_) return;
-  const bool pending = removePending(request.get());
-  if (!pending && request != textRequest_) return;
+void YSOnlineParser::pendingTextCompleted(const std::shared_ptr<JWRequest>& request) {
+  removePending(request.get());
+  textCompleted(request);
+}
+
+void YSOnlineParser::pendingTextFailed(const std::shared_ptr<JWRequest>& request) {
+  removePending(request.get());
   drainCheck();
 }
 

@@ -45,9 +45,7 @@ class XRBook;
 class YSBookContentsRequest;
 class YSBookTextRequest;
 
-class YSOnlineParser : public JWOnlineBookParser,
-                       public JWRequestDelegate,
-                       public std::enable_shared_from_this<YSOnlineParser> {
+class YSOnlineParser : public JWOnlineBookParser, public std::enable_shared_from_this<YSOnlineParser> {
  public:
   // How long a read waits for its downloads by default.
   static constexpr double kDefaultWaitLimitSeconds = 120;
@@ -122,8 +120,6 @@ class YSOnlineParser : public JWOnlineBookParser,
   // Unbinds: every request cancelled, a waiting read woken, the bound list and learned bound
   // dropped.
   void resetParser();
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
   // Run after a chapter-list page has been stored.
   virtual void downloadCompleted() {}
   // The chapter requests that have not ended.
@@ -141,6 +137,12 @@ class YSOnlineParser : public JWOnlineBookParser,
   void drainCheck();
   // Removes one request from the pending queue; false when it was not there.
   bool removePending(const JWRequest* request);
+  // The answers of a page of the chapter list, of the text read now (whose failure only checks
+  // the queue) and of a text fetched ahead, which leaves the pending queue either way.
+  void chapterListCompleted(const std::shared_ptr<JWRequest>& request);
+  void textCompleted(const std::shared_ptr<JWRequest>& request);
+  void pendingTextCompleted(const std::shared_ptr<JWRequest>& request);
+  void pendingTextFailed(const std::shared_ptr<JWRequest>& request);
   static std::shared_ptr<YSBookChapterList> loadList(int64_t nid);
   static std::string filterWebString(const std::string& text);
 

@@ -496,8 +496,7 @@ void AppDelegate::loadScreenAd() {
 void AppDelegate::getVQScreenAd() {
   if (screenAdRequest_) screenAdRequest_->cancel();
   screenAdRequest_ = VQAdvertiseAppRequest::create(1, 100, kScreenAdType);
-  screenAdRequest_->setDelegate(weak_from_this());
-  screenAdRequest_->start();
+  screenAdRequest_->start(weak_from_this(), &AppDelegate::requestCompleted, &AppDelegate::requestFailed);
 }
 
 void AppDelegate::initScreenAd() {
@@ -514,8 +513,7 @@ std::shared_ptr<ui::ViewController> AppDelegate::presentingController() const {
   return root;
 }
 
-void AppDelegate::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != screenAdRequest_) return;
+void AppDelegate::requestCompleted(const std::shared_ptr<JWRequest>&) {
   auto apps = screenAdRequest_->advertiseApps();
   if (!apps.empty()) {
     auto over = presentingController();
@@ -530,7 +528,6 @@ void AppDelegate::requestCompleted(const std::shared_ptr<JWRequest>& request) {
 }
 
 void AppDelegate::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != screenAdRequest_) return;
   base::logInfo("screen ad: the request to " + request->urlString() + " failed (error " +
                 std::to_string(request->errCode()) + ")");
   screenAdRequest_.reset();

@@ -33,7 +33,6 @@ class VQAdvertiseAppRequest;
 
 class AppDelegate : public ui::ApplicationDelegate,
                     public TutoriaViewControllerDelegate,
-                    public JWRequestDelegate,
                     public VQScreenAdViewDelegate,
                     public AppServices,
                     public std::enable_shared_from_this<AppDelegate> {
@@ -111,8 +110,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   const std::shared_ptr<VQScreenAdView>& screenAdView() const { return screenAdView_; }
   bool bAdremoveInfoGot() const { return bAdremoveInfoGot_; }
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The splash ad's answer (the request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
   void vqScreenAdViewDidPresented(VQScreenAdView& view) override;
   void vqScreenAdViewDidDismissed(VQScreenAdView& view) override;
   void vqScreenAdViewDidAdClicked(VQScreenAdView& view, const std::shared_ptr<VQAdvertiseApp>& app) override;

@@ -165,12 +165,11 @@ void HVZSettingVC::userGuideAction() {
     request_.reset();
   }
   request_ = VQAdvertiseAppRequest::create(1, 100, kHelpAdType);
-  request_->setDelegate(std::static_pointer_cast<HVZSettingVC>(sharedController()));
-  request_->start();
+  request_->start(std::static_pointer_cast<HVZSettingVC>(sharedController()), &HVZSettingVC::requestCompleted,
+                  &HVZSettingVC::requestFailed);
 }
 
-void HVZSettingVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != request_) return;
+void HVZSettingVC::requestCompleted(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
   if (!request_->answeredObject()) {
     showHelpFailed();
@@ -184,8 +183,7 @@ void HVZSettingVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
   push(page);
 }
 
-void HVZSettingVC::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != request_) return;
+void HVZSettingVC::requestFailed(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
   showHelpFailed();
 }

@@ -19,10 +19,7 @@ class Switch;
 class HVZSettingView;
 class VQAdvertiseAppRequest;
 
-class HVZSettingVC : public ui::ViewController,
-                     public ui::TableViewDataSource,
-                     public ui::TableViewDelegate,
-                     public JWRequestDelegate {
+class HVZSettingVC : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
  public:
   // The rows, by item number.
   enum Item : int {
@@ -62,8 +59,9 @@ class HVZSettingVC : public ui::ViewController,
   std::optional<double> tableViewHeightForFooterInSection(ui::TableView& tableView, int section) override;
 
   // --- the help link ---
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The help link's answer (the request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
   const std::shared_ptr<VQAdvertiseAppRequest>& helpRequest() const { return request_; }
 
   // --- row actions ---

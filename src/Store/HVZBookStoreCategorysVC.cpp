@@ -111,20 +111,18 @@ void HVZBookStoreCategorysVC::viewWillAppear(bool) {
 void HVZBookStoreCategorysVC::requestCategory() {
   if (vqCategoryRequest_) vqCategoryRequest_->cancel();
   vqCategoryRequest_ = VQOLCategoryRequest::create(0);
-  vqCategoryRequest_->setDelegate(std::static_pointer_cast<HVZBookStoreCategorysVC>(sharedController()));
-  vqCategoryRequest_->start();
+  vqCategoryRequest_->start(std::static_pointer_cast<HVZBookStoreCategorysVC>(sharedController()),
+                            &HVZBookStoreCategorysVC::requestCompleted, &HVZBookStoreCategorysVC::requestFailed);
 }
 
-void HVZBookStoreCategorysVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!vqCategoryRequest_ || request.get() != vqCategoryRequest_.get()) return;
+void HVZBookStoreCategorysVC::requestCompleted(const std::shared_ptr<JWRequest>&) {
   if (auto categories = vqCategoryRequest_->categories()) {
     for (auto& category : *categories) dataArr_.push_back(std::move(category));
   }
   if (auto v = categorysView()) v->reloadData();
 }
 
-void HVZBookStoreCategorysVC::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!vqCategoryRequest_ || request.get() != vqCategoryRequest_.get()) return;
+void HVZBookStoreCategorysVC::requestFailed(const std::shared_ptr<JWRequest>&) {
   auto alert = std::make_shared<ui::AlertView>("Pelmaro", "获取分类失败，请检查网络设置",
                                                base::Bundle::localizedString("OK"), std::vector<std::string>{});
   alert->show();

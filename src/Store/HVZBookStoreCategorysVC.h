@@ -65,7 +65,6 @@ class HVZBookStoreCategorysView : public ui::View {
 class HVZBookStoreCategorysVC : public ui::ViewController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate,
-                                public JWRequestDelegate,
                                 public HZVBookStoreCategoryCellDelegate {
  public:
   ~HVZBookStoreCategorysVC() override;
@@ -84,8 +83,9 @@ class HVZBookStoreCategorysVC : public ui::ViewController,
   void requestCategory();
   void categoryBtnClick(const std::string& name) override;
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The request's answer (it is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
   int numberOfSectionsInTableView(ui::TableView& tableView) override;
   int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;

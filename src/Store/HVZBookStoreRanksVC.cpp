@@ -147,8 +147,8 @@ void HVZBookStoreRanksVC::viewWillAppear(bool) {
 void HVZBookStoreRanksVC::loadData() {
   if (vqRankListRequest_) vqRankListRequest_->cancel();
   vqRankListRequest_ = VQOLZSRankGenderRequest::create();
-  vqRankListRequest_->setDelegate(std::static_pointer_cast<HVZBookStoreRanksVC>(sharedController()));
-  vqRankListRequest_->start();
+  vqRankListRequest_->start(std::static_pointer_cast<HVZBookStoreRanksVC>(sharedController()),
+                            &HVZBookStoreRanksVC::requestCompleted, &HVZBookStoreRanksVC::requestFailed);
 }
 
 void HVZBookStoreRanksVC::showRanksList() {
@@ -160,8 +160,7 @@ void HVZBookStoreRanksVC::endLoading() {
   if (auto v = ranksView()) v->finishRefreshTableViewData();
 }
 
-void HVZBookStoreRanksVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!vqRankListRequest_ || request.get() != vqRankListRequest_.get()) return;
+void HVZBookStoreRanksVC::requestCompleted(const std::shared_ptr<JWRequest>&) {
   auto rankGroups = vqRankListRequest_->rankGroups();
   if (!rankGroups) {
     // Nothing usable: the groups shown stay, and the pull-down area stops spinning.
@@ -206,8 +205,7 @@ void HVZBookStoreRanksVC::requestCompleted(const std::shared_ptr<JWRequest>& req
   if (auto v = ranksView()) v->reloadData();
 }
 
-void HVZBookStoreRanksVC::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!vqRankListRequest_ || request.get() != vqRankListRequest_.get()) return;
+void HVZBookStoreRanksVC::requestFailed(const std::shared_ptr<JWRequest>&) {
   auto alert = std::make_shared<ui::AlertView>("Pelmaro", "网络连接失败，请检查网络设置",
                                                base::Bundle::localizedString("OK"), std::vector<std::string>{});
   alert->show();

@@ -89,7 +89,6 @@ class HVZBookStoreRanksVC : public ui::ViewController,
                             public ui::TableViewDataSource,
                             public ui::TableViewDelegate,
                             public HZVBookStoreRanksCellDelegate,
-                            public JWRequestDelegate,
                             public RefreshTableDelegate {
  public:
   ~HVZBookStoreRanksVC() override;
@@ -109,8 +108,9 @@ class HVZBookStoreRanksVC : public ui::ViewController,
   void loadData();
   void showRanksList() override;
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The request's answer (it is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
   int numberOfSectionsInTableView(ui::TableView& tableView) override;
   int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;

@@ -180,8 +180,7 @@ void HVZBookStoreSearchVC::doBack() {
 void HVZBookStoreSearchVC::getHotKeys() {
   if (hotRequest_) hotRequest_->cancel();
   hotRequest_ = VQOLHotKeysRequest::create();
-  hotRequest_->setDelegate(self());
-  hotRequest_->start();
+  hotRequest_->start(self(), &HVZBookStoreSearchVC::hotKeysCompleted, &HVZBookStoreSearchVC::requestFailed);
   JWAnimationView::animationWithMessage(std::nullopt, *view(), false, false, 0);
 }
 
@@ -202,8 +201,7 @@ bool HVZBookStoreSearchVC::textFieldShouldReturn(ui::TextField& field) {
 void HVZBookStoreSearchVC::showSuggestList(const std::string& text) {
   if (suggestRequest_) suggestRequest_->cancel();
   suggestRequest_ = VQOLSuggestListRequest::create(text, 0);
-  suggestRequest_->setDelegate(self());
-  suggestRequest_->start();
+  suggestRequest_->start(self(), &HVZBookStoreSearchVC::suggestCompleted, &HVZBookStoreSearchVC::requestFailed);
 }
 
 void HVZBookStoreSearchVC::showResultTableView() {
@@ -238,35 +236,34 @@ void HVZBookStoreSearchVC::doSearch(const std::string& text) {
   if (searchRequest_) searchRequest_->cancel();
   searchRequest_ = VQOLSearchRequest::create(text, 0, true);
   searchRequest_->setPSize(100);
-  searchRequest_->setDelegate(self());
-  searchRequest_->start();
+  searchRequest_->start(self(), &HVZBookStoreSearchVC::searchCompleted, &HVZBookStoreSearchVC::requestFailed);
 }
 
-void HVZBookStoreSearchVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
+void HVZBookStoreSearchVC::hotKeysCompleted(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
-  if (hotRequest_ && request.get() == hotRequest_.get()) {
-    auto keys = hotRequest_->keywords();
-    if (!keys) return;
-    hotKeys_ = std::move(keys);
-    if (auto v = searchView()) v->reloadData();
-    return;
-  }
-  if (suggestRequest_ && request.get() == suggestRequest_.get()) {
-    showResultTableView();
-    auto words = suggestRequest_->suggestions();
-    if (!words) return;
-    suggestList_ = std::move(words);
-    if (suggestTable_ && suggestTable_->superview()) suggestTable_->reloadData();
-    return;
-  }
-  if (searchRequest_ && request.get() == searchRequest_.get()) {
-    auto books = searchRequest_->books();
-    if (!books) return;
-    auto list = std::make_shared<HVZSearchListVC>();
-    list->setBookArray(std::move(*books));
-    list->setNavTitle(base::Bundle::localizedString("Search result"));
-    if (auto nav = navigationController()) nav->pushViewController(list, true);
-  }
+  auto keys = hotRequest_->keywords();
+  if (!keys) return;
+  hotKeys_ = std::move(keys);
+  if (auto v = searchView()) v->reloadData();
+}
+
+void HVZBookStoreSearchVC::suggestCompleted(const std::shared_ptr<JWRequest>&) {
+  JWAnimationView::stopAnimation();
+  showResultTableView();
+  auto words = suggestRequest_->suggestions();
+  if (!words) return;
+  suggestList_ = std::move(words);
+  if (suggestTable_ && suggestTable_->superview()) suggestTable_->reloadData();
+}
+
+void HVZBookStoreSearchVC::searchCompleted(const std::shared_ptr<JWRequest>&) {
+  JWAnimationView::stopAnimation();
+  auto books = searchRequest_->books();
+  if (!books) return;
+  auto list = std::make_shared<HVZSearchListVC>();
+  list->setBookArray(std::move(*books));
+  list->setNavTitle(base::Bundle::localizedString("Search result"));
+  if (auto nav = navigationController()) nav->pushViewController(list, true);
 }
 
 void HVZBookStoreSearchVC::requestFailed(const std::shared_ptr<JWRequest>&) { JWAnimationView::stopAnimation(); }

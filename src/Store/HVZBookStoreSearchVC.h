@@ -65,7 +65,6 @@ class HVZBookStoreSearchVC : public ui::ViewController,
                              public ui::TableViewDataSource,
                              public ui::TableViewDelegate,
                              public ui::TextFieldDelegate,
-                             public JWRequestDelegate,
                              public HVZBookStoreSearchCellDelegate {
  public:
   static constexpr const char* kResultCellIdentifier = "ResultListCellIdentifier";
@@ -91,8 +90,11 @@ class HVZBookStoreSearchVC : public ui::ViewController,
   const std::shared_ptr<VQOLSuggestListRequest>& suggestRequest() const { return suggestRequest_; }
   std::shared_ptr<HVZBookStoreSearchView> searchView();
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The answers of the hot keys, the suggestions and the search; any failure ends in requestFailed.
+  void hotKeysCompleted(const std::shared_ptr<JWRequest>& request);
+  void suggestCompleted(const std::shared_ptr<JWRequest>& request);
+  void searchCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
   int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,

@@ -100,17 +100,15 @@ void HVZSearchListVC::loadmoreData() {
     if (auto nav = nav_.lock()) JWAnimationView::animationWithMessage(std::nullopt, *nav->view(), true, false, 0);
     if (vqRankRequest_) vqRankRequest_->cancel();
     vqRankRequest_ = VQOLZSRankBookListRequest::create(rankId_);
-    vqRankRequest_->setDelegate(self());
-    vqRankRequest_->start();
+    vqRankRequest_->start(self(), &HVZSearchListVC::requestCompleted, &HVZSearchListVC::requestFailed);
     return;
   }
   if (listView_) listView_->reloadData();
   loadNativeAd();
 }
 
-void HVZSearchListVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
+void HVZSearchListVC::requestCompleted(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
-  if (!vqRankRequest_ || request.get() != vqRankRequest_.get()) return;
   auto rank = vqRankRequest_->ranking();
   if (!rank) return;
   bookArray_ = rank->books().value_or(std::vector<std::shared_ptr<ZSBook>>{});

@@ -23,8 +23,7 @@ class VQOLZSRankBookListRequest;
 class HVZSearchListVC : public ui::ViewController,
                         public ui::TableViewDataSource,
                         public ui::TableViewDelegate,
-                        public VQAdDelegate,
-                        public JWRequestDelegate {
+                        public VQAdDelegate {
  public:
   static constexpr const char* kCellIdentifier = "hvzSearchListCellIdentifier";
   static std::shared_ptr<HVZSearchListVC> initWithRankId(const std::string& rankId);
@@ -51,8 +50,9 @@ class HVZSearchListVC : public ui::ViewController,
   void prepareNativeAd();
   void vqAdClicked();
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The request's answer (it is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
   bool shouldRetryRequest(const std::shared_ptr<JWRequest>&) { return true; }
   void retryRequest(const std::shared_ptr<JWRequest>&) { loadmoreData(); }
   void doNotRetryRequest(const std::shared_ptr<JWRequest>&) {}

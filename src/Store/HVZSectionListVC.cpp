@@ -84,8 +84,7 @@ void HVZSectionListVC::loadmoreData() {
     if (vqSearchRequest_) vqSearchRequest_->cancel();
     vqSearchRequest_ = VQOLSearchRequest::create(category_, 0);
     vqSearchRequest_->setPage(pageIndex_);
-    vqSearchRequest_->setDelegate(self);
-    vqSearchRequest_->start();
+    vqSearchRequest_->start(self, &HVZSectionListVC::searchCompleted, &HVZSectionListVC::requestFailed);
     return;
   }
   if (vqRankRequest_) vqRankRequest_->cancel();
@@ -98,8 +97,7 @@ void HVZSectionListVC::loadmoreData() {
     if (auto t = tableView()) t->reloadData();
     return;
   }
-  vqRankRequest_->setDelegate(self);
-  vqRankRequest_->start();
+  vqRankRequest_->start(self, &HVZSectionListVC::rankCompleted, &HVZSectionListVC::requestFailed);
 }
 
 void HVZSectionListVC::refreshData() {
@@ -139,31 +137,29 @@ void HVZSectionListVC::endIgnoredAnswer() {
   stopLoadmoreCell();
 }
 
-void HVZSectionListVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (vqSearchRequest_ && request.get() == vqSearchRequest_.get()) {
-    if (!vqSearchRequest_->answeredObject()) return endIgnoredAnswer();
-    setIsEnd(!vqSearchRequest_->hasNext());
-    auto books = vqSearchRequest_->books();
-    if (books && !books->empty()) {
-      for (auto& book : *books) dataArray().push_back(std::move(book));
-      ++pageIndex_;
-    } else {
-      setIsEnd(true);
-    }
-    addNativeAdToDataArray();
-    if (auto t = tableView()) t->reloadData();
-    finishLoadmoreTableViewData();
-    finishRefreshTableViewData();
-    return;
-  }
-  if (vqRankRequest_ && request.get() == vqRankRequest_.get()) {
-    auto rank = vqRankRequest_->ranking();
-    if (!rank) return endIgnoredAnswer();
-    dataArray() = rank->books().value_or(std::vector<std::shared_ptr<ZSBook>>{});
-    addNativeAdToDataArray();
+void HVZSectionListVC::searchCompleted(const std::shared_ptr<JWRequest>&) {
+  if (!vqSearchRequest_->answeredObject()) return endIgnoredAnswer();
+  setIsEnd(!vqSearchRequest_->hasNext());
+  auto books = vqSearchRequest_->books();
+  if (books && !books->empty()) {
+    for (auto& book : *books) dataArray().push_back(std::move(book));
+    ++pageIndex_;
+  } else {
     setIsEnd(true);
-    if (auto t = tableView()) t->reloadData();
-    finishLoadmoreTableViewData();
-    finishRefreshTableViewData();
   }
+  addNativeAdToDataArray();
+  if (auto t = tableView()) t->reloadData();
+  finishLoadmoreTableViewData();
+  finishRefreshTableViewData();
+}
+
+void HVZSectionListVC::rankCompleted(const std::shared_ptr<JWRequest>&) {
+  auto rank = vqRankRequest_->ranking();
+  if (!rank) return endIgnoredAnswer();
+  dataArray() = rank->books().value_or(std::vector<std::shared_ptr<ZSBook>>{});
+  addNativeAdToDataArray();
+  setIsEnd(true);
+  if (auto t = tableView()) t->reloadData();
+  finishLoadmoreTableViewData();
+  finishRefreshTableViewData();
 }

@@ -40,7 +40,10 @@ class HVZSectionListVC : public XRBookStoreBaseViewController {
                                                             const ui::IndexPath& indexPath) override;
   double dataCellHeight(const ui::IndexPath& indexPath) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
+  // The answers of a page of the category search and of the ranking (failures end in
+  // requestFailed).
+  void searchCompleted(const std::shared_ptr<JWRequest>& request);
+  void rankCompleted(const std::shared_ptr<JWRequest>& request);
   void retryRequest(const std::shared_ptr<JWRequest>& request) override;
 
  private:

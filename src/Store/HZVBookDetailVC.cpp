@@ -395,33 +395,30 @@ void HZVBookDetailVC::beginGetBookDetail() {
     JWAnimationView::animationWithMessage(std::nullopt, *nav->view(), true, false, 0);
   if (detailRequest_) detailRequest_->cancel();
   detailRequest_ = VQOLBookDetailRequest::create(bookId_);
-  detailRequest_->setDelegate(self());
-  detailRequest_->start();
+  detailRequest_->start(self(), &HZVBookDetailVC::detailCompleted, &HZVBookDetailVC::requestFailed);
   refreshHotBookRecommend();
 }
 
 void HZVBookDetailVC::refreshHotBookRecommend() {
   if (hotRequest_) hotRequest_->cancel();
   hotRequest_ = HZVBookDetailHotBookRequest::create(bookId_);
-  hotRequest_->setDelegate(self());
-  hotRequest_->start();
+  hotRequest_->start(self(), &HZVBookDetailVC::hotBooksCompleted, &HZVBookDetailVC::requestFailed);
 }
 
-void HZVBookDetailVC::requestCompleted(const std::shared_ptr<JWRequest>& request) {
+void HZVBookDetailVC::detailCompleted(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
-  if (detailRequest_ && request.get() == detailRequest_.get()) {
-    if (auto detail = detailRequest_->detail()) {
-      bookDetail_ = std::move(detail);
-      if (auto v = detailView()) v->reloadData();
-    }
-    return;
-  }
-  if (hotRequest_ && request.get() == hotRequest_.get()) {
-    auto books = hotRequest_->hotBooks();
-    if (!books) return;
-    hotBooks_ = std::move(*books);
+  if (auto detail = detailRequest_->detail()) {
+    bookDetail_ = std::move(detail);
     if (auto v = detailView()) v->reloadData();
   }
+}
+
+void HZVBookDetailVC::hotBooksCompleted(const std::shared_ptr<JWRequest>&) {
+  JWAnimationView::stopAnimation();
+  auto books = hotRequest_->hotBooks();
+  if (!books) return;
+  hotBooks_ = std::move(*books);
+  if (auto v = detailView()) v->reloadData();
 }
 
 void HZVBookDetailVC::requestFailed(const std::shared_ptr<JWRequest>&) { JWAnimationView::stopAnimation(); }

@@ -157,7 +157,6 @@ class HZVBookDetailView : public ui::View {
 class HZVBookDetailVC : public ui::ViewController,
                         public ui::TableViewDataSource,
                         public ui::TableViewDelegate,
-                        public JWRequestDelegate,
                         public JoinBookToShelfDelegate,
                         public HZVBookDetailRecommendCellDelegate {
  public:
@@ -199,8 +198,10 @@ class HZVBookDetailVC : public ui::ViewController,
   // The application's page in the system store (configuration).
   static std::string reviewURL();
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The answers of the detail and of the hot books; either failure ends in requestFailed.
+  void detailCompleted(const std::shared_ptr<JWRequest>& request);
+  void hotBooksCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
   int numberOfSectionsInTableView(ui::TableView&) override { return 2; }
   int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 1; }

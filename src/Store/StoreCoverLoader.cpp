@@ -21,8 +21,7 @@ bool StoreCoverLoader::load(const std::string& url) {
   }
   cancel();
   request_ = VQImageDownloadRequest::create(url);
-  request_->setDelegate(weak_from_this());
-  request_->start();
+  request_->start(weak_from_this(), &StoreCoverLoader::requestCompleted, &StoreCoverLoader::requestFailed);
   return true;
 }
 
@@ -33,7 +32,6 @@ void StoreCoverLoader::cancel() {
 }
 
 void StoreCoverLoader::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request_ || request.get() != request_.get()) return;
   request_.reset();
   gfx::Image image = gfx::Image::fromData(request->receiveData());
   if (image.isEmpty()) return;
@@ -41,6 +39,4 @@ void StoreCoverLoader::requestCompleted(const std::shared_ptr<JWRequest>& reques
   if (auto view = target_.lock()) view->setImage(image);
 }
 
-void StoreCoverLoader::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request_ && request.get() == request_.get()) request_.reset();
-}
+void StoreCoverLoader::requestFailed(const std::shared_ptr<JWRequest>&) { request_.reset(); }

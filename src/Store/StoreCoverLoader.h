@@ -14,10 +14,10 @@ class ImageView;
 }
 class VQImageDownloadRequest;
 
-class StoreCoverLoader : public JWRequestDelegate, public std::enable_shared_from_this<StoreCoverLoader> {
+class StoreCoverLoader : public std::enable_shared_from_this<StoreCoverLoader> {
  public:
   static std::shared_ptr<StoreCoverLoader> create(std::weak_ptr<ui::ImageView> target);
-  ~StoreCoverLoader() override;
+  ~StoreCoverLoader();
 
   // False when the address is ignored (empty or ending in "url=").
   bool load(const std::string& url);
@@ -25,8 +25,9 @@ class StoreCoverLoader : public JWRequestDelegate, public std::enable_shared_fro
   // The request under way, or null.
   const std::shared_ptr<VQImageDownloadRequest>& request() const { return request_; }
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The cover's answer (the request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
  private:
   explicit StoreCoverLoader(std::weak_ptr<ui::ImageView> target) : target_(std::move(target)) {}

@@ -125,8 +125,8 @@ void XRBookDetailView::requestShowWithBook(const VQBookDetail& book) {
   } else {
     if (coverRequest_) coverRequest_->cancel();
     coverRequest_ = VQImageDownloadRequest::create(book.largeCoverURL());
-    coverRequest_->setDelegate(std::dynamic_pointer_cast<XRBookDetailView>(shared_from_this()));
-    coverRequest_->start();
+    coverRequest_->start(std::dynamic_pointer_cast<XRBookDetailView>(shared_from_this()),
+                         &XRBookDetailView::coverCompleted, &XRBookDetailView::coverFailed);
     coverView_->setImage(gfx::Image());
   }
   nameLabel_->setText(book.bookName());
@@ -150,8 +150,7 @@ void XRBookDetailView::requestShowWithBook(const VQBookDetail& book) {
   introView_->setAttributedText(intro);
 }
 
-void XRBookDetailView::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (request != coverRequest_) return;
+void XRBookDetailView::coverCompleted(const std::shared_ptr<JWRequest>& request) {
   coverRequest_.reset();
   auto image = gfx::Image::fromData(request->receiveData());
   if (image.isEmpty()) return;
@@ -159,6 +158,4 @@ void XRBookDetailView::requestCompleted(const std::shared_ptr<JWRequest>& reques
   coverView_->setImage(image);
 }
 
-void XRBookDetailView::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request == coverRequest_) coverRequest_.reset();
-}
+void XRBookDetailView::coverFailed(const std::shared_ptr<JWRequest>&) { coverRequest_.reset(); }

@@ -24,7 +24,7 @@ class XRBookDetailViewDelegate {
   virtual void comicsClicked() {}
 };
 
-class XRBookDetailView : public ui::View, public JWRequestDelegate {
+class XRBookDetailView : public ui::View {
  public:
   // The view with its subviews (views are built once they are held by a shared pointer).
   static std::shared_ptr<XRBookDetailView> create(const gfx::Rect& frame);
@@ -37,8 +37,9 @@ class XRBookDetailView : public ui::View, public JWRequestDelegate {
   void requestShowWithBook(const VQBookDetail& book);
 
   void layoutSubviews() override;
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The cover's answer (the request is sent with these two).
+  void coverCompleted(const std::shared_ptr<JWRequest>& request);
+  void coverFailed(const std::shared_ptr<JWRequest>& request);
 
   const std::shared_ptr<ui::Button>& downloadButton() const { return downloadButton_; }
   const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }

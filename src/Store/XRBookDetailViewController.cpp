@@ -79,8 +79,8 @@ void XRBookDetailViewController::getBookDetail() {
     detailRequest_.reset();
   }
   detailRequest_ = VQBookDetailRequest::initWithBookID(book_ ? book_->bookID() : 0);
-  detailRequest_->setDelegate(std::dynamic_pointer_cast<XRBookDetailViewController>(sharedController()));
-  detailRequest_->start();
+  detailRequest_->start(std::dynamic_pointer_cast<XRBookDetailViewController>(sharedController()),
+                        &XRBookDetailViewController::requestCompleted, &XRBookDetailViewController::requestFailed);
   auto nav = navigationController();
   ui::View& over = nav ? *nav->view() : *view();
   JWAnimationView::animationWithMessage(storeLocalized("Loading..."), over, false, false, 0);

@@ -13,9 +13,7 @@
 class VQBook;
 class VQBookDetail;
 
-class XRBookDetailViewController : public ui::ViewController,
-                                   public JWRequestDelegate,
-                                   public XRBookDetailViewDelegate {
+class XRBookDetailViewController : public ui::ViewController, public XRBookDetailViewDelegate {
  public:
   XRBookDetailViewController() = default;
   ~XRBookDetailViewController() override;
@@ -51,8 +49,9 @@ class XRBookDetailViewController : public ui::ViewController,
   // The text of the navigation title view.
   std::string controllerTitle() const;
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The detail request's answer (the request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
   // The application's review page in the system store.
   static std::string reviewURL();

@@ -44,15 +44,14 @@ void XRImageLoadManager::requestImages(const std::vector<std::string>& urls) {
   std::vector<std::shared_ptr<VQImageDownloadRequest>> made;
   for (const auto& url : urls) {
     if (!cache.imageWithName(JWImageCacheManager::imageNameForURL(url)).isEmpty()) continue;
-    auto request = VQImageDownloadRequest::create(url);
-    request->setDelegate(weak_from_this());
-    made.push_back(request);
+    made.push_back(VQImageDownloadRequest::create(url));
   }
   if (made.empty()) return;
   imgRequestCount_ += static_cast<int64_t>(made.size());
   bImgAllLoaded_ = false;
   thumbnialRequestArray_.insert(thumbnialRequestArray_.end(), made.begin(), made.end());
-  for (auto& r : made) r->start();
+  for (auto& r : made)
+    r->start(weak_from_this(), &XRImageLoadManager::requestCompleted, &XRImageLoadManager::requestFailed);
 }
 
 void XRImageLoadManager::startLoadImage() {
@@ -80,11 +79,6 @@ void XRImageLoadManager::endRequest(const std::shared_ptr<JWRequest>& request) {
 }
 
 void XRImageLoadManager::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  auto image = std::dynamic_pointer_cast<VQImageDownloadRequest>(request);
-  if (!image) return;
-  bool ours = std::any_of(thumbnialRequestArray_.begin(), thumbnialRequestArray_.end(),
-                          [&](const auto& r) { return r.get() == request.get(); });
-  if (!ours) return;
   if (!request->receiveData().empty()) {
     gfx::Image decoded = gfx::Image::fromData(request->receiveData());
     if (!decoded.isEmpty()) {
@@ -95,13 +89,9 @@ void XRImageLoadManager::requestCompleted(const std::shared_ptr<JWRequest>& requ
 }
 
 void XRImageLoadManager::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!std::dynamic_pointer_cast<VQImageDownloadRequest>(request)) return;
-  bool ours = std::any_of(thumbnialRequestArray_.begin(), thumbnialRequestArray_.end(),
-                          [&](const auto& r) { return r.get() == request.get(); });
-  if (!ours) return;
   if (retryCount_ > 0) {
     --retryCount_;
-    request->setDelegate(weak_from_this());
+    // Sent again with the same handlers.
     request->start();
     return;
   }

@@ -17,18 +17,19 @@
 
 class VQImageDownloadRequest;
 
-class XRImageLoadManager : public JWRequestDelegate, public std::enable_shared_from_this<XRImageLoadManager> {
+class XRImageLoadManager : public std::enable_shared_from_this<XRImageLoadManager> {
  public:
   static XRImageLoadManager& shareManage();
   // Releases the loader; its requests in flight are cancelled.
   static void destroy();
-  ~XRImageLoadManager() override;
+  ~XRImageLoadManager();
 
   void loadImgWithUrls(const std::vector<std::string>& urls, const std::string& notiTag);
   void loadImgWithUrls(const std::vector<std::string>& urls) { loadImgWithUrls(urls, "default"); }
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // An image's answer (each image request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
   bool isIdle() const { return bImgAllLoaded_; }
   const std::optional<std::string>& currentTag() const { return curTaskId_; }

@@ -145,8 +145,8 @@ void GameCenterViewController::getGameApp() {
     advertiseRequest_->cancel();
   }
   advertiseRequest_ = VQAdvertiseAppRequest::create(1, 100, kAdType);
-  advertiseRequest_->setDelegate(std::static_pointer_cast<GameCenterViewController>(sharedController()));
-  advertiseRequest_->start();
+  advertiseRequest_->start(std::static_pointer_cast<GameCenterViewController>(sharedController()),
+                           &GameCenterViewController::requestCompleted, &GameCenterViewController::requestFailed);
 }
 
 void GameCenterViewController::doBack() {
@@ -166,8 +166,7 @@ void GameCenterViewController::orderApps(std::vector<std::shared_ptr<VQAdvertise
   }
 }
 
-void GameCenterViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (request != advertiseRequest_) return;
+void GameCenterViewController::requestCompleted(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
   appArray_.clear();
   auto listed = advertiseRequest_->listedApps();
@@ -178,8 +177,7 @@ void GameCenterViewController::requestCompleted(const std::shared_ptr<JWRequest>
   XRAdvertiseAppManage::shareManager().updateAdvertiseApps(appArray_, kAdType);
 }
 
-void GameCenterViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request != advertiseRequest_) return;
+void GameCenterViewController::requestFailed(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
   auto alert = std::make_shared<ui::AlertView>("连接失败", "加载数据失败。", "取消", std::vector<std::string>{"重试"});
   std::weak_ptr<GameCenterViewController> weak = std::static_pointer_cast<GameCenterViewController>(sharedController());

@@ -65,10 +65,7 @@ class GameCenterView : public ui::View {
   double topInset_ = 0;
 };
 
-class GameCenterViewController : public ui::ViewController,
-                                 public XRGridMoveDataSource,
-                                 public XRGridMoveDelegate,
-                                 public JWRequestDelegate {
+class GameCenterViewController : public ui::ViewController, public XRGridMoveDataSource, public XRGridMoveDelegate {
  public:
   static constexpr int64_t kAdType = 30;
   // Makes the in-app web page for a link (filled in by the program's registrations).
@@ -100,8 +97,9 @@ class GameCenterViewController : public ui::ViewController,
   void xrGridMoveViewItemInsideDeleteRect(XRGridMoveView&, bool) override {}
   void xrGridMoveViewInEditModeItemAtIndex(XRGridMoveView&, bool, int64_t) override {}
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The app list's answer (the request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
  private:
   std::vector<std::shared_ptr<VQAdvertiseApp>> appArray_;

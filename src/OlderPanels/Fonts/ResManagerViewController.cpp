@@ -224,20 +224,18 @@ void ResManagerViewController::getResList() {
   JWAnimationView::animationWithMessage(std::nullopt, *view(), true, false, 0);
   cancelListRequest();
   resourceListRequest_ = VQResourceListRequest::create(1, kPageSize, 0);
-  resourceListRequest_->setDelegate(std::static_pointer_cast<ResManagerViewController>(sharedController()));
   resourceListRequest_->setTimeoutSeconds(15);
-  resourceListRequest_->start();
+  resourceListRequest_->start(std::static_pointer_cast<ResManagerViewController>(sharedController()),
+                              &ResManagerViewController::requestCompleted, &ResManagerViewController::requestFailed);
 }
 
-void ResManagerViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != resourceListRequest_) return;
+void ResManagerViewController::requestCompleted(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
   if (auto list = resourceListRequest_->resourceList()) resArray_ = list->result();
   if (auto v = resView()) v->reloadData();
 }
 
-void ResManagerViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != resourceListRequest_) return;
+void ResManagerViewController::requestFailed(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
   auto alert = std::make_shared<ui::AlertView>("连接失败", "加载数据失败。", "取消", std::vector<std::string>{"重试"});
   std::weak_ptr<ResManagerViewController> weak = std::static_pointer_cast<ResManagerViewController>(sharedController());

@@ -71,8 +71,7 @@ class ResManagerViewController : public DrawDismissBaseViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
                                  public XRResCellDelegate,
-                                 public XRLocalResCellDelegate,
-                                 public JWRequestDelegate {
+                                 public XRLocalResCellDelegate {
  public:
   static constexpr const char* kResCellId = "resCell";
   static constexpr const char* kLocalResCellId = "localResCell";
@@ -114,8 +113,9 @@ class ResManagerViewController : public DrawDismissBaseViewController,
   void resCellRemoveClicked(XRResCell& cell, const std::shared_ptr<VQResource>& res) override;
   void xrLocalResCellRemoveClicked(XRLocalResCell& cell, const std::shared_ptr<VQResource>& res) override;
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The resource list's answer (the request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
  private:
   void setRightButton();

@@ -125,7 +125,6 @@ void XRResCell::layoutSubviews() {
 
 void XRResCell::cancelThumbnail() {
   if (!thumbnailRequest_) return;
-  thumbnailRequest_->setDelegate({});
   thumbnailRequest_->cancel();
   thumbnailRequest_.reset();
 }
@@ -147,8 +146,8 @@ void XRResCell::setRes(const std::shared_ptr<VQResource>& res) {
     cancelThumbnail();
     if (!res->previewURL().empty()) {
       thumbnailRequest_ = VQImageDownloadRequest::create(res->previewURL());
-      thumbnailRequest_->setDelegate(std::static_pointer_cast<XRResCell>(shared()));
-      thumbnailRequest_->start();
+      thumbnailRequest_->start(std::static_pointer_cast<XRResCell>(shared()), &XRResCell::requestCompleted,
+                               &XRResCell::requestFailed);
     }
   }
   nameLabel_->setText(res->resName());
@@ -247,18 +246,14 @@ void XRResCell::reset() {
 }
 
 void XRResCell::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  auto image = std::dynamic_pointer_cast<VQImageDownloadRequest>(request);
-  if (!image) return;
-  if (image == thumbnailRequest_) thumbnailRequest_.reset();
-  gfx::Image picture = gfx::Image::fromData(image->receiveData());
+  thumbnailRequest_.reset();
+  gfx::Image picture = gfx::Image::fromData(request->receiveData());
   if (picture.isEmpty()) return;
-  JWImageCacheManager::manager().cacheImage(picture, JWImageCacheManager::imageNameForURL(image->urlString()));
+  JWImageCacheManager::manager().cacheImage(picture, JWImageCacheManager::imageNameForURL(request->urlString()));
   setPreviewImage(picture);
 }
 
-void XRResCell::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request == thumbnailRequest_) thumbnailRequest_.reset();
-}
+void XRResCell::requestFailed(const std::shared_ptr<JWRequest>&) { thumbnailRequest_.reset(); }
 
 // ---- Uploaded font row.
 

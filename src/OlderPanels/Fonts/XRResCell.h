@@ -36,7 +36,7 @@ class XRLocalResCellDelegate {
   virtual void xrLocalResCellRemoveClicked(XRLocalResCell& cell, const std::shared_ptr<VQResource>& res) = 0;
 };
 
-class XRResCell : public ui::TableViewCell, public JWRequestDelegate {
+class XRResCell : public ui::TableViewCell {
  public:
   static constexpr double kHeight = 84;
   // The states of the button (setResStatus).
@@ -70,8 +70,9 @@ class XRResCell : public ui::TableViewCell, public JWRequestDelegate {
 
   void previewClicked();
   void downloadClicked();
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The preview's answer (the request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
   void layoutSubviews() override;
 
   const std::shared_ptr<ui::Button>& previewImageBtn() const { return previewImageBtn_; }

@@ -61,9 +61,7 @@ void InviteItemTableViewCell::layoutSubviews() {
 MyInviteListViewController::~MyInviteListViewController() {
   for (auto* r :
        {static_cast<JWRequest*>(inviteListRequest_.get()), static_cast<JWRequest*>(pointsGetRequest_.get())}) {
-    if (!r) continue;
-    r->setDelegate({});
-    r->cancel();
+    if (r) r->cancel();
   }
   JWAnimationView::stopAnimation();
 }
@@ -100,12 +98,12 @@ void MyInviteListViewController::doBack() {
 
 void MyInviteListViewController::requestInviteList() {
   if (inviteListRequest_) {
-    inviteListRequest_->setDelegate({});
     inviteListRequest_->cancel();
   }
   inviteListRequest_ = VQMyInviteListRequest::create();
-  inviteListRequest_->setDelegate(std::static_pointer_cast<MyInviteListViewController>(sharedController()));
-  inviteListRequest_->start();
+  inviteListRequest_->start(std::static_pointer_cast<MyInviteListViewController>(sharedController()),
+                            &MyInviteListViewController::inviteListCompleted,
+                            &MyInviteListViewController::requestFailed);
   JWAnimationView::animationWithMessage(std::nullopt, *view(), false, false, 0);
 }
 
@@ -128,12 +126,11 @@ void MyInviteListViewController::requestPointsWithInviteObj(const std::shared_pt
   claimUUID_ = obj->UUID();
   claimParentUUID_ = obj->parentUUID();
   if (pointsGetRequest_) {
-    pointsGetRequest_->setDelegate({});
     pointsGetRequest_->cancel();
   }
   pointsGetRequest_ = VQInvitePointsGetRequest::create(obj->UUID());
-  pointsGetRequest_->setDelegate(std::static_pointer_cast<MyInviteListViewController>(sharedController()));
-  pointsGetRequest_->start();
+  pointsGetRequest_->start(std::static_pointer_cast<MyInviteListViewController>(sharedController()),
+                           &MyInviteListViewController::pointsGetCompleted, &MyInviteListViewController::requestFailed);
   auto nav = navigationController();
   JWAnimationView::animationWithMessage(std::nullopt, nav ? *nav->view() : *view(), true, false, 0);
 }
@@ -144,21 +141,19 @@ void MyInviteListViewController::showToast(const std::string& text) {
   JWAnimationView::animationWithMessage(text, nav ? *nav->view() : *view(), false, true, 2.0);
 }
 
-void MyInviteListViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request) return;
-  if (request == inviteListRequest_) {
-    JWAnimationView::stopAnimation();
-    inviteList_.clear();
-    if (!inviteListRequest_->answeredObject()) return;
-    if (auto list = inviteListRequest_->inviteList()) {
-      inviteList_ = std::move(*list);
-      tableView_->reloadData();
-    }
-    tableView_->setHidden(inviteList_.empty());
-    noLabel_->setHidden(!inviteList_.empty());
-    return;
+void MyInviteListViewController::inviteListCompleted(const std::shared_ptr<JWRequest>&) {
+  JWAnimationView::stopAnimation();
+  inviteList_.clear();
+  if (!inviteListRequest_->answeredObject()) return;
+  if (auto list = inviteListRequest_->inviteList()) {
+    inviteList_ = std::move(*list);
+    tableView_->reloadData();
   }
-  if (request != pointsGetRequest_) return;
+  tableView_->setHidden(inviteList_.empty());
+  noLabel_->setHidden(!inviteList_.empty());
+}
+
+void MyInviteListViewController::pointsGetCompleted(const std::shared_ptr<JWRequest>& request) {
   JWAnimationView::stopAnimation();
   auto res = inviteResOf(*request);
   if (!res) return;
@@ -190,9 +185,7 @@ void MyInviteListViewController::requestCompleted(const std::shared_ptr<JWReques
   tableView_->reloadData();
 }
 
-void MyInviteListViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request == inviteListRequest_ || request == pointsGetRequest_) JWAnimationView::stopAnimation();
-}
+void MyInviteListViewController::requestFailed(const std::shared_ptr<JWRequest>&) { JWAnimationView::stopAnimation(); }
 
 int MyInviteListViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
   return static_cast<int>(inviteList_.size());

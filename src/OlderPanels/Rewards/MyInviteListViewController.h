@@ -49,8 +49,7 @@ std::string maskedInviteId(const std::string& uuid);
 class MyInviteListViewController : public ui::ViewController,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate,
-                                   public InviteItemTableViewCellDelegate,
-                                   public JWRequestDelegate {
+                                   public InviteItemTableViewCellDelegate {
  public:
   static constexpr const char* kCellId = "cellId";
   static constexpr double kClaimSeconds = 604800;  // 7 days
@@ -71,9 +70,6 @@ class MyInviteListViewController : public ui::ViewController,
                                                          const ui::IndexPath& indexPath) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
-
   const std::vector<std::shared_ptr<VQInviteObj>>& inviteList() const { return inviteList_; }
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ui::Label>& noLabel() const { return noLabel_; }
@@ -81,6 +77,10 @@ class MyInviteListViewController : public ui::ViewController,
 
  private:
   void showToast(const std::string& text);
+  // The answers of the list and of a claim; a failure of either stops the busy indicator.
+  void inviteListCompleted(const std::shared_ptr<JWRequest>& request);
+  void pointsGetCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
   std::shared_ptr<VQMyInviteListRequest> inviteListRequest_;
   std::shared_ptr<VQInvitePointsGetRequest> pointsGetRequest_;
   std::vector<std::shared_ptr<VQInviteObj>> inviteList_;

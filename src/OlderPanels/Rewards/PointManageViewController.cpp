@@ -97,13 +97,12 @@ void PointManageViewController::getAdvertiseApps() {
     appRequest_->cancel();
   }
   appRequest_ = VQAdvertiseAppRequest::create(1, 100, 0);
-  appRequest_->setDelegate(std::static_pointer_cast<PointManageViewController>(sharedController()));
-  appRequest_->start();
+  appRequest_->start(std::static_pointer_cast<PointManageViewController>(sharedController()),
+                     &PointManageViewController::requestCompleted, &PointManageViewController::requestFailed);
   JWAnimationView::animationWithMessage(std::nullopt, *view(), false, false, 0);
 }
 
-void PointManageViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (request != appRequest_) return;
+void PointManageViewController::requestCompleted(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
   appsList_.clear();
   if (auto listed = appRequest_->listedApps()) {
@@ -114,10 +113,7 @@ void PointManageViewController::requestCompleted(const std::shared_ptr<JWRequest
   reloadData();
 }
 
-void PointManageViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request != appRequest_) return;
-  JWAnimationView::stopAnimation();
-}
+void PointManageViewController::requestFailed(const std::shared_ptr<JWRequest>&) { JWAnimationView::stopAnimation(); }
 
 bool PointManageViewController::isAppsSection(int section) const {
   return !appsList_.empty() && section == static_cast<int>(itemList_.size()) - 1;

@@ -20,8 +20,7 @@ class VQAdvertiseAppRequest;
 class PointManageViewController : public ui::ViewController,
                                   public ui::TableViewDataSource,
                                   public ui::TableViewDelegate,
-                                  public PointManageCellDelegate,
-                                  public JWRequestDelegate {
+                                  public PointManageCellDelegate {
  public:
   // The kinds of fixed rows (the cell's tag).
   enum ItemType { kArrive = 0, kArrive7 = 1, kEvaluate = 2, kFreePoints = 3 };
@@ -55,8 +54,9 @@ class PointManageViewController : public ui::ViewController,
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
   void pointManageCellBtnClicked(PointManageCell& cell) override;
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The app list's answer (the request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
  private:
   bool isAppsSection(int section) const;

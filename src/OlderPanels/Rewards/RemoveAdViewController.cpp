@@ -26,7 +26,6 @@ namespace {
 template <class R>
 void dropInviteRequest(std::shared_ptr<R>& request) {
   if (!request) return;
-  request->setDelegate({});
   request->cancel();
   request.reset();
 }
@@ -97,67 +96,69 @@ void RemoveAdViewController::getRequestdata() {
   dropInviteRequest(myInviteListRequest_);
   auto self = std::static_pointer_cast<RemoveAdViewController>(sharedController());
   inviteCodeRequest_ = VQInviteCodeRequest::create();
-  inviteCodeRequest_->setDelegate(self);
-  inviteCodeRequest_->start();
+  inviteCodeRequest_->start(self, &RemoveAdViewController::inviteCodeCompleted,
+                            &RemoveAdViewController::inviteCodeFailed);
   myInviteListRequest_ = VQMyInviteListRequest::create();
-  myInviteListRequest_->setDelegate(self);
-  myInviteListRequest_->start();
+  myInviteListRequest_->start(self, &RemoveAdViewController::myInviteListCompleted,
+                              &RemoveAdViewController::myInviteListFailed);
   JWAnimationView::stopAnimation();
   JWAnimationView::animationWithMessage(std::nullopt, *view(), false, false, 0);
 }
 
-void RemoveAdViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request) return;
-  if (request == inviteCodeRequest_) {
-    inviteCodeGet_ = true;
-    if (auto code = inviteCodeRequest_->inviteCode()) {
-      if (code->status() == 0) myInviteCode_ = code->inviteCode();
-    }
-    answered();
-  } else if (request == myInviteListRequest_) {
-    myInviteListGet_ = true;
-    codeUsedCount_ = 0;
-    myInviteList_.clear();
-    if (auto list = myInviteListRequest_->inviteList()) myInviteList_ = std::move(*list);
-    for (const auto& entry : myInviteList_)
-      if (entry->parentGet()) ++codeUsedCount_;
-    answered();
-  } else if (request == inviteUseRequest_) {
-    JWAnimationView::stopAnimation();
-    auto res = inviteResOf(*request);
-    inviteUseRequest_.reset();
-    if (!res) return;
-    if (res->status() != 0) {
-      auto alert = std::make_shared<ui::AlertView>("Pelmaro", res->detail(), base::Bundle::localizedString("OK"),
-                                                   std::vector<std::string>{});
-      alert->show();
-      return;
-    }
-    AdShowObject record;
-    record.setStartTime(base::Clock::wallNow());
-    record.setBSHow(false);
-    record.setDurationTime(kUseSeconds);
-    XRAdShowManage::shareManage().setAdShow(record, XRAdShowManage::kReadingKey);
-    if (auto v = removeAdView()) v->updateAdRemoveDays();
-    showToast("使用成功，已经去广告4天");
+void RemoveAdViewController::inviteCodeCompleted(const std::shared_ptr<JWRequest>&) {
+  inviteCodeGet_ = true;
+  if (auto code = inviteCodeRequest_->inviteCode()) {
+    if (code->status() == 0) myInviteCode_ = code->inviteCode();
   }
+  answered();
 }
 
-void RemoveAdViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!request) return;
-  if (request == inviteCodeRequest_) {
-    inviteCodeGet_ = true;
-    loadFailed_ = true;
-    answered();
-  } else if (request == myInviteListRequest_) {
-    myInviteListGet_ = true;
-    loadFailed_ = true;
-    answered();
-  } else if (request == inviteUseRequest_) {
-    inviteUseRequest_.reset();
-    JWAnimationView::stopAnimation();
-    if (inviteCodeGet_ && myInviteListGet_) showRetryAlert();
+void RemoveAdViewController::inviteCodeFailed(const std::shared_ptr<JWRequest>&) {
+  inviteCodeGet_ = true;
+  loadFailed_ = true;
+  answered();
+}
+
+void RemoveAdViewController::myInviteListCompleted(const std::shared_ptr<JWRequest>&) {
+  myInviteListGet_ = true;
+  codeUsedCount_ = 0;
+  myInviteList_.clear();
+  if (auto list = myInviteListRequest_->inviteList()) myInviteList_ = std::move(*list);
+  for (const auto& entry : myInviteList_)
+    if (entry->parentGet()) ++codeUsedCount_;
+  answered();
+}
+
+void RemoveAdViewController::myInviteListFailed(const std::shared_ptr<JWRequest>&) {
+  myInviteListGet_ = true;
+  loadFailed_ = true;
+  answered();
+}
+
+void RemoveAdViewController::inviteUseCompleted(const std::shared_ptr<JWRequest>& request) {
+  JWAnimationView::stopAnimation();
+  auto res = inviteResOf(*request);
+  inviteUseRequest_.reset();
+  if (!res) return;
+  if (res->status() != 0) {
+    auto alert = std::make_shared<ui::AlertView>("Pelmaro", res->detail(), base::Bundle::localizedString("OK"),
+                                                 std::vector<std::string>{});
+    alert->show();
+    return;
   }
+  AdShowObject record;
+  record.setStartTime(base::Clock::wallNow());
+  record.setBSHow(false);
+  record.setDurationTime(kUseSeconds);
+  XRAdShowManage::shareManage().setAdShow(record, XRAdShowManage::kReadingKey);
+  if (auto v = removeAdView()) v->updateAdRemoveDays();
+  showToast("使用成功，已经去广告4天");
+}
+
+void RemoveAdViewController::inviteUseFailed(const std::shared_ptr<JWRequest>&) {
+  inviteUseRequest_.reset();
+  JWAnimationView::stopAnimation();
+  if (inviteCodeGet_ && myInviteListGet_) showRetryAlert();
 }
 
 // After a code or list answer: once both are in, the page fills in; a failure of either (in
@@ -203,8 +204,8 @@ void RemoveAdViewController::removeAdClicked() {
   if (!v) return;
   dropInviteRequest(inviteUseRequest_);
   inviteUseRequest_ = VQInviteUseRequest::create(v->getInviteCode());
-  inviteUseRequest_->setDelegate(std::static_pointer_cast<RemoveAdViewController>(sharedController()));
-  inviteUseRequest_->start();
+  inviteUseRequest_->start(std::static_pointer_cast<RemoveAdViewController>(sharedController()),
+                           &RemoveAdViewController::inviteUseCompleted, &RemoveAdViewController::inviteUseFailed);
   JWAnimationView::stopAnimation();
   JWAnimationView::animationWithMessage(std::nullopt, *view(), false, false, 0);
   v->dismissKeyboard();

@@ -20,7 +20,7 @@ class VQInviteObj;
 class VQInviteUseRequest;
 class VQMyInviteListRequest;
 
-class RemoveAdViewController : public ui::ViewController, public RemoveAdViewDelegate, public JWRequestDelegate {
+class RemoveAdViewController : public ui::ViewController, public RemoveAdViewDelegate {
  public:
   static constexpr double kUseSeconds = 345600;  // 4 days
   ~RemoveAdViewController() override;
@@ -39,9 +39,6 @@ class RemoveAdViewController : public ui::ViewController, public RemoveAdViewDel
   // The share sheet's choice (0 and 1 the two targets; the cancel button changes nothing).
   void actionSheetClickedButtonAtIndex(int index);
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
-
   std::shared_ptr<RemoveAdView> removeAdView();
   const std::string& myInviteCode() const { return myInviteCode_; }
   const std::vector<std::shared_ptr<VQInviteObj>>& myInviteList() const { return myInviteList_; }
@@ -51,6 +48,13 @@ class RemoveAdViewController : public ui::ViewController, public RemoveAdViewDel
 
  private:
   void setRightButton();
+  // The answers of the page's requests, each sent with its own pair.
+  void inviteCodeCompleted(const std::shared_ptr<JWRequest>& request);
+  void inviteCodeFailed(const std::shared_ptr<JWRequest>& request);
+  void myInviteListCompleted(const std::shared_ptr<JWRequest>& request);
+  void myInviteListFailed(const std::shared_ptr<JWRequest>& request);
+  void inviteUseCompleted(const std::shared_ptr<JWRequest>& request);
+  void inviteUseFailed(const std::shared_ptr<JWRequest>& request);
   void answered();
   void showRetryAlert();
   void showToast(const std::string& text);

@@ -18,8 +18,37 @@ void JWRequest::start() {
   JWServer::server().addRequest(self);
 }
 
+namespace {
+
+// The consumer of a request sent with handlers.
+class HandlerAnswer final : public JWRequestDelegate {
+ public:
+  HandlerAnswer(JWRequest::Handler completed, JWRequest::Handler failed)
+      : completed_(std::move(completed)), failed_(std::move(failed)) {}
+  void requestCompleted(const std::shared_ptr<JWRequest>& request) override {
+    if (completed_) completed_(request);
+  }
+  void requestFailed(const std::shared_ptr<JWRequest>& request) override {
+    if (failed_) failed_(request);
+  }
+
+ private:
+  JWRequest::Handler completed_;
+  JWRequest::Handler failed_;
+};
+
+}  // namespace
+
+void JWRequest::start(Handler completed, Handler failed) {
+  auto answer = std::make_shared<HandlerAnswer>(std::move(completed), std::move(failed));
+  delegate_ = answer;
+  answer_ = std::move(answer);
+  start();
+}
+
 void JWRequest::cancel() {
   delegate_.reset();
+  answer_.reset();
   ++runSerial_;
   // Without a sender nothing can be in flight.
   if (auto server = JWServer::existingServer()) server->cancelRequest(*this);

@@ -1,18 +1,24 @@
 #pragma once
 // One network request of the system and the consumer that receives its result.
 //
-// A consumer makes a request with create(), keeps it, sets itself as delegate (held weakly)
-// and calls start(); the shared sender JWServer runs it and later, on the main run loop and
-// never inside the call that caused it, calls requestCompleted or requestFailed. A callback
-// is delivered only while the request still names that delegate and has been neither
-// cancelled nor started again since the result arrived. Consumers cancel the requests they
-// still hold before they go away. Main thread.
+// A consumer makes a request with create(), keeps it, and sends it with the handlers of its
+// answer: start(owner, &Owner::xCompleted, &Owner::xFailed). The request then carries its own
+// consumer (in place of a delegate), so a consumer with several requests never tells their
+// answers apart: each answer lands in the handler given when that request was sent. A consumer
+// may instead set itself as delegate (held weakly) and call start(). The shared sender JWServer
+// runs the request and later, on the main run loop and never inside the call that caused it,
+// calls requestCompleted or requestFailed of its consumer. A callback is delivered only while the
+// request still names that consumer and has been neither cancelled nor started again since the
+// result arrived. Consumers cancel the requests they still hold before they go away, and cancel a
+// request they replace by a newer one. Main thread.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -42,9 +48,28 @@ class JWRequest : public std::enable_shared_from_this<JWRequest> {
   JWRequest(const JWRequest&) = delete;
   JWRequest& operator=(const JWRequest&) = delete;
 
-  // Hands the request to the shared sender (a request already in flight is not sent again).
+  // Receives the answer of a request started with handlers.
+  using Handler = std::function<void(const std::shared_ptr<JWRequest>&)>;
+
+  // Hands the request to the shared sender (a request already in flight is not sent again); its
+  // answer goes to the consumer it has: its delegate, or the handlers it was last sent with.
   void start();
-  // Forgets the delegate first, then withdraws the request; no callback follows.
+  // Sends the request with its own consumer: its answer goes to `completed` (status below 400)
+  // or `failed` (an empty handler drops it) and to no delegate. The request keeps the handlers
+  // until it is sent again, given a delegate or cancelled; a cancelled request never hands a
+  // late answer to them. A handler receives the request: capturing it would keep it alive.
+  void start(Handler completed, Handler failed);
+  // The same with member functions of `owner` (held weakly: nothing is called once it is gone),
+  // each taking the request or nothing; `failed` may be nullptr when a failure needs no handling.
+  template <class Owner, class Completed, class Failed>
+  void start(const std::weak_ptr<Owner>& owner, Completed completed, Failed failed) {
+    start(memberHandler(owner, completed), memberHandler(owner, failed));
+  }
+  template <class Owner, class Completed, class Failed>
+  void start(const std::shared_ptr<Owner>& owner, Completed completed, Failed failed) {
+    start(std::weak_ptr<Owner>(owner), completed, failed);
+  }
+  // Forgets the delegate (or handlers) first, then withdraws the request; no callback follows.
   void cancel();
 
   // The parsed answer: parseBody of receiveData, read once per answer (the sender parses it on
@@ -72,7 +97,10 @@ class JWRequest : public std::enable_shared_from_this<JWRequest> {
 
   // ---- Properties.
   std::shared_ptr<JWRequestDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(std::weak_ptr<JWRequestDelegate> delegate) { delegate_ = std::move(delegate); }
+  void setDelegate(std::weak_ptr<JWRequestDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    answer_.reset();
+  }
   const std::string& urlString() const { return urlString_; }
   void setUrlString(std::string url) { urlString_ = std::move(url); }
   // A free tag for the consumer; the request layer never reads it.
@@ -121,11 +149,29 @@ class JWRequest : public std::enable_shared_from_this<JWRequest> {
 
  private:
   friend class JWServer;
+  template <class Owner, class Member>
+  static Handler memberHandler(const std::weak_ptr<Owner>& owner, Member member) {
+    if constexpr (std::is_same_v<Member, std::nullptr_t>) {
+      return {};
+    } else {
+      return [weak = owner, member](const std::shared_ptr<JWRequest>& request) {
+        auto alive = weak.lock();
+        if (!alive) return;
+        if constexpr (std::is_invocable_v<Member, Owner*, const std::shared_ptr<JWRequest>&>) {
+          std::invoke(member, alive.get(), request);
+        } else {
+          std::invoke(member, alive.get());
+        }
+      };
+    }
+  }
   // The parse of the body of run `serial`, kept by the sender.
   void keepParsed(uint64_t serial, std::optional<Json> parsed);
   void forgetParsed();
 
   std::weak_ptr<JWRequestDelegate> delegate_;
+  // The consumer made of the handlers given at send; delegate_ names it while it holds.
+  std::shared_ptr<JWRequestDelegate> answer_;
   std::string urlString_;
   std::optional<std::string> objId_;
   Arguments postArguments_;

@@ -141,6 +141,7 @@ void JWServer::cancelRequest(JWRequest& request) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     std::string key = keyOf(request);
     request.delegate_.reset();
+    request.answer_.reset();
     ++request.runSerial_;
     auto it = requestTable_.find(key);
     if (it == requestTable_.end()) return;

@@ -188,41 +188,48 @@ void OLBookStoreCategoryViewController::requestCategory() {
   if (ToolUtility::bVQBookStore()) {
     if (vqCategoryRequest_) vqCategoryRequest_->cancel();
     vqCategoryRequest_ = VQOLCategoryRequest::create(0);
-    vqCategoryRequest_->setDelegate(self);
-    vqCategoryRequest_->start();
+    vqCategoryRequest_->start(self, &OLBookStoreCategoryViewController::vqCategoryCompleted,
+                              &OLBookStoreCategoryViewController::vqCategoryFailed);
   } else {
     if (categoryRequest_) categoryRequest_->cancel();
     categoryDic_.clear();
     categoryRequest_ = ZSCategoryRequest::create();
     categoryRequest_->prepareETag();
-    categoryRequest_->setDelegate(self);
-    categoryRequest_->start();
+    categoryRequest_->start(self, &OLBookStoreCategoryViewController::categoryCompleted,
+                            &OLBookStoreCategoryViewController::categoryFailed);
   }
 }
 
-void OLBookStoreCategoryViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (request && request == categoryRequest_) {
-    auto zs = std::move(categoryRequest_);
-    JWAnimationView::stopAnimation();
-    auto groups = zs->genderGroups();
-    if (!groups) return;
-    categoryDic_ = std::move(*groups);
-    tableView_->reloadData();
-    zs->rememberAnswer();
-  } else if (request && request == vqCategoryRequest_) {
-    auto vq = std::move(vqCategoryRequest_);
-    JWAnimationView::stopAnimation();
-    auto groups = vq->groups();
-    if (!groups) return;
-    vqCategoryArray_ = std::move(*groups);
-    tableView_->reloadData();
-  }
+void OLBookStoreCategoryViewController::categoryCompleted(const std::shared_ptr<JWRequest>&) {
+  auto zs = std::move(categoryRequest_);
+  JWAnimationView::stopAnimation();
+  auto groups = zs->genderGroups();
+  if (!groups) return;
+  categoryDic_ = std::move(*groups);
+  tableView_->reloadData();
+  zs->rememberAnswer();
 }
 
-void OLBookStoreCategoryViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request != categoryRequest_ && request != vqCategoryRequest_) return;
-  if (request == categoryRequest_) categoryRequest_.reset();
-  if (request == vqCategoryRequest_) vqCategoryRequest_.reset();
+void OLBookStoreCategoryViewController::vqCategoryCompleted(const std::shared_ptr<JWRequest>&) {
+  auto vq = std::move(vqCategoryRequest_);
+  JWAnimationView::stopAnimation();
+  auto groups = vq->groups();
+  if (!groups) return;
+  vqCategoryArray_ = std::move(*groups);
+  tableView_->reloadData();
+}
+
+void OLBookStoreCategoryViewController::categoryFailed(const std::shared_ptr<JWRequest>& request) {
+  categoryRequest_.reset();
+  requestFailed(request);
+}
+
+void OLBookStoreCategoryViewController::vqCategoryFailed(const std::shared_ptr<JWRequest>& request) {
+  vqCategoryRequest_.reset();
+  requestFailed(request);
+}
+
+void OLBookStoreCategoryViewController::requestFailed(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
   tableView_->reloadData();
 }
@@ -335,14 +342,14 @@ void OLBookStoreCategoryBookListViewController::loadmoreData() {
     vqSearchRequest_ = VQOLSearchRequest::create(category_, 0);
     // The page moves on only when it arrived, so a retry asks for this page again.
     vqSearchRequest_->setPage(pageIndex_);
-    vqSearchRequest_->setDelegate(self);
-    vqSearchRequest_->start();
+    vqSearchRequest_->start(self, &OLBookStoreCategoryBookListViewController::vqSearchCompleted,
+                            &OLBookStoreCategoryBookListViewController::requestFailed);
   } else {
     if (categoryRequest_) categoryRequest_->cancel();
     categoryRequest_ = ZSBookCategoryRequest::create(category_, zsStartIndex(dataArray().size()));
     if (!categoryRequest_) return endLoading();
-    categoryRequest_->setDelegate(self);
-    categoryRequest_->start();
+    categoryRequest_->start(self, &OLBookStoreCategoryBookListViewController::categoryCompleted,
+                            &OLBookStoreCategoryBookListViewController::requestFailed);
   }
 }
 
@@ -370,9 +377,15 @@ void OLBookStoreCategoryBookListViewController::endLoading() {
   finishRefreshTableViewData();
 }
 
-void OLBookStoreCategoryBookListViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  const bool maker = request && request == vqSearchRequest_;
-  if (!maker && !(request && request == categoryRequest_)) return;
+void OLBookStoreCategoryBookListViewController::vqSearchCompleted(const std::shared_ptr<JWRequest>& request) {
+  listAnswered(request, true);
+}
+
+void OLBookStoreCategoryBookListViewController::categoryCompleted(const std::shared_ptr<JWRequest>& request) {
+  listAnswered(request, false);
+}
+
+void OLBookStoreCategoryBookListViewController::listAnswered(const std::shared_ptr<JWRequest>& request, bool maker) {
   if (!request->answeredObject()) return endLoading();
   if (maker) {
     auto books = vqSearchRequest_->books();

@@ -65,7 +65,6 @@ class OLBookStoreCategoryCell : public ui::TableViewCell {
 class OLBookStoreCategoryViewController : public ui::ViewController,
                                           public ui::TableViewDataSource,
                                           public ui::TableViewDelegate,
-                                          public JWRequestDelegate,
                                           public OLBookSotreCategoryCellDelegate {
  public:
   OLBookStoreCategoryViewController();
@@ -78,8 +77,12 @@ class OLBookStoreCategoryViewController : public ui::ViewController,
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void requestCategory();
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The answers of the ZS and the maker's category requests; a failure of either ends in requestFailed.
+  void categoryCompleted(const std::shared_ptr<JWRequest>& request);
+  void categoryFailed(const std::shared_ptr<JWRequest>& request);
+  void vqCategoryCompleted(const std::shared_ptr<JWRequest>& request);
+  void vqCategoryFailed(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
   void categoryClicked(const std::string& name) override;
   void showSearchResult(const std::vector<std::shared_ptr<ZSBook>>& books);
 
@@ -133,13 +136,16 @@ class OLBookStoreCategoryBookListViewController : public XRBookStoreBaseViewCont
   std::shared_ptr<ui::TableViewCell> createCellForTableView(ui::TableView& tableView,
                                                             const ui::IndexPath& indexPath) override;
   void dataSelectActionAtIndexPath(const ui::IndexPath& indexPath) override;
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
+  // The answers of a page of the maker's search and of the ZS category.
+  void vqSearchCompleted(const std::shared_ptr<JWRequest>& request);
+  void categoryCompleted(const std::shared_ptr<JWRequest>& request);
 
   // The ZS start index after `listed` rows: less the ad row when it is among them.
   static int64_t zsStartIndex(size_t listed);
 
  private:
   void endLoading();
+  void listAnswered(const std::shared_ptr<JWRequest>& request, bool maker);
   std::string category_;
   std::string navTitle_;
   int64_t pageIndex_ = 1;

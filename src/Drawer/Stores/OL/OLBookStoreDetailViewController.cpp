@@ -90,8 +90,8 @@ void OLBookStoreDetailView::showCover(const std::string& url) {
   }
   if (imgRequest_) imgRequest_->cancel();
   imgRequest_ = VQImageDownloadRequest::create(url);
-  imgRequest_->setDelegate(std::static_pointer_cast<OLBookStoreDetailView>(shared_from_this()));
-  imgRequest_->start();
+  imgRequest_->start(std::static_pointer_cast<OLBookStoreDetailView>(shared_from_this()),
+                     &OLBookStoreDetailView::imageCompleted, &OLBookStoreDetailView::imageFailed);
   coverView()->setImage(placeholder);
 }
 
@@ -173,8 +173,7 @@ void OLBookStoreDetailView::layoutSubviews() {
   }
 }
 
-void OLBookStoreDetailView::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!imgRequest_ || request.get() != imgRequest_.get()) return;
+void OLBookStoreDetailView::imageCompleted(const std::shared_ptr<JWRequest>& request) {
   imgRequest_.reset();
   auto image = gfx::Image::fromData(request->receiveData());
   if (image.isEmpty()) return;
@@ -182,9 +181,7 @@ void OLBookStoreDetailView::requestCompleted(const std::shared_ptr<JWRequest>& r
   coverView()->setImage(image);
 }
 
-void OLBookStoreDetailView::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (imgRequest_ && request.get() == imgRequest_.get()) imgRequest_.reset();
-}
+void OLBookStoreDetailView::imageFailed(const std::shared_ptr<JWRequest>&) { imgRequest_.reset(); }
 
 // ------------------------------------------------------------------------ page
 
@@ -218,8 +215,8 @@ void OLBookStoreDetailViewController::beginGetBookDetail() {
   if (isMakerMode()) {
     if (vqBookDetailRequest_) vqBookDetailRequest_->cancel();
     vqBookDetailRequest_ = VQOLBookDetailRequest::create(bookId_);
-    vqBookDetailRequest_->setDelegate(self);
-    vqBookDetailRequest_->start();
+    vqBookDetailRequest_->start(self, &OLBookStoreDetailViewController::vqBookDetailCompleted,
+                                &OLBookStoreDetailViewController::bookDetailFailed);
   } else {
     if (bookDetailRequest_) bookDetailRequest_->cancel();
     bookDetailRequest_ = ZSBookDetailRequest::create(bookId_);
@@ -227,34 +224,35 @@ void OLBookStoreDetailViewController::beginGetBookDetail() {
       JWAnimationView::stopAnimation();
       return;
     }
-    bookDetailRequest_->setDelegate(self);
-    bookDetailRequest_->start();
+    bookDetailRequest_->start(self, &OLBookStoreDetailViewController::bookDetailCompleted,
+                              &OLBookStoreDetailViewController::bookDetailFailed);
   }
 }
 
-void OLBookStoreDetailViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (request != vqBookDetailRequest_ && request != bookDetailRequest_) return;
+void OLBookStoreDetailViewController::vqBookDetailCompleted(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
-  std::shared_ptr<JWBaseDataObject> record;
-  if (request == vqBookDetailRequest_) {
-    auto detail = vqBookDetailRequest_->detail();
-    if (!detail) return;
-    vqBookDetail_ = detail;
-    record = vqBookDetail_;
-  } else {
-    auto detail = bookDetailRequest_->detail();
-    if (!detail) return;
-    bookDetail_ = detail;
-    record = bookDetail_;
-  }
+  auto detail = vqBookDetailRequest_->detail();
+  if (!detail) return;
+  vqBookDetail_ = detail;
+  showRecord(vqBookDetail_);
+}
+
+void OLBookStoreDetailViewController::bookDetailCompleted(const std::shared_ptr<JWRequest>&) {
+  JWAnimationView::stopAnimation();
+  auto detail = bookDetailRequest_->detail();
+  if (!detail) return;
+  bookDetail_ = detail;
+  showRecord(bookDetail_);
+}
+
+void OLBookStoreDetailViewController::showRecord(const std::shared_ptr<JWBaseDataObject>& record) {
   if (auto v = olView()) {
     v->downloadButton()->setEnabled(currentRecord() != nullptr);
     v->requestShowWithBook(record);
   }
 }
 
-void OLBookStoreDetailViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request != vqBookDetailRequest_ && request != bookDetailRequest_) return;
+void OLBookStoreDetailViewController::bookDetailFailed(const std::shared_ptr<JWRequest>&) {
   // The page stays empty: no alert, no retry.
   JWAnimationView::stopAnimation();
 }

@@ -32,8 +32,9 @@ class OLBookStoreDetailView : public XRBookDetailView {
   // Fills the page from a VQOLBookDetail or a ZSBookDetail; any other record changes nothing.
   void requestShowWithBook(const std::shared_ptr<JWBaseDataObject>& record);
   void layoutSubviews() override;
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The cover's answer (the request is sent with these two).
+  void imageCompleted(const std::shared_ptr<JWRequest>& request);
+  void imageFailed(const std::shared_ptr<JWRequest>& request);
 
   const std::shared_ptr<ui::Label>& latestChapterLabel() const { return latestChapterLabel_; }
   const std::shared_ptr<VQImageDownloadRequest>& imgRequest() const { return imgRequest_; }
@@ -76,8 +77,10 @@ class OLBookStoreDetailViewController : public XRBookDetailViewController {
   void getBookDetail() override {}
   void beginGetBookDetail();
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The answers of the maker's and the ZS detail; a failure of either leaves the page empty.
+  void vqBookDetailCompleted(const std::shared_ptr<JWRequest>& request);
+  void bookDetailCompleted(const std::shared_ptr<JWRequest>& request);
+  void bookDetailFailed(const std::shared_ptr<JWRequest>& request);
 
   void downloadBookClicked() override;
   void doDownload() override;
@@ -91,6 +94,7 @@ class OLBookStoreDetailViewController : public XRBookDetailViewController {
  private:
   // The record of the current mode, or null.
   std::shared_ptr<JWBaseDataObject> currentRecord() const;
+  void showRecord(const std::shared_ptr<JWBaseDataObject>& record);
   std::string currentTitle() const;
 
   std::string bookId_;

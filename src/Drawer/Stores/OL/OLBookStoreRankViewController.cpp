@@ -93,15 +93,15 @@ void OLBookStoreRankViewController::loadmoreData() {
     if (vqRankRequest_) vqRankRequest_->cancel();
     vqRankRequest_ = VQOLZSRankBookListRequest::create(rankId_);
     if (!vqRankRequest_) return endLoading();
-    vqRankRequest_->setDelegate(self);
-    vqRankRequest_->start();
+    vqRankRequest_->start(self, &OLBookStoreRankViewController::vqRankCompleted,
+                          &OLBookStoreRankViewController::requestFailed);
   } else {
     if (rankRequest_) rankRequest_->cancel();
     rankRequest_ = ZSBookRankRequest::create(rankId_);
     if (!rankRequest_) return endLoading();
     rankRequest_->prepareETag();
-    rankRequest_->setDelegate(self);
-    rankRequest_->start();
+    rankRequest_->start(self, &OLBookStoreRankViewController::rankCompleted,
+                        &OLBookStoreRankViewController::requestFailed);
   }
 }
 
@@ -129,9 +129,11 @@ void OLBookStoreRankViewController::endLoading() {
   finishRefreshTableViewData();
 }
 
-void OLBookStoreRankViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  const bool zs = request && request == rankRequest_;
-  if (!zs && !(request && request == vqRankRequest_)) return;
+void OLBookStoreRankViewController::rankCompleted(const std::shared_ptr<JWRequest>&) { rankingAnswered(true); }
+
+void OLBookStoreRankViewController::vqRankCompleted(const std::shared_ptr<JWRequest>&) { rankingAnswered(false); }
+
+void OLBookStoreRankViewController::rankingAnswered(bool zs) {
   auto ranking = zs ? rankRequest_->ranking() : vqRankRequest_->ranking();
   if (!ranking) return endLoading();
   dataArray() = ranking->books().value_or(std::vector<std::shared_ptr<ZSBook>>{});
@@ -183,8 +185,8 @@ void OLBookStoreHotViewController::loadmoreData() {
   auto hot = ZSRankListManage::shareManger().getHotRank();
   rankRequest_ = ZSBookRankRequest::create(hot ? hot->rankId() : std::string(kFallbackRankId));
   if (!rankRequest_) return;
-  rankRequest_->setDelegate(std::static_pointer_cast<OLBookStoreHotViewController>(sharedController()));
-  rankRequest_->start();
+  rankRequest_->start(std::static_pointer_cast<OLBookStoreHotViewController>(sharedController()),
+                      &OLBookStoreHotViewController::requestCompleted, &OLBookStoreHotViewController::requestFailed);
 }
 
 void OLBookStoreHotViewController::refreshData() {
@@ -202,8 +204,7 @@ void OLBookStoreHotViewController::doNotRetryRequest(const std::shared_ptr<JWReq
   finishRefreshTableViewData();
 }
 
-void OLBookStoreHotViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != rankRequest_) return;
+void OLBookStoreHotViewController::requestCompleted(const std::shared_ptr<JWRequest>&) {
   auto ranking = rankRequest_->ranking();
   if (ranking) dataArray() = ranking->books().value_or(std::vector<std::shared_ptr<ZSBook>>{});
   if (ranking || dataArray().empty()) setIsEnd(true);

@@ -41,13 +41,16 @@ class OLBookStoreRankViewController : public XRBookStoreBaseViewController {
   std::shared_ptr<ui::TableViewCell> createCellForTableView(ui::TableView& tableView,
                                                             const ui::IndexPath& indexPath) override;
   void dataSelectActionAtIndexPath(const ui::IndexPath& indexPath) override;
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
+  // The answers of the ZS and the maker's ranking (a failure ends in requestFailed).
+  void rankCompleted(const std::shared_ptr<JWRequest>& request);
+  void vqRankCompleted(const std::shared_ptr<JWRequest>& request);
 
   const std::shared_ptr<ZSBookRankRequest>& rankRequest() const { return rankRequest_; }
   const std::shared_ptr<VQOLZSRankBookListRequest>& vqRankRequest() const { return vqRankRequest_; }
 
  private:
   void endLoading();
+  void rankingAnswered(bool zs);
   std::string rankId_;
   std::string navTitle_;
   std::shared_ptr<ZSBookRankRequest> rankRequest_;

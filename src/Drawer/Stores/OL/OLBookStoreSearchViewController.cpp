@@ -272,12 +272,12 @@ void OLBookStoreSearchViewController::doSearch(const std::string& text) {
     JWAnimationView::stopAnimation();
     return;
   }
-  searchRequest_->setDelegate(std::static_pointer_cast<OLBookStoreSearchViewController>(sharedController()));
-  searchRequest_->start();
+  searchRequest_->start(std::static_pointer_cast<OLBookStoreSearchViewController>(sharedController()),
+                        &OLBookStoreSearchViewController::requestCompleted,
+                        &OLBookStoreSearchViewController::requestFailed);
 }
 
-void OLBookStoreSearchViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != searchRequest_) return;
+void OLBookStoreSearchViewController::requestCompleted(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
   auto books = searchRequest_->books();
   if (!books) return;
@@ -285,8 +285,8 @@ void OLBookStoreSearchViewController::requestCompleted(const std::shared_ptr<JWR
   showSearchResult();
 }
 
-void OLBookStoreSearchViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request && request == searchRequest_) JWAnimationView::stopAnimation();
+void OLBookStoreSearchViewController::requestFailed(const std::shared_ptr<JWRequest>&) {
+  JWAnimationView::stopAnimation();
 }
 
 void OLBookStoreSearchViewController::showSearchResult() {

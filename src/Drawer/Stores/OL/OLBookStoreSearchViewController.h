@@ -122,9 +122,7 @@ class OLBookStoreSearchView : public ui::View {
   std::weak_ptr<OLBookStoreSearchViewDelegate> delegate_;
 };
 
-class OLBookStoreSearchViewController : public ui::ViewController,
-                                        public OLBookStoreSearchViewDelegate,
-                                        public JWRequestDelegate {
+class OLBookStoreSearchViewController : public ui::ViewController, public OLBookStoreSearchViewDelegate {
  public:
   ~OLBookStoreSearchViewController() override;
 
@@ -146,8 +144,9 @@ class OLBookStoreSearchViewController : public ui::ViewController,
   void searchBarCancelButtonClicked(ui::SearchBar& bar) override;
   void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The search's answer (the request is sent with these two).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
  private:
   std::vector<std::shared_ptr<ZSBook>> bookArray_;

@@ -128,14 +128,14 @@ void OLBookStoreRankListViewController::loadmoreData() {
   if (ToolUtility::bVQBookStore()) {
     if (vqRankListRequest_) vqRankListRequest_->cancel();
     vqRankListRequest_ = VQOLZSRankGenderRequest::create();
-    vqRankListRequest_->setDelegate(self);
-    vqRankListRequest_->start();
+    vqRankListRequest_->start(self, &OLBookStoreRankListViewController::vqRankListCompleted,
+                              &OLBookStoreRankListViewController::requestFailed);
   } else {
     if (rankListRequest_) rankListRequest_->cancel();
     rankListRequest_ = ZSRankListRequest::create();
     rankListRequest_->prepareETag();
-    rankListRequest_->setDelegate(self);
-    rankListRequest_->start();
+    rankListRequest_->start(self, &OLBookStoreRankListViewController::rankListCompleted,
+                            &OLBookStoreRankListViewController::requestFailed);
   }
 }
 
@@ -181,9 +181,13 @@ void OLBookStoreRankListViewController::endLoading() {
   finishRefreshTableViewData();
 }
 
-void OLBookStoreRankListViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  const bool zs = request && request == rankListRequest_;
-  if (!zs && !(request && request == vqRankListRequest_)) return;
+void OLBookStoreRankListViewController::rankListCompleted(const std::shared_ptr<JWRequest>&) { rankListAnswered(true); }
+
+void OLBookStoreRankListViewController::vqRankListCompleted(const std::shared_ptr<JWRequest>&) {
+  rankListAnswered(false);
+}
+
+void OLBookStoreRankListViewController::rankListAnswered(bool zs) {
   auto groups = zs ? rankListRequest_->rankGroups() : vqRankListRequest_->rankGroups();
   if (groups) {
     sectionArray() = sectionsOf(*groups);

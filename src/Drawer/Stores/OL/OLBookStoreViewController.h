@@ -66,13 +66,16 @@ class OLBookStoreRankListViewController : public XRBookStoreBaseViewController {
   std::shared_ptr<ui::TableViewCell> createCellForTableView(ui::TableView& tableView,
                                                             const ui::IndexPath& indexPath) override;
   void dataSelectActionAtIndexPath(const ui::IndexPath& indexPath) override;
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
+  // The answers of the ZS and the maker's ranking lists (a failure ends in requestFailed).
+  void rankListCompleted(const std::shared_ptr<JWRequest>& request);
+  void vqRankListCompleted(const std::shared_ptr<JWRequest>& request);
 
   const std::shared_ptr<VQOLZSRankGenderRequest>& vqRankListRequest() const { return vqRankListRequest_; }
   const std::shared_ptr<ZSRankListRequest>& rankListRequest() const { return rankListRequest_; }
 
  private:
   void endLoading();
+  void rankListAnswered(bool zs);
   std::shared_ptr<ZSRankListRequest> rankListRequest_;
   std::shared_ptr<VQOLZSRankGenderRequest> vqRankListRequest_;
   std::weak_ptr<ui::NavigationController> nav_;

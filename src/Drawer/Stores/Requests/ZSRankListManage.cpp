@@ -40,8 +40,7 @@ void ZSRankListManage::beginGetRanking() {
   base::RunLoop::main().cancelPerforms(this);
   if (rankListRequest_) rankListRequest_->cancel();
   rankListRequest_ = ZSRankListRequest::create();
-  rankListRequest_->setDelegate(weak_from_this());
-  rankListRequest_->start();
+  rankListRequest_->start(weak_from_this(), &ZSRankListManage::requestCompleted, nullptr);
 }
 
 std::vector<std::shared_ptr<ZSRank>> ZSRankListManage::getRankList() {
@@ -61,7 +60,6 @@ void ZSRankListManage::scheduleRetry() {
 }
 
 void ZSRankListManage::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (request != rankListRequest_) return;
   auto answer = request->parseResult();
   if (!answer || !answer->is_object()) return;
   if (!storeTrue(*answer, "ok")) {

@@ -15,7 +15,7 @@
 
 class ZSRankListRequest;
 
-class ZSRankListManage : public JWRequestDelegate, public std::enable_shared_from_this<ZSRankListManage> {
+class ZSRankListManage : public std::enable_shared_from_this<ZSRankListManage> {
  public:
   static constexpr int kMaxRetries = 3;
   static constexpr double kFirstRetryDelay = 2.0;
@@ -23,7 +23,7 @@ class ZSRankListManage : public JWRequestDelegate, public std::enable_shared_fro
   static ZSRankListManage& shareManger();
   // The instance when one exists (no creation, no request).
   static std::shared_ptr<ZSRankListManage> existingManager();
-  ~ZSRankListManage() override;
+  ~ZSRankListManage();
 
   static std::string brandWord();
   static bool isHotRank(const ZSRank& rank);
@@ -41,8 +41,8 @@ class ZSRankListManage : public JWRequestDelegate, public std::enable_shared_fro
   // The pause before the try scheduled last (0 before any).
   double lastRetryDelay() const { return lastRetryDelay_; }
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>&) override {}
+  // The answer of the request (sent with it; a failure changes nothing).
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
 
   ZSRankListManage() = default;
 

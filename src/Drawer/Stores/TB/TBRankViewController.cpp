@@ -180,8 +180,8 @@ TBRankViewController::~TBRankViewController() {
 void TBRankViewController::loadmoreData() {
   if (rankListRequest_) rankListRequest_->cancel();
   rankListRequest_ = VQOLRankListRequest::create(10);
-  rankListRequest_->setDelegate(std::static_pointer_cast<TBRankViewController>(sharedController()));
-  rankListRequest_->start();
+  rankListRequest_->start(std::static_pointer_cast<TBRankViewController>(sharedController()),
+                          &TBRankViewController::requestCompleted, &TBRankViewController::requestFailed);
 }
 
 void TBRankViewController::refreshData() {
@@ -207,8 +207,7 @@ void TBRankViewController::dataSelectActionAtIndexPath(const ui::IndexPath& inde
   if (auto nav = navController()) nav->pushViewController(list, true);
 }
 
-void TBRankViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != rankListRequest_) return;
+void TBRankViewController::requestCompleted(const std::shared_ptr<JWRequest>&) {
   if (auto ranks = rankListRequest_->rankList()) {
     ranks_ = std::move(*ranks);
     setIsEnd(true);
@@ -238,8 +237,8 @@ void TBCategoryViewController::loadmoreData() {
   }
   if (categoryRequest_) categoryRequest_->cancel();
   categoryRequest_ = VQOLCategoryRequest::create(10);
-  categoryRequest_->setDelegate(std::static_pointer_cast<TBCategoryViewController>(sharedController()));
-  categoryRequest_->start();
+  categoryRequest_->start(std::static_pointer_cast<TBCategoryViewController>(sharedController()),
+                          &TBCategoryViewController::requestCompleted, &TBCategoryViewController::requestFailed);
 }
 
 void TBCategoryViewController::refreshData() {
@@ -265,8 +264,7 @@ void TBCategoryViewController::dataSelectActionAtIndexPath(const ui::IndexPath& 
   if (auto nav = navController()) nav->pushViewController(list, true);
 }
 
-void TBCategoryViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != categoryRequest_) return;
+void TBCategoryViewController::requestCompleted(const std::shared_ptr<JWRequest>&) {
   if (auto names = categoryRequest_->names()) {
     names_ = std::move(*names);
     setIsEnd(true);
@@ -333,7 +331,6 @@ void TBBookListViewController::dataSelectActionAtIndexPath(const ui::IndexPath& 
 }
 
 void TBBookListViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != currentRequest()) return;
   auto page = readPage(*request);
   if (page) {
     // The next page is asked only once this one arrived.
@@ -361,8 +358,9 @@ void TBRankBookListViewController::loadmoreData() {
   cancelRequest();
   rankBookRequest_ = VQOLRankBookListRequest::create(rankType_, bookType_);
   rankBookRequest_->setPage(pageIndex_);
-  rankBookRequest_->setDelegate(std::static_pointer_cast<TBRankBookListViewController>(sharedController()));
-  rankBookRequest_->start();
+  rankBookRequest_->start(std::static_pointer_cast<TBRankBookListViewController>(sharedController()),
+                          &TBRankBookListViewController::requestCompleted,
+                          &TBRankBookListViewController::requestFailed);
 }
 
 TBCategoryBookListViewController::~TBCategoryBookListViewController() { cancelRequest(); }
@@ -378,6 +376,7 @@ void TBCategoryBookListViewController::loadmoreData() {
   cancelRequest();
   searchRequest_ = VQOLSearchRequest::create(query_, 10);
   searchRequest_->setPage(pageIndex_);
-  searchRequest_->setDelegate(std::static_pointer_cast<TBCategoryBookListViewController>(sharedController()));
-  searchRequest_->start();
+  searchRequest_->start(std::static_pointer_cast<TBCategoryBookListViewController>(sharedController()),
+                        &TBCategoryBookListViewController::requestCompleted,
+                        &TBCategoryBookListViewController::requestFailed);
 }

@@ -143,8 +143,8 @@ void TBSearchViewController::showBusy(bool dim, bool overNav) {
 void TBSearchViewController::getHotKeys() {
   if (hotKeysRequest_) hotKeysRequest_->cancel();
   hotKeysRequest_ = VQOLHotKeysRequest::create();
-  hotKeysRequest_->setDelegate(std::static_pointer_cast<TBSearchViewController>(sharedController()));
-  hotKeysRequest_->start();
+  hotKeysRequest_->start(std::static_pointer_cast<TBSearchViewController>(sharedController()),
+                         &TBSearchViewController::hotKeysCompleted, &TBSearchViewController::requestFailed);
   showBusy(false, false);
 }
 
@@ -152,8 +152,8 @@ void TBSearchViewController::doSearch(const std::string& text) {
   if (searchRequest_) searchRequest_->cancel();
   searchRequest_ = VQOLSearchRequest::create(text, queryType_, true);
   searchRequest_->setPSize(100);
-  searchRequest_->setDelegate(std::static_pointer_cast<TBSearchViewController>(sharedController()));
-  searchRequest_->start();
+  searchRequest_->start(std::static_pointer_cast<TBSearchViewController>(sharedController()),
+                        &TBSearchViewController::searchCompleted, &TBSearchViewController::requestFailed);
 }
 
 void TBSearchViewController::keyItemsViewItemClickWithItem(KeyItemsView&, const std::string& item) {
@@ -188,8 +188,8 @@ void TBSearchViewController::searchBarTextDidChange(ui::SearchBar&, const std::s
   }
   if (suggestListRequest_) suggestListRequest_->cancel();
   suggestListRequest_ = VQOLSuggestListRequest::create(text, queryType_);
-  suggestListRequest_->setDelegate(std::static_pointer_cast<TBSearchViewController>(sharedController()));
-  suggestListRequest_->start();
+  suggestListRequest_->start(std::static_pointer_cast<TBSearchViewController>(sharedController()),
+                             &TBSearchViewController::suggestListCompleted, &TBSearchViewController::requestFailed);
 }
 
 int TBSearchViewController::tableViewNumberOfRowsInSection(ui::TableView& tableView, int) {
@@ -242,30 +242,33 @@ void TBSearchViewController::scrollViewDidScroll(ui::ScrollView&) {
   if (searchView_) searchView_->dismissKeyBoard();
 }
 
-void TBSearchViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
+void TBSearchViewController::searchCompleted(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
-  if (!request) return;
-  if (request == searchRequest_) {
-    auto books = searchRequest_->books();
-    if (!books) return;
-    auto list = std::make_shared<OLBookStoreBookListViewController>();
-    list->setBookArray(std::move(*books));
-    list->setNavTitle(storeLocalized("Search result"));
-    if (auto nav = navController()) nav->pushViewController(list, true);
-  } else if (request == suggestListRequest_) {
-    auto words = suggestListRequest_->suggestions();
-    if (!words) return;
-    suggestList_ = std::move(*words);
-    if (searchView_) {
-      searchView_->showSuggestList(true);
-      searchView_->reloadSuggestList();
-    }
-  } else if (request == hotKeysRequest_) {
-    auto keys = hotKeysRequest_->keywords();
-    if (!keys) return;
-    hotKeys_ = std::move(*keys);
-    if (searchView_) searchView_->reloadKeyTable();
+  auto books = searchRequest_->books();
+  if (!books) return;
+  auto list = std::make_shared<OLBookStoreBookListViewController>();
+  list->setBookArray(std::move(*books));
+  list->setNavTitle(storeLocalized("Search result"));
+  if (auto nav = navController()) nav->pushViewController(list, true);
+}
+
+void TBSearchViewController::suggestListCompleted(const std::shared_ptr<JWRequest>&) {
+  JWAnimationView::stopAnimation();
+  auto words = suggestListRequest_->suggestions();
+  if (!words) return;
+  suggestList_ = std::move(*words);
+  if (searchView_) {
+    searchView_->showSuggestList(true);
+    searchView_->reloadSuggestList();
   }
+}
+
+void TBSearchViewController::hotKeysCompleted(const std::shared_ptr<JWRequest>&) {
+  JWAnimationView::stopAnimation();
+  auto keys = hotKeysRequest_->keywords();
+  if (!keys) return;
+  hotKeys_ = std::move(*keys);
+  if (searchView_) searchView_->reloadKeyTable();
 }
 
 void TBSearchViewController::requestFailed(const std::shared_ptr<JWRequest>&) { JWAnimationView::stopAnimation(); }

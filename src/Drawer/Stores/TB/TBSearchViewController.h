@@ -46,9 +46,7 @@ class TBSearchView : public OLBookStoreSearchView {
   bool editMode_ = false;
 };
 
-class TBSearchViewController : public ui::ViewController,
-                               public OLBookStoreSearchViewDelegate,
-                               public JWRequestDelegate {
+class TBSearchViewController : public ui::ViewController, public OLBookStoreSearchViewDelegate {
  public:
   ~TBSearchViewController() override;
 
@@ -90,8 +88,11 @@ class TBSearchViewController : public ui::ViewController,
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The answers of the search, the suggestions and the hot keys; any failure ends in requestFailed.
+  void searchCompleted(const std::shared_ptr<JWRequest>& request);
+  void suggestListCompleted(const std::shared_ptr<JWRequest>& request);
+  void hotKeysCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
  private:
   void showBusy(bool dim, bool overNav);

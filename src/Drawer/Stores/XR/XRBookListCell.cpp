@@ -203,8 +203,8 @@ void XRBookListCell::startImgRequest() {
   if (queue_.empty()) return;
   imgRequest_ = VQImageDownloadRequest::create(queue_.front());
   queue_.pop_front();
-  imgRequest_->setDelegate(std::static_pointer_cast<XRBookListCell>(shared()));
-  imgRequest_->start();
+  imgRequest_->start(std::static_pointer_cast<XRBookListCell>(shared()), &XRBookListCell::requestCompleted,
+                     &XRBookListCell::requestFailed);
 }
 
 void XRBookListCell::updateItemCover() {
@@ -212,7 +212,6 @@ void XRBookListCell::updateItemCover() {
 }
 
 void XRBookListCell::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != imgRequest_) return;
   gfx::Image image = gfx::Image::fromData(request->receiveData());
   if (image) {
     JWImageCacheManager::manager().cacheImage(image, JWImageCacheManager::imageNameForURL(request->urlString()));
@@ -221,9 +220,7 @@ void XRBookListCell::requestCompleted(const std::shared_ptr<JWRequest>& request)
   startImgRequest();
 }
 
-void XRBookListCell::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request && request == imgRequest_) startImgRequest();
-}
+void XRBookListCell::requestFailed(const std::shared_ptr<JWRequest>&) { startImgRequest(); }
 
 // ------------------------------------------------------------------------ category row
 

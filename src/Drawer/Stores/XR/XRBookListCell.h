@@ -83,7 +83,7 @@ class XRBookCategoryItemView : public ui::View {
   std::shared_ptr<ui::Button> button_;
 };
 
-class XRBookListCell : public ui::TableViewCell, public JWRequestDelegate {
+class XRBookListCell : public ui::TableViewCell {
  public:
   static constexpr const char* kReuseIdentifier = "booklist";
   using TableViewCell::TableViewCell;
@@ -103,8 +103,9 @@ class XRBookListCell : public ui::TableViewCell, public JWRequestDelegate {
   const std::deque<std::string>& coverQueue() const { return queue_; }
   const std::shared_ptr<VQImageDownloadRequest>& imgRequest() const { return imgRequest_; }
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // A cover's answer (each cover request is sent with these two); the next cover follows.
+  void requestCompleted(const std::shared_ptr<JWRequest>& request);
+  void requestFailed(const std::shared_ptr<JWRequest>& request);
 
  private:
   void buildTiles();

@@ -253,20 +253,18 @@ void XRBookStoreViewController::loadmoreData() {
     case kHot:
       if (rankRequest_) rankRequest_->cancel();
       rankRequest_ = VQOLZSRankBookListRequest::create(kHotRankingId);
-      rankRequest_->setDelegate(self);
-      rankRequest_->start();
+      rankRequest_->start(self, &XRBookStoreViewController::rankCompleted, &XRBookStoreViewController::requestFailed);
       break;
     case kCategories:
       if (categoryRequest_) categoryRequest_->cancel();
       categoryRequest_ = VQBookCategorysRequest::create();
-      categoryRequest_->setDelegate(self);
-      categoryRequest_->start();
+      categoryRequest_->start(self, &XRBookStoreViewController::categoryCompleted,
+                              &XRBookStoreViewController::requestFailed);
       break;
     case kNewest:
       if (listRequest_) listRequest_->cancel();
       listRequest_ = VQBookListRequest::create(static_cast<int64_t>(list().size()) / 30 + 1, 30, 10);
-      listRequest_->setDelegate(self);
-      listRequest_->start();
+      listRequest_->start(self, &XRBookStoreViewController::listCompleted, &XRBookStoreViewController::requestFailed);
       break;
     default:
       break;
@@ -283,8 +281,8 @@ void XRBookStoreViewController::doSearch(const std::string& text) {
   if (searchRequest_) searchRequest_->cancel();
   searchRequest_ = VQOLSearchRequest::create(text, 0);
   searchRequest_->setPSize(100);
-  searchRequest_->setDelegate(std::static_pointer_cast<XRBookStoreViewController>(sharedController()));
-  searchRequest_->start();
+  searchRequest_->start(std::static_pointer_cast<XRBookStoreViewController>(sharedController()),
+                        &XRBookStoreViewController::searchCompleted, &XRBookStoreViewController::searchFailed);
 }
 
 std::shared_ptr<ui::TableViewCell> XRBookStoreViewController::createCellForTableView(ui::TableView& tableView,
@@ -318,55 +316,54 @@ void XRBookStoreViewController::endLoading() {
   finishRefreshTableViewData();
 }
 
-void XRBookStoreViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request) return;
-  if (request == searchRequest_) {
-    JWAnimationView::stopAnimation();
-    auto books = searchRequest_->books();
-    if (!books) return;
-    auto page = std::make_shared<OLBookStoreBookListViewController>();
-    page->setBookArray(std::move(*books));
-    page->setNavTitle(storeLocalized("Search result"));
-    page->setBVQOLForce(true);
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
-    return;
+void XRBookStoreViewController::searchCompleted(const std::shared_ptr<JWRequest>&) {
+  JWAnimationView::stopAnimation();
+  auto books = searchRequest_->books();
+  if (!books) return;
+  auto page = std::make_shared<OLBookStoreBookListViewController>();
+  page->setBookArray(std::move(*books));
+  page->setNavTitle(storeLocalized("Search result"));
+  page->setBVQOLForce(true);
+  if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void XRBookStoreViewController::searchFailed(const std::shared_ptr<JWRequest>&) { JWAnimationView::stopAnimation(); }
+
+void XRBookStoreViewController::rankCompleted(const std::shared_ptr<JWRequest>&) {
+  if (auto rank = rankRequest_->ranking()) {
+    std::vector<std::shared_ptr<JWBaseDataObject>> books;
+    for (const auto& b : rank->books().value_or(std::vector<std::shared_ptr<ZSBook>>{})) books.push_back(b);
+    lists_[0] = std::move(books);
+    if (curType_ == kHot) setIsEnd(true);
+    bBookListEnd_ = true;
+  } else if (curType_ == kHot && list().empty()) {
+    // Not asked again at once: the empty page shows "暂无内容" until a pull-down.
+    setIsEnd(true);
   }
-  if (request == rankRequest_) {
-    if (auto rank = rankRequest_->ranking()) {
-      std::vector<std::shared_ptr<JWBaseDataObject>> books;
-      for (const auto& b : rank->books().value_or(std::vector<std::shared_ptr<ZSBook>>{})) books.push_back(b);
-      lists_[0] = std::move(books);
-      if (curType_ == kHot) setIsEnd(true);
-      bBookListEnd_ = true;
-    } else if (curType_ == kHot && list().empty()) {
-      // Not asked again at once: the empty page shows "暂无内容" until a pull-down.
-      setIsEnd(true);
-    }
-  } else if (request == categoryRequest_) {
-    if (auto page = std::static_pointer_cast<VQBookCategorysRequest>(request)->categoryList()) {
-      for (const auto& c : page->result()) lists_[2].push_back(c);
-      if (!page->next()) setIsEnd(true);
-    } else if (list().empty()) {
-      setIsEnd(true);
-    }
-  } else if (request == listRequest_) {
-    if (auto page = std::static_pointer_cast<VQBookListRequest>(request)->bookList()) {
-      for (const auto& b : page->result()) lists_[3].push_back(b);
-      if (!page->next()) setIsEnd(true);
-    } else if (list().empty()) {
-      setIsEnd(true);
-    }
-  } else {
-    return;
+  endLoading();
+}
+
+void XRBookStoreViewController::categoryCompleted(const std::shared_ptr<JWRequest>& request) {
+  if (auto page = std::static_pointer_cast<VQBookCategorysRequest>(request)->categoryList()) {
+    for (const auto& c : page->result()) lists_[2].push_back(c);
+    if (!page->next()) setIsEnd(true);
+  } else if (list().empty()) {
+    setIsEnd(true);
+  }
+  endLoading();
+}
+
+void XRBookStoreViewController::listCompleted(const std::shared_ptr<JWRequest>& request) {
+  if (auto page = std::static_pointer_cast<VQBookListRequest>(request)->bookList()) {
+    for (const auto& b : page->result()) lists_[3].push_back(b);
+    if (!page->next()) setIsEnd(true);
+  } else if (list().empty()) {
+    setIsEnd(true);
   }
   endLoading();
 }
 
 void XRBookStoreViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (request && request == searchRequest_) {
-    JWAnimationView::stopAnimation();
-    return;
-  }
   base::logInfo("error code: " + std::to_string(request ? request->errCode() : 0));
   XRBookStoreBaseViewController::requestFailed(request);
 }
@@ -463,8 +460,8 @@ void XRBookStoreListViewController::doBack() {
 void XRBookStoreListViewController::loadmoreData() {
   if (request_) request_->cancel();
   request_ = VQBookCategoryBookListRequest::create(category_ ? category_->categoryID() : 0);
-  request_->setDelegate(std::static_pointer_cast<XRBookStoreListViewController>(sharedController()));
-  request_->start();
+  request_->start(std::static_pointer_cast<XRBookStoreListViewController>(sharedController()),
+                  &XRBookStoreListViewController::requestCompleted, &XRBookStoreListViewController::requestFailed);
 }
 
 void XRBookStoreListViewController::refreshData() {
@@ -498,8 +495,7 @@ std::shared_ptr<ui::TableViewCell> XRBookStoreListViewController::createCellForT
   return cell;
 }
 
-void XRBookStoreListViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request || request != request_) return;
+void XRBookStoreListViewController::requestCompleted(const std::shared_ptr<JWRequest>&) {
   if (auto page = request_->bookList()) {
     for (const auto& b : page->result()) books_.push_back(b);
     // The request has no page argument: its first page is all the list shows.

@@ -93,7 +93,12 @@ class XRBookStoreViewController : public XRBookStoreBaseViewController,
   bool shouldRetryRequest(const std::shared_ptr<JWRequest>&) override { return true; }
   void retryRequest(const std::shared_ptr<JWRequest>& request) override;
   void doNotRetryRequest(const std::shared_ptr<JWRequest>& request) override;
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
+  // The answers of the search and of the three lists (whose failures end in requestFailed).
+  void searchCompleted(const std::shared_ptr<JWRequest>& request);
+  void searchFailed(const std::shared_ptr<JWRequest>& request);
+  void rankCompleted(const std::shared_ptr<JWRequest>& request);
+  void categoryCompleted(const std::shared_ptr<JWRequest>& request);
+  void listCompleted(const std::shared_ptr<JWRequest>& request);
   void requestFailed(const std::shared_ptr<JWRequest>& request) override;
 
   void xrBookListCellBookClickedAtIndex(XRBookListCell& cell, int64_t index) override;

@@ -344,8 +344,7 @@ void XRSearchViewController::doSearch(const std::string& query) {
     setIsEnd(false);
     if (vqSearchRequest_) vqSearchRequest_->cancel();
     vqSearchRequest_ = VQBookSearchRequest::create(query);
-    vqSearchRequest_->setDelegate(self);
-    vqSearchRequest_->start();
+    vqSearchRequest_->start(self, &XRSearchViewController::vqSearchCompleted, &XRSearchViewController::requestFailed);
     return;
   }
   ysQuery_ = query;
@@ -362,8 +361,8 @@ void XRSearchViewController::doSearch(const std::string& query) {
 void XRSearchViewController::sendYsSearch() {
   if (ysSearchRequest_) ysSearchRequest_->cancel();
   ysSearchRequest_ = YSSearchRequest::create(ysQuery_, ysPageNum_, YSESIDManager::shareManager().esid());
-  ysSearchRequest_->setDelegate(std::static_pointer_cast<XRSearchViewController>(sharedController()));
-  ysSearchRequest_->start();
+  ysSearchRequest_->start(std::static_pointer_cast<XRSearchViewController>(sharedController()),
+                          &XRSearchViewController::ysSearchCompleted, &XRSearchViewController::requestFailed);
 }
 
 void XRSearchViewController::loadmoreData() {
@@ -387,8 +386,8 @@ void XRSearchViewController::textChanged() {
   if (!searchView_ || searchView_->curSearchType() != 1 || !searchBar_) return;
   if (suggestRequest_) suggestRequest_->cancel();
   suggestRequest_ = YSSearchSuggestRequest::create(searchBar_->searchText(), YSESIDManager::shareManager().esid());
-  suggestRequest_->setDelegate(std::static_pointer_cast<XRSearchViewController>(sharedController()));
-  suggestRequest_->start();
+  suggestRequest_->start(std::static_pointer_cast<XRSearchViewController>(sharedController()),
+                         &XRSearchViewController::suggestCompleted, &XRSearchViewController::suggestFailed);
 }
 
 void XRSearchViewController::sourceTypeClicked(int64_t type) {
@@ -433,51 +432,48 @@ void XRSearchViewController::dataSelectActionAtIndexPath(const ui::IndexPath& in
   }
 }
 
-void XRSearchViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request) return;
-  if (request == suggestRequest_) {
-    auto words = suggestRequest_->suggestions();
-    if (!words) return;
-    searchView_->setSuggestArray(std::move(*words));
-    searchView_->reloadSuggest();
-    return;
-  }
-  if (request == ysSearchRequest_) {
-    JWAnimationView::stopAnimation();
-    auto page = ysSearchRequest_->searchList();
-    if (!page) return;
-    lastYsPage_ = page;
-    if (ysPageNum_ >= std::min(page->totalPage(), kMaxYsPages)) setIsEnd(true);
-    auto& ys = lists_[1];
-    for (const auto& b : page->bookList()) ys.push_back(b);
-    if (curKey_ == 1) syncList();
-    searchView_->showNoResoultView(list().empty());
-    if (auto t = tableView()) t->reloadData();
-    finishLoadmoreTableViewData();
-    finishRefreshTableViewData();
-    searchView_->hideSuggest();
-    YSESIDManager::shareManager().setEsid(page->esid());
-    return;
-  }
-  if (request == vqSearchRequest_) {
-    if (auto page = vqSearchRequest_->bookList()) {
-      for (const auto& b : page->result()) lists_[0].push_back(b);
-    }
-    // The catalogue search asks no further page, "next" or not.
-    setIsEnd(true);
-    if (curKey_ == 0) syncList();
-    searchView_->showNoResoultView(list().empty());
-    if (auto t = tableView()) t->reloadData();
-    finishLoadmoreTableViewData();
-    finishRefreshTableViewData();
-  }
+void XRSearchViewController::suggestCompleted(const std::shared_ptr<JWRequest>&) {
+  auto words = suggestRequest_->suggestions();
+  if (!words) return;
+  searchView_->setSuggestArray(std::move(*words));
+  searchView_->reloadSuggest();
 }
 
-void XRSearchViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
+void XRSearchViewController::suggestFailed(const std::shared_ptr<JWRequest>&) { JWAnimationView::stopAnimation(); }
+
+void XRSearchViewController::ysSearchCompleted(const std::shared_ptr<JWRequest>&) {
   JWAnimationView::stopAnimation();
-  if (request && (request == ysSearchRequest_ || request == vqSearchRequest_)) {
-    isLoadingmore_ = false;
-    finishLoadmoreTableViewData();
-    finishRefreshTableViewData();
+  auto page = ysSearchRequest_->searchList();
+  if (!page) return;
+  lastYsPage_ = page;
+  if (ysPageNum_ >= std::min(page->totalPage(), kMaxYsPages)) setIsEnd(true);
+  auto& ys = lists_[1];
+  for (const auto& b : page->bookList()) ys.push_back(b);
+  if (curKey_ == 1) syncList();
+  searchView_->showNoResoultView(list().empty());
+  if (auto t = tableView()) t->reloadData();
+  finishLoadmoreTableViewData();
+  finishRefreshTableViewData();
+  searchView_->hideSuggest();
+  YSESIDManager::shareManager().setEsid(page->esid());
+}
+
+void XRSearchViewController::vqSearchCompleted(const std::shared_ptr<JWRequest>&) {
+  if (auto page = vqSearchRequest_->bookList()) {
+    for (const auto& b : page->result()) lists_[0].push_back(b);
   }
+  // The catalogue search asks no further page, "next" or not.
+  setIsEnd(true);
+  if (curKey_ == 0) syncList();
+  searchView_->showNoResoultView(list().empty());
+  if (auto t = tableView()) t->reloadData();
+  finishLoadmoreTableViewData();
+  finishRefreshTableViewData();
+}
+
+void XRSearchViewController::requestFailed(const std::shared_ptr<JWRequest>&) {
+  JWAnimationView::stopAnimation();
+  isLoadingmore_ = false;
+  finishLoadmoreTableViewData();
+  finishRefreshTableViewData();
 }

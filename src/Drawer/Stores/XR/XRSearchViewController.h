@@ -136,7 +136,11 @@ class XRSearchViewController : public XRBookStoreBaseViewController, public ui::
                                                             const ui::IndexPath& indexPath) override;
   void dataSelectActionAtIndexPath(const ui::IndexPath& indexPath) override;
   bool shouldRetryRequest(const std::shared_ptr<JWRequest>&) override { return false; }
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
+  // The answers of the suggestions and of the two searches (whose failures end in requestFailed).
+  void suggestCompleted(const std::shared_ptr<JWRequest>& request);
+  void suggestFailed(const std::shared_ptr<JWRequest>& request);
+  void ysSearchCompleted(const std::shared_ptr<JWRequest>& request);
+  void vqSearchCompleted(const std::shared_ptr<JWRequest>& request);
   void requestFailed(const std::shared_ptr<JWRequest>& request) override;
 
   const std::shared_ptr<YSSearchRequest>& ysSearchRequest() const { return ysSearchRequest_; }

@@ -144,8 +144,9 @@ void YSBookDetailViewController::doDownload() {
 void YSBookDetailViewController::requestListPage(int64_t page) {
   if (ysContentsRequest_) ysContentsRequest_->cancel();
   ysContentsRequest_ = YSBookContentsRequest::create(ysBook_->nid(), page, YSESIDManager::shareManager().esid());
-  ysContentsRequest_->setDelegate(std::static_pointer_cast<YSBookDetailViewController>(sharedController()));
-  ysContentsRequest_->start();
+  ysContentsRequest_->start(std::static_pointer_cast<YSBookDetailViewController>(sharedController()),
+                            &YSBookDetailViewController::contentsCompleted,
+                            &YSBookDetailViewController::chapterRequestFailed);
 }
 
 void YSBookDetailViewController::resetAttempt() {
@@ -168,41 +169,41 @@ void YSBookDetailViewController::endBusy() {
   if (auto mc = std::dynamic_pointer_cast<MCNavigationController>(navigationController())) mc->setCanDragBack(true);
 }
 
-void YSBookDetailViewController::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!downloading_ || !request) return;
+void YSBookDetailViewController::contentsCompleted(const std::shared_ptr<JWRequest>& request) {
+  if (!downloading_) return;
   auto self = std::static_pointer_cast<YSBookDetailViewController>(sharedController());
-  if (request == ysContentsRequest_) {
-    auto page = ysContentsRequest_->chapterList();
-    // An answer that is no list page would leave the attempt waiting for ever.
-    if (!page) return requestFailed(request);
-    const std::string esid = YSESIDManager::shareManager().esid();
-    if (page->currentPage() == 1 && lastChapterPage_ == 0) {
-      const auto& chapters = page->chapterList();
-      downCount_ = std::min<int64_t>(kFirstTexts, static_cast<int64_t>(chapters.size()));
-      for (int64_t i = 0; i < downCount_; ++i) {
-        const auto& c = chapters[static_cast<size_t>(i)];
-        auto text = YSBookTextRequest::create(ysBook_->gid(), ysBook_->nid(), esid, c->sort(), c->chapterUrl());
-        text->setDelegate(self);
-        textRequests_.push_back(text);
-        text->start();
-      }
-      // A first page without chapters awaits no text.
-      if (downCount_ == 0) textDownloadEnd_ = true;
+  auto page = ysContentsRequest_->chapterList();
+  // An answer that is no list page would leave the attempt waiting for ever.
+  if (!page) return chapterRequestFailed(request);
+  const std::string esid = YSESIDManager::shareManager().esid();
+  if (page->currentPage() == 1 && lastChapterPage_ == 0) {
+    const auto& chapters = page->chapterList();
+    downCount_ = std::min<int64_t>(kFirstTexts, static_cast<int64_t>(chapters.size()));
+    for (int64_t i = 0; i < downCount_; ++i) {
+      const auto& c = chapters[static_cast<size_t>(i)];
+      auto text = YSBookTextRequest::create(ysBook_->gid(), ysBook_->nid(), esid, c->sort(), c->chapterUrl());
+      textRequests_.push_back(text);
+      text->start(self, &YSBookDetailViewController::textCompleted, &YSBookDetailViewController::chapterRequestFailed);
     }
-    if (page->currentPage() > lastChapterPage_) {
-      for (const auto& c : page->chapterList()) chapterList_.push_back(c);
-      ++lastChapterPage_;
-      requestListPage(page->currentPage() + 1);
-      return;
-    }
-    lastChapterList_ = page;
-    ysContentsRequest_.reset();
-    chapterDownloadEnd_ = true;
-    return downloadCompleted();
+    // A first page without chapters awaits no text.
+    if (downCount_ == 0) textDownloadEnd_ = true;
   }
-  auto it = std::find(textRequests_.begin(), textRequests_.end(), request);
-  if (it == textRequests_.end()) return;
-  textRequests_.erase(it);
+  if (page->currentPage() > lastChapterPage_) {
+    for (const auto& c : page->chapterList()) chapterList_.push_back(c);
+    ++lastChapterPage_;
+    requestListPage(page->currentPage() + 1);
+    return;
+  }
+  lastChapterList_ = page;
+  ysContentsRequest_.reset();
+  chapterDownloadEnd_ = true;
+  downloadCompleted();
+}
+
+void YSBookDetailViewController::textCompleted(const std::shared_ptr<JWRequest>& request) {
+  if (!downloading_) return;
+  // A text answers once; the attempt no longer holds its request.
+  std::erase(textRequests_, request);
   if (auto text = std::static_pointer_cast<YSBookTextRequest>(request)->bookText()) textArray_.push_back(text);
   if (--downCount_ <= 0) {
     textDownloadEnd_ = true;
@@ -210,10 +211,8 @@ void YSBookDetailViewController::requestCompleted(const std::shared_ptr<JWReques
   }
 }
 
-void YSBookDetailViewController::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  const bool ours = request && (request == ysContentsRequest_ ||
-                                std::find(textRequests_.begin(), textRequests_.end(), request) != textRequests_.end());
-  if (!downloading_ || !ours) return;
+void YSBookDetailViewController::chapterRequestFailed(const std::shared_ptr<JWRequest>&) {
+  if (!downloading_) return;
   endBusy();
   downCount_ = -1;
   downloadFailed();

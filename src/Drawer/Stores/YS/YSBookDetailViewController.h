@@ -60,8 +60,11 @@ class YSBookDetailViewController : public XRBookDetailViewController {
   // Whether the library holds a book of this nid.
   bool isBookOnShelf() const;
 
-  void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
-  void requestFailed(const std::shared_ptr<JWRequest>& request) override;
+  // The answers of a page of the contents and of a chapter's text; a failure of either ends the
+  // attempt.
+  void contentsCompleted(const std::shared_ptr<JWRequest>& request);
+  void textCompleted(const std::shared_ptr<JWRequest>& request);
+  void chapterRequestFailed(const std::shared_ptr<JWRequest>& request);
   void downloadCompleted();
   void downloadFailed();
 
