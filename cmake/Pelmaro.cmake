@@ -30,6 +30,18 @@ function(_pelmaro_test_flags target)
   target_compile_options(${target} PRIVATE -g0 -O1)
 endfunction()
 
+# pelmaro_test_code(<target>...): code built for the tests alone (the test harnesses, the stand-in
+# servers, the fuzz targets' corpus runs, the kill loops' writer) is compiled as the test binaries
+# are in the plain build: -O1 without debug information, a sixth off each of its compiles. The
+# sanitizer and fuzzing builds keep their own flags (their reports name lines).
+function(pelmaro_test_code)
+  if(NOT PELMARO_SANITIZE AND NOT PELMARO_FUZZ)
+    foreach(_target IN LISTS ARGN)
+      target_compile_options(${_target} PRIVATE -g0 -O1)
+    endforeach()
+  endif()
+endfunction()
+
 # pelmaro_test_pch(NAME <target> LIBS <libs> HEADERS <headers>)
 # A precompiled header built once and used by every test binary made while PELMARO_TEST_PCH names
 # it; such binaries link the same LIBS, or at least the headers it holds come from the same folders.
