@@ -5,7 +5,10 @@
 # - a file of src/ includes a file of src/ on a higher floor. The floors are read from the
 #   "floors" block of docs/architecture.md (top floor first); a file belongs to the floor of its
 #   most specific pattern ("Dir/" a folder, "*/Dir/" a folder of that name anywhere, or a file).
-#   "allowed A -> B" lines there name the includes let through against the order.
+#   "allowed A -> B" lines there name the includes let through against the order;
+# - a file named by a "never A -> B" line of that block (A a file, or a folder "Dir/") includes a
+#   header whose path starts with B (a platform library "ui/", a folder of src/ or one file), on
+#   any floor.
 # Run as: cmake -DROOT=<tree> [-DFLOORS=<file holding the floors block>] -P CheckLayering.cmake
 # (FLOORS defaults to ROOT/docs/architecture.md).
 set(allowed_base "base")
@@ -64,6 +67,7 @@ file(STRINGS ${FLOORS} doc_lines)
 set(in_block OFF)
 set(floor_lines "")
 set(allowed_pairs "")
+set(never_pairs "")
 foreach(line IN LISTS doc_lines)
   if(line MATCHES "^```floors")
     set(in_block ON)
@@ -74,6 +78,8 @@ foreach(line IN LISTS doc_lines)
     string(STRIP "${line}" line)
     if(line MATCHES "^allowed +([^ ]+) +-> +([^ ]+)$")
       list(APPEND allowed_pairs "${CMAKE_MATCH_1}>${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^never +([^ ]+) +-> +([^ ]+)$")
+      list(APPEND never_pairs "${CMAKE_MATCH_1}>${CMAKE_MATCH_2}")
     elseif(NOT line STREQUAL "")
       list(APPEND floor_lines "${line}")
     endif()
@@ -142,6 +148,28 @@ foreach(f ${app_files})
   if(from EQUAL -1)
     list(APPEND failures "${f}: on no floor of ${FLOORS}")
     continue()
+  endif()
+  # The includes this file may never have, whatever their floor.
+  set(never_here "")
+  foreach(pair IN LISTS never_pairs)
+    string(REPLACE ">" ";" ends "${pair}")
+    list(GET ends 0 a)
+    list(GET ends 1 b)
+    if(rel STREQUAL a OR (a MATCHES "/$" AND rel MATCHES "^${a}"))
+      list(APPEND never_here "${b}")
+    endif()
+  endforeach()
+  if(never_here)
+    file(STRINGS ${f} all_lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line ${all_lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" inc "${line}")
+      foreach(b IN LISTS never_here)
+        string(FIND "${inc}" "${b}" at)
+        if(at EQUAL 0)
+          list(APPEND failures "${f}: ${inc} (never included here)")
+        endif()
+      endforeach()
+    endforeach()
   endif()
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line ${lines})
