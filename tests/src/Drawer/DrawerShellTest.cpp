@@ -8,6 +8,7 @@
 #include "Drawer/TransferServer.h"
 #include "Drawer/XRFeedBackViewController.h"
 #include "Drawer/XRMenuViewController.h"
+#include "Drawer/Stores/XR/XRBookStoreViewController.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "Shell/AppDelegate.h"
 #include "base/Bundle.h"
@@ -25,7 +26,13 @@
 #include "ui/TableViewCell.h"
 #include "ui/Transition.h"
 #include "Utilites/Widgets/PageLook.h"
+#include "Utilites/Network/XROnlineParmManager.h"
 #include "Utilites/NotificationNames.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +130,32 @@ TEST_F(DrawerShell, TheRootFlipsBetweenShelfAndStoreInOneSecond) {
   EXPECT_EQ(rootView->subviews().back(), shelfView);
   base::NotificationCenter::defaultCenter().post(notify::kOutFileURL);
   EXPECT_FALSE(ui::isInTransition(*rootView));
+}
+
+// A parameters server that takes the connection and never answers holds each try for its whole
+// time-out; the store goes on with the parameters it has and asks its first ranking at once.
+TEST_F(DrawerShell, TheStoreAsksItsFirstRankingAtOnceWhileTheParametersNeverAnswer) {
+  // Listening without accepting: connections complete in the backlog and no answer ever comes.
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(silent, 16), 0);
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  base::Settings::set("online_param_base", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+
+  launchDrawer();
+  const std::string ranking = std::string("/t/zs_ranking/") + XRBookStoreViewController::kHotRankingId;
+  server.clearJournal();
+  tapOn(*root->storeBtn());
+  ASSERT_TRUE(root->storeNavController());
+  // Within 5 s of real time, well inside the first try's 15-s time-out.
+  EXPECT_TRUE(runUntil([&] { return server.hits(ranking) > 0; }, 5)) << "the first ranking waited";
+  EXPECT_FALSE(XROnlineParmManager::shareManager().bLoadConfig());  // the parameters never came
+  ::close(silent);
 }
 
 TEST_F(DrawerShell, TheBadgeShowsTheDownloadCountAndHidesAtZero) {
