@@ -128,12 +128,12 @@ void ReadingOnlineActions::fetchChapterListAgain() {
     return;
   }
   base::logInfo("reader: the chapter list of " + book->bookId() + " is fetched again");
-  listRequest_->setDelegate(weak_from_this());
-  listRequest_->start();
+  std::weak_ptr<ReadingOnlineActions> weak = weak_from_this();
+  listRequest_->start(weak, &ReadingOnlineActions::requestCompleted, &ReadingOnlineActions::requestFailed);
 }
 
 void ReadingOnlineActions::chapterListArrived(const std::shared_ptr<JWRequest>& request, bool ok) {
-  if (request != listRequest_) return;
+  // Only the fetch held answers: fetching again withdraws the earlier one.
   listRequest_.reset();
   auto& library = JWBookManager::manager();
   const std::string bookId = session_->book()->bookId();

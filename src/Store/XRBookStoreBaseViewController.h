@@ -109,6 +109,8 @@ class XRBookStoreBaseViewController : public ui::ViewController,
   // shouldRetryRequest answers YES, offers "连接失败" / "加载列表数据失败。" with "取消" and "重试".
   void requestFailed(const std::shared_ptr<JWRequest>& request) override;
   virtual bool shouldRetryRequest(const std::shared_ptr<JWRequest>& /*request*/) { return true; }
+  // A screen cancels every request it replaces or drops, so a failed request that was not
+  // cancelled since (JWRequest::cancelled) is still the one the screen holds.
   virtual void retryRequest(const std::shared_ptr<JWRequest>& /*request*/) {}
   virtual void doNotRetryRequest(const std::shared_ptr<JWRequest>& /*request*/) { isLoadingmore_ = false; }
   std::shared_ptr<ui::ViewController> presentVCforModel() override;

@@ -10,8 +10,7 @@ void CoverDownload::start(const std::string& url) {
   if (url.size() < 2) return;
   cancel();
   request_ = VQImageDownloadRequest::create(url);
-  request_->setDelegate(weak_from_this());
-  request_->start();
+  request_->start(weak_from_this(), &CoverDownload::requestCompleted, &CoverDownload::requestFailed);
 }
 
 void CoverDownload::cancel() {
@@ -25,8 +24,8 @@ void CoverDownload::reset() {
   retries_ = kRetries;
 }
 
+// The answers of the download running: one withdrawn (cancel, another start) hands nothing over.
 void CoverDownload::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!request_ || request.get() != request_.get()) return;
   gfx::Image image = gfx::Image::fromData(request->receiveData());
   if (image.isEmpty()) return;
   JWImageCacheManager::manager().cacheImage(image, JWImageCacheManager::imageNameForURL(request->urlString()));
@@ -34,8 +33,7 @@ void CoverDownload::requestCompleted(const std::shared_ptr<JWRequest>& request) 
   if (auto cover = cover_.lock()) cover->setImage(image);
 }
 
-void CoverDownload::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!request_ || request.get() != request_.get()) return;
+void CoverDownload::requestFailed(const std::shared_ptr<JWRequest>&) {
   if (retries_ > 0) {
     --retries_;
     request_->start();

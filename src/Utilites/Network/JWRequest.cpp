@@ -15,6 +15,7 @@ void JWRequest::start() {
     base::logError("JWRequest: start of a request not made by create() (" + urlString_ + ")");
     return;
   }
+  cancelled_ = false;
   JWServer::server().addRequest(self);
 }
 
@@ -49,6 +50,7 @@ void JWRequest::start(Handler completed, Handler failed) {
 void JWRequest::cancel() {
   delegate_.reset();
   answer_.reset();
+  cancelled_ = true;
   ++runSerial_;
   // Without a sender nothing can be in flight.
   if (auto server = JWServer::existingServer()) server->cancelRequest(*this);

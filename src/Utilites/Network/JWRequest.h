@@ -71,6 +71,9 @@ class JWRequest : public std::enable_shared_from_this<JWRequest> {
   }
   // Forgets the delegate (or handlers) first, then withdraws the request; no callback follows.
   void cancel();
+  // Whether it was cancelled since it was last sent: a consumer that cancels every request it
+  // replaces or drops asks this to tell whether a failed request is still the one it holds.
+  bool cancelled() const { return cancelled_; }
 
   // The parsed answer: parseBody of receiveData, read once per answer (the sender parses it on
   // a worker before the delegate hears of it, so consumers never parse on the main thread).
@@ -187,6 +190,7 @@ class JWRequest : public std::enable_shared_from_this<JWRequest> {
   bool bUsePostString_ = false;
   std::optional<std::string> postString_;
   uint64_t runSerial_ = 0;
+  bool cancelled_ = false;
   mutable std::mutex parsedMutex_;
   bool haveParsed_ = false;
   uint64_t parsedSerial_ = 0;

@@ -71,8 +71,8 @@ void XROnlineParmManager::getOnlineParm() {
   if (!parmCenter_.empty()) return;
   if (onlineConfigRequest_) onlineConfigRequest_->cancel();
   onlineConfigRequest_ = PZNQ_OnlineConfigRequest::create();
-  onlineConfigRequest_->setDelegate(weak_from_this());
-  onlineConfigRequest_->start();
+  onlineConfigRequest_->start(weak_from_this(), &XROnlineParmManager::requestCompleted,
+                              &XROnlineParmManager::requestFailed);
 }
 
 void XROnlineParmManager::retryOrStop() {
@@ -83,8 +83,8 @@ void XROnlineParmManager::retryOrStop() {
     base::RunLoop::main().performAfter(this, pause, [weak] {
       auto me = weak.lock();
       if (!me || !me->onlineConfigRequest_ || !me->parmCenter_.empty()) return;
-      me->onlineConfigRequest_->setDelegate(weak);
-      me->onlineConfigRequest_->start();
+      me->onlineConfigRequest_->start(weak, &XROnlineParmManager::requestCompleted,
+                                      &XROnlineParmManager::requestFailed);
     });
     return;
   }
@@ -94,8 +94,8 @@ void XROnlineParmManager::retryOrStop() {
                 "; the built-in values stay");
 }
 
-void XROnlineParmManager::requestCompleted(const std::shared_ptr<JWRequest>& request) {
-  if (!onlineConfigRequest_ || request.get() != onlineConfigRequest_.get()) return;
+// The answers of the request held: one replaced or withdrawn hands nothing over.
+void XROnlineParmManager::requestCompleted(const std::shared_ptr<JWRequest>&) {
   auto values = onlineConfigRequest_->parameters();
   if (!values) {
     retryOrStop();
@@ -111,10 +111,7 @@ void XROnlineParmManager::requestCompleted(const std::shared_ptr<JWRequest>& req
   bLoadConfig_ = true;
 }
 
-void XROnlineParmManager::requestFailed(const std::shared_ptr<JWRequest>& request) {
-  if (!onlineConfigRequest_ || request.get() != onlineConfigRequest_.get()) return;
-  retryOrStop();
-}
+void XROnlineParmManager::requestFailed(const std::shared_ptr<JWRequest>&) { retryOrStop(); }
 
 void XROnlineParmManager::pickMogoKey() {
   mogoKey_.reset();

@@ -361,7 +361,7 @@ void OLBookStoreCategoryBookListViewController::refreshData() {
 }
 
 void OLBookStoreCategoryBookListViewController::retryRequest(const std::shared_ptr<JWRequest>& request) {
-  if (request && (request == categoryRequest_ || request == vqSearchRequest_)) loadmoreData();
+  if (request && !request->cancelled()) loadmoreData();
 }
 
 void OLBookStoreCategoryBookListViewController::doNotRetryRequest(const std::shared_ptr<JWRequest>& request) {

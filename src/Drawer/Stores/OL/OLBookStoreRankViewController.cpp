@@ -111,7 +111,7 @@ void OLBookStoreRankViewController::refreshData() {
 }
 
 void OLBookStoreRankViewController::retryRequest(const std::shared_ptr<JWRequest>& request) {
-  if (request && (request == rankRequest_ || request == vqRankRequest_)) loadmoreData();
+  if (request && !request->cancelled()) loadmoreData();
 }
 
 void OLBookStoreRankViewController::doNotRetryRequest(const std::shared_ptr<JWRequest>& request) {
@@ -195,7 +195,7 @@ void OLBookStoreHotViewController::refreshData() {
 }
 
 void OLBookStoreHotViewController::retryRequest(const std::shared_ptr<JWRequest>& request) {
-  if (request && request == rankRequest_) loadmoreData();
+  if (request && !request->cancelled()) loadmoreData();
 }
 
 void OLBookStoreHotViewController::doNotRetryRequest(const std::shared_ptr<JWRequest>& request) {

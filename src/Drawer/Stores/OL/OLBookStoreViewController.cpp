@@ -145,7 +145,7 @@ void OLBookStoreRankListViewController::refreshData() {
 }
 
 void OLBookStoreRankListViewController::retryRequest(const std::shared_ptr<JWRequest>& request) {
-  if (request && (request == rankListRequest_ || request == vqRankListRequest_)) loadmoreData();
+  if (request && !request->cancelled()) loadmoreData();
 }
 
 void OLBookStoreRankListViewController::doNotRetryRequest(const std::shared_ptr<JWRequest>& request) {

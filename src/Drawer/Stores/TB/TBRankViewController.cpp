@@ -190,7 +190,7 @@ void TBRankViewController::refreshData() {
 }
 
 void TBRankViewController::retryRequest(const std::shared_ptr<JWRequest>& request) {
-  if (request && request == rankListRequest_) loadmoreData();
+  if (request && !request->cancelled()) loadmoreData();
 }
 
 std::shared_ptr<ui::TableViewCell> TBRankViewController::createCellForTableView(ui::TableView& tableView,
@@ -247,7 +247,7 @@ void TBCategoryViewController::refreshData() {
 }
 
 void TBCategoryViewController::retryRequest(const std::shared_ptr<JWRequest>& request) {
-  if (request && request == categoryRequest_) loadmoreData();
+  if (request && !request->cancelled()) loadmoreData();
 }
 
 std::shared_ptr<ui::TableViewCell> TBCategoryViewController::createCellForTableView(ui::TableView& tableView,

@@ -471,12 +471,12 @@ void XRBookStoreListViewController::refreshData() {
 }
 
 void XRBookStoreListViewController::retryRequest(const std::shared_ptr<JWRequest>& request) {
-  if (request && request == request_) loadmoreData();
+  if (request && !request->cancelled()) loadmoreData();
 }
 
 void XRBookStoreListViewController::doNotRetryRequest(const std::shared_ptr<JWRequest>& request) {
   XRBookStoreBaseViewController::doNotRetryRequest(request);
-  if (!request || request != request_) return;
+  if (!request || request->cancelled()) return;
   if (!books_.empty())
     finishLoadmoreTableViewData();
   else

@@ -181,6 +181,21 @@ TEST_F(OLListsTest, CategoryBooksPageAndARetryAsksForTheFailedPageAgain) {
   EXPECT_EQ(OLBookStoreCategoryBookListViewController::zsStartIndex(1), 1);
 }
 
+// The retry alert of a load the screen dropped meanwhile (it went away) asks nothing again.
+TEST_F(OLListsTest, ARetryOfALoadDroppedMeanwhileAsksNothing) {
+  standin::Knobs failing;
+  failing.failFirst = 1;
+  server.setKnobs("/t/search/", failing);
+  auto list = openCategory("玄幻");
+  ASSERT_TRUE(waitFor([&] { return ui::AlertView::front() != nullptr; }));
+  EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1"}));
+  list->viewWillDisappear(false);
+  ui::AlertView::front()->dismissWithClickedButtonIndex(1, false);  // "重试"
+  ui().advance(0.5);
+  EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(books(*list), 0);
+}
+
 TEST_F(OLListsTest, TheZSCategoriesReadAKeptAnswerOnANotModifiedReply) {
   ToolUtility::setBVQBookStoreForTesting(false);
   for (int launch = 0; launch < 2; ++launch) {

@@ -131,4 +131,23 @@ TEST_F(JWRequestHandlers_, SendingAgainKeepsTheHandlers) {
   EXPECT_EQ(screen->calls.at(1), "searchCompleted found");
 }
 
+// A failed request still held answers "not cancelled" until its consumer replaces or drops it
+// (the store screens' retry alert asks this); sending it again clears it.
+TEST_F(JWRequestHandlers_, AFailedRequestTellsWhetherItWasCancelledSince) {
+  auto screen = std::make_shared<Screen>();
+  screen->sendSearch(server.url("/api/later"));
+  auto first = screen->search;
+  EXPECT_FALSE(first->cancelled());
+  ASSERT_TRUE(waitCalls(*screen, 1));
+  EXPECT_FALSE(first->cancelled());  // a failure is no cancel
+  screen->sendSearch(server.url("/api/later"));
+  EXPECT_TRUE(first->cancelled());
+  EXPECT_FALSE(screen->search->cancelled());
+  first->start();
+  EXPECT_FALSE(first->cancelled());
+  first->cancel();
+  ASSERT_TRUE(waitCalls(*screen, 2));
+  EXPECT_TRUE(first->cancelled());
+}
+
 }  // namespace
