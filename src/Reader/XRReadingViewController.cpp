@@ -1,4 +1,8 @@
 #include "Reader/XRReadingViewController.h"
+#include "Reader/ReaderBrightView.h"
+#include "Reader/JWMainBackView.h"
+#include "Reader/DrawAddMarkView.h"
+#include "Reader/BookMarkLogoView.h"
 
 #include <algorithm>
 #include <cctype>

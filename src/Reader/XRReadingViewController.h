@@ -20,11 +20,6 @@
 #include "OlderPanels/Panels/ASMoreSettingView.h"
 #include "OlderPanels/Panels/JWBaseSettingView.h"
 #include "OlderPanels/Panels/JWToolBarView.h"
-#include "OnlineSources/OLBookSourceView.h"
-#include "Reader/BookMarkLogoView.h"
-#include "Reader/DrawAddMarkView.h"
-#include "Reader/JWBookMarkView.h"
-#include "Reader/JWMainBackView.h"
 #include "Reader/JWPercentView.h"
 #include "Reader/JWPopupView.h"
 #include "Reader/OldReadingContentView.h"
@@ -33,32 +28,40 @@
 #include "Reader/OldReadingToolBar.h"
 #include "Reader/PageRing.h"
 #include "Reader/PageTurn.h"
-#include "Reader/ReaderBrightView.h"
 #include "Reader/ReadingOnlineActions.h"
 #include "Reader/ReadingSession.h"
 #include "Reader/ReadingSidePanel.h"
-#include "Reader/ScrollTextView.h"
-#include "Reader/TitleTapView.h"
 #include "Reader/XRChapterStatistics.h"
-#include "Reader/XRPageModel.h"
 #include "Reader/XRReadingView.h"
 #include "base/Notifications.h"
 #include "base/RunLoop.h"
-#include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
-#include "ui/ImageView.h"
-#include "ui/SwipeGestureRecognizer.h"
-#include "ui/TapGestureRecognizer.h"
 #include "ui/ViewController.h"
 
+class BookMarkLogoView;
+class DrawAddMarkView;
 class JWBookMark;
+class JWBookMarkView;
 class JWBookTitle;
+class JWMainBackView;
 class LookPickerSource;
+class OLBookSourceView;
+class ReaderBrightView;
 class ReadingLook;
+class ScrollTextView;
 class TextReader;
+class TitleTapView;
 class XRBook;
+class XRPageModel;
 class XRReaderAdSlot;
+class ZSBookSource;
 struct LookChange;
+namespace ui {
+class Button;
+class ImageView;
+class SwipeGestureRecognizer;
+class TapGestureRecognizer;
+}  // namespace ui
 
 // Where a tap lands.
 enum XRTapZone : int64_t { XRTapZonePrev = 0, XRTapZoneNext = 1, XRTapZoneMenu = 2, XRTapZoneToolBar = 3 };

@@ -5,7 +5,10 @@
 
 #include "OlderPanels/Panels/ASBaseSettingView.h"
 #include "ReadCore/Layout/TextReader.h"
+#include "Reader/DrawAddMarkView.h"
+#include "Reader/JWMainBackView.h"
 #include "Reader/LookPickerSource.h"
+#include "Reader/ReaderBrightView.h"
 #include "Reader/ReadingLook.h"
 #include "Reader/XRReadingAppLink.h"
 #include "Reader/XRReadingViewController.h"

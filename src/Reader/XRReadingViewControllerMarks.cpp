@@ -8,6 +8,8 @@
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "ReadCore/Library/XRBook.h"
+#include "Reader/BookMarkLogoView.h"
+#include "Reader/DrawAddMarkView.h"
 #include "Reader/XRReadingAppLink.h"
 #include "Reader/XRReadingViewController.h"
 #include "Utilites/UIImageEx.h"

@@ -4,6 +4,7 @@
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/XRBook.h"
+#include "Reader/BookMarkLogoView.h"
 #include "Reader/XRReadingViewController.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/ToolUtility.h"

@@ -10,6 +10,7 @@
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/XRBook.h"
+#include "Reader/DrawAddMarkView.h"
 #include "Reader/LookPickerSource.h"
 #include "Reader/ReaderPanelLook.h"
 #include "Reader/ReadingLook.h"

@@ -14,6 +14,8 @@
 #include "ReadCore/Config/ReadThemeManager.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
+#include "Reader/DrawAddMarkView.h"
+#include "Reader/JWMainBackView.h"
 #include "Reader/ScrollTextView.h"
 #include "Utilites/UIColorEx.h"
 #include "src/Reader/ReaderTestSupport.h"

@@ -10,6 +10,7 @@
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
+#include "Reader/DrawAddMarkView.h"
 #include "Reader/OldReadingSettingView.h"
 #include "Reader/XRPageModel.h"
 #include "Reader/XRReadingPageBackViewController.h"

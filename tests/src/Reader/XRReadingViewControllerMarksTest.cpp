@@ -8,6 +8,8 @@
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
+#include "Reader/BookMarkLogoView.h"
+#include "Reader/DrawAddMarkView.h"
 #include "src/Reader/ReaderTestSupport.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "Reader/OldReadingContentView.h"
 #include "Reader/OldReadingSettingView.h"
+#include "Reader/ReaderBrightView.h"
 #include "Utilites/UIColorEx.h"
 #include "src/Reader/ReaderTestSupport.h"
 

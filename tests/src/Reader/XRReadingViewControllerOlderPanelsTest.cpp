@@ -13,6 +13,7 @@
 #include "ReadCore/Config/ReadThemeManager.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
+#include "Reader/DrawAddMarkView.h"
 #include "Shell/Registration.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "src/Reader/ReaderTestSupport.h"
