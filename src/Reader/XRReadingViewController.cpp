@@ -1,4 +1,5 @@
 #include "Reader/XRReadingViewController.h"
+#include "Reader/XRReadingView.h"
 #include "Reader/ReaderBrightView.h"
 #include "Reader/JWMainBackView.h"
 #include "Reader/DrawAddMarkView.h"
@@ -303,6 +304,8 @@ void XRReadingViewController::doLayoutAnimation() {
 }
 
 // ---- The ring.
+
+bool XRReadingViewController::curPageHaveBookMark() const { return ring_.current() && ring_.current()->isHaveMark(); }
 
 XRTurnPageAnimation XRReadingViewController::turnMode() const {
   return ReadConfigManager::sharManager().getTurnPageAnimation();

@@ -32,7 +32,6 @@
 #include "Reader/ReadingSession.h"
 #include "Reader/ReadingSidePanel.h"
 #include "Reader/XRChapterStatistics.h"
-#include "Reader/XRReadingView.h"
 #include "base/Notifications.h"
 #include "base/RunLoop.h"
 #include "ui/GestureRecognizer.h"
@@ -54,6 +53,7 @@ class TitleTapView;
 class XRBook;
 class XRPageModel;
 class XRReaderAdSlot;
+class XRReadingView;
 class ZSBookSource;
 struct LookChange;
 namespace ui {
@@ -143,7 +143,7 @@ class XRReadingViewController : public ui::ViewController,
   }
   void rightArrowUp(ui::Control&) { rightArrowClicked(); }
   void manageBookMark();
-  bool curPageHaveBookMark() const { return ring_.current() && ring_.current()->isHaveMark(); }
+  bool curPageHaveBookMark() const;
   bool curBookHaveBookMark();
 
   // ---- Slide mode: pages follow the finger; a pull down the page adds or removes its bookmark.

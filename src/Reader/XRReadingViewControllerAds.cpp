@@ -3,6 +3,7 @@
 #include "ReadCore/Library/XRBook.h"
 #include "Reader/XRReaderAdSlot.h"
 #include "Reader/XRReadingViewController.h"
+#include "Reader/XRReadingView.h"
 #include "ui/NavigationController.h"
 
 XRReaderAdSlot& XRReadingViewController::ensureAdSlot() {

@@ -12,6 +12,7 @@
 #include "Reader/ReaderBrightView.h"
 #include "Reader/XRReadingAppLink.h"
 #include "Reader/XRReadingViewController.h"
+#include "Reader/XRReadingView.h"
 #include "Reader/TutrialReadingView.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"

@@ -12,6 +12,7 @@
 #include "Reader/ReadingLook.h"
 #include "Reader/XRReadingAppLink.h"
 #include "Reader/XRReadingViewController.h"
+#include "Reader/XRReadingView.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "svc/Analytics.h"

@@ -12,6 +12,7 @@
 #include "Reader/DrawAddMarkView.h"
 #include "Reader/XRReadingAppLink.h"
 #include "Reader/XRReadingViewController.h"
+#include "Reader/XRReadingView.h"
 #include "Utilites/UIImageEx.h"
 #include "base/RunLoop.h"
 #include "ui/Touch.h"

@@ -6,6 +6,7 @@
 #include "ReadCore/Library/XRBook.h"
 #include "Reader/BookMarkLogoView.h"
 #include "Reader/XRReadingViewController.h"
+#include "Reader/XRReadingView.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIColorEx.h"

@@ -15,6 +15,7 @@
 #include "Reader/ReaderPanelLook.h"
 #include "Reader/ReadingLook.h"
 #include "Reader/XRReadingViewController.h"
+#include "Reader/XRReadingView.h"
 #include "Utilites/UIDeviceResolutions.h"
 #include "base/Dispatch.h"
 #include "base/RunLoop.h"

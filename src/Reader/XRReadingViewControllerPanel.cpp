@@ -9,6 +9,7 @@
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "Reader/XRReadingViewController.h"
+#include "Reader/XRReadingView.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "base/Dispatch.h"
 #include "svc/Analytics.h"

@@ -3,6 +3,7 @@
 // screen's ReadingOnlineActions; the web-address bar shows the current chapter's address.
 #include "Reader/ReadingOnlineActions.h"
 #include "Reader/XRReadingViewController.h"
+#include "Reader/XRReadingView.h"
 
 void XRReadingViewController::setWebPageFactory(WebPageFactory factory) {
   ReadingOnlineActions::setWebPageFactory(std::move(factory));

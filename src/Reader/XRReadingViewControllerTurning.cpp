@@ -7,6 +7,7 @@
 #include "ReadCore/Library/XRBook.h"
 #include "Reader/XRReadingAppLink.h"
 #include "Reader/XRReadingViewController.h"
+#include "Reader/XRReadingView.h"
 #include "Utilites/ToolUtility.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/JWAnimationView.h"

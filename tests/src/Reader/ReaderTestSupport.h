@@ -38,6 +38,7 @@
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "ReadCore/Library/XRBook.h"
+#include "Reader/XRReadingView.h"
 #include "Reader/XRReadingViewController.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"

@@ -17,6 +17,7 @@
 #include "Reader/DrawAddMarkView.h"
 #include "Reader/JWMainBackView.h"
 #include "Reader/ScrollTextView.h"
+#include "Reader/XRReadingView.h"
 #include "Utilites/UIColorEx.h"
 #include "src/Reader/ReaderTestSupport.h"
 
