@@ -549,6 +549,7 @@ class XRReadingViewController : public ui::ViewController,
  private:
   // What the screen does after a look command: the relayout, the redraw or the dimmer.
   void followLook(const LookChange& change);
+  void relayoutLookViews();
   // The font picker's choice: a font's name, or nothing for the font manager.
   void chooseFont(const std::optional<std::string>& name);
   std::shared_ptr<JWToolBarView> olderToolBar_;

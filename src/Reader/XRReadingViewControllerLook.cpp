@@ -78,18 +78,23 @@ void XRReadingViewController::followLook(const LookChange& change) {
     case LookThen::kRedraw:
       // The pages again in the new look, without a new layout, and the views that follow the look.
       turn_->redraw();
-      bgView_->setNeedsLayout();
-      setToolBarAdjustTheme();
+      relayoutLookViews();
       if (olderToolBar_) olderToolBar_->requestAdjustTheme();
-      addMarkView_->setNeedsLayout();
-      if (markView_) markView_->setNeedsLayout();
-      if (percentSliderView_) percentSliderView_->setNeedsLayout();
       updateArrwoView();
       return;
     case LookThen::kRebuildTurn:
       changePageAnimation(XRTurnPageAnimation(change.value));
       return;
   }
+}
+
+// The views around the pages that take their colours from the look.
+void XRReadingViewController::relayoutLookViews() {
+  bgView_->setNeedsLayout();
+  setToolBarAdjustTheme();
+  addMarkView_->setNeedsLayout();
+  if (markView_) markView_->setNeedsLayout();
+  if (percentSliderView_) percentSliderView_->setNeedsLayout();
 }
 
 void XRReadingViewController::relayout(std::optional<int64_t> layoutStyle) {
@@ -136,11 +141,7 @@ void XRReadingViewController::oldReadingLightModeClicked() {
   // This button redraws the pages in place in every turn mode (no new curl controller) and
   // leaves the status bar and the arrow alone.
   updateView();
-  bgView_->setNeedsLayout();
-  setToolBarAdjustTheme();
-  addMarkView_->setNeedsLayout();
-  if (markView_) markView_->setNeedsLayout();
-  if (percentSliderView_) percentSliderView_->setNeedsLayout();
+  relayoutLookViews();
 }
 
 void XRReadingViewController::themeAction(ui::Button&) {
