@@ -76,6 +76,7 @@ void XRReadingViewController::initWithBook(const XRBook& book) {
   sidePanel_ = std::make_shared<ReadingSidePanel>(session_, self());
   onlineActions_ = std::make_shared<ReadingOnlineActions>(session_, self());
   turnHost_ = std::make_unique<TurnHost>(*this);
+  makeOlderPanels();
   chooseTurn(turnMode());
   std::weak_ptr<XRReadingViewController> weak = self();
   timer_ = base::Timer::scheduled(kClockInterval, true, [weak](base::Timer&) {

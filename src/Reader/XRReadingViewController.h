@@ -26,6 +26,7 @@
 #include "Reader/OldReadingOriginalUrlReadView.h"
 #include "Reader/OldReadingSettingView.h"
 #include "Reader/OldReadingToolBar.h"
+#include "Reader/OlderReadingPanels.h"
 #include "Reader/PageRing.h"
 #include "Reader/PageTurn.h"
 #include "Reader/ReadingOnlineActions.h"
@@ -43,7 +44,6 @@ class JWBookMark;
 class JWBookMarkView;
 class JWBookTitle;
 class JWMainBackView;
-class LookPickerSource;
 class OLBookSourceView;
 class ReaderBrightView;
 class ReadingLook;
@@ -348,8 +348,6 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<OldReadingOriginalUrlReadView> oldOriginalReadView_;
   std::shared_ptr<JWPopupView> popupView_;
 
-  int64_t curSettingMode_ = 4;
-
   std::shared_ptr<base::Timer> timer_;
   bool clock24_ = true;
 
@@ -464,21 +462,22 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<ReadingSidePanel> sidePanel_;
 
   // ==== The older panels: their tool bar, the AS and popover panels, the item picker, the
-  // bookmark panel and manager (XRReadingViewControllerOlderPanels.cpp; their look commands in
+  // bookmark panel's jump and the gallery, held by OlderReadingPanels
+  // (XRReadingViewControllerOlderPanels.cpp; their look commands in
   // XRReadingViewControllerLook.cpp).
  public:
-  static constexpr double kOlderToolBarHeight = 47;
+  static constexpr double kOlderToolBarHeight = OlderReadingPanels::kToolBarHeight;
   static constexpr const char* kNoBookMarkToast = "这本书还没有书签";
 
   // The font manager page ("添加字体"); empty until a page is registered.
-  using FontManagerFactory = std::function<std::shared_ptr<ui::ViewController>()>;
+  using FontManagerFactory = OlderReadingPanels::FontManagerFactory;
   static void setFontManagerFactory(FontManagerFactory factory);
 
   // Puts the older tool bar at the bottom of the screen, wired to this controller.
   void installOlderToolBar();
-  const std::shared_ptr<JWToolBarView>& olderToolBar() const { return olderToolBar_; }
+  const std::shared_ptr<JWToolBarView>& olderToolBar() const { return olderPanels_->toolBar(); }
   // The setting mode of the last opened panel: 1 fonts, 2 themes, 3 more, 4 none.
-  int64_t curSettingMode() const { return curSettingMode_; }
+  int64_t curSettingMode() const { return olderPanels_->curSettingMode(); }
 
   // Tool bar actions.
   void fontAction(ui::Button& sender) override;
@@ -521,12 +520,8 @@ class XRReadingViewController : public ui::ViewController,
   // The factory makes the page and the object that supplies its photos (held weakly by the
   // page, so the screen keeps it until the page has closed), and has that object call
   // `willDisappear` when the page is about to go.
-  struct PhotoBrowserPage {
-    std::shared_ptr<ui::ViewController> browser;
-    std::shared_ptr<void> photoSource;
-  };
-  using PhotoBrowserFactory = std::function<PhotoBrowserPage(
-      const std::vector<std::string>& photoNames, const std::string& backTitle, std::function<void()> willDisappear)>;
+  using PhotoBrowserPage = OlderReadingPanels::PhotoBrowserPage;
+  using PhotoBrowserFactory = OlderReadingPanels::PhotoBrowserFactory;
   static void setPhotoBrowserFactory(PhotoBrowserFactory factory);
   // Pushes the page; 0.1 s later `showNavBar`, 0.5 s later `doUpdateTitleViewAfterPhotoPresent`.
   void gotoPhotoBlowser();
@@ -538,25 +533,23 @@ class XRReadingViewController : public ui::ViewController,
   // The next page held aside while the gallery shows, and put back below the pull-down mark.
   void doUpdateTitleViewAfterPhotoPresent();
   void doUpdateTextViewAfterPhotoPop();
-  const std::vector<std::string>& photoArray() const { return photoArray_; }
-  const std::shared_ptr<ui::ViewController>& browser() const { return browser_; }
-  const std::shared_ptr<void>& photoSource() const { return photoSource_; }
-  const std::shared_ptr<XRReadingView>& tmpTextView() const { return tmpTextView_; }
+  const std::vector<std::string>& photoArray() const { return olderPanels_->photoArray(); }
+  const std::shared_ptr<ui::ViewController>& browser() const { return olderPanels_->browser(); }
+  const std::shared_ptr<void>& photoSource() const { return olderPanels_->photoSource(); }
+  const std::shared_ptr<XRReadingView>& tmpTextView() const { return olderPanels_->tmpTextView(); }
 
   // Moves the reader to a bookmark on the worker; `done` runs on the main thread after.
   void jumpToBookMark(const std::shared_ptr<JWBookMark>& mark, std::function<void()> done);
 
  private:
+  // What the older panels ask of the screen.
+  class OlderPanelsHost;
+  // The older panels and their host, made with the screen.
+  void makeOlderPanels();
   // What the screen does after a look command: the relayout, the redraw or the dimmer.
   void followLook(const LookChange& change);
   void relayoutLookViews();
-  // The font picker's choice: a font's name, or nothing for the font manager.
-  void chooseFont(const std::optional<std::string>& name);
-  std::shared_ptr<JWToolBarView> olderToolBar_;
   std::shared_ptr<ReadingLook> look_;
-  std::shared_ptr<LookPickerSource> pickerSource_;
-  std::vector<std::string> photoArray_;
-  std::shared_ptr<ui::ViewController> browser_;
-  std::shared_ptr<void> photoSource_;
-  std::shared_ptr<XRReadingView> tmpTextView_;
+  std::shared_ptr<OlderPanelsHost> olderPanelsHost_;
+  std::shared_ptr<OlderReadingPanels> olderPanels_;
 };

@@ -1,32 +1,20 @@
-// The reading screen's side of the look commands: the old settings panel, the AS font,
-// brightness and more panels, the popover font and skin panels, the item picker's choices and the
-// tool bars' day and night buttons hand their command to ReadingLook and do what it answers.
+// The reading screen's side of the look commands: the old settings panel and the AS font,
+// brightness and more panels hand their command to ReadingLook and do what it answers; the
+// popover panels' rows, the item picker's choices and the tool bars' day and night buttons go
+// to the screen's OlderReadingPanels, which ask the look and the screen's `followLook`.
 #include <optional>
 
 #include "OlderPanels/Panels/ASBaseSettingView.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "Reader/DrawAddMarkView.h"
 #include "Reader/JWMainBackView.h"
-#include "Reader/LookPickerSource.h"
 #include "Reader/ReaderBrightView.h"
 #include "Reader/ReadingLook.h"
-#include "Reader/XRReadingAppLink.h"
 #include "Reader/XRReadingViewController.h"
 #include "Reader/XRReadingView.h"
-#include "Utilites/Widgets/JWAnimationView.h"
-#include "Utilites/Widgets/MCNavigationController.h"
-#include "svc/Analytics.h"
-#include "ui/NavigationController.h"
-#include "ui/StatusBar.h"
 #include "ui/ViewController.h"
-#include "ui/Window.h"
 
 namespace {
-
-XRReadingViewController::FontManagerFactory& fontManagerFactory() {
-  static XRReadingViewController::FontManagerFactory factory;
-  return factory;
-}
 
 // A font step from either panel that offers one: the panel's step button follows the limit.
 template <class Panel>
@@ -44,7 +32,7 @@ LookChange stepFontSize(ReadingLook& look, Panel& panel, bool increased) {
 }  // namespace
 
 void XRReadingViewController::setFontManagerFactory(FontManagerFactory factory) {
-  fontManagerFactory() = std::move(factory);
+  OlderReadingPanels::setFontManagerFactory(std::move(factory));
 }
 
 // ---- What follows a command.
@@ -79,7 +67,7 @@ void XRReadingViewController::followLook(const LookChange& change) {
       // The pages again in the new look, without a new layout, and the views that follow the look.
       turn_->redraw();
       relayoutLookViews();
-      if (olderToolBar_) olderToolBar_->requestAdjustTheme();
+      if (const auto& bar = olderPanels_->toolBar()) bar->requestAdjustTheme();
       updateArrwoView();
       return;
     case LookThen::kRebuildTurn:
@@ -136,21 +124,9 @@ void XRReadingViewController::oldReadingSettingViewItemClickedAtIndex(OldReading
 
 // ---- Day and night from the tool bars.
 
-void XRReadingViewController::oldReadingLightModeClicked() {
-  look_->night();
-  // This button redraws the pages in place in every turn mode (no new curl controller) and
-  // leaves the status bar and the arrow alone.
-  updateView();
-  relayoutLookViews();
-}
+void XRReadingViewController::oldReadingLightModeClicked() { olderPanels_->lightModeClicked(); }
 
-void XRReadingViewController::themeAction(ui::Button&) {
-  const LookChange change = look_->night();
-  ui::StatusBar::shared().setStyle(look_->isNight() ? ui::StatusBarStyle::LightContent : ui::StatusBarStyle::Default);
-  followLook(change);
-  setMarkBtnImg();
-  svc::Analytics::event("themeMode");
-}
+void XRReadingViewController::themeAction(ui::Button&) { olderPanels_->themeAction(); }
 
 // ---- The AS panels.
 
@@ -183,66 +159,21 @@ void XRReadingViewController::settingViewFontSizeType(ASMoreSettingView&, int64_
 void XRReadingViewController::brightnessChanged(ui::Slider& slider) { followLook(look_->brightness(slider.value())); }
 
 void XRReadingViewController::segmentControlClickedAtIndex(JWSegmentControl& control, int64_t index) {
-  switch (control.tag()) {
-    case 1:
-      return followLook(look_->fontSizeRow(index));
-    case 2:
-      return followLook(look_->paragraphRow(index));
-    case 3:
-      // The skin panel's row (夜间模式, 白天模式) shares the tag with the underline row: it
-      // switches night mode as the tool bar's button does and leaves the underline alone.
-      if (!std::dynamic_pointer_cast<JWSkinSettingView>(control.superview()))
-        return followLook(look_->underlineRow(index));
-      if ((index == 1 || index == 3) && look_->isNight() != (index == 1)) themeAction(*control.leftButton());
-      return;
-    default:
-      return;
-  }
+  olderPanels_->segmentClicked(control, index);
 }
 
 // ---- The item picker: the source the panel's action chose.
 
-int64_t XRReadingViewController::numberOfItem() { return pickerSource_ ? pickerSource_->count() : 0; }
+int64_t XRReadingViewController::numberOfItem() { return olderPanels_->numberOfItem(); }
 
-gfx::Size XRReadingViewController::sizeOfItemAtIndex(int64_t index) {
-  return pickerSource_ ? pickerSource_->sizeAt(index) : gfx::Size(44, 44);
-}
+gfx::Size XRReadingViewController::sizeOfItemAtIndex(int64_t index) { return olderPanels_->sizeOfItemAtIndex(index); }
 
 std::shared_ptr<XRPickerItem> XRReadingViewController::itemAtIndex(int64_t index) {
-  return pickerSource_ ? pickerSource_->itemAt(index) : nullptr;
+  return olderPanels_->itemAtIndex(index);
 }
 
-int64_t XRReadingViewController::curItemIndex() { return pickerSource_ ? pickerSource_->current() : 0; }
+int64_t XRReadingViewController::curItemIndex() { return olderPanels_->curItemIndex(); }
 
 void XRReadingViewController::itemPickerItemClickedAtIndex(XRItemPickerView&, int64_t index) {
-  if (pickerSource_) pickerSource_->choose(index);
-}
-
-void XRReadingViewController::chooseFont(const std::optional<std::string>& name) {
-  if (session_->isWorking()) return;
-  auto nav = navigationController();
-  JWAnimationView::animationWithMessage(std::nullopt, nav ? *nav->view() : *view(), false, false, 0);
-  if (!name) {
-    // The font manager takes over; the font stays as it was.
-    readerapp::setShouldAutoRotateStatusBar(false);
-    JWAnimationView::stopAnimation();
-    if (auto& factory = fontManagerFactory()) {
-      auto window = readerapp::keyWindow();
-      auto root = window ? ui::rootViewController(*window) : nullptr;
-      if (auto page = factory(); page && root) {
-        auto stack = MCNavigationController::create(page);
-        // Over whatever the root presents already (the reading screen itself, when it was presented).
-        auto presenter = root;
-        while (auto shown = presenter->presentedViewController()) presenter = shown;
-        presenter->presentViewController(stack, true);
-      }
-    }
-    dismissPopView();
-    return;
-  }
-  auto me = self();
-  look_->chooseFont(*name, [me](const LookChange& change) {
-    JWAnimationView::stopAnimation();
-    me->followLook(change);
-  });
+  olderPanels_->itemClicked(index);
 }
