@@ -45,7 +45,7 @@ class XRReadingViewController::TurnHost : public PageTurn::Host {
   ui::View* pagesBelow() override { return screen_.addMarkView_.get(); }
   void adoptChild(const std::shared_ptr<ui::ViewController>& child) override { screen_.addChildViewController(child); }
   PageRing& ring() override { return screen_.ring_; }
-  bool menuOpen() const override { return screen_.isManueMode_; }
+  bool menuOpen() const override { return screen_.isManueMode(); }
   bool readerBusy() const override { return screen_.session_->isWorking(); }
   bool atBookStart() const override { return screen_.session_->reader()->isHead(); }
   bool atBookEnd() const override { return screen_.session_->reader()->isRealTail(nullptr); }
@@ -75,10 +75,12 @@ void XRReadingViewController::initWithBook(const XRBook& book) {
   look_ = std::make_shared<ReadingLook>(session_);
   sidePanel_ = std::make_shared<ReadingSidePanel>(session_, self());
   onlineActions_ = std::make_shared<ReadingOnlineActions>(session_, self());
+  auto me = self();
+  menu_ = std::make_shared<ReadingMenu>(session_, makeMenuHost(), ReadingMenu::Delegates{me, me, me, me, me, me});
   turnHost_ = std::make_unique<TurnHost>(*this);
   makeOlderPanels();
   chooseTurn(turnMode());
-  std::weak_ptr<XRReadingViewController> weak = self();
+  std::weak_ptr<XRReadingViewController> weak = me;
   timer_ = base::Timer::scheduled(kClockInterval, true, [weak](base::Timer&) {
     if (auto controller = weak.lock()) controller->updateTimer();
   });
@@ -139,20 +141,9 @@ void XRReadingViewController::viewDidLoad() {
   auto& config = ReadConfigManager::sharManager();
   readerapp::setIdleTimerDisabled(config.getScreenNoFade());
   auto v = view();
-  const double w = v->bounds().width(), h = v->bounds().height();
   auto me = self();
 
-  oldToolBar_ = OldReadingToolBar::create(gfx::Rect(0, h, w, kToolBarHeight));
-  oldToolBar_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-  oldToolBar_->setDelegate(me);
-  v->addSubview(oldToolBar_);
-  oldOriginalReadView_ = std::make_shared<OldReadingOriginalUrlReadView>(gfx::Rect(0, -30, w, 30));
-  oldOriginalReadView_->setDelegate(me);
-  v->addSubview(oldOriginalReadView_);
-  percentSliderView_ = std::make_shared<JWPercentView>(gfx::Rect(0, h - 119.5, w, 65), 0);
-  percentSliderView_->setDelegate(me);
-  percentSliderView_->setAlpha(0);
-  if (session_->book()->bookType() == 0) v->addSubview(percentSliderView_);
+  menu_->installBars();
   markBtn_ = ui::Button::create(ui::ButtonType::Custom);
   markBtn_->setFrame(gfx::Rect());
   markBtn_->addTarget(me, &XRReadingViewController::markBtnUp, ui::ControlEventTouchUpInside);
@@ -290,15 +281,12 @@ void XRReadingViewController::doLayoutAnimation() {
     me->updateView();
     auto v = me->view();
     const double w = v->bounds().width(), h = v->bounds().height();
-    me->oldToolBar_->setToolBarHidden(false);
-    if (me->isManueMode_) {
-      me->oldToolBar_->setFrame(gfx::Rect(0, h - kToolBarHeight, w, kToolBarHeight));
+    me->menu_->placeToolBar();
+    if (me->isManueMode())
       me->markView_->setFrame(me->markView_->bookMarkViewMode() == JWBookMarkViewFull ? gfx::Rect(0, 20, w, h - 20)
                                                                                       : gfx::Rect(-w, 20, w, h - 20));
-    } else {
+    else
       me->markView_->setFrame(gfx::Rect(-37 - w, 20, w, h - 20));
-      me->oldToolBar_->setFrame(gfx::Rect(0, h, w, kToolBarHeight));
-    }
     me->markBtn_->setFrame(gfx::Rect());
     me->rightArrowButton_->setFrame(gfx::Rect());
   });

@@ -29,6 +29,7 @@
 #include "Reader/OlderReadingPanels.h"
 #include "Reader/PageRing.h"
 #include "Reader/PageTurn.h"
+#include "Reader/ReadingMenu.h"
 #include "Reader/ReadingOnlineActions.h"
 #include "Reader/ReadingSession.h"
 #include "Reader/ReadingSidePanel.h"
@@ -88,13 +89,13 @@ class XRReadingViewController : public ui::ViewController,
   static constexpr const char* kChapterNotCachedToast = "本章没有缓存，请连接网络后再试。";
   static constexpr double kClockInterval = 20.0;
   static constexpr double kToastSeconds = 1.0;
-  static constexpr double kToolBarHeight = 57;
-  static constexpr double kOriginalUrlBarHeight = 30;
+  static constexpr double kToolBarHeight = ReadingMenu::kToolBarHeight;
+  static constexpr double kOriginalUrlBarHeight = ReadingMenu::kOriginalUrlBarHeight;
   // How far a pull down the page must reach to add or remove its bookmark.
   static constexpr double kPullThreshold = 88;
   // A pull this far or farther (or not down at all) moves nothing.
   static constexpr double kPullLimit = 420;
-  static constexpr double kMenuSeconds = 0.3;
+  static constexpr double kMenuSeconds = ReadingMenu::kMenuSeconds;
   static constexpr const char* kNoCachedChapterLeftToast = "本地缓存章节已阅读完了";
 
   // initWithBook: the controller for a copy of the record.
@@ -198,6 +199,13 @@ class XRReadingViewController : public ui::ViewController,
   void oldReadingLightModeClicked() override;
   void oldReadingSettingClicked() override;
 
+ private:
+  // What the menu asks of the screen; the menu holds it.
+  class MenuHost;
+  std::unique_ptr<ReadingMenu::Host> makeMenuHost();
+  std::shared_ptr<ReadingMenu> menu_;
+
+ public:
   // ---- Full-screen contents.
   void oldReadingContentViewTitleClicked(OldReadingContentView& view, const std::shared_ptr<JWBookTitle>& title,
                                          int64_t index) override;
@@ -275,16 +283,16 @@ class XRReadingViewController : public ui::ViewController,
   const std::shared_ptr<JWBookMarkView>& markView() const { return markView_; }
   const std::shared_ptr<JWMainBackView>& bgView() const { return bgView_; }
   const std::shared_ptr<ReaderBrightView>& blView() const { return blView_; }
-  const std::shared_ptr<OldReadingToolBar>& oldToolBar() const { return oldToolBar_; }
-  const std::shared_ptr<OldReadingOriginalUrlReadView>& oldOriginalReadView() const { return oldOriginalReadView_; }
+  const std::shared_ptr<OldReadingToolBar>& oldToolBar() const { return menu_->toolBar(); }
+  const std::shared_ptr<OldReadingOriginalUrlReadView>& oldOriginalReadView() const { return menu_->originalUrlBar(); }
   const std::shared_ptr<DrawAddMarkView>& addMarkView() const { return addMarkView_; }
   const std::shared_ptr<BookMarkLogoView>& markLogoView() const { return markLogoView_; }
   const std::shared_ptr<ui::Button>& markBtn() const { return markBtn_; }
-  const std::shared_ptr<JWPopupView>& popupView() const { return popupView_; }
+  const std::shared_ptr<JWPopupView>& popupView() const { return menu_->popupView(); }
   const std::shared_ptr<XRReadingView>& turnPageAnimationView() const { return turnPageAnimationView_; }
   const std::shared_ptr<ui::ImageView>& screenShootView() const { return screenShootView_; }
   const std::shared_ptr<base::Timer>& timer() const { return timer_; }
-  bool isManueMode() const { return isManueMode_; }
+  bool isManueMode() const { return menu_->isOpen(); }
   bool haveMove() const { return haveMove_; }
   // True while a worker block of the screen runs.
   bool isWorking() const { return session_->isWorking(); }
@@ -332,21 +340,16 @@ class XRReadingViewController : public ui::ViewController,
   int64_t touchMoveDirection_ = 0;
   bool haveMove_ = false;
   bool interactionLock_ = false;
-  bool isManueMode_ = false;
   std::shared_ptr<ui::TapGestureRecognizer> tap_;
   std::shared_ptr<ui::GestureRecognizer> openTitleSwipe_;
 
   std::shared_ptr<JWMainBackView> bgView_;
   std::shared_ptr<JWBookMarkView> markView_;
-  std::shared_ptr<JWPercentView> percentSliderView_;
   std::shared_ptr<ReaderBrightView> blView_;
   std::shared_ptr<DrawAddMarkView> addMarkView_;
   std::shared_ptr<BookMarkLogoView> markLogoView_;
   std::shared_ptr<ui::Button> rightArrowButton_;
   std::shared_ptr<ui::Button> markBtn_;
-  std::shared_ptr<OldReadingToolBar> oldToolBar_;
-  std::shared_ptr<OldReadingOriginalUrlReadView> oldOriginalReadView_;
-  std::shared_ptr<JWPopupView> popupView_;
 
   std::shared_ptr<base::Timer> timer_;
   bool clock24_ = true;
@@ -450,7 +453,7 @@ class XRReadingViewController : public ui::ViewController,
 
   int64_t curTableType() const { return sidePanel_->curTableType(); }
   const std::shared_ptr<ReadingSidePanel>& sidePanel() const { return sidePanel_; }
-  const std::shared_ptr<JWPercentView>& percentSliderView() const { return percentSliderView_; }
+  const std::shared_ptr<JWPercentView>& percentSliderView() const { return menu_->slider(); }
   const XRChapterStatistics& chapterStatistics() const { return session_->chapterStatistics(); }
   // A row of the side panel chosen for a jump: the menu and the panel go, the screen takes its
   // taps again.

@@ -38,7 +38,7 @@ void XRReadingViewController::setFontManagerFactory(FontManagerFactory factory) 
 // ---- What follows a command.
 
 void XRReadingViewController::followLook(const LookChange& change) {
-  if (change.nightEnded && popupView_) popupView_->requestReLayout();
+  if (change.nightEnded && popupView()) popupView()->requestReLayout();
   switch (change.then) {
     case LookThen::kNothing:
       return;
@@ -82,7 +82,7 @@ void XRReadingViewController::relayoutLookViews() {
   setToolBarAdjustTheme();
   addMarkView_->setNeedsLayout();
   if (markView_) markView_->setNeedsLayout();
-  if (percentSliderView_) percentSliderView_->setNeedsLayout();
+  if (percentSliderView()) percentSliderView()->setNeedsLayout();
 }
 
 void XRReadingViewController::relayout(std::optional<int64_t> layoutStyle) {

@@ -153,7 +153,7 @@ void XRReadingViewController::touchesMoved(const ui::TouchSet& touches, const ui
     pullMoved(p.y - d0.y);
     return;
   }
-  if (!session_->reader() || !ring_.current() || isManueMode_) return;
+  if (!session_->reader() || !ring_.current() || isManueMode()) return;
   const bool forward = touchMoveDirection_ == 1;
   if (forward ? !(dx < -2) : !(dx > 2)) return;
   if (forward) {
@@ -236,7 +236,7 @@ void XRReadingViewController::touchesEnded(const ui::TouchSet& touches, const ui
   const gfx::Point d0 = touchDownPoint_;
   if (d0.x == 0 && d0.y == 0) {
     haveMove_ = false;
-    if (isManueMode_) menuTap();
+    if (isManueMode()) menuTap();
     unlockLater();
     return;
   }
@@ -250,7 +250,7 @@ void XRReadingViewController::touchesEnded(const ui::TouchSet& touches, const ui
 }
 
 void XRReadingViewController::dragEnded(double dx) {
-  if (!turnPageAnimationView_ || isManueMode_ || !ring_.current()) return;
+  if (!turnPageAnimationView_ || isManueMode() || !ring_.current()) return;
   const bool forward = touchMoveDirection_ == 1;
   auto v = view();
   const double w = v->bounds().width(), h = v->bounds().height();
@@ -314,5 +314,5 @@ void XRReadingViewController::finishTouch() {
   touchDownPoint_ = gfx::Point{0, 0};
   touchMoveDirection_ = 0;
   haveMove_ = false;
-  if (isManueMode_) menuTap();
+  if (isManueMode()) menuTap();
 }

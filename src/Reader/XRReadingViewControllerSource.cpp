@@ -41,8 +41,8 @@ void XRReadingViewController::actionSheetClickedButtonAtIndex(int index) {
 // ---- The original web page.
 
 void XRReadingViewController::refreshOrignalUrl() {
-  if (oldOriginalReadView_)
-    oldOriginalReadView_->configOriginalUrlLabel(onlineActions_->currentChapterAddress().value_or(""));
+  if (oldOriginalReadView())
+    oldOriginalReadView()->configOriginalUrlLabel(onlineActions_->currentChapterAddress().value_or(""));
 }
 
 void XRReadingViewController::oldReadingOriginalUrlReadViewClicked() { onlineActions_->askForOriginalPage(false); }

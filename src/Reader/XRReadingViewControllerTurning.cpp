@@ -171,7 +171,7 @@ void XRReadingViewController::tap(ui::TapGestureRecognizer& recognizer) {
 void XRReadingViewController::tapAt(gfx::Point p) {
   const int64_t panel = markView_ ? markView_->bookMarkViewMode() : JWBookMarkViewHidden;
   if (haveMove_ || panel == JWBookMarkViewFull) return;
-  if (ring_.current() && ring_.current()->bShowTailAd() && !isManueMode_ &&
+  if (ring_.current() && ring_.current()->bShowTailAd() && !isManueMode() &&
       ToolUtility::pointInRect(p, ring_.current()->getTailAdViewRect())) {
     ring_.current()->tailAdClick();
     return;
@@ -181,10 +181,10 @@ void XRReadingViewController::tapAt(gfx::Point p) {
   switch (zone) {
     case XRTapZonePrev:
       if (!slide) {
-        if (isManueMode_) menuTap();
+        if (isManueMode()) menuTap();
         return;
       }
-      if (isManueMode_ && rightArrowButton_ && ToolUtility::pointInRect(p, rightArrowButton_->frame())) return;
+      if (isManueMode() && rightArrowButton_ && ToolUtility::pointInRect(p, rightArrowButton_->frame())) return;
       if (panel == JWBookMarkViewShrunk) {
         if (p.x <= 30) return;
         turnPrevTextPage(true);
@@ -195,10 +195,10 @@ void XRReadingViewController::tapAt(gfx::Point p) {
       return;
     case XRTapZoneNext:
       if (!slide) {
-        if (isManueMode_) menuTap();
+        if (isManueMode()) menuTap();
         return;
       }
-      if (isManueMode_ && markBtn_) {
+      if (isManueMode() && markBtn_) {
         const gfx::Rect f = markBtn_->frame();
         if (p.x > f.origin.x && p.y > f.origin.y && p.y < f.origin.y + f.size.height) return;
       }
