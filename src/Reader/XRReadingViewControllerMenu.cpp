@@ -153,8 +153,7 @@ void XRReadingViewController::oldReadingContentViewTitleClicked(OldReadingConten
                                                                 const std::shared_ptr<JWBookTitle>& title,
                                                                 int64_t index) {
   showBookMarkLogoView(false);
-  interactionLock_ = false;
-  haveMove_ = false;
+  turn_->releaseTouch(true);
   if (session_->book()->isOnlineBook() && JWNetworkStatusManagement::shareManager().networkStatus() == 0 &&
       !oldReadingContentViewIsChapterSwapedAtIndex(view, index)) {
     showToast(kChapterNotCachedToast, 2.0);
