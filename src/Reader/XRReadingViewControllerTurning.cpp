@@ -1,6 +1,5 @@
-// Turning pages, the tap zones and the menu toggle of the reading screen.
-#include <cmath>
-
+// The reading screen's turning: its taps, touches and turns go to the turn of the mode; the
+// screen moves the reader on and builds the neighbour a turn asks for.
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
@@ -8,7 +7,6 @@
 #include "Reader/XRReadingAppLink.h"
 #include "Reader/XRReadingViewController.h"
 #include "Reader/XRReadingView.h"
-#include "Utilites/ToolUtility.h"
 #include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "base/Dispatch.h"
