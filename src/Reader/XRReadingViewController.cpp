@@ -46,13 +46,34 @@ class XRReadingViewController::TurnHost : public PageTurn::Host {
   void adoptChild(const std::shared_ptr<ui::ViewController>& child) override { screen_.addChildViewController(child); }
   PageRing& ring() override { return screen_.ring_; }
   bool menuOpen() const override { return screen_.isManueMode(); }
+  void toggleMenu() override { screen_.menuTap(); }
+  int64_t sidePanelMode() const override {
+    return screen_.markView_ ? screen_.markView_->bookMarkViewMode() : JWBookMarkViewHidden;
+  }
+  gfx::Rect menuButtonFrame(bool forward) const override {
+    const auto& button = forward ? screen_.markBtn_ : screen_.rightArrowButton_;
+    return button ? button->frame() : gfx::Rect();
+  }
+  void toast(const std::string& message) override { screen_.showToast(message); }
+  bool readerOpen() const override { return screen_.session_->reader() != nullptr; }
   bool readerBusy() const override { return screen_.session_->isWorking(); }
   bool atBookStart() const override { return screen_.session_->reader()->isHead(); }
   bool atBookEnd() const override { return screen_.session_->reader()->isRealTail(nullptr); }
+  bool nextChapterWaits() const override {
+    bool noMoreChapter = false;
+    screen_.session_->reader()->isRealTail(&noMoreChapter);
+    return screen_.session_->book()->isOnlineBook() && !noMoreChapter;
+  }
   std::string time() const override { return screen_.curTimeString(); }
   void userMoved() override { screen_.session_->userMoved(); }
   void prepareNeighbour(bool forward) override { screen_.prepareNeighbour(forward); }
   void rebuild() override { screen_.updateView(); }
+  // The bookmark pull.
+  std::shared_ptr<DrawAddMarkView> pullStrip() override { return screen_.addMarkView_; }
+  std::shared_ptr<ui::View> markRibbon() override { return screen_.markLogoView_; }
+  void showMarkRibbon(bool shown) override { screen_.showBookMarkLogoView(shown); }
+  void addMark() override { screen_.addBookMark(); }
+  void removeMark(int64_t index) override { screen_.removeBookMarkAtIndex(index); }
 
  private:
   XRReadingViewController& screen_;

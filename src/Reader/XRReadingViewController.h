@@ -64,9 +64,6 @@ class SwipeGestureRecognizer;
 class TapGestureRecognizer;
 }  // namespace ui
 
-// Where a tap lands.
-enum XRTapZone : int64_t { XRTapZonePrev = 0, XRTapZoneNext = 1, XRTapZoneMenu = 2, XRTapZoneToolBar = 3 };
-
 class XRReadingViewController : public ui::ViewController,
                                 public ui::GestureRecognizerDelegate,
                                 public JWPercentViewDelegate,
@@ -83,20 +80,16 @@ class XRReadingViewController : public ui::ViewController,
                                 public JWMarkSettingViewDelegate {
  public:
   static constexpr const char* kLastReadBookPathKey = "lastReadBookPath";
-  static constexpr const char* kLastPageToast = "已经是最后一页了";
-  static constexpr const char* kNoCacheToast = "下一章没有缓存,请链接网络再试！";
-  static constexpr const char* kFirstPageToast = "已经是第一页了";
+  static constexpr const char* kLastPageToast = PageTurn::kLastPageToast;
+  static constexpr const char* kNoCacheToast = PageTurn::kNoCacheToast;
+  static constexpr const char* kFirstPageToast = PageTurn::kFirstPageToast;
   static constexpr const char* kChapterNotCachedToast = "本章没有缓存，请连接网络后再试。";
   static constexpr double kClockInterval = 20.0;
   static constexpr double kToastSeconds = 1.0;
   static constexpr double kToolBarHeight = ReadingMenu::kToolBarHeight;
   static constexpr double kOriginalUrlBarHeight = ReadingMenu::kOriginalUrlBarHeight;
-  // How far a pull down the page must reach to add or remove its bookmark.
-  static constexpr double kPullThreshold = 88;
-  // A pull this far or farther (or not down at all) moves nothing.
-  static constexpr double kPullLimit = 420;
   static constexpr double kMenuSeconds = ReadingMenu::kMenuSeconds;
-  static constexpr const char* kNoCachedChapterLeftToast = "本地缓存章节已阅读完了";
+  static constexpr const char* kNoCachedChapterLeftToast = PageTurn::kNoCachedChapterLeftToast;
 
   // initWithBook: the controller for a copy of the record.
   static std::shared_ptr<XRReadingViewController> create(const XRBook& book);
@@ -147,7 +140,8 @@ class XRReadingViewController : public ui::ViewController,
   bool curPageHaveBookMark() const;
   bool curBookHaveBookMark();
 
-  // ---- Slide mode: pages follow the finger; a pull down the page adds or removes its bookmark.
+  // ---- Slide mode: pages follow the finger; a pull down the page adds or removes its bookmark
+  // (the turn's: the screen passes its view's touches on).
   void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
   void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
   void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
@@ -289,11 +283,11 @@ class XRReadingViewController : public ui::ViewController,
   const std::shared_ptr<BookMarkLogoView>& markLogoView() const { return markLogoView_; }
   const std::shared_ptr<ui::Button>& markBtn() const { return markBtn_; }
   const std::shared_ptr<JWPopupView>& popupView() const { return menu_->popupView(); }
-  const std::shared_ptr<XRReadingView>& turnPageAnimationView() const { return turnPageAnimationView_; }
+  std::shared_ptr<XRReadingView> turnPageAnimationView() const { return turn_->turnPageAnimationView(); }
   const std::shared_ptr<ui::ImageView>& screenShootView() const { return screenShootView_; }
   const std::shared_ptr<base::Timer>& timer() const { return timer_; }
   bool isManueMode() const { return menu_->isOpen(); }
-  bool haveMove() const { return haveMove_; }
+  bool haveMove() const { return turn_->haveMove(); }
   // True while a worker block of the screen runs.
   bool isWorking() const { return session_->isWorking(); }
   // True while the position saved before opening was not used and must not be overwritten.
@@ -311,19 +305,12 @@ class XRReadingViewController : public ui::ViewController,
   // The opening placed the reader: the side panel, the contents and the pages.
   void openingMainStep();
   XRTurnPageAnimation turnMode() const;
-  // Turning, the same for both directions.
-  void turnTextPage(bool forward, bool instant);
   void prepareNeighbour(bool forward);
   void buildNeighbourPage(bool forward, bool afterWorker);
   void endNeighbourPage(bool forward);
   void setCurPageMark(double to);
   // Whether the page from `from` to `to` carries a bookmark; its index when it does.
   std::optional<int64_t> markOnPage(double from, double to);
-  bool slideTouchesApply() const;
-  void pullMoved(double dy);
-  void pullEnded(double dy);
-  void dragEnded(double dx);
-  void finishTouch();
   // The rebuild that follows a jump or a relayout, by turn mode.
   void rebuildForMode();
   void removeObservers();
@@ -333,13 +320,8 @@ class XRReadingViewController : public ui::ViewController,
   bool bPush_ = true;
 
   PageRing ring_;
-  std::shared_ptr<XRReadingView> turnPageAnimationView_;
   std::shared_ptr<ui::ImageView> screenShootView_;
 
-  gfx::Point touchDownPoint_{0, 0};
-  int64_t touchMoveDirection_ = 0;
-  bool haveMove_ = false;
-  bool interactionLock_ = false;
   std::shared_ptr<ui::TapGestureRecognizer> tap_;
   std::shared_ptr<ui::GestureRecognizer> openTitleSwipe_;
 

@@ -30,8 +30,7 @@ class XRReadingViewController::MenuHost : public ReadingMenu::Host {
   void refreshOriginalUrl() override { screen_.refreshOrignalUrl(); }
   void contentsRowChosen() override {
     screen_.showBookMarkLogoView(false);
-    screen_.interactionLock_ = false;
-    screen_.haveMove_ = false;
+    screen_.turn_->releaseTouch(true);
   }
   void jumpToChapter(const std::shared_ptr<JWBookTitle>& title, int64_t index) override {
     screen_.updateWithTitile(title);

@@ -86,7 +86,7 @@ void XRReadingViewController::bookMarkViewToFull() {
       markView_->scrollToIndex(currentChapterRow());
   }
   svc::Analytics::event("title");
-  haveMove_ = false;
+  turn_->releaseTouch(false);
 }
 
 void XRReadingViewController::bookMarkViewWillToShrink() {
@@ -142,6 +142,5 @@ void XRReadingViewController::leavePanelForJump(ui::TableView& table, const ui::
   menuTap();
   view()->addGestureRecognizer(tap_);
   showBookMarkLogoView(false);
-  interactionLock_ = false;
-  haveMove_ = false;
+  turn_->releaseTouch(true);
 }
