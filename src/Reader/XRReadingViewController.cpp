@@ -79,6 +79,33 @@ class XRReadingViewController::TurnHost : public PageTurn::Host {
   XRReadingViewController& screen_;
 };
 
+// ---- What the page's bookmarks ask of the screen.
+
+class XRReadingViewController::MarksHost : public PageBookmarks::Host {
+ public:
+  explicit MarksHost(XRReadingViewController& screen) : screen_(screen) {}
+  PageRing& ring() override { return screen_.ring_; }
+  void syncRing() override { screen_.turn_->syncRing(); }
+  std::shared_ptr<BookMarkLogoView> ribbon() override { return screen_.markLogoView_; }
+  std::shared_ptr<ui::Button> markButton() override { return screen_.markBtn_; }
+  std::shared_ptr<ui::Button> arrow() override { return screen_.rightArrowButton_; }
+  void openSidePanel() override {
+    if (screen_.markView_) screen_.markView_->doAnimationToFull(true);
+  }
+  void toast(const std::string& message) override { screen_.showToast(message); }
+  void dismissPopUp() override { screen_.dismissPopView(); }
+  void present(const std::shared_ptr<ui::ViewController>& controller) override {
+    screen_.presentViewController(controller, true);
+  }
+  void jumpToMark(const std::shared_ptr<JWBookMark>& mark, std::function<void()> done) override {
+    screen_.jumpToBookMark(mark, std::move(done));
+  }
+  std::shared_ptr<void> screen() override { return screen_.self(); }
+
+ private:
+  XRReadingViewController& screen_;
+};
+
 // ---- Creation.
 
 std::shared_ptr<XRReadingViewController> XRReadingViewController::create(const XRBook& book) {
@@ -100,6 +127,8 @@ void XRReadingViewController::initWithBook(const XRBook& book) {
   menu_ = std::make_shared<ReadingMenu>(session_, makeMenuHost(), ReadingMenu::Delegates{me, me, me, me, me, me});
   turnHost_ = std::make_unique<TurnHost>(*this);
   makeOlderPanels();
+  marksHost_ = std::make_unique<MarksHost>(*this);
+  marks_ = std::make_unique<PageBookmarks>(*marksHost_, session_);
   chooseTurn(turnMode());
   std::weak_ptr<XRReadingViewController> weak = me;
   timer_ = base::Timer::scheduled(kClockInterval, true, [weak](base::Timer&) {
@@ -315,8 +344,6 @@ void XRReadingViewController::doLayoutAnimation() {
 
 // ---- The ring.
 
-bool XRReadingViewController::curPageHaveBookMark() const { return ring_.current() && ring_.current()->isHaveMark(); }
-
 XRTurnPageAnimation XRReadingViewController::turnMode() const {
   return ReadConfigManager::sharManager().getTurnPageAnimation();
 }
@@ -386,37 +413,6 @@ void XRReadingViewController::updateView() {
       [&](const std::shared_ptr<XRReadingView>& page, PageRing::Slot slot) { turn_->placePage(page, slot); });
   turn_->placeRing();
   updateViewMarkLogo();
-}
-
-std::optional<int64_t> XRReadingViewController::markOnPage(double from, double to) {
-  int64_t index = 0;
-  if (!ReadBehaveManager::shareManager().existMarkOfFile(session_->filePath(), from, to, &index,
-                                                         session_->book()->isOnlineBook())) {
-    return std::nullopt;
-  }
-  return index;
-}
-
-void XRReadingViewController::updateViewMarkLogo() {
-  turn_->syncRing();
-  auto flag = [this](XRReadingView& page, double to) {
-    const auto index = markOnPage(page.percent(), to);
-    page.setIsHaveMark(index.has_value());
-    if (index) page.setMarkIndex(*index);
-  };
-  if (ring_.prev() && ring_.current()) flag(*ring_.prev(), ring_.current()->percent());
-  if (!ring_.current()) {
-    showBookMarkLogoView(false);
-    return;
-  }
-  flag(*ring_.current(), ring_.next() ? ring_.next()->percent() : ring_.current()->percent());
-  showBookMarkLogoView(ring_.current()->isHaveMark());
-}
-
-void XRReadingViewController::showBookMarkLogoView(bool show) {
-  if (!markLogoView_) return;
-  auto ribbon = markLogoView_;
-  ui::View::animate(0.3, [ribbon, show] { ribbon->setAlpha(show ? 1 : 0); });
 }
 
 void XRReadingViewController::makeTitles() { session_->makeTitles(); }

@@ -27,6 +27,7 @@
 #include "Reader/OldReadingSettingView.h"
 #include "Reader/OldReadingToolBar.h"
 #include "Reader/OlderReadingPanels.h"
+#include "Reader/PageBookmarks.h"
 #include "Reader/PageRing.h"
 #include "Reader/PageTurn.h"
 #include "Reader/ReadingMenu.h"
@@ -120,26 +121,30 @@ class XRReadingViewController : public ui::ViewController,
   void updateView();
   void makeTitles();
 
-  // ---- Bookmarks.
-  void updateViewMarkLogo();
-  void showBookMarkLogoView(bool show);
-  void makeBookMark();
+  // ---- Bookmarks: the page's bookmarks (PageBookmarks).
+  void updateViewMarkLogo() { marks_->flagRing(); }
+  void showBookMarkLogoView(bool show) { marks_->showRibbon(show); }
+  void makeBookMark() { marks_->toggle(); }
   void makeMarkButtonClicked() { makeBookMark(); }
-  void addBookMark();
-  void removeBookMarkAtIndex(int64_t index);
-  void markBtnClickUp();
-  void markBtnClicked();
-  void setMarkBtnImg();
-  void rightArrowClicked();
-  void markBtnUp(ui::Control&) {
-    markBtnClickUp();
-    markBtnClicked();
-  }
+  void addBookMark() { marks_->add(); }
+  void removeBookMarkAtIndex(int64_t index) { marks_->removeAt(index); }
+  void markBtnClickUp() { marks_->showButtonPressed(); }
+  void markBtnClicked() { marks_->toggleByButton(); }
+  void setMarkBtnImg() { marks_->showButtonState(); }
+  void rightArrowClicked() { marks_->arrowTapped(); }
+  void markBtnUp(ui::Control&) { marks_->buttonUp(); }
   void rightArrowUp(ui::Control&) { rightArrowClicked(); }
-  void manageBookMark();
-  bool curPageHaveBookMark() const;
-  bool curBookHaveBookMark();
+  void manageBookMark() { marks_->manage(); }
+  bool curPageHaveBookMark() const { return marks_->shownPageMarked(); }
+  bool curBookHaveBookMark() { return marks_->bookHasMarks(); }
 
+ private:
+  // What the page's bookmarks ask of the screen.
+  class MarksHost;
+  std::unique_ptr<MarksHost> marksHost_;
+  std::unique_ptr<PageBookmarks> marks_;
+
+ public:
   // ---- Slide mode: pages follow the finger; a pull down the page adds or removes its bookmark
   // (the turn's: the screen passes its view's touches on).
   void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
@@ -309,8 +314,6 @@ class XRReadingViewController : public ui::ViewController,
   void buildNeighbourPage(bool forward, bool afterWorker);
   void endNeighbourPage(bool forward);
   void setCurPageMark(double to);
-  // Whether the page from `from` to `to` carries a bookmark; its index when it does.
-  std::optional<int64_t> markOnPage(double from, double to);
   // The rebuild that follows a jump or a relayout, by turn mode.
   void rebuildForMode();
   void removeObservers();
@@ -452,7 +455,6 @@ class XRReadingViewController : public ui::ViewController,
   // XRReadingViewControllerLook.cpp).
  public:
   static constexpr double kOlderToolBarHeight = OlderReadingPanels::kToolBarHeight;
-  static constexpr const char* kNoBookMarkToast = "这本书还没有书签";
 
   // The font manager page ("添加字体"); empty until a page is registered.
   using FontManagerFactory = OlderReadingPanels::FontManagerFactory;

@@ -56,20 +56,7 @@ void XRReadingViewController::endNeighbourPage(bool forward) {
   ring_.set(PageRing::incomingSlot(forward), nullptr);
 }
 
-void XRReadingViewController::setCurPageMark(double to) {
-  if (!ring_.current()) return;
-  int64_t index = 0;
-  const double from = ring_.current()->percent();
-  const bool found = ReadBehaveManager::shareManager().existMarkOfFile(session_->filePath(), from, to, &index,
-                                                                       session_->book()->isOnlineBook());
-  if (found) {
-    ring_.current()->setIsHaveMark(true);
-    ring_.current()->setMarkIndex(index);
-  } else if (from == to) {
-    ring_.current()->setIsHaveMark(false);
-  }
-  showBookMarkLogoView(ring_.current()->isHaveMark());
-}
+void XRReadingViewController::setCurPageMark(double to) { marks_->flagShownPage(to); }
 
 void XRReadingViewController::stopBSAnimation() { JWAnimationView::stopAnimation(); }
 
