@@ -34,35 +34,36 @@ ReadingLifecycle::ReadingLifecycle(std::shared_ptr<ReadingSession> session, std:
                                    std::weak_ptr<Host> host)
     : session_(std::move(session)), clock_(std::move(clock)), host_(std::move(host)) {}
 
-ReadingLifecycle::Host& ReadingLifecycle::host() const {
-  // The host owns this object: it outlives every call.
-  return *host_.lock();
-}
-
 // ---- Leaving.
 
 void ReadingLifecycle::leave(bool back) {
+  auto host = host_.lock();
+  if (!host) return;
   if (back) {
     readerapp::setShouldAutoRotateStatusBar(false);
     base::UserDefaults::standard().remove(kLastReadBookPathKey);
   }
-  host().removeDimmer();
+  host->removeDimmer();
   toBackground();
   session_->setEpubOriCover();
   clock_->stop();
-  host().closeAds();
+  host->closeAds();
   if (back) base::NotificationCenter::defaultCenter().post(notify::kExitReading);
-  host().closeScreen(back);
+  host->closeScreen(back);
 }
 
 void ReadingLifecycle::toBackground() {
+  auto host = host_.lock();
+  if (!host) return;
   session_->save();
-  if (host().viewLoaded()) host().unloadPages();
+  if (host->viewLoaded()) host->unloadPages();
   session_->pauseClock();
 }
 
 void ReadingLifecycle::toForeground() {
-  if (host().viewLoaded() && session_->reader()) host().loadPages();
+  auto host = host_.lock();
+  if (!host) return;
+  if (host->viewLoaded() && session_->reader()) host->loadPages();
   XRAdShowManage::shareManage().updateAdRemoveInfo();
   session_->resumeClock();
 }
@@ -82,24 +83,28 @@ void ReadingLifecycle::watchNetwork() {
 }
 
 void ReadingLifecycle::networkDown() {
+  auto host = host_.lock();
+  if (!host) return;
   showReadingNetworkAlert(base::Bundle::localizedString("Your network is disconnected."),
                           base::Bundle::localizedString("I See"));
   if (ToolUtility::bReadingNativeScreenAd()) {
-    host().adSlot().unloadInterstitialAd();
+    host->adSlot().unloadInterstitialAd();
     XRReaderAds::resetTailAds();
   } else {
-    host().adSlot().unloadScreenAd();
+    host->adSlot().unloadScreenAd();
   }
 }
 
 void ReadingLifecycle::networkUp() {
+  auto host = host_.lock();
+  if (!host) return;
   // Network B's tail ads come back only with the native chapter-change ads.
   if (ToolUtility::bReadingNativeScreenAd()) {
     XRReaderAds::setVQNativeAds();
-    host().adSlot().prepareInterstitialAd();
+    host->adSlot().prepareInterstitialAd();
     XRReaderAds::requestTailAds();
   } else {
-    host().adSlot().prepareScreenAd();
+    host->adSlot().prepareScreenAd();
   }
 }
 
@@ -119,25 +124,28 @@ void ReadingLifecycle::alertIfOffline() {
 
 void ReadingLifecycle::downloadStarted() {
   downloading_ = true;
-  host().busy(true);
+  if (auto host = host_.lock()) host->busy(true);
 }
 
 void ReadingLifecycle::downloadFinished() {
   downloading_ = false;
-  host().busy(false);
+  if (auto host = host_.lock()) host->busy(false);
 }
 
 void ReadingLifecycle::lastPage() {
+  auto host = host_.lock();
+  if (!host) return;
   // An empty next slot while the book goes on (the page is still being prepared) shows nothing.
   bool noMoreChapter = false;
   if (!session_->reader() || !session_->reader()->isRealTail(&noMoreChapter)) return JWAnimationView::stopAnimation();
-  host().toast(session_->book()->isOnlineBook() && !noMoreChapter ? kNoCacheToast : kLastPageToast);
+  host->toast(session_->book()->isOnlineBook() && !noMoreChapter ? kNoCacheToast : kLastPageToast);
 }
 
 void ReadingLifecycle::showTutorial() {
+  auto host = host_.lock();
   auto& defaults = base::UserDefaults::standard();
-  if (!defaults.boolForKey(kFirstReadKey)) return;
-  auto view = host().view();
+  if (!host || !defaults.boolForKey(kFirstReadKey)) return;
+  auto view = host->view();
   view->addSubview(TutrialReadingView::create(view->bounds()));
   defaults.setBool(kFirstReadKey, false);
 }

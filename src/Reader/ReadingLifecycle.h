@@ -7,7 +7,8 @@
 //
 // Host: the screen's view, its pages (unloaded behind a picture of them and loaded again), the
 // dimming overlay, the ad slot, the busy indicator, toasts, and closing the screen (popped or
-// dismissed). The object holds its host weakly; the host owns it.
+// dismissed). The object holds its host weakly (the host owns it): once the host has gone it
+// does nothing.
 //
 // Threads: the main thread; the network check before the opening alert runs on a worker queue.
 #include <memory>
@@ -78,8 +79,6 @@ class ReadingLifecycle : public std::enable_shared_from_this<ReadingLifecycle> {
   void showTutorial();
 
  private:
-  Host& host() const;
-
   std::shared_ptr<ReadingSession> session_;
   std::shared_ptr<ReadingClock> clock_;
   std::weak_ptr<Host> host_;
