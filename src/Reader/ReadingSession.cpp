@@ -14,8 +14,11 @@
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "ReadCore/Library/XRBook.h"
+#include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "base/Dispatch.h"
+#include "base/Hash.h"
+#include "gfx/Image.h"
 
 void ReadingSession::addListener(std::weak_ptr<Listener> listener) { listeners_.push_back(std::move(listener)); }
 template <typename Event>
@@ -397,4 +400,21 @@ void ReadingSession::recordChapterChange(int64_t chapter) {
 
 void ReadingSession::recordCurrentChapter() {
   if (reader_) recordChapterChange(reader_->getSectionNum(reader_->getPercent()));
+}
+
+void ReadingSession::setEpubOriCover() {
+  if (!reader_) return;
+  auto& library = JWBookManager::manager();
+  auto first = library.bookAtIndex(0);
+  if (!first || base::fnv1a64(first->bookPath()) != base::fnv1a64(book_->bookPath()) || first->bookType() != 1) return;
+  auto& images = JWImageCacheManager::manager();
+  if (images.imageWithName(first->bookThumb())) return;
+  auto cover = reader_->getCoverPath();
+  if (!cover || cover->size() < 11) return;
+  gfx::Image image = gfx::Image::fromFile(*cover);
+  if (!image) return;
+  const std::string name = base::hashString(*cover);
+  images.cacheImage(image, name);
+  first->setBookThumb(name);
+  library.updateBookInfoAtIndex(*first, 0);
 }

@@ -138,6 +138,9 @@ class ReadingSession : public std::enable_shared_from_this<ReadingSession> {
   // Saves the position and the library's progress as the save state allows; also the book
   // goes to the front of the recently read. Nothing before the reader exists.
   void save();
+  // Leaving: an EPUB book at the front of the library without a cached thumbnail gets the
+  // book's own cover (a path of more than ten characters that loads) as its shelf thumbnail.
+  void setEpubOriCover();
 
   // ---- The chapter clock.
   const XRChapterStatistics& chapterStatistics() const { return chapterStatistics_; }

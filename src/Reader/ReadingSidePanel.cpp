@@ -8,9 +8,10 @@
 #include "Reader/JWBookMarkTitleCell.h"
 #include "Reader/ReaderPanelLook.h"
 #include "Reader/ReadingSession.h"
-#include "Reader/XRReadingViewController.h"
 #include "Utilites/JWNetworkStatusManagement.h"
+#include "Utilites/Widgets/JWAnimationView.h"
 #include "base/Bundle.h"
+#include "svc/Analytics.h"
 #include "ui/AlertView.h"
 #include "ui/Label.h"
 
@@ -24,9 +25,8 @@ bool networkDown() { return !JWNetworkStatusManagement::shareManager().isNetwork
 
 }  // namespace
 
-ReadingSidePanel::ReadingSidePanel(std::shared_ptr<ReadingSession> session,
-                                   std::weak_ptr<XRReadingViewController> screen)
-    : session_(std::move(session)), screen_(std::move(screen)) {}
+ReadingSidePanel::ReadingSidePanel(std::shared_ptr<ReadingSession> session, std::weak_ptr<Host> host)
+    : session_(std::move(session)), host_(std::move(host)) {}
 
 std::shared_ptr<JWBookMark> ReadingSidePanel::markAtRow(int64_t row) const {
   auto marks = ReadBehaveManager::shareManager().getMarkArray(session_->filePath(), session_->book()->isOnlineBook());
@@ -119,7 +119,7 @@ void ReadingSidePanel::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableVie
                                                                     ui::TableViewCellEditingStyle style,
                                                                     const ui::IndexPath& indexPath) {
   if (style != ui::TableViewCellEditingStyle::Delete || curTableType_ != 2) return;
-  auto screen = screen_.lock();
+  auto host = host_.lock();
   auto mark = markAtRow(indexPath.row);
   if (!mark) return;
   // The rows are the stored list in its order: the row's place names its own bookmark, also
@@ -128,12 +128,12 @@ void ReadingSidePanel::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableVie
   records.deleteMarkMarkIndexIsOnline(session_->filePath(), indexPath.row, session_->book()->isOnlineBook());
   table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Left);
   auto left = records.getMarkArray(session_->filePath(), session_->book()->isOnlineBook());
-  if (auto panel = screen ? screen->markView() : nullptr; (!left || left->empty()) && panel) panel->showNoBookmark();
+  if (auto panel = host ? host->panelView() : nullptr; (!left || left->empty()) && panel) panel->showNoBookmark();
 }
 
 void ReadingSidePanel::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
-  auto screen = screen_.lock();
-  if (!screen) return;
+  auto host = host_.lock();
+  if (!host) return;
   if (curTableType_ == 1) {
     if (indexPath.section != kChapterSection) {
       table.deselectRowAtIndexPath(indexPath, false);
@@ -141,35 +141,35 @@ void ReadingSidePanel::tableViewDidSelectRowAtIndexPath(ui::TableView& table, co
     }
     if (auto cell = std::dynamic_pointer_cast<JWBookMarkTitleCell>(table.cellForRowAtIndexPath(indexPath)))
       cell->setHeighLight(true);
-    screen->leavePanelForJump(table, indexPath);
+    leavePanelForJump(table, indexPath);
     const int64_t row = indexPath.row;
     if (session_->book()->isOnlineBook() && networkDown() && !session_->isOnlineChapterCached(row)) {
-      screen->showToast(XRReadingViewController::kChapterNotCachedToast, 2.0);
+      host->toast(kChapterNotCachedToast, 2.0);
       return;
     }
     if (static_cast<size_t>(row) >= session_->titles().size()) return;
-    screen->updateWithTitile(session_->titles()[static_cast<size_t>(row)]);
+    host->jumpToTitle(session_->titles()[static_cast<size_t>(row)]);
     session_->recordChapterChange(row);
     return;
   }
   auto mark = markAtRow(indexPath.row);
   if (!mark) return;
   if (session_->book()->isOnlineBook() && mark->pos() >= static_cast<uint64_t>(session_->titles().size())) {
-    auto alert = std::make_shared<ui::AlertView>("Pelmaro", XRReadingViewController::kMarkChapterMissingMessage,
+    auto alert = std::make_shared<ui::AlertView>("Pelmaro", kMarkChapterMissingMessage,
                                                  base::Bundle::localizedString("OK"), std::vector<std::string>{});
     alert->show();
     return;
   }
-  screen->leavePanelForJump(table, indexPath);
-  screen->updateWithMark(mark);
+  leavePanelForJump(table, indexPath);
+  host->jumpToMark(mark);
   session_->recordChapterChange(session_->reader() ? session_->reader()->getSectionNum(mark->percent()) : 0);
 }
 
 // ---- The header's tabs.
 
 void ReadingSidePanel::titleTapViewTypeButtonClicked(TitleTapView&, int64_t type) {
-  auto screen = screen_.lock();
-  auto panel = screen ? screen->markView() : nullptr;
+  auto host = host_.lock();
+  auto panel = host ? host->panelView() : nullptr;
   if (!panel) return;
   if (type == 1 || type == 2) {
     curTableType_ = type;
@@ -186,30 +186,91 @@ void ReadingSidePanel::titleTapViewTypeButtonClicked(TitleTapView&, int64_t type
 
 void ReadingSidePanel::scrollViewDidScroll(ui::ScrollView& scrollView) {
   // The contents table feeds the panel's slider.
-  auto screen = screen_.lock();
-  if (screen) screen->scrollViewDidScroll(scrollView);
+  if (auto host = host_.lock()) host->contentsScrolled(scrollView);
 }
 
-// ---- The panel's moves and its create-contents button: the screen answers them.
+// ---- The panel's moves and its create-contents button.
 
 void ReadingSidePanel::bookMarkViewWillToFull() {
-  if (auto screen = screen_.lock()) screen->bookMarkViewWillToFull();
+  auto host = host_.lock();
+  if (!host) return;
+  auto arrow = host->arrow();
+  ui::View::animate(kArrowSeconds, [arrow] {
+    if (arrow) arrow->setFrame(gfx::Rect());
+  });
+  host->view()->setUserInteractionEnabled(false);
 }
 
 void ReadingSidePanel::bookMarkViewToFull() {
-  if (auto screen = screen_.lock()) screen->bookMarkViewToFull();
+  auto host = host_.lock();
+  if (!host) return;
+  host->view()->setUserInteractionEnabled(true);
+  host->takeTaps(false);
+  if (auto panel = host->panelView()) {
+    if (curTableType_ == 2)
+      panel->reloadData();
+    else if (!session_->titles().empty())
+      panel->scrollToIndex(session_->currentChapterRow());
+  }
+  svc::Analytics::event("title");
+  host->forgetMove(false);
 }
 
 void ReadingSidePanel::bookMarkViewWillToShrink() {
-  if (auto screen = screen_.lock()) screen->bookMarkViewWillToShrink();
+  auto host = host_.lock();
+  if (!host) return;
+  auto arrow = host->arrow();
+  ui::View::animate(kArrowSeconds, [arrow] {
+    if (arrow) arrow->setFrame(gfx::Rect());
+  });
 }
 
 void ReadingSidePanel::bookMarkViewToShrink() {
-  if (auto screen = screen_.lock()) screen->bookMarkViewToShrink();
+  auto host = host_.lock();
+  if (!host) return;
+  host->takeTaps(true);
+  if (curTableType_ == 2) host->refreshMarks();
 }
 
 double ReadingSidePanel::curReadPercent() { return session_->reader() ? session_->reader()->getPercent() : 0; }
 
 void ReadingSidePanel::createTxtTitles() {
-  if (auto screen = screen_.lock()) screen->createTxtTitles();
+  auto host = host_.lock();
+  if (!host || !session_->reader() || session_->isWorking()) return;
+  JWAnimationView::animationWithMessage(std::string(kContentsBusyText), *host->view(), true, false, 0);
+  auto built = std::make_shared<ReadBehaveManager::TitleArray>();
+  auto session = session_;
+  session_->runOnWorker(
+      [session, built] {
+        // The worker builds a list of its own; the one the table reads is replaced on the main
+        // thread, between two of its reads.
+        const bool online = session->book()->isOnlineBook();
+        auto& records = ReadBehaveManager::shareManager();
+        auto titles = records.getTitleArray(session->filePath(), online);
+        if (!titles) {
+          session->reader()->makeTitles();
+          titles = records.getTitleArray(session->filePath(), online);
+        }
+        if (titles) *built = std::move(*titles);
+      },
+      [host, session, built] {
+        session->setTitles(std::move(*built));
+        JWAnimationView::stopAnimation();
+        if (session->titles().empty()) {
+          host->toast(kContentsFailedToast, 2.0);
+        } else if (auto panel = host->panelView()) {
+          panel->reloadData();
+          panel->showNoTitleButton(false);
+        }
+      });
+}
+
+void ReadingSidePanel::leavePanelForJump(ui::TableView& table, const ui::IndexPath& indexPath) {
+  table.deselectRowAtIndexPath(indexPath, true);
+  auto host = host_.lock();
+  if (!host) return;
+  host->toggleMenu();
+  host->takeTaps(true);
+  host->hideRibbon();
+  host->forgetMove(true);
 }

@@ -106,6 +106,83 @@ class XRReadingViewController::MarksHost : public PageBookmarks::Host {
   XRReadingViewController& screen_;
 };
 
+// ---- What the side panel, the clock and the life cycle ask of the screen.
+
+class XRReadingViewController::PanelHost : public ReadingSidePanel::Host {
+ public:
+  explicit PanelHost(XRReadingViewController& screen) : screen_(screen) {}
+  std::shared_ptr<ui::View> view() override { return screen_.view(); }
+  std::shared_ptr<JWBookMarkView> panelView() override { return screen_.markView_; }
+  std::shared_ptr<ui::View> arrow() override { return screen_.rightArrowButton_; }
+  void takeTaps(bool on) override {
+    if (on)
+      screen_.view()->addGestureRecognizer(screen_.tap_);
+    else
+      screen_.view()->removeGestureRecognizer(screen_.tap_.get());
+  }
+  void forgetMove(bool unlock) override { screen_.turn_->releaseTouch(unlock); }
+  void refreshMarks() override { screen_.updateViewMarkLogo(); }
+  void hideRibbon() override { screen_.showBookMarkLogoView(false); }
+  void toggleMenu() override { screen_.menuTap(); }
+  void toast(const std::string& message, double seconds) override { screen_.showToast(message, seconds); }
+  void jumpToTitle(const std::shared_ptr<JWBookTitle>& title) override { screen_.updateWithTitile(title); }
+  void jumpToMark(const std::shared_ptr<JWBookMark>& mark) override { screen_.updateWithMark(mark); }
+  void contentsScrolled(ui::ScrollView& scrollView) override { screen_.scrollViewDidScroll(scrollView); }
+
+ private:
+  XRReadingViewController& screen_;
+};
+
+class XRReadingViewController::ClockHost : public ReadingClock::Host {
+ public:
+  explicit ClockHost(XRReadingViewController& screen) : screen_(screen) {}
+  void stampTime(const std::string& time) override {
+    for (const auto& page : {screen_.ring_.current(), screen_.ring_.prev(), screen_.ring_.next()}) {
+      if (page) page->setCurTime(time);
+    }
+    screen_.turn_->setTime(time);
+  }
+
+ private:
+  XRReadingViewController& screen_;
+};
+
+class XRReadingViewController::LifecycleHost : public ReadingLifecycle::Host {
+ public:
+  explicit LifecycleHost(XRReadingViewController& screen) : screen_(screen) {}
+  std::shared_ptr<ui::View> view() override { return screen_.view(); }
+  bool viewLoaded() const override { return screen_.isViewLoaded(); }
+  void unloadPages() override { screen_.unloadAllTextView(); }
+  void loadPages() override { screen_.loadAllTextView(); }
+  void removeDimmer() override {
+    if (screen_.blView_) screen_.blView_->removeFromSuperview();
+  }
+  XRReaderAdSlot& adSlot() override { return screen_.ensureAdSlot(); }
+  void closeAds() override { screen_.closeAds(); }
+  void busy(bool on) override {
+    if (on)
+      screen_.startAnimation();
+    else
+      screen_.stopAnimation();
+  }
+  void toast(const std::string& message) override { screen_.showToast(message); }
+  void closeScreen(bool back) override {
+    // Back goes the way the screen came: popped when pushed, else its navigation controller
+    // (or the screen itself) dismissed.
+    auto nav = screen_.navigationController();
+    if (back && screen_.bPush_) {
+      if (nav) nav->popViewControllerAnimated(false);
+    } else if (back && nav) {
+      nav->dismissViewController(false);
+    } else {
+      screen_.dismissViewController(false);
+    }
+  }
+
+ private:
+  XRReadingViewController& screen_;
+};
+
 // ---- Creation.
 
 std::shared_ptr<XRReadingViewController> XRReadingViewController::create(const XRBook& book) {
@@ -121,7 +198,10 @@ std::shared_ptr<XRReadingViewController> XRReadingViewController::self() {
 void XRReadingViewController::initWithBook(const XRBook& book) {
   session_ = ReadingSession::create(book);
   look_ = std::make_shared<ReadingLook>(session_);
-  sidePanel_ = std::make_shared<ReadingSidePanel>(session_, self());
+  // The hosts are held through the screen: a worker step that holds one holds the screen.
+  panelHost_ = std::make_unique<PanelHost>(*this);
+  sidePanel_ =
+      std::make_shared<ReadingSidePanel>(session_, std::shared_ptr<ReadingSidePanel::Host>(self(), panelHost_.get()));
   onlineActions_ = std::make_shared<ReadingOnlineActions>(session_, self());
   auto me = self();
   menu_ = std::make_shared<ReadingMenu>(session_, makeMenuHost(), ReadingMenu::Delegates{me, me, me, me, me, me});
@@ -130,18 +210,18 @@ void XRReadingViewController::initWithBook(const XRBook& book) {
   marksHost_ = std::make_unique<MarksHost>(*this);
   marks_ = std::make_unique<PageBookmarks>(*marksHost_, session_);
   chooseTurn(turnMode());
-  std::weak_ptr<XRReadingViewController> weak = me;
-  timer_ = base::Timer::scheduled(kClockInterval, true, [weak](base::Timer&) {
-    if (auto controller = weak.lock()) controller->updateTimer();
-  });
-  clock24_ = ToolUtility::Is24HourFormat();
+  clockHost_ = std::make_unique<ClockHost>(*this);
+  clock_ = std::make_shared<ReadingClock>(std::shared_ptr<ReadingClock::Host>(self(), clockHost_.get()));
+  lifecycleHost_ = std::make_unique<LifecycleHost>(*this);
+  lifecycle_ = std::make_shared<ReadingLifecycle>(
+      session_, clock_, std::shared_ptr<ReadingLifecycle::Host>(self(), lifecycleHost_.get()));
 }
 
 XRReadingViewController::~XRReadingViewController() {
   // Network A's natives are asked for again for the screens outside the reader; the
   // chapter-change switcher lets go of this screen.
   XRReaderAds::readerClosed();
-  if (timer_) timer_->invalidate();
+  clock_->stop();
   readerapp::setIdleTimerDisabled(false);
   if (JWNetworkStatusManagement::shareManager().isNetworkConnect()) unloadScreenAd();
   if (rightArrowButton_) rightArrowButton_->removeFromSuperview();
@@ -221,12 +301,7 @@ void XRReadingViewController::viewDidLoad() {
       if (auto c = weak.lock()) ((*c).*handler)();
     };
   };
-  if (session_->book()->isOnlineBook()) {
-    networkDownObservation_ =
-        center.addObserver(notify::kNetworkDisconnect, nullptr, on(&XRReadingViewController::networkDisconnected));
-    networkUpObservation_ =
-        center.addObserver(notify::kNetworkConnect, nullptr, on(&XRReadingViewController::networkConnected));
-  }
+  lifecycle_->watchNetwork();
   chooseTurn(turnMode());
   turn_->prepare();
   startAnimation();
@@ -459,7 +534,7 @@ void XRReadingViewController::updateWithTitile(const std::shared_ptr<JWBookTitle
   startAnimation();
   auto me = self();
   session_->jumpToTitle(title, [me] {
-    if (!me->bOnlineBookDownloading_) me->stopAnimation();
+    if (!me->lifecycle_->downloading()) me->stopAnimation();
     me->rebuildForMode();
   });
 }

@@ -30,6 +30,8 @@
 #include "Reader/PageBookmarks.h"
 #include "Reader/PageRing.h"
 #include "Reader/PageTurn.h"
+#include "Reader/ReadingClock.h"
+#include "Reader/ReadingLifecycle.h"
 #include "Reader/ReadingMenu.h"
 #include "Reader/ReadingOnlineActions.h"
 #include "Reader/ReadingSession.h"
@@ -80,12 +82,12 @@ class XRReadingViewController : public ui::ViewController,
                                 public JWFontSettingViewDelegate,
                                 public JWMarkSettingViewDelegate {
  public:
-  static constexpr const char* kLastReadBookPathKey = "lastReadBookPath";
+  static constexpr const char* kLastReadBookPathKey = ReadingLifecycle::kLastReadBookPathKey;
   static constexpr const char* kLastPageToast = PageTurn::kLastPageToast;
   static constexpr const char* kNoCacheToast = PageTurn::kNoCacheToast;
   static constexpr const char* kFirstPageToast = PageTurn::kFirstPageToast;
-  static constexpr const char* kChapterNotCachedToast = "本章没有缓存，请连接网络后再试。";
-  static constexpr double kClockInterval = 20.0;
+  static constexpr const char* kChapterNotCachedToast = ReadingSidePanel::kChapterNotCachedToast;
+  static constexpr double kClockInterval = ReadingClock::kInterval;
   static constexpr double kToastSeconds = 1.0;
   static constexpr double kToolBarHeight = ReadingMenu::kToolBarHeight;
   static constexpr double kOriginalUrlBarHeight = ReadingMenu::kOriginalUrlBarHeight;
@@ -225,7 +227,7 @@ class XRReadingViewController : public ui::ViewController,
   // style (1 to 4) is stored first on the worker.
   void relayout(std::optional<int64_t> layoutStyle);
 
-  // ---- Leaving and the life cycle.
+  // ---- Leaving and the life cycle (ReadingLifecycle).
   void doBack();
   void exitReading();
   void gotoBackgroundNotification();
@@ -241,7 +243,7 @@ class XRReadingViewController : public ui::ViewController,
   void lastPageNoti();
   void didBookMarkNotification() { updateView(); }
 
-  // ---- Clock and status line.
+  // ---- Clock and status line (ReadingClock).
   std::string curTimeString() const;
   // A passing message over the page (the busy indicator stopped).
   void showToast(const std::string& message, double seconds = kToastSeconds);
@@ -290,7 +292,7 @@ class XRReadingViewController : public ui::ViewController,
   const std::shared_ptr<JWPopupView>& popupView() const { return menu_->popupView(); }
   std::shared_ptr<XRReadingView> turnPageAnimationView() const { return turn_->turnPageAnimationView(); }
   const std::shared_ptr<ui::ImageView>& screenShootView() const { return screenShootView_; }
-  const std::shared_ptr<base::Timer>& timer() const { return timer_; }
+  const std::shared_ptr<base::Timer>& timer() const { return clock_->timer(); }
   bool isManueMode() const { return menu_->isOpen(); }
   bool haveMove() const { return turn_->haveMove(); }
   // True while a worker block of the screen runs.
@@ -319,7 +321,6 @@ class XRReadingViewController : public ui::ViewController,
   void removeObservers();
 
   std::shared_ptr<ReadingSession> session_;
-  bool bOnlineBookDownloading_ = false;
   bool bPush_ = true;
 
   PageRing ring_;
@@ -336,12 +337,15 @@ class XRReadingViewController : public ui::ViewController,
   std::shared_ptr<ui::Button> rightArrowButton_;
   std::shared_ptr<ui::Button> markBtn_;
 
-  std::shared_ptr<base::Timer> timer_;
-  bool clock24_ = true;
+  // The clock and the life cycle, and what they ask of the screen.
+  class ClockHost;
+  class LifecycleHost;
+  std::unique_ptr<ClockHost> clockHost_;
+  std::unique_ptr<LifecycleHost> lifecycleHost_;
+  std::shared_ptr<ReadingClock> clock_;
+  std::shared_ptr<ReadingLifecycle> lifecycle_;
 
   std::vector<base::Observation> observations_;
-  base::Observation networkDownObservation_;
-  base::Observation networkUpObservation_;
 
   // ==== The page-turn mode: the turn object of the mode puts the ring where the mode shows it.
  public:
@@ -406,9 +410,9 @@ class XRReadingViewController : public ui::ViewController,
 
   // ==== Side panel (contents and bookmarks), progress slider and the chapter clock.
  public:
-  static constexpr const char* kContentsBusyText = "目录分析中...";
-  static constexpr const char* kContentsFailedToast = "目录分析失败";
-  static constexpr const char* kMarkChapterMissingMessage = "当前书源没有书签指定的章节，请切换至更好的书源！";
+  static constexpr const char* kContentsBusyText = ReadingSidePanel::kContentsBusyText;
+  static constexpr const char* kContentsFailedToast = ReadingSidePanel::kContentsFailedToast;
+  static constexpr const char* kMarkChapterMissingMessage = ReadingSidePanel::kMarkChapterMissingMessage;
 
   // The side panel's table and header, answered by the side panel.
   int numberOfSectionsInTableView(ui::TableView& tableView);
@@ -423,7 +427,8 @@ class XRReadingViewController : public ui::ViewController,
                                                     const ui::IndexPath& indexPath);
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath);
   void titleTapViewTypeButtonClicked(TitleTapView& view, int64_t type);
-  // The side panel opening and closing: the screen's taps, arrow and ribbon follow it.
+  // The side panel opening and closing (the side panel's): the screen's taps, arrow and ribbon
+  // follow it.
   void bookMarkViewWillToFull();
   void bookMarkViewToFull();
   void bookMarkViewWillToShrink();
@@ -447,6 +452,9 @@ class XRReadingViewController : public ui::ViewController,
  private:
   // The chapter at the reader's percent, limited to the last contents entry.
   int64_t currentChapterRow() const;
+  // What the side panel asks of the screen.
+  class PanelHost;
+  std::unique_ptr<PanelHost> panelHost_;
   std::shared_ptr<ReadingSidePanel> sidePanel_;
 
   // ==== The older panels: their tool bar, the AS and popover panels, the item picker, the

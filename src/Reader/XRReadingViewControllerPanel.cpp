@@ -1,18 +1,7 @@
-// The reading screen's side of the contents and bookmark side panel (how it opens and closes,
-// the jump a row asks for, its create-contents button), the progress slider of a plain-text
-// book, and the chapter clock that follows every jump chosen there. The panel's rows are
-// ReadingSidePanel's.
-#include "ReadCore/Config/ReadConfigManager.h"
-#include "ReadCore/Layout/TextReader.h"
-#include "ReadCore/Library/JWBookMark.h"
-#include "ReadCore/Library/JWBookTitle.h"
-#include "ReadCore/Library/ReadBehaveManager.h"
-#include "ReadCore/Library/XRBook.h"
+// The reading screen's side of the contents and bookmark side panel, the progress slider of a
+// plain-text book, and the chapter clock that follows every jump chosen there. The panel's rows,
+// its moves, its create-contents button and the jump a row asks for are ReadingSidePanel's.
 #include "Reader/XRReadingViewController.h"
-#include "Reader/XRReadingView.h"
-#include "Utilites/Widgets/JWAnimationView.h"
-#include "base/Dispatch.h"
-#include "svc/Analytics.h"
 
 // ---- Chapter clock.
 
@@ -65,82 +54,22 @@ void XRReadingViewController::titleTapViewTypeButtonClicked(TitleTapView& view, 
 
 double XRReadingViewController::curReadPercent() { return sidePanel_->curReadPercent(); }
 
-// ---- Side panel.
+// ---- Side panel: its moves and its contents button are the side panel's.
 
-void XRReadingViewController::bookMarkViewWillToFull() {
-  auto v = view();
-  auto arrow = rightArrowButton_;
-  ui::View::animate(kMenuSeconds, [arrow] {
-    if (arrow) arrow->setFrame(gfx::Rect());
-  });
-  v->setUserInteractionEnabled(false);
-}
+void XRReadingViewController::bookMarkViewWillToFull() { sidePanel_->bookMarkViewWillToFull(); }
 
-void XRReadingViewController::bookMarkViewToFull() {
-  view()->setUserInteractionEnabled(true);
-  view()->removeGestureRecognizer(tap_.get());
-  if (markView_) {
-    if (sidePanel_->curTableType() == 2)
-      markView_->reloadData();
-    else if (!session_->titles().empty())
-      markView_->scrollToIndex(currentChapterRow());
-  }
-  svc::Analytics::event("title");
-  turn_->releaseTouch(false);
-}
+void XRReadingViewController::bookMarkViewToFull() { sidePanel_->bookMarkViewToFull(); }
 
-void XRReadingViewController::bookMarkViewWillToShrink() {
-  auto arrow = rightArrowButton_;
-  ui::View::animate(kMenuSeconds, [arrow] {
-    if (arrow) arrow->setFrame(gfx::Rect());
-  });
-}
+void XRReadingViewController::bookMarkViewWillToShrink() { sidePanel_->bookMarkViewWillToShrink(); }
 
-void XRReadingViewController::bookMarkViewToShrink() {
-  view()->addGestureRecognizer(tap_);
-  if (sidePanel_->curTableType() == 2) updateViewMarkLogo();
-}
+void XRReadingViewController::bookMarkViewToShrink() { sidePanel_->bookMarkViewToShrink(); }
 
-void XRReadingViewController::createTxtTitles() {
-  if (!session_->reader() || session_->isWorking()) return;
-  JWAnimationView::animationWithMessage(std::string(kContentsBusyText), *view(), true, false, 0);
-  auto me = self();
-  auto built = std::make_shared<ReadBehaveManager::TitleArray>();
-  auto session = session_;
-  session_->runOnWorker(
-      [session, built] {
-        // The worker builds a list of its own; the one the table reads is replaced on the main
-        // thread, between two of its reads.
-        const bool online = session->book()->isOnlineBook();
-        auto& records = ReadBehaveManager::shareManager();
-        auto titles = records.getTitleArray(session->filePath(), online);
-        if (!titles) {
-          session->reader()->makeTitles();
-          titles = records.getTitleArray(session->filePath(), online);
-        }
-        if (titles) *built = std::move(*titles);
-      },
-      [me, built] {
-        me->session_->setTitles(std::move(*built));
-        JWAnimationView::stopAnimation();
-        if (me->session_->titles().empty()) {
-          me->showToast(kContentsFailedToast, 2.0);
-        } else if (me->markView_) {
-          me->markView_->reloadData();
-          me->markView_->showNoTitleButton(false);
-        }
-      });
-}
+void XRReadingViewController::createTxtTitles() { sidePanel_->createTxtTitles(); }
 
 // ---- Progress slider.
 
 void XRReadingViewController::percentViewGotoPercent(JWPercentView&, double percent) { updateWithPercent(percent); }
 
-// A row chosen for a jump: the menu and the panel go, the screen takes its taps again.
 void XRReadingViewController::leavePanelForJump(ui::TableView& table, const ui::IndexPath& indexPath) {
-  table.deselectRowAtIndexPath(indexPath, true);
-  menuTap();
-  view()->addGestureRecognizer(tap_);
-  showBookMarkLogoView(false);
-  turn_->releaseTouch(true);
+  sidePanel_->leavePanelForJump(table, indexPath);
 }

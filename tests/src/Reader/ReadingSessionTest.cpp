@@ -11,6 +11,8 @@
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "Reader/ReadingSession.h"
+#include "Utilites/JWImageCacheManager.h"
+#include "base/Hash.h"
 #include "src/Reader/ReaderTestSupport.h"
 #include "Utilites/NotificationNames.h"
 
@@ -208,6 +210,47 @@ TEST_F(Session, SaveDuringARelayoutWaitsAndSavesThePageThenShown) {
   EXPECT_EQ(stored->offset(), shown->offset());
   EXPECT_NEAR(stored->percent(), before, 1.0);
   EXPECT_EQ(session->saveState(), ReadingSession::SaveState::Saves);
+}
+
+// Leaving an EPUB book: its own cover becomes the shelf thumbnail only when the book is the
+// library's first and has no cached thumbnail.
+TEST_F(Session, LeavingGivesTheFrontEpubWithoutAThumbnailItsOwnCover) {
+  const struct {
+    const char* name;
+    bool thumbCached;
+    bool otherInFront;
+    bool coverTaken;
+  } cases[] = {
+      {"front.epub", false, false, true}, {"cached.epub", true, false, false}, {"behind.epub", false, true, false}};
+  auto& library = JWBookManager::manager();
+  auto& images = JWImageCacheManager::manager();
+  std::filesystem::create_directories(home() / "Documents");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::copy_file(fixture("fuzz/epub_zip/seed-two-chapters.epub"), home() / "Documents" / c.name);
+    auto book = std::make_shared<XRBook>();
+    book->setBookName(c.name);
+    book->setBookPath(std::string("Documents/") + c.name);
+    const std::string shelfThumb = c.thumbCached ? "shelf-thumb" : "";
+    if (c.thumbCached) images.cacheImage(gfx::Image::withColor(gfx::Color::black(), {4, 6}), shelfThumb);
+    book->setBookThumb(shelfThumb);
+    library.addBook(book);
+    if (c.otherInFront) {
+      auto other = std::make_shared<XRBook>();
+      other->setBookName("other.txt");
+      other->setBookPath("Documents/other.txt");
+      library.addBook(other);
+    }
+    ASSERT_TRUE(openSession(*book));
+    const auto cover = session->reader()->getCoverPath();
+    ASSERT_TRUE(cover);
+    session->setEpubOriCover();
+    auto stored = library.bookAtIndex(c.otherInFront ? 1 : 0);
+    ASSERT_EQ(stored->bookPath(), book->bookPath());
+    EXPECT_EQ(stored->bookThumb(), c.coverTaken ? base::hashString(*cover) : shelfThumb);
+    EXPECT_EQ(static_cast<bool>(images.imageWithName(stored->bookThumb())), c.thumbCached || c.coverTaken);
+    session.reset();
+  }
 }
 
 }  // namespace
