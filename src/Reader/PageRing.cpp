@@ -20,6 +20,12 @@ void PageRing::set(Slot slot, std::shared_ptr<XRReadingView> page) { ref(slot) =
 
 void PageRing::clear() { prev_ = current_ = next_ = nullptr; }
 
+void PageRing::forEach(const std::function<void(XRReadingView& page)>& visit) const {
+  for (const auto* page : {&prev_, &current_, &next_}) {
+    if (*page) visit(**page);
+  }
+}
+
 void PageRing::removeAll() {
   for (auto* page : {&prev_, &current_, &next_}) {
     if (*page) (*page)->removeFromSuperview();

@@ -32,6 +32,9 @@ class PageRing {
   const std::shared_ptr<XRReadingView>& incoming(bool forward) const { return at(incomingSlot(forward)); }
   const std::shared_ptr<XRReadingView>& far(bool forward) const { return at(farSlot(forward)); }
 
+  // Each page the ring holds.
+  void forEach(const std::function<void(XRReadingView& page)>& visit) const;
+
   // Lets go of the three pages (they stay where they are shown).
   void clear();
   // Takes the three pages off the screen and lets go of them.

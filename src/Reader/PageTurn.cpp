@@ -4,6 +4,7 @@
 
 #include "Reader/JWBookMarkView.h"
 #include "Reader/PageRing.h"
+#include "Reader/ReadingMenu.h"
 #include "Reader/XRReadingAppLink.h"
 #include "Reader/XRReadingView.h"
 #include "Utilites/ToolUtility.h"
@@ -32,7 +33,7 @@ void PageTurn::placeOnScreen(const std::shared_ptr<XRReadingView>& page) {
 
 XRTapZone PageTurn::tapZoneIn(const gfx::Size& size, gfx::Point p, bool toolBarStrip) {
   const double w = size.width, h = size.height;
-  if (toolBarStrip && p.y + kToolBarHeight >= h) return XRTapZoneToolBar;
+  if (toolBarStrip && p.y + ReadingMenu::kToolBarHeight >= h) return XRTapZoneToolBar;
   if (p.x < w / 4) return XRTapZonePrev;
   if (p.x < 3 * w / 4 && p.y < h / 5) return XRTapZonePrev;
   if (p.x > 3 * w / 4) return XRTapZoneNext;

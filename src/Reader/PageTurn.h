@@ -45,10 +45,6 @@ class PageTurn {
   static constexpr const char* kNoCacheToast = "下一章没有缓存,请链接网络再试！";
   static constexpr const char* kFirstPageToast = "已经是第一页了";
   static constexpr const char* kNoCachedChapterLeftToast = "本地缓存章节已阅读完了";
-  // The tool bar's height at the screen's bottom: while the side panel is shrunk beside the
-  // menu, taps in that strip are the tool bar's.
-  static constexpr double kToolBarHeight = 57;
-
   // What a turn asks of the screen that shows it (with what the slide's bookmark pull asks).
   class Host : public BookmarkPull::Host {
    public:

@@ -137,9 +137,7 @@ class XRReadingViewController::ClockHost : public ReadingClock::Host {
  public:
   explicit ClockHost(XRReadingViewController& screen) : screen_(screen) {}
   void stampTime(const std::string& time) override {
-    for (const auto& page : {screen_.ring_.current(), screen_.ring_.prev(), screen_.ring_.next()}) {
-      if (page) page->setCurTime(time);
-    }
+    screen_.ring_.forEach([&time](XRReadingView& page) { page.setCurTime(time); });
     screen_.turn_->setTime(time);
   }
 

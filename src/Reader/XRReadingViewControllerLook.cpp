@@ -60,8 +60,7 @@ void XRReadingViewController::followLook(const LookChange& change) {
       session_->notePosition();
       return;
     case LookThen::kRepaint:
-      for (const auto& page : {ring_.current(), ring_.prev(), ring_.next()})
-        if (page) page->setNeedsDisplay();
+      ring_.forEach([](XRReadingView& page) { page.setNeedsDisplay(); });
       return;
     case LookThen::kRedraw:
       // The pages again in the new look, without a new layout, and the views that follow the look.
