@@ -144,6 +144,16 @@ void ReadingMenu::placeToolBar() {
   toolBar_->setFrame(gfx::Rect(0, open_ ? h - kToolBarHeight : h, w, kToolBarHeight));
 }
 
+void ReadingMenu::placeBars() {
+  ui::StatusBar::shared().setHidden(!open_, ui::StatusBarAnimation::Fade);
+  const double w = view()->bounds().width();
+  if (auto nav = host_->controller().navigationController()) nav->setNavigationBarHidden(!open_, false);
+  if (open_) host_->refreshOriginalUrl();
+  originalUrlBar_->setFrame(open_ ? gfx::Rect(0, 64, w, kOriginalUrlBarHeight)
+                                  : gfx::Rect(0, -kOriginalUrlBarHeight, w, kOriginalUrlBarHeight));
+  placeToolBar();
+}
+
 void ReadingMenu::setToolBarFrame(const gfx::Rect& frame) { toolBar_->setFrame(frame); }
 void ReadingMenu::setToolBarUserInteraction(bool on) { toolBar_->setToolBarUserInteraction(on); }
 void ReadingMenu::setToolBarHidden(bool hidden) { toolBar_->setToolBarHidden(hidden); }
