@@ -518,7 +518,7 @@ void XRReadingViewController::updateWithPercent(double percent) {
   auto me = self();
   session_->jumpToPercent(percent, [me] {
     me->stopAnimation();
-    me->updateView();
+    me->turn_->redraw();
   });
 }
 
