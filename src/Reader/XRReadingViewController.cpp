@@ -272,6 +272,8 @@ void XRReadingViewController::viewDidLoad() {
   auto me = self();
 
   menu_->installBars();
+  // It keeps a zero frame: the screen never stands in landscape here (the status bar is always
+  // upright), the one place where the button would get a frame of its own.
   markBtn_ = ui::Button::create(ui::ButtonType::Custom);
   markBtn_->setFrame(gfx::Rect());
   markBtn_->addTarget(me, &XRReadingViewController::markBtnUp, ui::ControlEventTouchUpInside);
