@@ -136,7 +136,8 @@ void CurlTurn::syncRing() {
   host_.ring().sync([this](PageRing::Slot slot) { return contentOf(pageModel_->pageVCWithType(slot)); });
 }
 
-// The curl's back pages take the look too: the controller is built again.
+// The controller is built again with the pages: the curl starts afresh from the new page, its
+// back pages in the new look.
 void CurlTurn::redraw() {
   install();
   host_.rebuild();

@@ -159,8 +159,8 @@ void OlderReadingPanels::themeAction() {
 
 void OlderReadingPanels::lightModeClicked() {
   host_.look().night();
-  // This button redraws the pages in place in every turn mode (no new curl controller) and
-  // leaves the status bar and the arrow alone.
+  // The pages again (in curl mode with a new curl controller); the status bar and the arrow
+  // stay as they are.
   host_.rebuild();
   host_.relayoutLookViews();
 }

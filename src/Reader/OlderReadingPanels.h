@@ -67,8 +67,8 @@ class OlderReadingPanels : public std::enable_shared_from_this<OlderReadingPanel
     // The look commands, and what the screen does after one.
     virtual ReadingLook& look() = 0;
     virtual void followLook(const LookChange& change) = 0;
-    // The pages built again from the reader; the views around them in the look's colours; the
-    // bookmark button for the page shown.
+    // The pages built again from the reader (the curl's controller with them); the views around
+    // them in the look's colours; the bookmark button for the page shown.
     virtual void rebuild() = 0;
     virtual void relayoutLookViews() = 0;
     virtual void refreshMarkButton() = 0;
@@ -132,7 +132,7 @@ class OlderReadingPanels : public std::enable_shared_from_this<OlderReadingPanel
   // ---- Day and night, and the popover panels' rows.
   // The tool bar's theme button: night mode switched, the status bar and bookmark button follow.
   void themeAction();
-  // The older reading tool bar's day and night button: the pages redrawn in place.
+  // The older reading tool bar's day and night button: the pages redrawn.
   void lightModeClicked();
   void segmentClicked(JWSegmentControl& control, int64_t index);
 

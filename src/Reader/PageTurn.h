@@ -114,7 +114,8 @@ class PageTurn {
   virtual void followMenu(bool) {}
   // The ring's slots from the mode's views (they may have turned on their own).
   virtual void syncRing() {}
-  // The pages again in a new look, without a new layout.
+  // The pages again from the reader where it stands (a new look, a jump to a percent, a new
+  // layout of the same page): rebuilt in place; the curl builds its controller anew with them.
   virtual void redraw();
   // The clock's time on every page the mode holds besides the ring.
   virtual void setTime(const std::string&) {}

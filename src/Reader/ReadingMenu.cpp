@@ -144,6 +144,16 @@ void ReadingMenu::placeToolBar() {
   toolBar_->setFrame(gfx::Rect(0, open_ ? h - kToolBarHeight : h, w, kToolBarHeight));
 }
 
+void ReadingMenu::placeBars() {
+  ui::StatusBar::shared().setHidden(!open_, ui::StatusBarAnimation::Fade);
+  const double w = view()->bounds().width();
+  if (auto nav = host_->controller().navigationController()) nav->setNavigationBarHidden(!open_, false);
+  if (open_) host_->refreshOriginalUrl();
+  originalUrlBar_->setFrame(open_ ? gfx::Rect(0, 64, w, kOriginalUrlBarHeight)
+                                  : gfx::Rect(0, -kOriginalUrlBarHeight, w, kOriginalUrlBarHeight));
+  placeToolBar();
+}
+
 void ReadingMenu::setToolBarFrame(const gfx::Rect& frame) { toolBar_->setFrame(frame); }
 void ReadingMenu::setToolBarUserInteraction(bool on) { toolBar_->setToolBarUserInteraction(on); }
 void ReadingMenu::setToolBarHidden(bool hidden) { toolBar_->setToolBarHidden(hidden); }
@@ -157,14 +167,15 @@ void ReadingMenu::openContents() {
   const double w = v->bounds().width(), h = v->bounds().height();
   auto contents = OldReadingContentView::create(gfx::Rect(0, h, w, h));
   contents->setDelegate(delegates_.contents);
-  // The chapter on screen, limited to the last entry (an empty list gives no row).
+  // The chapter on screen, limited to the last entry; an empty list limits nothing (and shows
+  // no row to mark).
   const uint64_t last = static_cast<uint64_t>(session_->titles().size()) - 1;
   uint64_t current = session_->reader()
                          ? static_cast<uint64_t>(session_->reader()->getSectionNum(session_->reader()->getPercent()))
                          : 0;
   if (current > last) current = last;
   const int64_t index = static_cast<int64_t>(current);
-  contents->setCurIndex(session_->titles().empty() ? -1 : index);
+  contents->setCurIndex(index);
   contents->requestLayoutWithContent(session_->titles(), session_->book()->bookId(), session_->book()->bookName());
   v->addSubview(contents);
   // The page takes no taps while the contents cover it.

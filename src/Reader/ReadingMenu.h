@@ -104,6 +104,12 @@ class ReadingMenu : public std::enable_shared_from_this<ReadingMenu> {
   void toggleNavigationBar();
   // The tool bar shown, where the menu's state puts it.
   void placeToolBar();
+  // Every bar where the menu's state puts it: the status bar, the navigation bar, the
+  // web-address bar and the tool bar all shown with the menu open, all hidden with it closed.
+  // The screen calls it each time it appears, as a page shown over it may have left a bar
+  // otherwise (the gallery hides the status and navigation bars as it goes); the toggle then
+  // moves them all together again.
+  void placeBars();
   void setToolBarFrame(const gfx::Rect& frame);
   void setToolBarUserInteraction(bool on);
   void setToolBarHidden(bool hidden);

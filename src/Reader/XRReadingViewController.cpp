@@ -272,6 +272,8 @@ void XRReadingViewController::viewDidLoad() {
   auto me = self();
 
   menu_->installBars();
+  // It keeps a zero frame: the screen never stands in landscape here (the status bar is always
+  // upright), the one place where the button would get a frame of its own.
   markBtn_ = ui::Button::create(ui::ButtonType::Custom);
   markBtn_->setFrame(gfx::Rect());
   markBtn_->addTarget(me, &XRReadingViewController::markBtnUp, ui::ControlEventTouchUpInside);
@@ -518,7 +520,7 @@ void XRReadingViewController::updateWithPercent(double percent) {
   auto me = self();
   session_->jumpToPercent(percent, [me] {
     me->stopAnimation();
-    me->updateView();
+    me->turn_->redraw();
   });
 }
 

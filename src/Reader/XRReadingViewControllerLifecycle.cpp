@@ -20,7 +20,9 @@ void XRReadingViewController::viewDidAppear(bool) {
   ui::StatusBar::shared().setStyle(ReadConfigManager::sharManager().isNeightMode() ? ui::StatusBarStyle::LightContent
                                                                                    : ui::StatusBarStyle::Default);
   configNavigationBar();
-  ui::StatusBar::shared().setHidden(true, ui::StatusBarAnimation::Fade);
+  // Hidden on the first appearance; after a page shown over the screen every bar takes the
+  // menu's state again, so a menu left open comes back whole.
+  menu_->placeBars();
   // Shown now: the presentation put the screen above the overlay added while it loaded.
   raiseBrightView();
 }

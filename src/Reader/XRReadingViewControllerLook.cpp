@@ -90,11 +90,12 @@ void XRReadingViewController::relayout(std::optional<int64_t> layoutStyle) {
   auto me = self();
   session_->relayout(getLayoutRect(), layoutStyle, [me, layoutStyle] {
     me->stopAnimation();
-    // A layout preset rebuilds the views of the turn mode; a font step only the pages.
+    // A layout preset rebuilds the views of the turn mode; a font step the pages (and the
+    // curl's controller with them).
     if (layoutStyle)
       me->rebuildForMode();
     else
-      me->updateView();
+      me->turn_->redraw();
   });
 }
 

@@ -19,7 +19,7 @@ class XRReadingViewController::OlderPanelsHost : public OlderReadingPanels::Host
   void dismissPopView() override { screen_.dismissPopView(); }
   ReadingLook& look() override { return *screen_.look_; }
   void followLook(const LookChange& change) override { screen_.followLook(change); }
-  void rebuild() override { screen_.updateView(); }
+  void rebuild() override { screen_.turn_->redraw(); }
   void relayoutLookViews() override { screen_.relayoutLookViews(); }
   void refreshMarkButton() override { screen_.setMarkBtnImg(); }
   PageRing& ring() override { return screen_.ring_; }

@@ -69,6 +69,11 @@ void dismissLaunchSplash() {
   }
 }
 
+// The foot of the native ad's card, under the frame's label (which sits 10 to 30 points above
+// the card's lower edge).
+constexpr double kNativeAdFootHeight = 40;
+constexpr gfx::Color kNativeAdFoot = gfx::Color::fromRGBA8(0x2b, 0x2f, 0x36);
+
 // Asks network B's stand-in for a native ad and frames it full screen when it comes.
 class NativeAdScene : public svc::NativeAdLoaderDelegate, public std::enable_shared_from_this<NativeAdScene> {
  public:
@@ -95,6 +100,13 @@ class NativeAdScene : public svc::NativeAdLoaderDelegate, public std::enable_sha
     auto ad = BDNativeAdView::create(adFrame, title, text, icon);
     ad->setBackgroundColor(gfx::Color::white());
     ad->layer().setCornerRadius(8);
+    ad->setClipsToBounds(true);
+    // The card's foot is dark: the frame's "广告" label, white with a half-black outline, sits
+    // in its middle and reads there as it would on an ad's picture.
+    auto foot = std::make_shared<ui::View>(
+        gfx::Rect(0, adFrame.height() - kNativeAdFootHeight, adFrame.width(), kNativeAdFootHeight));
+    foot->setBackgroundColor(kNativeAdFoot);
+    ad->addSubview(foot);
     ad->loadAndDisplayNativeAd(ads.front(), [](bool) {});
     screen_ = XRBaiduNativeScreenView::create(b);
     screen_->setBackgroundColor(gfx::Color(0, 0, 0, 0.6));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "ReadCore/Layout/TextReader.h"
@@ -328,6 +329,45 @@ TEST_F(CurlMode, LastPageCurlShowsTheToast) {
   EXPECT_TRUE(ui().findByText(XRReadingViewController::kLastPageToast));
   runFor(1.0);
   EXPECT_EQ(pageText(), last);
+}
+
+// A jump to a percent, the tool bar's day and night button and a font step bring the pages
+// back in a curl controller built anew, which shows the reader's page and, while the menu that
+// holds the button and the settings stays open, takes no touches.
+TEST_F(CurlMode, AJumpTheNightButtonAndAFontStepBuildTheCurlAnew) {
+  ASSERT_TRUE(openInCurl());
+  auto panel = OldReadingSettingView::create(gfx::Rect(0, 0, 320, OldReadingSettingView::kHeight));
+  const struct {
+    const char* what;
+    bool menuOpen;
+    std::function<void()> act;
+  } steps[] = {
+      {"percent jump", false, [&] { reader->updateWithPercent(50); }},
+      {"day and night", true, [&] { ui().tap(*reader->oldToolBar()->lightModeBtn()); }},
+      {"font step", true, [&] { reader->oldReadingSettingViewFontIncreased(*panel, true); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (reader->isManueMode() != step.menuOpen) {
+      ui().tap({160, 284});
+      runFor(0.5);
+    }
+    ASSERT_EQ(reader->isManueMode(), step.menuOpen);
+    auto before = reader->pageControl();
+    step.act();
+    ASSERT_TRUE(settle());
+    auto after = reader->pageControl();
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(before->view()->superview(), nullptr);
+    EXPECT_EQ(after->view()->superview(), reader->view());
+    ASSERT_TRUE(shownPage());
+    EXPECT_EQ(shownPage(), reader->pageModel()->pageVCWithType(1));
+    EXPECT_EQ(reader->pageModel()->pageVCWithType(1)->contentView(), reader->ring().current());
+    EXPECT_EQ(after->view()->isUserInteractionEnabled(), !step.menuOpen);
+  }
+  EXPECT_NEAR(percent(), 50, 5);
+  EXPECT_TRUE(ReadConfigManager::sharManager().isNeightMode());
 }
 
 TEST_F(CurlMode, MenuSwitchesTheCurlsTouchesOff) {

@@ -147,6 +147,29 @@ TEST_F(ReaderMenu, FullScreenContentsShowsCachedChaptersAndJumps) {
   EXPECT_EQ(reader->lastReadingChapterIndex(), 4);
 }
 
+// A text book without contents entries: the full-screen contents show no row and take the
+// chapter of the reader's position as their current one all the same.
+TEST_F(ReaderMenu, ContentsWithoutEntriesTakeTheReadersChapter) {
+  std::filesystem::create_directories(home() / "Documents");
+  std::filesystem::copy_file(fixture("text/sunzi-bingfa-simplified-utf-8.txt"), home() / "Documents" / "sunzi.txt");
+  auto book = std::make_shared<XRBook>();
+  book->setBookName("sunzi.txt");
+  book->setBookPath("Documents/sunzi.txt");
+  JWBookManager::manager().addBook(book);
+  ASSERT_TRUE(open(*book));
+  ASSERT_TRUE(reader->titleArray().empty());
+  reader->updateWithPercent(60);
+  ASSERT_TRUE(settle());
+  tapMenu();
+  ui().tap(*reader->oldToolBar()->contentBtn());
+  runFor(0.5);
+  auto contents = ui().find<OldReadingContentView>();
+  ASSERT_TRUE(contents);
+  EXPECT_EQ(contents->table()->numberOfRowsInSection(0), 0);
+  const auto& r = reader->textReader();
+  EXPECT_EQ(contents->curIndex(), r->getSectionNum(r->getPercent()));
+}
+
 TEST_F(ReaderMenu, TurnModeSwitchAndBrightnessOverlay) {
   ASSERT_TRUE(openMaker());
   auto& config = ReadConfigManager::sharManager();
