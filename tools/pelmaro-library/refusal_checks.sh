@@ -61,9 +61,13 @@ for case in "${cases[@]}"; do
   rm -rf "$work/new-home"
 done
 
-# Without --home, and with a home that is a file.
+# Without --home, with an empty name for it and with a home that is a file.
 "$library" --add "$work/random.epub" >/dev/null 2>"$work/err" && fail "ran without --home"
 grep -q -x "pelmaro-library: --home DIR is required.*" "$work/err" || fail "without --home: $(cat "$work/err")"
+"$library" --home "" --add "$fixtures/text/sunzi-bingfa-simplified-utf-8.txt" >/dev/null 2>"$work/err" &&
+  fail "an empty home name was taken"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^pelmaro-library: --home needs a folder" "$work/err" ||
+  fail "an empty home name: $(cat "$work/err")"
 "$library" --home "$work/empty.txt" >/dev/null 2>"$work/err" && fail "a file as the home was taken"
 [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "cannot use the data folder" "$work/err" ||
   fail "a file as the home: $(cat "$work/err")"
