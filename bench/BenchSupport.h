@@ -51,6 +51,55 @@ inline long statusKb(const char* key) {
   return -1;
 }
 
+// The command line of a benchmark: its arguments are positional and -h or --help is its only
+// option.
+
+// Answers -h or --help, given anywhere, with `help` (the usage line, then each argument
+// explained) on standard output; true when it did (the program exits with status 0).
+inline bool answeredHelp(int argc, char** argv, const char* help) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(help, stdout);
+      return true;
+    }
+  }
+  return false;
+}
+
+// A usage error: "PROGRAM: what is wrong" in one line on standard error; the status, 2.
+inline int usageError(const char* program, const std::string& what) {
+  std::fprintf(stderr, "%s: %s (--help explains the arguments)\n", program, what.c_str());
+  return 2;
+}
+
+// Checks that the positional arguments are `least` to `most` in number and that none looks
+// like an option; false after the usage error's line.
+inline bool argumentCountFits(const char* program, int argc, char** argv, int least, int most, const char* names) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-' && argv[i][1] != '\0' && !(argv[i][1] >= '0' && argv[i][1] <= '9')) {
+      usageError(program, std::string("unknown option ") + argv[i]);
+      return false;
+    }
+  }
+  const int given = argc - 1;
+  if (given >= least && given <= most) return true;
+  usageError(program, std::string(given < least ? "too few arguments" : "too many arguments") + ": it takes " + names);
+  return false;
+}
+
+// The whole number `text` from `low` to `high`, the value of the argument `name`; else nullopt
+// after the usage error's line, which names the argument and the range.
+inline std::optional<long> wholeNumber(const char* program, const char* name, const char* text, long low, long high) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (text[0] >= '0' && text[0] <= '9' && end && *end == '\0' && errno == 0 && value >= low && value <= high)
+    return value;
+  usageError(program, std::string(name) + " takes a whole number from " + std::to_string(low) + " to " +
+                          std::to_string(high) + ", not \"" + text + "\"");
+  return std::nullopt;
+}
+
 // The size in bytes of the regular, readable, non-empty file `path`; else nullopt, after a line
 // "PROGRAM: PATH: why" on standard error.
 inline std::optional<long long> inputBytes(const char* program, const std::string& path) {

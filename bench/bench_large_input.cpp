@@ -133,18 +133,24 @@ void benchLineBreaking(int runs) {
 
 }  // namespace
 
+constexpr const char* kHelp =
+    "usage: pelmaro-bench-large [RUNS]\n"
+    "\n"
+    "Large input on the main thread: the library's first start and rescans over a folder of\n"
+    "10,000 books (in a scratch home under /tmp, removed at the end), and one paragraph of\n"
+    "200,000 characters broken into a label's lines. Each figure is the median of RUNS runs, wall\n"
+    "and processor time.\n"
+    "\n"
+    "  RUNS        the runs of each phase, 1 to 1000 (5)\n"
+    "  -h, --help  prints this help\n";
+
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (first == "--help" || first == "-h") {
-    std::printf("usage: %s [RUNS]\n", kProgram);
-    return 0;
-  }
-  if (argc > 2 || (!first.empty() && (first[0] < '0' || first[0] > '9'))) {
-    std::fprintf(stderr, "usage: %s [RUNS]\n", kProgram);
-    return 2;
-  }
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  if (bench::answeredHelp(argc, argv, kHelp)) return 0;
+  if (!bench::argumentCountFits(kProgram, argc, argv, 0, 1, "[RUNS]")) return 2;
+  const auto runsGiven = argc > 1 ? bench::wholeNumber(kProgram, "RUNS", argv[1], 1, 1000) : 5;
+  if (!runsGiven) return 2;
+  const int runs = static_cast<int>(*runsGiven);
   base::setMainThread();
   base::setLogSink([](base::LogLevel, std::string_view) {});
   benchLibrary(runs);

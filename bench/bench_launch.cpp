@@ -119,24 +119,28 @@ int fail(const std::string& message, const fs::path& home) {
   return 1;
 }
 
+constexpr const char* kHelp =
+    "usage: pelmaro-bench-launch BOOK [RUNS]\n"
+    "\n"
+    "The whole application, as processes of the pelmaro built beside this program, headless at\n"
+    "375 x 667 @2 on a data folder of its own that holds BOOK and whose first two launches have\n"
+    "passed: launch_ms (start to the shelf's first frame: median, p90, min), shelf_hour (resident\n"
+    "memory after an hour of the virtual clock on the shelf) and turns (resident memory after\n"
+    "2,000 page turns of BOOK, by pelmaro-bench-reading).\n"
+    "\n"
+    "  BOOK        a plain-text book (as pelmaro-gen-novel writes it)\n"
+    "  RUNS        the launches timed, 1 to 1000 (20)\n"
+    "  -h, --help  prints this help\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // "--help" is an answer, not a file name; no other option exists.
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (first == "--help" || first == "-h") {
-    std::printf("usage: %s BOOK [RUNS]\n", kProgram);
-    return 0;
-  }
-  if (argc < 2 || argc > 3 || first.empty() || first[0] == '-') {
-    std::fprintf(stderr, "usage: %s BOOK [RUNS]\n", kProgram);
-    return 2;
-  }
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 20;
-  if (runs < 1 || runs > 1000) {
-    std::fprintf(stderr, "%s: RUNS must be 1 to 1000\n", kProgram);
-    return 2;
-  }
+  if (bench::answeredHelp(argc, argv, kHelp)) return 0;
+  if (!bench::argumentCountFits(kProgram, argc, argv, 1, 2, "BOOK [RUNS]")) return 2;
+  const auto runsGiven = argc > 2 ? bench::wholeNumber(kProgram, "RUNS", argv[2], 1, 1000) : 20;
+  if (!runsGiven) return 2;
+  const int runs = static_cast<int>(*runsGiven);
   const auto bytes = bench::inputBytes(kProgram, argv[1]);
   if (!bytes) return 1;
   const fs::path book = fs::absolute(argv[1]);

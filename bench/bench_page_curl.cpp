@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "base/Clock.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
@@ -91,20 +92,27 @@ class Pages : public ui::PageViewControllerDataSource {
   }
 };
 
+constexpr const char* kProgram = "pelmaro-bench-curl";
+constexpr const char* kHelp =
+    "usage: pelmaro-bench-curl [SWEEPS]\n"
+    "\n"
+    "The page curl, headless at 375 x 667 @2: a finger drags a page of text from the right edge\n"
+    "to the left, one move a frame, and each frame is composited: flat_ms (a page lying still),\n"
+    "curl_ms and curl_cpu_ms (the page bent at the finger: p50, p99, max) and start_ms (the\n"
+    "turn's start).\n"
+    "\n"
+    "  SWEEPS      the drags across the page, 1 to 1000 (6)\n"
+    "  -h, --help  prints this help\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (first == "--help" || first == "-h") {
-    std::printf("usage: pelmaro-bench-curl [SWEEPS]\n");
-    return 0;
-  }
-  if (argc > 2 || (!first.empty() && (first[0] < '0' || first[0] > '9'))) {
-    std::fprintf(stderr, "usage: pelmaro-bench-curl [SWEEPS]\n");
-    return 2;
-  }
-  const int sweeps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 6;
+  if (bench::answeredHelp(argc, argv, kHelp)) return 0;
+  if (!bench::argumentCountFits(kProgram, argc, argv, 0, 1, "[SWEEPS]")) return 2;
+  const auto sweepsGiven = argc > 1 ? bench::wholeNumber(kProgram, "SWEEPS", argv[1], 1, 1000) : 6;
+  if (!sweepsGiven) return 2;
+  const int sweeps = static_cast<int>(*sweepsGiven);
   base::setMainThread();
   base::setLogSink([](base::LogLevel, std::string_view) {});
   base::Clock::useVirtual(true);

@@ -56,19 +56,23 @@ bool resetPeakRss() {
   return static_cast<bool>(out);
 }
 
+constexpr const char* kHelp =
+    "usage: pelmaro-bench NOVEL [EPUB]\n"
+    "\n"
+    "Times the reading core in one process on a 375 x 667 page: decoding the whole novel, opening\n"
+    "it, its contents, page turns (median and p99 of 1,000), a jump to 50 %, and every page of the\n"
+    "EPUB book; and the resident memory of the decoding and of the reader.\n"
+    "\n"
+    "  NOVEL       a large plain-text novel in GB 18030 (as pelmaro-gen-novel writes it)\n"
+    "  EPUB        an EPUB book whose every page is laid out (none when left out)\n"
+    "  -h, --help  prints this help\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // "--help" is an answer, not a file name; no other option exists.
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (first == "--help" || first == "-h") {
-    std::printf("usage: pelmaro-bench NOVEL [EPUB]\n");
-    return 0;
-  }
-  if (argc < 2 || first.empty() || first[0] == '-') {
-    std::fprintf(stderr, "usage: pelmaro-bench NOVEL [EPUB]\n");
-    return 2;
-  }
+  if (bench::answeredHelp(argc, argv, kHelp)) return 0;
+  if (!bench::argumentCountFits("pelmaro-bench", argc, argv, 1, 2, "NOVEL [EPUB]")) return 2;
   const auto novelBytes = bench::inputBytes("pelmaro-bench", argv[1]);
   const auto epubBytes = argc > 2 ? bench::inputBytes("pelmaro-bench", argv[2]) : std::optional<long long>(0);
   if (!novelBytes || !epubBytes) return 1;

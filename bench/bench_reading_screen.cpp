@@ -41,21 +41,32 @@ using bench::Clock;
 using bench::msSince;
 using bench::statusKb;
 
+namespace {
+
+constexpr const char* kProgram = "pelmaro-bench-reading";
+constexpr const char* kHelp =
+    "usage: pelmaro-bench-reading NOVEL [TURNS]\n"
+    "\n"
+    "The reading screen, headless at 375 x 667 @2, on NOVEL opened as a local book: from loading\n"
+    "the screen to its first page (open_ms), a tap in the next-page zone to the next page shown\n"
+    "(turn_ms: median, p99, how many took how long), and the resident memory with the book open.\n"
+    "\n"
+    "  NOVEL       a large plain-text novel (as pelmaro-gen-novel writes it)\n"
+    "  TURNS       the page turns to time, 1 to 1000000 (500)\n"
+    "  -h, --help  prints this help\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // "--help" is an answer, not a file name; no other option exists.
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (first == "--help" || first == "-h") {
-    std::printf("usage: pelmaro-bench-reading NOVEL [TURNS]\n");
-    return 0;
-  }
-  if (argc < 2 || first.empty() || first[0] == '-') {
-    std::fprintf(stderr, "usage: pelmaro-bench-reading NOVEL [TURNS]\n");
-    return 2;
-  }
-  const auto bytes = bench::inputBytes("pelmaro-bench-reading", argv[1]);
+  if (bench::answeredHelp(argc, argv, kHelp)) return 0;
+  if (!bench::argumentCountFits(kProgram, argc, argv, 1, 2, "NOVEL [TURNS]")) return 2;
+  const auto turnsGiven = argc > 2 ? bench::wholeNumber(kProgram, "TURNS", argv[2], 1, 1000000) : 500;
+  if (!turnsGiven) return 2;
+  const auto bytes = bench::inputBytes(kProgram, argv[1]);
   if (!bytes) return 1;
   std::setlocale(LC_ALL, "C.UTF-8");
-  const int turns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 500;
+  const int turns = static_cast<int>(*turnsGiven);
   base::setMainThread();
   base::setLogSink([](base::LogLevel, std::string_view) {});
   base::Clock::useVirtual(true);

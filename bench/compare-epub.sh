@@ -10,9 +10,26 @@
 # cannot be run is an error (status 1).
 set -euo pipefail
 
-if [ $# -lt 2 ] || [ $# -gt 3 ] || [ "${1:-}" = --help ]; then
-  echo "usage: compare-epub.sh PELMARO_PAGES EPUB [RUNS]" >&2
-  [ "${1:-}" = --help ] && exit 0
+usage="usage: compare-epub.sh PELMARO_PAGES EPUB [RUNS]"
+for arg in "$@"; do
+  if [ "$arg" = --help ] || [ "$arg" = -h ]; then
+    cat <<EOF
+$usage
+
+All the pages of an EPUB book, whole runs taken in turns: pelmaro-pages EPUB --all --quiet
+against mutool draw -F txt (skipped, status 0, without mutool). Prints the median wall time
+of each and their ratio.
+
+  PELMARO_PAGES  the pelmaro-pages program to time (build/tools/pelmaro-pages)
+  EPUB           the EPUB book
+  RUNS           the runs of each, a whole number (11)
+  -h, --help     prints this help
+EOF
+    exit 0
+  fi
+done
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+  echo "$usage (--help explains the arguments)" >&2
   exit 2
 fi
 pages="$1"
@@ -30,7 +47,7 @@ if [ ! -x "$pages" ]; then
   echo "compare-epub: $pages: not a program" >&2
   exit 1
 fi
-case "$runs" in '' | *[!0-9]*) echo "compare-epub: RUNS must be a number" >&2; exit 2 ;; esac
+case "$runs" in '' | *[!0-9]* | 0) echo "compare-epub: RUNS takes a whole number from 1, not \"$runs\"" >&2; exit 2 ;; esac
 
 # Wall time of one run in milliseconds; the run's output is thrown away, its failure is an error.
 wall_ms() {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "base/TextCodec.h"
 
 namespace {
@@ -61,23 +62,31 @@ std::u16string words(int count) {
   return s;
 }
 
+constexpr const char* kProgram = "pelmaro-gen-novel";
+constexpr const char* kHelp =
+    "usage: pelmaro-gen-novel OUT [MB]\n"
+    "\n"
+    "Writes a novel in GB 18030 for the benchmarks: short lines of Chinese prose with some ASCII,\n"
+    "chapter and volume titles, and lines that look like titles but are not. The same each time.\n"
+    "\n"
+    "  OUT         the file to write (replaced when it exists)\n"
+    "  MB          its size in megabytes, more than 0 and at most 4096 (30)\n"
+    "  -h, --help  prints this help\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // "--help" is an answer, not a file name; no other option exists.
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (first == "--help" || first == "-h") {
-    std::printf("usage: pelmaro-gen-novel OUT [MB]\n");
-    return 0;
-  }
-  if (argc < 2 || first.empty() || first[0] == '-') {
-    std::fprintf(stderr, "usage: pelmaro-gen-novel OUT [MB]\n");
-    return 2;
-  }
-  const double mb = argc > 2 ? std::atof(argv[2]) : 30;
-  if (!(mb > 0 && mb <= 4096)) {
-    std::fprintf(stderr, "pelmaro-gen-novel: the size \"%s\" is not a number of megabytes (0 to 4096)\n", argv[2]);
-    return 2;
+  if (bench::answeredHelp(argc, argv, kHelp)) return 0;
+  if (!bench::argumentCountFits(kProgram, argc, argv, 1, 2, "OUT [MB]")) return 2;
+  double mb = 30;
+  if (argc > 2) {
+    char* end = nullptr;
+    mb = std::strtod(argv[2], &end);
+    if (end == argv[2] || *end != '\0' || !(mb > 0 && mb <= 4096))
+      return bench::usageError(
+          kProgram,
+          std::string("MB takes a number of megabytes, more than 0 and at most 4096, not \"") + argv[2] + "\"");
   }
   const auto target = static_cast<std::size_t>(mb * 1024 * 1024);
   std::ofstream out(argv[1], std::ios::binary);

@@ -23,8 +23,28 @@
 # first and last.
 set -euo pipefail
 
+usage="usage: side-by-side.sh NOVEL EPUB RUNS BUILD [BUILD...]"
+for arg in "$@"; do
+  if [ "$arg" = --help ] || [ "$arg" = -h ]; then
+    cat <<EOF
+$usage
+
+Every figure of the benchmarks in one run, taken in turns, medians over RUNS rounds: the
+start of pelmaro-pages, all the pages of EPUB (and mutool's, when installed), the reading
+screen on NOVEL, its contents, then pelmaro-bench-launch of each build.
+
+  NOVEL       the GB 18030 novel of pelmaro-gen-novel
+  EPUB        an EPUB book
+  RUNS        the rounds, a whole number from 1
+  BUILD       a build folder (build), or a copy of an older build's tools/, bench/ and app/
+              folders; several are measured in the same rounds, one after the other
+  -h, --help  prints this help
+EOF
+    exit 0
+  fi
+done
 if [ $# -lt 4 ]; then
-  echo "usage: side-by-side.sh NOVEL EPUB RUNS BUILD [BUILD...]" >&2
+  echo "$usage (--help explains the arguments)" >&2
   exit 2
 fi
 novel="$1"
@@ -32,7 +52,7 @@ epub="$2"
 runs="$3"
 shift 3
 builds=("$@")
-case "$runs" in '' | *[!0-9]*) echo "side-by-side: RUNS must be a number" >&2; exit 2 ;; esac
+case "$runs" in '' | *[!0-9]* | 0) echo "side-by-side: RUNS takes a whole number from 1, not \"$runs\"" >&2; exit 2 ;; esac
 for f in "$novel" "$epub"; do
   if [ ! -f "$f" ] || [ ! -r "$f" ]; then
     echo "side-by-side: $f: cannot open it" >&2

@@ -5,6 +5,11 @@
 #
 #   run-session.sh BUILD_DIR SESSION_FILE WORK_DIR
 #
+# ctest runs it for every session; by hand, from the checkout (after a build), it plays a session
+# as ctest does, its header applied: tests/sessions/run-session.sh build
+# tests/fixtures/sessions/NAME.txt /tmp/NAME (WORK_DIR is emptied first; the pictures of its
+# `shot` lines land there). Paths may be relative to the folder it is started in.
+#
 # The session's header says how it runs (README.md beside the sessions):
 #   #@ program pelmaro | pelmaro-uidemo --scene NAME     what runs it (required)
 #   #@ size 375x667@2                                     the screen (375x667@2 by default)
@@ -22,7 +27,11 @@
 #   #@ max-seconds N                                      the session fails when it runs longer than
 #                                                         N seconds of real time
 set -euo pipefail
-build="$1"
+if [ $# -ne 3 ]; then
+  echo "usage: run-session.sh BUILD_DIR SESSION_FILE WORK_DIR" >&2
+  exit 2
+fi
+build="$(cd "$1" && pwd)"
 session="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
 work="$3"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -46,6 +55,7 @@ size="${size:-375x667@2}"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
+work="$(pwd)"
 
 # The log exists before the stand-in starts: the background job opens it only once it runs, and
 # a read before that would end this script (set -e) without a word.

@@ -6,40 +6,146 @@
 // read books and the shelves, after the change asked for, if any.
 // --add FILE copies a TXT or EPUB file into the home folder's "Documents", as a book handed over
 // by another program would be (a file of that name already there is kept), and adds it to the
-// library.
-// Exit status: 0 on success, 1 with a message for bad input.
+// library. Only a book the reader opens is added: the book is first opened in a scratch data
+// folder, and a file that is empty or that does not open is refused before the home is touched.
+// -h or --help prints the usage with each option on standard output (status 0).
+// Exit status: 0 on success, 1 with one line on standard error for a refused argument or book.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookManager.h"
 #include "ReadCore/Library/JWBookShelfManagement.h"
+#include "ReadCore/Library/XRBook.h"
 #include "Shell/Registration.h"
 #include "base/Dispatch.h"
 #include "base/Files.h"
+#include "base/Log.h"
 #include "base/Sandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kHelp =
+    "usage: pelmaro-library --home DIR [--add FILE | --delete INDEX | --move INDEX --to INDEX]\n"
+    "\n"
+    "Shows the library of the data folder DIR, after the change asked for, if any: one line a\n"
+    "book (index, kind, name, path, TAB-separated), then the recently read books and the shelves.\n"
+    "\n"
+    "  --home DIR      the data folder (required; made when missing)\n"
+    "  --add FILE      copies the TXT or EPUB book FILE into DIR/Documents and adds it to the\n"
+    "                  library (a file of that name already there is kept and added); a file\n"
+    "                  that is empty or that the reader does not open is refused, and nothing\n"
+    "                  is copied\n"
+    "  --delete INDEX  deletes the book at INDEX (0 is the first) from the library, with its files\n"
+    "  --move INDEX    moves the book at INDEX to the place given by --to\n"
+    "  --to INDEX      the place for --move\n"
+    "  -h, --help      prints this help\n"
+    "\n"
+    "Exit status: 0 on success; 1, with one line on standard error, for a refused argument or book.\n";
+
+// One line on standard error; the status of a refusal.
 int fail(const std::string& message) {
   std::fprintf(stderr, "pelmaro-library: %s\n", message.c_str());
-  std::fprintf(stderr, "usage: pelmaro-library --home DIR [--add FILE | --delete INDEX | --move INDEX --to INDEX]\n");
   return 1;
 }
 
+// A whole number from 0; nullopt for anything else ("abc", "1x", "-1").
 std::optional<int64_t> parseIndex(const std::string& text) {
-  if (text.empty()) return std::nullopt;
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
   char* end = nullptr;
   errno = 0;
   long long v = std::strtoll(text.c_str(), &end, 10);
   if (errno != 0 || !end || *end != '\0') return std::nullopt;
   return static_cast<int64_t>(v);
+}
+
+// Keeps the reading core's log lines off standard error while it tries a book; the first error
+// line is kept for the refusal.
+class QuietLog {
+ public:
+  QuietLog() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+    previous_ = base::setLogSink([this](base::LogLevel level, std::string_view line) {
+      if (level == base::LogLevel::Error && first_.empty()) first_ = line;
+    });
+  }
+  ~QuietLog() {
+    base::setLogSink(previous_);
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+    }
+  }
+  QuietLog(const QuietLog&) = delete;
+  QuietLog& operator=(const QuietLog&) = delete;
+  const std::string& firstError() const { return first_; }
+
+ private:
+  int saved_ = -1;
+  base::LogSink previous_;
+  std::string first_;
+};
+
+// Why the file at `path` (absolute) is not a book the reader opens; nullopt when it opens. The
+// reader tries it in a scratch data folder of its own (an EPUB book is unpacked there), removed
+// afterwards, so that nothing of a refused book is left in the home.
+std::optional<std::string> whyTheBookDoesNotOpen(const fs::path& path) {
+  std::error_code ec;
+  const fs::path parent = fs::temp_directory_path(ec);
+  std::string pattern = ((ec ? fs::path("/tmp") : parent) / "pelmaro-library-XXXXXX").string();
+  if (!::mkdtemp(pattern.data()))
+    return "cannot make a scratch folder to open it in: " + std::string(std::strerror(errno));
+  base::Sandbox::setHome(pattern);
+  std::optional<std::string> why;
+  {
+    QuietLog quiet;
+    if (!TextReader::bookContents(path.string(), std::make_shared<XRBook>())) {
+      why = quiet.firstError().empty() ? std::string("the reader cannot open it") : quiet.firstError();
+    }
+  }
+  base::Sandbox::setHome({});
+  fs::remove_all(pattern, ec);
+  return why;
+}
+
+// The file to add, checked before anything is made: a readable, non-empty regular file with a
+// book's name. The message of a refusal, or nullopt.
+std::optional<std::string> checkFileToAdd(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT) return "no such file: " + file;
+    return "cannot read " + file + ": " + std::strerror(errno);
+  }
+  if (S_ISDIR(st.st_mode)) return file + ": a folder, not a book file";
+  if (!S_ISREG(st.st_mode)) return file + ": not a regular file";
+  if (::access(file.c_str(), R_OK) != 0) return "cannot read " + file + ": " + std::strerror(errno);
+  const std::string fileName = fs::path(file).filename().string();
+  const std::string extension = fs::path(fileName).extension().string();
+  if (!JWBookManager::bookNameFromFullName(fileName) || fileName.size() < 5 || extension == ".rar" ||
+      extension == ".RAR")
+    return "not a TXT or EPUB book: " + file;
+  if (st.st_size == 0) return file + ": the file is empty";
+  return std::nullopt;
 }
 
 std::string kindOf(const XRBook& b) {
@@ -73,6 +179,13 @@ int run(int argc, char** argv) {
   std::optional<std::string> home, add, del, move, to;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
     auto value = [&](std::optional<std::string>& slot) {
       if (i + 1 >= argc) return false;
       slot = argv[++i];
@@ -90,26 +203,36 @@ int run(int argc, char** argv) {
     else if (arg == "--to")
       ok = value(to);
     else
-      return fail("unknown argument " + arg);
+      return fail("unknown argument " + arg + " (--help lists the options)");
     if (!ok) return fail(arg + " needs a value");
   }
-  if (!home) return fail("--home DIR is required");
+  if (!home) return fail("--home DIR is required (--help lists the options)");
+  if (home->empty()) return fail("--home needs a folder, not an empty name");
   if (int(add.has_value()) + int(del.has_value()) + int(move.has_value()) > 1)
     return fail("give at most one of --add, --delete and --move");
   if (move.has_value() != to.has_value()) return fail("--move INDEX goes with --to INDEX");
+  for (const auto& [option, text] : {std::pair{"--delete", del}, std::pair{"--move", move}, std::pair{"--to", to}}) {
+    if (text && !parseIndex(*text))
+      return fail(std::string(option) + " takes the index of a book (0 is the first), not \"" + *text + "\"");
+  }
 
-  // Check the file to add before the library is touched.
+  // The file to add is checked, and opened by the reader, before the home is touched.
   std::string fileName;
   if (add) {
-    std::error_code ec;
-    if (!fs::is_regular_file(*add, ec)) return fail("no such file: " + *add);
+    if (auto why = checkFileToAdd(*add)) return fail(*why);
     fileName = fs::path(*add).filename().string();
-    if (!JWBookManager::bookNameFromFullName(fileName) || fileName.size() < 5 ||
-        fs::path(fileName).extension() == ".rar" || fs::path(fileName).extension() == ".RAR")
-      return fail("not a TXT or EPUB book: " + *add);
   }
 
   std::error_code ec;
+  if (add) {
+    // A file of that name already in Documents is kept: that one is the book added.
+    const fs::path target = fs::absolute(*home) / "Documents" / fileName;
+    const bool kept = fs::exists(target, ec);
+    if (auto why = whyTheBookDoesNotOpen(kept ? target : fs::absolute(*add))) {
+      return fail((kept ? target.string() + " (already there, kept)" : *add) +
+                  ": not a book the reader opens: " + *why);
+    }
+  }
   fs::create_directories(*home, ec);
   if (ec || !fs::is_directory(*home)) return fail("cannot use the data folder " + *home);
   base::Sandbox::setHome(fs::absolute(*home));
@@ -126,7 +249,10 @@ int run(int argc, char** argv) {
       auto bytes = base::readFile(*add);
       if (!bytes) return fail("cannot read " + *add);
       if (!base::writeFileAtomically(target, *bytes)) return fail("cannot copy into " + target.string());
-      if (!library.addBookItemAtPath(target.string())) return fail("cannot add " + target.string());
+      if (!library.addBookItemAtPath(target.string())) {
+        fs::remove(target, ec);
+        return fail("cannot add " + target.string());
+      }
     }
   }
   const int64_t count = library.bookCount();
@@ -136,15 +262,16 @@ int run(int argc, char** argv) {
     out = *v;
     return true;
   };
+  const std::string books = " (the library has " + std::to_string(count) + (count == 1 ? " book)" : " books)");
   if (del) {
     int64_t index = 0;
-    if (!checkIndex(*del, index)) return fail("no book at index " + *del);
+    if (!checkIndex(*del, index)) return fail("no book at index " + *del + books);
     library.deleteBookByIndex(index);
   }
   if (move) {
     int64_t from = 0, dest = 0;
-    if (!checkIndex(*move, from)) return fail("no book at index " + *move);
-    if (!checkIndex(*to, dest)) return fail("no place at index " + *to);
+    if (!checkIndex(*move, from)) return fail("no book at index " + *move + books);
+    if (!checkIndex(*to, dest)) return fail("no place at index " + *to + books);
     library.shiftBookAtIndexToIndex(from, dest);
   }
 

@@ -17,7 +17,10 @@
 // the scratch folders of runs that were killed are removed by the next run.
 // --isolated-fonts lays out with the system font file alone, whatever else the machine has
 // installed, so that the pages are the same on every machine (the committed page dumps).
-// --help prints the usage on standard output (status 0).
+// -h or --help prints the usage with each option explained on standard output (status 0); a bad
+// argument is refused in one line naming it and what is wrong with it (status 2): a page number
+// below 1, a percent outside 0 to 100, a text size outside the reader's, a font name no installed
+// font has, a --png that is not a folder.
 // Exit status: 0 on success, 1 when the book cannot be opened or read, 2 for a usage error.
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,10 +32,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,11 +50,13 @@
 #include "ReadCore/Layout/TextReader.h"
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/XRBook.h"
+#include "ReadCore/Parsers/JWBookParser.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/Sandbox.h"
 #include "base/Files.h"
 #include "base/TextCodec.h"
+#include "gfx/Font.h"
 #include "gfx/FontRegistry.h"
 #include "gfx/ImageContext.h"
 
@@ -61,9 +69,45 @@ constexpr const char* kUsage =
     "       [--width W] [--height H] [--font-size S] [--font NAME] [--png DIR] [--home DIR]\n"
     "       [--isolated-fonts]\n";
 
-// A usage error: the usage on standard error, status 2.
-int usage() {
-  std::fputs(kUsage, stderr);
+constexpr const char* kHelp =
+    "\n"
+    "Opens a book as the reader does and prints its contents and pages.\n"
+    "\n"
+    "  FILE              the TXT or EPUB book\n"
+    "  --contents        one line a contents entry: index, TAB, percent, TAB, name\n"
+    "  --all             every page, turning forward from the start\n"
+    "  --back            every page, turning backward from the end\n"
+    "  --page N          the N-th page from the start (N from 1)\n"
+    "  --percent P       the page a jump to P percent shows (P from 0 to 100)\n"
+    "                    (a page starts with \"=== page N\", then one line a laid-out line: type,\n"
+    "                    TAB, justification offset, TAB, text)\n"
+    "  --quiet           prints only \"pages N\", \"chapters N\" and the times (ms_open,\n"
+    "                    ms_first_page, ms_contents, ms_all_pages)\n"
+    "  --width W         the page's width in points (375)\n"
+    "  --height H        the page's height in points (667)\n"
+    "  --font-size S     the text's size in points, 12 to 50 (the reader's setting)\n"
+    "  --font NAME       the text's font, by family, full or PostScript name (the reader's\n"
+    "                    setting); a name no installed font has is refused\n"
+    "  --png DIR         with --page N, also draws that page into DIR/page-N.png (DIR is made\n"
+    "                    when missing)\n"
+    "  --home DIR        the data folder the reading core works in (else a scratch folder,\n"
+    "                    removed afterwards)\n"
+    "  --isolated-fonts  lays out with the system font file alone, whatever else is installed\n"
+    "  -h, --help        prints this help\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the book cannot be opened or read, 2 for a usage error.\n";
+
+// The reader's text sizes, over both devices (12 to 32 points on a phone, 16 to 50 on a pad).
+constexpr int kSmallestFontSize = 12;
+constexpr int kLargestFontSize = 50;
+
+// A usage error: what is wrong in one line on standard error (the usage when nothing was
+// given), status 2.
+int usage(const std::string& what) {
+  if (what.empty())
+    std::fputs(kUsage, stderr);
+  else
+    std::fprintf(stderr, "pelmaro-pages: %s (--help explains the options)\n", what.c_str());
   return 2;
 }
 
@@ -85,19 +129,38 @@ struct Options {
   std::string pngDir;
 };
 
-// The options of the command line; nullopt for a usage error.
-std::optional<Options> parseArguments(int argc, char** argv) {
+// The options of the command line; nullopt for a usage error, said in `error` (empty when
+// nothing was given).
+std::optional<Options> parseArguments(int argc, char** argv, std::string& error) {
   Options o;
-  auto number = [&](int& i, double& out) {
-    if (++i >= argc) return false;
+  // The value of option `arg`, a finite number from `low` to `high` (a whole one when `whole`);
+  // false, with the error naming what it takes, for anything else.
+  auto number = [&](int& i, const std::string& arg, double low, double high, bool whole, const std::string& what,
+                    double& out) {
+    if (++i >= argc) {
+      error = arg + " needs a value";
+      return false;
+    }
     char* end = nullptr;
     out = std::strtod(argv[i], &end);
-    return end && *end == '\0' && end != argv[i];
+    if (end && *end == '\0' && end != argv[i] && std::isfinite(out) && out >= low && out <= high &&
+        (!whole || out == std::floor(out)))
+      return true;
+    error = arg + " takes " + what + ", not \"" + argv[i] + "\"";
+    return false;
   };
-  auto text = [&](int& i, std::string& out) {
-    if (++i >= argc) return false;
+  auto text = [&](int& i, const std::string& arg, std::string& out) {
+    if (++i >= argc || !*argv[i]) {
+      error = arg + " needs a value";
+      return false;
+    }
     out = argv[i];
     return true;
+  };
+  auto oneMode = [&](const std::string& arg) {
+    if (o.mode == PageMode::None) return true;
+    error = "give one of --all, --back, --page and --percent (" + arg + " came after another)";
+    return false;
   };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -109,59 +172,63 @@ std::optional<Options> parseArguments(int argc, char** argv) {
     } else if (arg == "--isolated-fonts") {
       o.isolatedFonts = true;
     } else if (arg == "--all" || arg == "--back") {
-      if (o.mode != PageMode::None) return std::nullopt;
+      if (!oneMode(arg)) return std::nullopt;
       o.mode = arg == "--all" ? PageMode::All : PageMode::Back;
     } else if (arg == "--page") {
-      if (o.mode != PageMode::None || !number(i, value) || value < 1) return std::nullopt;
+      if (!oneMode(arg) || !number(i, arg, 1, 1e15, true, "a page number from 1", value)) return std::nullopt;
       o.mode = PageMode::Page;
       o.pageNumber = static_cast<long long>(value);
     } else if (arg == "--percent") {
-      if (o.mode != PageMode::None || !number(i, value)) return std::nullopt;
+      if (!oneMode(arg) || !number(i, arg, 0, 100, false, "a percent from 0 to 100", value)) return std::nullopt;
       o.mode = PageMode::Percent;
       o.percent = value;
     } else if (arg == "--width" || arg == "--height") {
-      if (!number(i, value) || value < 1) return std::nullopt;
+      if (!number(i, arg, 1, HUGE_VAL, false, "a size in points from 1", value)) return std::nullopt;
       (arg == "--width" ? o.width : o.height) = value;
     } else if (arg == "--font-size") {
-      if (!number(i, value) || value < 1) return std::nullopt;
+      const std::string sizes = "a whole number of points from " + std::to_string(kSmallestFontSize) + " to " +
+                                std::to_string(kLargestFontSize) + " (the reader's text sizes)";
+      if (!number(i, arg, kSmallestFontSize, kLargestFontSize, true, sizes, value)) return std::nullopt;
       o.fontSize = static_cast<int>(value);
     } else if (arg == "--font") {
-      if (!text(i, o.fontName)) return std::nullopt;
+      if (!text(i, arg, o.fontName)) return std::nullopt;
     } else if (arg == "--png") {
-      if (!text(i, o.pngDir)) return std::nullopt;
+      if (!text(i, arg, o.pngDir)) return std::nullopt;
     } else if (arg == "--home") {
-      if (!text(i, o.home)) return std::nullopt;
+      if (!text(i, arg, o.home)) return std::nullopt;
     } else if (!arg.empty() && arg[0] == '-') {
+      error = "unknown option " + arg;
       return std::nullopt;
     } else if (o.file.empty()) {
       o.file = arg;
     } else {
+      error = "one book at a time (" + o.file + " and " + arg + ")";
       return std::nullopt;
     }
   }
-  if (o.file.empty() || (!o.contents && o.mode == PageMode::None)) return std::nullopt;
-  if (!o.pngDir.empty() && o.mode != PageMode::Page) return std::nullopt;
+  if (argc < 2) return std::nullopt;
+  if (o.file.empty()) {
+    error = "no book FILE given";
+    return std::nullopt;
+  }
+  if (!o.contents && o.mode == PageMode::None) {
+    error = "nothing to print: give --contents, --all, --back, --page N or --percent P";
+    return std::nullopt;
+  }
+  if (!o.pngDir.empty() && o.mode != PageMode::Page) {
+    error = "--png DIR goes with --page N";
+    return std::nullopt;
+  }
   return o;
 }
 
-// Keeps the parsers' log lines off standard error while they work; the last error line is kept
+// Keeps the parsers' log lines off standard error while they work; their error lines are kept
 // for the one-line message of a failure.
-// The real standard error while the reading core's own output is silenced, for the tool's messages.
-int gToolStderr = STDERR_FILENO;
-
-// One line of the tool's own on its real standard error, even while the core's output is silenced.
-void say(const std::string& message) {
-  const std::string line = "pelmaro-pages: " + message + "\n";
-  std::fflush(stderr);
-  [[maybe_unused]] ssize_t n = ::write(gToolStderr, line.data(), line.size());
-}
-
 class QuietLog {
  public:
   QuietLog() {
     std::fflush(stderr);
     saved_ = ::dup(STDERR_FILENO);
-    if (saved_ >= 0) gToolStderr = saved_;
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) {
       ::dup2(null, STDERR_FILENO);
@@ -179,7 +246,6 @@ class QuietLog {
     ::dup2(saved_, STDERR_FILENO);
     ::close(saved_);
     saved_ = -1;
-    gToolStderr = STDERR_FILENO;
   }
   const std::vector<std::string>& errors() const { return errors_; }
 
@@ -304,7 +370,10 @@ bool enterDataFolder(const Options& o, fs::path& scratch) {
 
 // What a run found: the pages (printed unless quiet), the contents, the figures.
 struct Report {
-  bool opened = true;
+  // A failed run: `failure` is its one line ("FILE: why" or a line of its own); empty when the
+  // book did not open, which the core's log says why.
+  bool failed = false;
+  std::string failure;
   long long pages = 0;
   long long chapters = -1;
   std::string pagesOut;
@@ -316,9 +385,10 @@ struct Report {
   std::vector<Entry> entries;
 };
 
-// Draws the reader's page shown into DIR/page-N.png; false when it cannot be written.
+// Draws the reader's page shown into DIR/page-N.png; false, with the failure, when it cannot be
+// written.
 bool writePagePng(const std::shared_ptr<TextReader>& reader, const gfx::Rect& frame, const std::string& dir,
-                  long long number) {
+                  long long number, Report& r) {
   auto view = std::make_shared<CustomTextView>(frame);
   view->setType(PageType::Current);
   view->setTextReader(reader);
@@ -329,9 +399,17 @@ bool writePagePng(const std::shared_ptr<TextReader>& reader, const gfx::Rect& fr
   });
   std::error_code ec;
   fs::create_directories(dir, ec);
+  r.failed = true;
+  if (ec) {
+    r.failure = "--png " + dir + ": cannot make the folder: " + ec.message();
+    return false;
+  }
   const fs::path out = fs::path(dir) / ("page-" + std::to_string(number) + ".png");
-  if (image.writePngToNamedFile(out)) return true;
-  say("cannot write " + out.string());
+  if (image.writePngToNamedFile(out)) {
+    r.failed = false;
+    return true;
+  }
+  r.failure = "cannot write " + out.string();
   return false;
 }
 
@@ -364,12 +442,13 @@ void turnPages(const Options& o, const std::shared_ptr<TextReader>& reader, cons
       r.pages = 1;
       while (r.pages < o.pageNumber && reader->getNextPageFirstLineIndex()) ++r.pages;
       if (r.pages < o.pageNumber) {
-        say("the book has " + std::to_string(r.pages) + " pages");
-        r.opened = false;
+        r.failed = true;
+        r.failure = o.file + ": the book has " + std::to_string(r.pages) + (r.pages == 1 ? " page" : " pages") +
+                    ", no page " + std::to_string(o.pageNumber);
         break;
       }
       note();
-      if (!o.pngDir.empty() && !writePagePng(reader, frame, o.pngDir, r.pages)) r.opened = false;
+      if (!o.pngDir.empty()) writePagePng(reader, frame, o.pngDir, r.pages, r);
       break;
     case PageMode::Percent:
       reader->updateWithPercent(static_cast<float>(o.percent));
@@ -387,14 +466,13 @@ void showPages(const Options& o, const std::string& path, const QuietLog& quietL
   ReadConfigManager& config = ReadConfigManager::sharManager();
   if (o.fontSize > 0) config.setFontSizeTo(o.fontSize);
   if (!o.fontName.empty()) config.setFontName(o.fontName);
-  if (!fs::exists(path)) {
-    r.opened = false;
-    return;
-  }
   const gfx::Rect frame(0, 0, o.width, o.height);
   auto reader = std::make_shared<TextReader>(path, frame, true, std::make_shared<XRBook>());
   const double msOpen = msSince(tStart);
-  if (reader->textLayout().getTextLength() == 0 && !quietLog.errors().empty()) r.opened = false;
+  if (reader->textLayout().getTextLength() == 0 && !quietLog.errors().empty()) {
+    r.failed = true;
+    return;
+  }
   (void)reader->page();  // the first page as the page view takes it
   appendf(r.timing, "ms_open %.2f\n", msOpen);
   appendf(r.timing, "ms_first_page %.2f\n", msSince(tStart));
@@ -408,9 +486,9 @@ void showPages(const Options& o, const std::string& path, const QuietLog& quietL
 void listContents(const Options& o, const std::string& path, Report& r) {
   const auto tContents = std::chrono::steady_clock::now();
   const auto titles = TextReader::bookContents(path, std::make_shared<XRBook>());
-  if (!titles) r.opened = false;
+  if (!titles) r.failed = true;
   r.chapters = 0;
-  if (r.opened) {
+  if (titles) {
     r.chapters = static_cast<long long>(titles->size());
     if (!o.quiet) {
       r.entries.reserve(titles->size());
@@ -420,11 +498,22 @@ void listContents(const Options& o, const std::string& path, Report& r) {
   appendf(r.timing, "ms_contents %.2f\n", msSince(tContents));
 }
 
+// Why the book did not open, from the core's error lines: the first says what went wrong, the
+// last ("reader: cannot open ...") only that it did.
+std::string whyItDidNotOpen(const Options& o, const QuietLog& quietLog) {
+  const auto& errors = quietLog.errors();
+  const std::string reason = errors.empty() ? std::string() : errors.front();
+  if (JWBookParser::bookKindForPath(o.file, false) == JWBookKind::Epub)
+    return "not an EPUB book the reader opens" + (reason.empty() ? std::string() : " (" + reason + ")");
+  return reason.empty() ? std::string("the reader cannot open it") : reason;
+}
+
 // Prints what the run found; the exit status.
 int printReport(const Options& o, const QuietLog& quietLog, const Report& r) {
-  if (!r.opened) {
-    const std::string reason = quietLog.errors().empty() ? std::string("cannot open") : quietLog.errors().back();
-    std::fprintf(stderr, "pelmaro-pages: %s: %s\n", o.file.c_str(), reason.c_str());
+  if (r.failed) {
+    std::string line = r.failure;
+    if (line.empty()) line = o.file + ": " + whyItDidNotOpen(o, quietLog);
+    std::fprintf(stderr, "pelmaro-pages: %s\n", line.c_str());
     return 1;
   }
   for (const auto& error : quietLog.errors()) std::fprintf(stderr, "pelmaro-pages: warning: %s\n", error.c_str());
@@ -469,13 +558,23 @@ void prepareHeap() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::fputs(kUsage, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
   }
-  const std::optional<Options> options = parseArguments(argc, argv);
-  if (!options) return usage();
+  std::string error;
+  const std::optional<Options> options = parseArguments(argc, argv, error);
+  if (!options) return usage(error);
   const Options& o = *options;
+  {
+    std::error_code ec;
+    if (!o.pngDir.empty() && fs::exists(o.pngDir, ec) && !fs::is_directory(o.pngDir, ec))
+      return usage("--png " + o.pngDir + ": not a folder");
+  }
   // A run holds a few large, short-lived allocations at a time (section texts, their line
   // blocks): memory freed stays with the process for the next one rather than going back to
   // the system and being faulted in afresh.
@@ -489,11 +588,19 @@ int main(int argc, char** argv) {
                  gfx::FontRegistry::systemFontFile().c_str());
     return 1;
   }
+  // A name no font has would be laid out in the system font without a word.
+  if (!o.fontName.empty() && !gfx::Font::named(o.fontName, 17))
+    return usage("--font " + o.fontName + ": no installed font has that name; fc-list names the installed ones");
   const auto tStart = std::chrono::steady_clock::now();
   fs::path scratch;
   {
     struct stat st {};
-    if (::stat(o.file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::stat(o.file.c_str(), &st) != 0) {
+      std::fprintf(stderr, "pelmaro-pages: %s: %s\n", o.file.c_str(),
+                   errno == ENOENT ? "no such file" : std::strerror(errno));
+      return 1;
+    }
+    if (!S_ISREG(st.st_mode)) {
       std::fprintf(stderr, "pelmaro-pages: %s: not a regular file\n", o.file.c_str());
       return 1;
     }

@@ -9,6 +9,7 @@
 #include "Drawer/TransferServer.h"
 #include "Shell/AppDelegate.h"
 #include "Utilites/Widgets/MCNavigationController.h"
+#include "base/Bundle.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "ui/Application.h"
@@ -45,14 +46,24 @@ bool installDrawerMenuScene(AppDelegate& app) {
 bool installWifiScene(AppDelegate& app) {
   if (!installDrawerScene(app)) return false;
   auto page = std::make_shared<FileImportViewController>();
-  page->setBConnected(NetworkController::localWifiIPAddress() != "error");
+  const bool connected = NetworkController::localWifiIPAddress() != "error";
+  page->setBConnected(connected);
   app.mmController()->presentViewController(MCNavigationController::create(page), false);
   auto* server = page->server();
   if (!server || !server->isRunning()) {
     std::fprintf(stderr, "wifi scene: the transfer server did not start\n");
     return false;
   }
-  std::printf("wifi-transfer-address: http://%s\n", server->shownAddress().c_str());
+  if (connected) {
+    std::printf("wifi-transfer-address: http://%s\n", server->shownAddress().c_str());
+  } else {
+    // The page shows no address either: it asks for a network. Its server runs all the same, on
+    // the loopback.
+    std::printf(
+        "wifi-transfer-address: none (no network interface with an address; the page says \"%s\"; its "
+        "server listens on 127.0.0.1:%d)\n",
+        base::Bundle::localizedString("Please connect Wi-Fi").c_str(), server->port());
+  }
   std::fflush(stdout);
   return true;
 }

@@ -4,7 +4,9 @@
 //                the setting "drawer_handover" (a file path), that file handed over to it
 //   drawer-menu  the same with the container's left side open on the menu
 //   wifi         the Wi-Fi book transfer page presented over the container, its server
-//                listening; prints "wifi-transfer-address: http://ADDR:PORT/?k=CODE"
+//                listening; prints "wifi-transfer-address: http://ADDR:PORT/?k=CODE", or, without
+//                a network interface with an address (the page asks for one),
+//                "wifi-transfer-address: none (...)"
 #include <string>
 
 namespace ui {

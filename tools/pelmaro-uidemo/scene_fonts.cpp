@@ -1,13 +1,18 @@
 // The font scenes:
 //   fonts        the font manager page, presented over the drawer container as its menu's
 //                "Font manage" does (the stand-in's catalogue and the uploaded fonts)
-//   font-upload  the same page with "Wi-Fi上传" tapped: the upload panel with its server
-//                listening on the port of "wifi_transfer_port"; prints
-//                "font-upload-address: http://ADDR:PORT/?k=CODE" once it listens
+//   font-upload  the same page with "Wi-Fi上传" tapped: the upload panel slides in and then starts
+//                its server on the port of "wifi_transfer_port"; prints
+//                "font-upload-address: http://ADDR:PORT/?k=CODE" once it listens, or
+//                "font-upload-address: none (...)" when the panel has no address to show (it
+//                then runs no server). The tap comes with the scene's start, so that a headless
+//                run, which settles until the animations have run out, takes its picture of the
+//                panel in place with the address printed.
 #include "scene_fonts.h"
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "Drawer/TransferServer.h"
 #include "OlderPanels/Fonts/ResManagerViewController.h"
@@ -47,28 +52,31 @@ bool startFontsScene(ui::Window&) { return presentFontPage() != nullptr; }
 bool startFontUploadScene(ui::Window&) {
   auto page = presentFontPage();
   if (!page) return false;
+  page->wifiClicked();
+  // The panel starts its server when it has slid in; its label then shows the address, or why
+  // there is none.
   std::weak_ptr<ResManagerViewController> weak = page;
-  base::RunLoop::main().performAfter(page.get(), 0.5, [weak] {
-    auto p = weak.lock();
-    if (!p) return;
-    p->wifiClicked();
-    // The panel starts its server when it has slid in.
-    auto waiting = base::Timer::scheduled(0.1, true, [weak](base::Timer& timer) {
-      auto page = weak.lock();
-      auto panel = page ? page->wifiView() : nullptr;
-      if (!panel) return;
-      if (auto* server = panel->server(); server && server->isRunning()) {
-        std::printf("font-upload-address: http://%s\n", server->shownAddress().c_str());
-        std::fflush(stdout);
-        timer.invalidate();
-      } else if (panel->wifiDetailView()->ipLabel()->text().rfind("http", 0) != 0 &&
-                 !panel->wifiDetailView()->ipLabel()->text().empty()) {
-        std::fprintf(stderr, "font-upload scene: %s\n", panel->wifiDetailView()->ipLabel()->text().c_str());
-        timer.invalidate();
-      }
-    });
-    keep().push_back(waiting);
+  auto waiting = base::Timer::scheduled(0.1, true, [weak](base::Timer& timer) {
+    auto page = weak.lock();
+    auto panel = page ? page->wifiView() : nullptr;
+    if (!panel) return;
+    const std::string shown = panel->wifiDetailView()->ipLabel()->text();
+    if (auto* server = panel->server(); server && server->isRunning()) {
+      std::printf("font-upload-address: http://%s\n", server->shownAddress().c_str());
+    } else if (shown == XRFontWifiDetailView::kNoWifi) {
+      std::printf(
+          "font-upload-address: none (no network interface with an address; the panel says \"%s\" and "
+          "runs no server)\n",
+          shown.c_str());
+    } else if (!shown.empty()) {
+      std::fprintf(stderr, "font-upload scene: %s\n", shown.c_str());
+    } else {
+      return;
+    }
+    std::fflush(stdout);
+    timer.invalidate();
   });
+  keep().push_back(waiting);
   return true;
 }
 

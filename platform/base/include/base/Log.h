@@ -1,6 +1,7 @@
 #pragma once
-// One line per event, to standard error and to an optional sink (tests install one).
-// Any thread may log.
+// One line per event, to standard error ("PROGRAM: LINE" or "PROGRAM error: LINE", PROGRAM the
+// name the process was started by) and to an optional sink (tests install one). Any thread may
+// log.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #include "base/Log.h"
 
+#include <errno.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -18,8 +20,9 @@ void emit(LogLevel level, std::string_view line) {
   LogSink sink;
   {
     std::lock_guard<std::mutex> lock(logMutex());
-    std::fprintf(stderr, "pelmaro%s: %.*s\n", level == LogLevel::Error ? " error" : "", static_cast<int>(line.size()),
-                 line.data());
+    // Each line names the program that writes it (pelmaro, one of the tools, a benchmark).
+    std::fprintf(stderr, "%s%s: %.*s\n", program_invocation_short_name, level == LogLevel::Error ? " error" : "",
+                 static_cast<int>(line.size()), line.data());
     sink = sinkSlot();
   }
   if (sink) sink(level, line);

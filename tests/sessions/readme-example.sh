@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Plays the README's example of a scripted session, taken from README.md itself, so that the
+# example and what the program does cannot drift apart:
+#
+#   readme-example.sh BUILD_DIR WORK_DIR LINE...
+#
+# The example is the `printf '...' > FILE` line of README.md followed by a line that runs
+# `scripts/run --home DIR --input FILE`; the printf line runs as written in WORK_DIR, and the
+# script it writes plays through run-session.sh as a session of `pelmaro` on a home past its
+# first launch (the README's headless example before it). Each LINE is appended to the script
+# (`expect` lines: what the example says it shows), and the `shot` of the example must be written.
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+work="$2"
+shift 2
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+
+readme="$root/README.md"
+line_no="$(grep -n "^ *printf '.*' > [^ ]*" "$readme" | head -n1 | cut -d: -f1)"
+if [ -z "$line_no" ]; then
+  echo "readme-example: README.md has no \"printf '...' > FILE\" line" >&2
+  exit 1
+fi
+printf_line="$(sed -n "${line_no}p" "$readme" | sed 's/^ *//')"
+run_line="$(sed -n "$((line_no + 1))p" "$readme" | sed 's/^ *//')"
+script_file="$(printf '%s\n' "$printf_line" | sed -n "s/^printf '.*' > \([^ ]*\).*/\1/p")"
+case "$run_line" in
+  "scripts/run --home "*" --input $script_file"*) ;;
+  *)
+    echo "readme-example: the line after the printf line does not play $script_file: $run_line" >&2
+    exit 1
+    ;;
+esac
+echo "README.md:$line_no: $printf_line"
+echo "README.md:$((line_no + 1)): $run_line"
+
+rm -rf "$work"
+mkdir -p "$work/example"
+(cd "$work/example" && bash -c "$printf_line")
+session="$work/readme-example.txt"
+{
+  echo "#@ program pelmaro"
+  cat "$work/example/$script_file"
+  for line in "$@"; do echo "$line"; done
+} >"$session"
+shots="$(sed -n 's/^shot \([^ ]*\)$/\1/p' "$work/example/$script_file")"
+"$root/tests/sessions/run-session.sh" "$build" "$session" "$work/run"
+for shot in $shots; do
+  [ -s "$work/run/$shot" ] || { echo "readme-example: the example wrote no $shot" >&2; exit 1; }
+  echo "readme-example: $work/run/$shot"
+done
