@@ -19,7 +19,7 @@ BookTileContent bookTileContent(const XRBook& book, const DynamicAdCover& dynami
   content.ownCover = !content.cover.isEmpty();
   if (content.ownCover) return content;
   if (!adTile) {
-    content.cover = UIImageEx::imageNamed(book.bookType() != 0 ? "epubCover" : "txtCover");
+    content.cover = UIImageEx::imageNamed(style.coverByKind && book.bookType() != 0 ? "epubCover" : "txtCover");
   } else if (adType == 80) {
     content.cover = dynamicCover.firstImage();
     if (content.cover.isEmpty() && style.dynamicPlaceholder)

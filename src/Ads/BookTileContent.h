@@ -13,6 +13,9 @@ class DynamicAdCover;
 class XRBook;
 
 struct BookTileStyle {
+  // Whether a book without its own cover shows its kind's picture ("txtCover" for a TXT book,
+  // "epubCover" for any other), or "txtCover" whatever its kind.
+  bool coverByKind = true;
   // The picture of a house-ad tile without its own (before its thumbnail comes in); null: an
   // empty picture.
   const char* adPlaceholder = "txtCover";
