@@ -8,7 +8,10 @@
 #   "allowed A -> B" lines there name the includes let through against the order;
 # - a file named by a "never A -> B" line of that block (A a file, or a folder "Dir/") includes a
 #   header whose path starts with B (a platform library "ui/", a folder of src/ or one file), on
-#   any floor.
+#   any floor, itself or through the headers of src/ it includes (followed to their end).
+# The floors themselves are checked include by include: the order is transitive, so a file whose
+# every include stands on its floor or below reaches nothing above it (but through an "allowed"
+# header, which brings what it needs along).
 # Run as: cmake -DROOT=<tree> [-DFLOORS=<file holding the floors block>] -P CheckLayering.cmake
 # (FLOORS defaults to ROOT/docs/architecture.md).
 set(allowed_base "base")
@@ -160,16 +163,38 @@ foreach(f ${app_files})
     endif()
   endforeach()
   if(never_here)
-    file(STRINGS ${f} all_lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-    foreach(line ${all_lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" inc "${line}")
-      foreach(b IN LISTS never_here)
-        string(FIND "${inc}" "${b}" at)
-        if(at EQUAL 0)
-          list(APPEND failures "${f}: ${inc} (never included here)")
+    # The file's own includes, then those of every header of src/ it reaches through them: a
+    # header that includes what the file may not is as good as the include itself.
+    set(queue "${rel}")
+    set(seen "${rel}")
+    while(queue)
+      list(POP_FRONT queue cur)
+      if(NOT DEFINED includes_of_${cur})
+        file(STRINGS ${ROOT}/src/${cur} cur_lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+        set(includes_of_${cur} "")
+        foreach(line ${cur_lines})
+          string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" inc "${line}")
+          list(APPEND includes_of_${cur} "${inc}")
+        endforeach()
+      endif()
+      foreach(inc IN LISTS includes_of_${cur})
+        foreach(b IN LISTS never_here)
+          string(FIND "${inc}" "${b}" at)
+          if(at EQUAL 0)
+            if(cur STREQUAL rel)
+              list(APPEND failures "${f}: ${inc} (never included here)")
+            else()
+              list(APPEND failures "${f}: ${inc} through ${cur} (never included here)")
+            endif()
+          endif()
+        endforeach()
+        list(FIND seen "${inc}" was_seen)
+        if(was_seen EQUAL -1 AND EXISTS ${ROOT}/src/${inc} AND NOT IS_DIRECTORY ${ROOT}/src/${inc})
+          list(APPEND seen "${inc}")
+          list(APPEND queue "${inc}")
         endif()
       endforeach()
-    endforeach()
+    endwhile()
   endif()
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line ${lines})

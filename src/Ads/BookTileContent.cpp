@@ -16,15 +16,20 @@ BookTileContent bookTileContent(const XRBook& book, const DynamicAdCover& dynami
   }
 
   content.cover = book.coverImg();
-  if (!content.cover.isEmpty()) return content;
+  content.ownCover = !content.cover.isEmpty();
+  if (content.ownCover) return content;
   if (!adTile) {
-    content.cover = UIImageEx::imageNamed(book.bookType() != 0 ? "epubCover" : "txtCover");
+    content.cover = UIImageEx::imageNamed(style.coverByKind && book.bookType() != 0 ? "epubCover" : "txtCover");
   } else if (adType == 80) {
     content.cover = dynamicCover.firstImage();
     if (content.cover.isEmpty() && style.dynamicPlaceholder)
       content.cover = UIImageEx::imageNamed(style.dynamicPlaceholder);
   } else {
-    content.cover = UIImageEx::imageNamed(style.adPlaceholder);
+    const char* placeholder = style.adPlaceholder;
+    if (style.serviceCovers && adType == 0) placeholder = "recommend_center";
+    if (style.serviceCovers && adType == 20) placeholder = "notice_center";
+    if (style.serviceCovers && adType == 40) placeholder = "help_center";
+    if (placeholder) content.cover = UIImageEx::imageNamed(placeholder);
     if (style.fetchAdThumb) content.coverURL = book.bookThumb();
   }
   return content;

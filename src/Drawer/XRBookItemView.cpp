@@ -127,6 +127,34 @@ void XRBookItemView::requestLayoutWithBook(const std::shared_ptr<XRBook>& book) 
   setCover(content.cover, book->bookName(), book->progress());
 }
 
+void XRBookItemView::requestLayoutOnNamedShelf(const std::shared_ptr<XRBook>& book) {
+  if (!book) return;
+  static constexpr BookTileStyle kNamedShelfStyle{
+      .adPlaceholder = nullptr, .serviceCovers = true, .dynamicPlaceholder = nullptr, .fetchAdThumb = false};
+  const BookTileContent content = bookTileContent(*book, dynamicCover_, kNamedShelfStyle);
+  if (book->extType() == 0 && !content.ownCover) {
+    switch (book->adType()) {
+      case 0:
+        setAdType(0);
+        break;
+      case 20:
+        setAdType(20);
+        showTitle(book->bookName(), book->createdDate());
+        break;
+      case 40:
+        setAdType(40);
+        showTitle(base::Bundle::localizedString("Help"), std::nullopt);
+        break;
+      default:
+        break;
+    }
+    setBShowPoint(true);
+  }
+  setCover(content.cover, book->bookName(), book->progress());
+  if (book->isOnlineBook() && book->bUpdated()) showUpdatedInfo();
+  bOnline_ = book->isOnlineBook();
+}
+
 void XRBookItemView::setCover(const gfx::Image& cover, const std::string& bookName, double readPercent) {
   coverView_->setImage(cover);
   bookNameLabel_->setText(bookName);

@@ -41,6 +41,11 @@ class XRBookItemView : public XRGridMoveItem {
 
   // Fills the tile from a shelf record.
   void requestLayoutWithBook(const std::shared_ptr<XRBook>& book);
+  // Fills the tile as a named shelf shows a record: no badge, no turning cover and no download.
+  // The record's own cover is found as on every tile (a house ad's under its address's cache
+  // name). A house-ad tile without one shows its service's picture (none for the other kinds),
+  // with its title over it and the point balance in place of the percent.
+  void requestLayoutOnNamedShelf(const std::shared_ptr<XRBook>& book);
   // Shows a running book-file download of the downloader (its user info "book" names it).
   void setDownloadRequest(const std::shared_ptr<net::HttpRequest>& request);
   const std::shared_ptr<net::HttpRequest>& downloadRequest() const { return downloadRequest_; }

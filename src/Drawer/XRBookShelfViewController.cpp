@@ -19,8 +19,6 @@
 #include "ReadCore/Library/XRBook.h"
 #include "Store/JWDownloader.h"
 #include "Utilites/AppServices.h"
-#include "Utilites/JWImageCacheManager.h"
-#include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "Utilites/Widgets/PageLook.h"
@@ -232,37 +230,7 @@ std::shared_ptr<XRGridMoveItem> XRBookShelfViewController::xrGridMoveViewItemAtI
     }
     return item;
   }
-  auto book = bookAtTile(index);
-  if (!book) return item;
-  gfx::Image cover = JWImageCacheManager::manager().imageWithName(book->bookThumb());
-  if (cover.isEmpty()) {
-    if (book->extType() != 0) {
-      cover = UIImageEx::imageNamed(book->bookType() == 0 ? "txtCover" : "epubCover");
-    } else {
-      switch (book->adType()) {
-        case 0:
-          cover = UIImageEx::imageNamed("recommend_center");
-          item->setAdType(0);
-          break;
-        case 20:
-          cover = UIImageEx::imageNamed("notice_center");
-          item->setAdType(20);
-          item->showTitle(book->bookName(), book->createdDate());
-          break;
-        case 40:
-          cover = UIImageEx::imageNamed("help_center");
-          item->setAdType(40);
-          item->showTitle(localized("Help"), std::nullopt);
-          break;
-        default:
-          break;
-      }
-      item->setBShowPoint(true);
-    }
-  }
-  item->setCover(cover, book->bookName(), book->progress());
-  if (book->isOnlineBook() && book->bUpdated()) item->showUpdatedInfo();
-  item->setBOnline(book->isOnlineBook());
+  item->requestLayoutOnNamedShelf(bookAtTile(index));
   return item;
 }
 

@@ -17,9 +17,10 @@
 
 namespace {
 
-// A house-ad tile without its picture shows the TXT cover and downloads nothing; the dynamic ad
-// shows no picture until its first image is cached.
-constexpr BookTileStyle kTileStyle{.dynamicPlaceholder = nullptr, .fetchAdThumb = false, .badgeOnAdTiles = true};
+// A book or a house-ad tile without its picture shows the TXT cover, whatever the book's kind, and
+// downloads nothing; the dynamic ad shows no picture until its first image is cached.
+constexpr BookTileStyle kTileStyle{
+    .coverByKind = false, .dynamicPlaceholder = nullptr, .fetchAdThumb = false, .badgeOnAdTiles = true};
 
 std::shared_ptr<ui::Label> cellLabel(const gfx::Font& font, const gfx::Color& color, gfx::TextAlignment align) {
   auto l = std::make_shared<ui::Label>();

@@ -1,6 +1,6 @@
 // The dynamic ad's turning cover as the reused shelf tiles hold it: a tile shown again for a book
 // stops turning and keeps the book's cover, and a cover leaves no timer behind its owner. And what
-// each tile's style makes of a house-ad entry without its own picture.
+// each tile's style makes of a book or a house-ad entry without its own picture.
 #include <functional>
 
 #include "Ads/DynamicAdCover.h"
@@ -129,15 +129,24 @@ TEST_F(DynamicCover, StepsWithoutItsViewAndEndsWithItsOwner) {
   EXPECT_EQ(base::RunLoop::main().scheduledTimerCount(), before) << "its timer ends with it";
 }
 
-TEST_F(DynamicCover, EachTileKeepsItsOwnPlaceholdersForHouseAds) {
+TEST_F(DynamicCover, EachTileKeepsItsOwnPlaceholders) {
   // A house-ad tile whose thumbnail is not cached, and the dynamic ad whose first image is.
   auto houseAd = adTile(30, "推荐");
   houseAd->setBookThumb(server.url("/thumbs/none.png"));
+  // Books without a cover, one of each kind: TXT, EPUB, online, another file.
+  auto online = book("在线");
+  online->setBookPath("Library/Application Support/VQOnlineReadData/vq_9");
+  online->setIsOnlineBook(true);
+  auto other = book("其他");
+  other->setBookPath("Documents/其他.pdf");
+  const std::vector<std::shared_ptr<XRBook>> books = {book("文本"), book("电子书", 0, 1), online, other};
   struct Tile {
     const char* name;
     // Shows the entry; its cover view and whether a thumbnail download runs.
     std::function<std::pair<std::shared_ptr<ui::ImageView>, bool>(const std::shared_ptr<XRBook>&)> show;
-    const char* houseAdCover;
+    // A book's picture: its kind's ("txtCover" for TXT, "epubCover" for the others), or "txtCover".
+    bool coverByKind;
+    const char* houseAdCover;  // null: no picture
     bool fetches;
     char dynamicCover;
   };
@@ -148,7 +157,14 @@ TEST_F(DynamicCover, EachTileKeepsItsOwnPlaceholdersForHouseAds) {
          t->requestLayoutWithBook(b);
          return std::pair{t->coverView(), t->imgRequest() != nullptr};
        },
-       "txtCover", true, 'r'},
+       true, "txtCover", true, 'r'},
+      {"drawer tile on a named shelf",
+       [](const std::shared_ptr<XRBook>& b) {
+         auto t = XRBookItemView::initWithSize({84, 150});
+         t->requestLayoutOnNamedShelf(b);
+         return std::pair{t->coverView(), t->imgRequest() != nullptr};
+       },
+       true, nullptr, false, '-'},
       {"grid cell",
        [](const std::shared_ptr<XRBook>& b) {
          auto c = CustomGridView::make<XRGridCell>(gfx::Rect(0, 0, 84, 150));
@@ -156,7 +172,7 @@ TEST_F(DynamicCover, EachTileKeepsItsOwnPlaceholdersForHouseAds) {
          c->requestLayoutWithBook(b, std::nullopt);
          return std::pair{c->coverView(), false};
        },
-       "txtCover", false, '-'},
+       false, "txtCover", false, '-'},
       {"shelf tab cell",
        [](const std::shared_ptr<XRBook>& b) {
          auto c = std::make_shared<HZVBookShelfCollectionCell>(gfx::Rect(0, 0, 100, 180));
@@ -166,12 +182,22 @@ TEST_F(DynamicCover, EachTileKeepsItsOwnPlaceholdersForHouseAds) {
          c->configModel(b, false);
          return std::pair{c->bookCover(), c->imgRequest() != nullptr};
        },
-       "recommend_center", true, 'r'},
+       true, "recommend_center", true, 'r'},
+  };
+  // Whether a cover view shows the bundle's picture of that name (null: no picture).
+  auto shows = [](const std::shared_ptr<ui::ImageView>& view, const char* name) {
+    if (!name) return view->image().isEmpty();
+    return !view->image().isEmpty() && view->image().pngData() == UIImageEx::imageNamed(name).pngData();
   };
   for (const auto& tile : tiles) {
     SCOPED_TRACE(tile.name);
+    for (const auto& b : books) {
+      SCOPED_TRACE(b->bookName());
+      const char* expected = tile.coverByKind && b->bookType() != 0 ? "epubCover" : "txtCover";
+      EXPECT_TRUE(shows(tile.show(b).first, expected)) << expected;
+    }
     const auto [cover, fetching] = tile.show(houseAd);
-    EXPECT_EQ(cover->image().pngData(), UIImageEx::imageNamed(tile.houseAdCover).pngData());
+    EXPECT_TRUE(shows(cover, tile.houseAdCover));
     EXPECT_EQ(fetching, tile.fetches);
     EXPECT_EQ(colour(tile.show(adTile(80, "动态")).first), tile.dynamicCover)
         << "the grid cell picks its cover before the turn starts";

@@ -37,7 +37,9 @@
 #include "ui/Application.h"
 #include "ui/DrawerController.h"
 #include "ui/NavigationController.h"
+#include "Utilites/JWImageCacheManager.h"
 #include "Utilites/NotificationNames.h"
+#include "Utilites/UIImageEx.h"
 #include "Utilites/Widgets/JWAnimationView.h"
 
 namespace {
@@ -332,6 +334,74 @@ TEST_F(GridShelf, NamedShelvesMoveAndDeleteExactlyTheChosenBooks) {
   EXPECT_EQ(shelves.getAllBookShelfItems().size(), 3u);
   for (const auto& book : library.allBooks())
     EXPECT_EQ(book->bookShelfFlag(), book->extType() == 0 ? 3 : 0) << book->bookName();
+}
+
+// A named shelf fills its tiles by the tiles' own cover rules: an entry's cached cover (a house ad's
+// under its address's cache name), else its kind's or its service's picture.
+TEST_F(GridShelf, ANamedShelfsTilesShowTheCachedCoversOfBooksAndHouseAds) {
+  launchDrawer();
+  auto& library = JWBookManager::manager();
+  auto& shelves = JWBookShelfManagement::shareManager();
+  VQBookShelfItem mine;
+  mine.setShelfName("我的");
+  mine.setShelfFlag(shelves.getAvailableaShelfFlag());
+  shelves.addBookShelf(mine);
+  auto& cache = JWImageCacheManager::manager();
+  const std::string adThumb = server.url("/thumbs/notice.png");
+  cache.cacheImage(gfx::Image::withColor(gfx::Color::red(), {8, 8}, 1), JWImageCacheManager::imageNameForURL(adThumb));
+  cache.cacheImage(gfx::Image::withColor(gfx::Color::blue(), {8, 8}, 1), "blue-cover");
+  auto cachedNotice = tile(20, "有图公告");
+  cachedNotice->setBookThumb(adThumb);
+  auto bareNotice = tile(20, "无图公告");
+  bareNotice->setBookThumb(server.url("/thumbs/none.png"));
+  auto onShelf = [&](std::shared_ptr<XRBook> b) {
+    b->setBookShelfFlag(mine.shelfFlag());
+    return b;
+  };
+  auto coveredBook = onShelf(onlineBook("vq_8", "有封面", "site", "501"));
+  coveredBook->setBookThumb("blue-cover");
+  auto epub = onShelf(std::make_shared<XRBook>());
+  epub->setBookName("无封面");
+  epub->setBookPath("Documents/无封面.epub");
+  for (const auto& b : {cachedNotice, bareNotice, coveredBook, epub}) library.addBook(b);
+  shelf->xrBookShelfListViewShelfSelected(*XRBookShelfListView::initWithFrame({0, 0, 375, 667}), mine);
+  ASSERT_EQ(shelf->numOfItems(), 4);
+
+  struct Case {
+    const char* name;
+    char colour;  // the cached cover's colour ('r' red, 'b' blue), or '-' for a picture of the bundle
+    const char* picture;
+    const char* title;  // over the cover, with the point balance in place of the percent
+  };
+  const Case cases[] = {
+      {"有图公告", 'r', nullptr, nullptr},
+      {"无图公告", '-', "notice_center", "无图公告"},
+      {"有封面", 'b', nullptr, nullptr},
+      {"无封面", '-', "epubCover", nullptr},
+  };
+  std::map<std::string, std::shared_ptr<XRBookItemView>> tiles;
+  for (int64_t i = 0; i < shelf->numOfItems(); ++i) {
+    auto t = std::dynamic_pointer_cast<XRBookItemView>(
+        shelf->xrGridMoveViewItemAtIndex(*shelf->shelfView()->gridMoveView(), i));
+    ASSERT_TRUE(t);
+    tiles[t->bookNameLabel()->text()] = t;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(tiles.count(c.name));
+    const auto& t = tiles[c.name];
+    const gfx::Image cover = t->coverView()->image();
+    ASSERT_FALSE(cover.isEmpty());
+    if (c.colour != '-') {
+      const gfx::Color px = cover.pixelColor(4, 4);
+      EXPECT_EQ(px.r > 0.5 ? 'r' : px.b > 0.5 ? 'b' : '?', c.colour);
+    } else {
+      EXPECT_EQ(cover.pngData(), UIImageEx::imageNamed(c.picture).pngData());
+    }
+    EXPECT_EQ(t->titleLable()->text(), c.title ? c.title : "");
+    EXPECT_EQ(t->bShowPoint(), c.title != nullptr);
+    EXPECT_FALSE(t->imgRequest()) << "a named shelf downloads no thumbnail";
+  }
 }
 
 TEST_F(GridShelf, TheUpdateCheckMarksEveryMakerBookAnsweredAndGrownZsListsAndBatchesTheMakersBooks) {

@@ -124,7 +124,8 @@ TEST_P(ShelfParts, AReusedCellShowsNothingOfItsEarlierUse) {
   cell->update();
   EXPECT_EQ(cell->bookNameLabel()->text(), "新书");
   EXPECT_EQ(cell->percentLabel()->text(), "0.00%");
-  EXPECT_EQ(cell->coverView()->image().pngData(), UIImageEx::imageNamed("epubCover").pngData());
+  EXPECT_EQ(cell->coverView()->image().pngData(), UIImageEx::imageNamed("txtCover").pngData())
+      << "the feeds grid shows the TXT picture whatever the book's kind";
   EXPECT_EQ(cell->coverView()->frame(), Rect(0, 0, 84, 120));
   EXPECT_EQ(cell->selectedView()->frame(), Rect(57, 5, 22, 22));
   ui().screenshot("drawer-grid-cell-" + sizeName());

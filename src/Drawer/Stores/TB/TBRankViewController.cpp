@@ -307,7 +307,8 @@ void TBBookListViewController::refreshData() {
 }
 
 void TBBookListViewController::retryRequest(const std::shared_ptr<JWRequest>& request) {
-  if (request && request == currentRequest()) loadmoreData();
+  // A load replaced or dropped since the alert came up was cancelled: nothing is asked again.
+  if (request && !request->cancelled()) loadmoreData();
 }
 
 void TBBookListViewController::doNotRetryRequest(const std::shared_ptr<JWRequest>& request) {
@@ -347,8 +348,6 @@ void TBBookListViewController::requestCompleted(const std::shared_ptr<JWRequest>
 
 TBRankBookListViewController::~TBRankBookListViewController() { cancelRequest(); }
 
-std::shared_ptr<JWRequest> TBRankBookListViewController::currentRequest() const { return rankBookRequest_; }
-
 void TBRankBookListViewController::cancelRequest() {
   if (rankBookRequest_) rankBookRequest_->cancel();
   rankBookRequest_.reset();
@@ -364,8 +363,6 @@ void TBRankBookListViewController::loadmoreData() {
 }
 
 TBCategoryBookListViewController::~TBCategoryBookListViewController() { cancelRequest(); }
-
-std::shared_ptr<JWRequest> TBCategoryBookListViewController::currentRequest() const { return searchRequest_; }
 
 void TBCategoryBookListViewController::cancelRequest() {
   if (searchRequest_) searchRequest_->cancel();

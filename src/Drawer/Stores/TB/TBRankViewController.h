@@ -134,7 +134,6 @@ class TBBookListViewController : public XRBookStoreBaseViewController {
   void requestCompleted(const std::shared_ptr<JWRequest>& request) override;
 
  protected:
-  virtual std::shared_ptr<JWRequest> currentRequest() const = 0;
   virtual void cancelRequest() = 0;
   int64_t pageIndex_ = 1;
   std::string navTitle_;
@@ -152,7 +151,6 @@ class TBRankBookListViewController : public TBBookListViewController {
   const std::shared_ptr<VQOLRankBookListRequest>& rankBookRequest() const { return rankBookRequest_; }
 
  protected:
-  std::shared_ptr<JWRequest> currentRequest() const override;
   void cancelRequest() override;
 
  private:
@@ -170,7 +168,6 @@ class TBCategoryBookListViewController : public TBBookListViewController {
   const std::shared_ptr<VQOLSearchRequest>& searchRequest() const { return searchRequest_; }
 
  protected:
-  std::shared_ptr<JWRequest> currentRequest() const override;
   void cancelRequest() override;
 
  private:

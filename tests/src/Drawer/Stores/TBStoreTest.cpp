@@ -157,7 +157,7 @@ TEST_F(TBStoreTest, ASummaryRowShowsAStoreBookOrALibraryEntry) {
   EXPECT_FALSE(cell->updatedView()->isHidden());
 }
 
-TEST_F(TBStoreTest, ARankingsBooksComePageByPageInColoursAndARetryAsksForTheFailedPageAgain) {
+TEST_F(TBStoreTest, ARankingsBooksComePageByPageInColoursAndARetryAsksForTheFailedPageAgainWhileTheListStays) {
   setTheme("简洁色");
   colourRows(true);
   auto list = openRanking();
@@ -182,6 +182,15 @@ TEST_F(TBStoreTest, ARankingsBooksComePageByPageInColoursAndARetryAsksForTheFail
   ASSERT_TRUE(waitFor([&] { return list->dataArray().size() > 30; }));
   EXPECT_EQ(pagesAsked("/t/book_rank/"), (std::vector<std::string>{"1", "2", "2"}));
   EXPECT_EQ(list->pageIndex(), 3);
+
+  // Page 3 fails and the list goes away before the user answers: "重试" asks nothing.
+  server.setKnobs("/t/book_rank/", failOnce);
+  list->loadmoreData();
+  ASSERT_TRUE(waitFor([&] { return static_cast<bool>(ui::AlertView::front()); }));
+  list->viewWillDisappear(false);
+  ui::AlertView::front()->dismissWithClickedButtonIndex(1, false);  // "重试"
+  ui().advance(0.5);
+  EXPECT_EQ(pagesAsked("/t/book_rank/"), (std::vector<std::string>{"1", "2", "2", "3"}));
 }
 
 TEST_F(TBStoreTest, ATappedBookGoesOntoTheShelfWithTheRatePromptAtFiveBooks) {
