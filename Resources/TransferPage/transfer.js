@@ -31,12 +31,26 @@
   }
 
   var paused = '输错访问码的次数太多，请稍后再试';
+  // While someone guesses the code the phone takes no code from any browser that has not shown
+  // it yet; the line that asks for the code says so until it is over.
+  var codeLine = document.querySelector('#code-form label');
+  var askLine = codeLine.textContent;
+  var guessing = '有人在猜访问码，手机暂时不受理任何访问码（已经输对的浏览器不受影响），请过一会儿再点确定';
 
-  function askForCode(wrong) {
+  function askForCode(wrong, line) {
     $('main').hidden = true;
     $('code-box').hidden = false;
+    codeLine.textContent = line || askLine;
+    codeLine.className = line ? 'error' : '';
     setStatus(wrong ? '访问码不对，请再输入一次' : '', wrong);
     $('code-input').focus();
+  }
+
+  // A 429: this computer missed too often, or someone is guessing (the answer says which).
+  function refused(text) {
+    if (!/guessing/.test(text)) return setStatus(paused, true);
+    $('code-input').value = code;
+    askForCode(false, guessing);
   }
 
   function showList(files) {
@@ -76,7 +90,7 @@
   function refresh() {
     request('GET', '/files?t=' + Date.now(), null, function (status, text) {
       if (status === 403) return askForCode(true);
-      if (status === 429) return setStatus(paused, true);
+      if (status === 429) return refused(text);
       if (status !== 200) return setStatus(page.listFailed, true);
       $('code-box').hidden = true;
       $('main').hidden = false;
@@ -88,10 +102,10 @@
 
   function deleteFile(name) {
     if (!window.confirm(named(page.confirmDelete, name))) return;
-    request('POST', '/files/' + encodeURIComponent(name), null, function (status) {
+    request('POST', '/files/' + encodeURIComponent(name), null, function (status, text) {
       if (status === 200) setStatus('已删除 ' + name, false);
       else if (status === 403) return askForCode(true);
-      else if (status === 429) return setStatus(paused, true);
+      else if (status === 429) return refused(text);
       else if (status === 409 && page.inUse) setStatus(named(page.inUse, name), true);
       else setStatus('没能删除 ' + name, true);
       refresh();
@@ -113,7 +127,7 @@
       $('file-input').value = '';
       if (status === 200) setStatus('上传完成', false);
       else if (status === 403) return askForCode(true);
-      else if (status === 429) return setStatus(paused, true);
+      else if (status === 429) return refused(text);
       else if (status === 400 && /UTF-8/.test(text)) setStatus('文件名不是 UTF-8 编码，没有上传', true);
       else if (status === 409) setStatus(page.refused + text.replace(/^refused:\n/, '').split('\n').join('，'), true);
       else if (status === 413) setStatus('文件太大了', true);

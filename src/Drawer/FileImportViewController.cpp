@@ -14,6 +14,7 @@
 #include "base/Bundle.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
+#include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "gfx/Font.h"
 #include "ui/Application.h"
@@ -133,22 +134,20 @@ void HTTPServerView::setUploadMode(int32_t mode) {
   layoutIfNeeded();
 }
 
-void HTTPServerView::setIPAddress(const std::string& address, const std::string& code) {
+void HTTPServerView::setIPAddress(const std::string& address, const std::string& code, bool codesRefused) {
   if (address.empty()) {
     _addressLabel->setText(base::Bundle::localizedString("Please connect Wi-Fi"));
     _codeLabel->setText("");
   } else {
     _addressLabel->setText("http://" + address);
-    _codeLabel->setText(code.empty() ? std::string() : base::Bundle::localizedString("Access Code:") + " " + code);
+    std::string line;
+    if (!code.empty()) line = base::Bundle::localizedString("Access Code:") + " " + code;
+    if (!code.empty() && codesRefused) line += base::Bundle::localizedString("Access Code Refused For Now");
+    _codeLabel->setText(line);
   }
   _codeHelpLabel->setText(base::Bundle::localizedString("Access Code Help"));
   _codeHelpLabel->setHidden(code.empty());
   setNeedsLayout();
-}
-
-void HTTPServerView::setCodeReplaced() {
-  _codeHelpLabel->setText(base::Bundle::localizedString("Access Code Replaced"));
-  _codeHelpLabel->setHidden(false);
 }
 
 void HTTPServerView::setServerFailed() {
@@ -223,9 +222,9 @@ void FileImportViewController::viewDidLoad() {
   _server = std::make_unique<TransferServer>(documentRoot(), base::Sandbox::documents());
   MyHTTPConnection::install(*_server);
   // Told on a server thread; handed over without waiting (the main thread may be stopping it).
-  _server->onCodeReplaced([weak](const std::string&) {
+  _server->onGuessing([weak] {
     base::async(base::Queue::Main, [weak] {
-      if (auto page = weak.lock()) page->codeReplaced();
+      if (auto page = weak.lock()) page->guessingChanged();
     });
   });
   std::filesystem::create_directories(base::Sandbox::documents());
@@ -254,13 +253,20 @@ void FileImportViewController::viewWillDisappear(bool) {
   ui::Application::shared().setIdleTimerDisabled(false);
 }
 
-void FileImportViewController::codeReplaced() {
+void FileImportViewController::guessingChanged() {
+  base::RunLoop::main().cancelPerforms(this);
   if (!_server || !serverView_ || !started_ || !_bConnected || address_ == "error") return;
-  serverView_->setIPAddress(_server->shownAddress(), _server->accessCode());
-  serverView_->setCodeReplaced();
+  const bool refused = _server->codesRefused();
+  serverView_->setIPAddress(_server->shownAddress(), _server->accessCode(), refused);
+  if (!refused) return;
+  std::weak_ptr<FileImportViewController> weak = std::static_pointer_cast<FileImportViewController>(sharedController());
+  base::RunLoop::main().performAfter(this, kGuessingRecheckSeconds, [weak] {
+    if (auto page = weak.lock()) page->guessingChanged();
+  });
 }
 
 void FileImportViewController::stopServer() {
+  base::RunLoop::main().cancelPerforms(this);
   if (_server) _server->stop();
   _server.reset();
 }

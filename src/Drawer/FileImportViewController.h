@@ -23,12 +23,11 @@ class HTTPServerView : public ui::View, public ui::SegmentedControlDelegate {
 
   void setSegmentControl();
   // The address ("ADDR:PORT/?k=CODE") and the code; an empty address shows "Please connect
-  // Wi-Fi".
-  void setIPAddress(const std::string& address, const std::string& code = {});
+  // Wi-Fi". With `codesRefused` the code's line says that codes are not taken for now (someone
+  // is guessing).
+  void setIPAddress(const std::string& address, const std::string& code = {}, bool codesRefused = false);
   // In place of the address: the server did not start.
   void setServerFailed();
-  // Under the fresh code: why it replaced the one shown before.
-  void setCodeReplaced();
   void layoutSubviews() override;
   void segmentedControlTouchedAtIndex(ui::SegmentedControl& control, int index) override;
 
@@ -69,6 +68,8 @@ class FileImportViewController : public ui::ViewController {
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
+  static constexpr double kGuessingRecheckSeconds = 1;
+
   bool bConnected() const { return _bConnected; }
   void setBConnected(bool connected) { _bConnected = connected; }
   std::shared_ptr<HTTPServerView> getView() const { return serverView_; }
@@ -78,8 +79,9 @@ class FileImportViewController : public ui::ViewController {
 
  private:
   void stopServer();
-  // On the main thread after too many wrong codes made the server replace its code.
-  void codeReplaced();
+  // On the main thread when someone began guessing the code, then again each
+  // kGuessingRecheckSeconds until the refusal of codes has ended: the code's line follows it.
+  void guessingChanged();
 
   std::unique_ptr<TransferServer> _server;
   bool _bConnected = false;

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
 #include "base/Bundle.h"
+#include "base/Clock.h"
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/TextCodec.h"
@@ -44,10 +44,6 @@ bool sameCode(const std::string& a, const std::string& b) {
 }
 
 std::atomic<uint64_t> uploadCounter{0};
-
-double steadyNow() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The value of the cookie `name` in a "Cookie" header, or empty.
 std::string cookieValue(const std::string& header, const std::string& name) {
@@ -296,8 +292,9 @@ bool TransferServer::start(const std::string& address) {
     std::lock_guard<std::mutex> lock(guard_);
     code_ = makeAccessCode();
     pass_ = randomHex(16);
+    shared_ = Looks{kLooksAtOnce, base::Clock::now()};
+    refusedOnce_ = false;
     peers_.clear();
-    missesInAll_ = 0;
   }
   address_ = address.empty() || address == "error" ? "127.0.0.1" : address;
   if (server_->start(address_, configuredPort()) < 0) return false;
@@ -320,6 +317,24 @@ bool TransferServer::hostAllowed(const net::ServerRequest& request, net::ServerR
   return false;
 }
 
+double TransferServer::Looks::by(double now, double most, double perSecond) const {
+  return std::min(most, left + std::max(0.0, now - at) * perSecond);
+}
+
+bool TransferServer::refusingAt(double now) const {
+  return shared_.by(now, kLooksAtOnce, kLooksPerMinute / 60) < 1 || (refusedOnce_ && now - lastRefused_ < kCalmSeconds);
+}
+
+bool TransferServer::codesRefused() const {
+  std::lock_guard<std::mutex> lock(guard_);
+  return !code_.empty() && refusingAt(base::Clock::now());
+}
+
+size_t TransferServer::peerCount() const {
+  std::lock_guard<std::mutex> lock(guard_);
+  return peers_.size();
+}
+
 bool TransferServer::authorize(const net::ServerRequest& request, net::ServerResponse& response) {
   if (!hostAllowed(request, response)) return false;
   auto refuse = [&] {
@@ -327,7 +342,15 @@ bool TransferServer::authorize(const net::ServerRequest& request, net::ServerRes
     response.body = "access code needed";
     return false;
   };
-  std::string fresh;
+  auto wait = [&](double seconds, const char* why) {
+    // Not even looked at: whoever is refused learns nothing, whatever the code.
+    response.status = 429;
+    response.setHeader("Retry-After", std::to_string(std::max(1, int(std::ceil(seconds)))));
+    response.body = why;
+    return false;
+  };
+  constexpr double kSharedPerSecond = kLooksPerMinute / 60;
+  bool told = false;
   {
     std::lock_guard<std::mutex> lock(guard_);
     if (code_.empty()) return refuse();
@@ -336,37 +359,46 @@ bool TransferServer::authorize(const net::ServerRequest& request, net::ServerRes
     auto given = request.header("X-Access-Code");
     if (!given) given = request.param("k");
     if (!given) return refuse();  // nothing tried
-    Peer& peer = peers_[request.remoteAddress];
-    const double now = steadyNow();
-    if (now < peer.pausedUntil) {
-      // Not even looked at: a paused guesser learns nothing, whatever it sends.
-      response.status = 429;
-      response.setHeader("Retry-After", std::to_string(int(std::ceil(peer.pausedUntil - now))));
-      response.body = "too many wrong access codes; try again later";
-      return false;
-    }
-    if (sameCode(*given, code_)) {
-      peer = Peer{};
+    const double now = base::Clock::now();
+    const bool wasRefusing = refusingAt(now);
+    auto peer = peers_.find(request.remoteAddress);
+    const double own =
+        peer == peers_.end() ? kPeerLooksAtOnce : peer->second.by(now, kPeerLooksAtOnce, 1 / kPeerSecondsPerLook);
+    if (own < 1) return wait((1 - own) * kPeerSecondsPerLook, "too many wrong access codes; try again later");
+    const double left = shared_.by(now, kLooksAtOnce, kSharedPerSecond);
+    if (left < 1) {
+      lastRefused_ = now;
+      refusedOnce_ = true;
+      told = !wasRefusing;
+      wait((1 - left) / kSharedPerSecond,
+           "someone is guessing the access code: codes are refused for now; browsers that showed the right code "
+           "keep working");
+    } else if (sameCode(*given, code_)) {
+      if (peer != peers_.end()) peers_.erase(peer);
       std::string cookie = kCookieName;
       cookie.append("=").append(pass_).append("; Path=/; HttpOnly; SameSite=Strict");
       response.setHeader("Set-Cookie", std::move(cookie));
       return true;
-    }
-    ++peer.misses;
-    if (peer.misses > kFreeMisses) peer.pausedUntil = now + pauseStep_ * (peer.misses - kFreeMisses);
-    if (++missesInAll_ >= kMissesInAll) {
-      std::string code;
-      do code = makeAccessCode();
-      while (code == code_);
-      code_ = fresh = code;
-      missesInAll_ = 0;
+    } else {
+      // A miss spends a look of the budget and of the peer's share.
+      shared_ = Looks{left - 1, now};
+      if (peer == peers_.end()) {
+        // Peers whose share is whole again are as good as new: forgotten.
+        std::erase_if(peers_, [&](const auto& p) {
+          return p.second.by(now, kPeerLooksAtOnce, 1 / kPeerSecondsPerLook) >= kPeerLooksAtOnce;
+        });
+        peer = peers_.emplace(request.remoteAddress, Looks{}).first;
+      }
+      peer->second = Looks{own - 1, now};
+      told = !wasRefusing && refusingAt(now);
+      refuse();
     }
   }
-  if (!fresh.empty()) {
-    base::logInfo("transfer server: too many wrong access codes; a new code replaces the old one");
-    if (codeReplaced_) codeReplaced_(fresh);
+  if (told) {
+    base::logInfo("transfer server: someone is guessing the access code; codes are refused for now");
+    if (guessing_) guessing_();
   }
-  return refuse();
+  return false;
 }
 
 void TransferServer::addListingRoutes(std::function<std::string()> listing) {

@@ -11,12 +11,17 @@
 // whose Host names neither the shown address nor the loopback gets 403 as well (a page
 // of another site rebound to this address cannot reach the files).
 //
-// Guessing the code is made futile: a peer (by address) may miss it kFreeMisses times; each
-// further miss pauses it for kPauseStepSeconds times the misses past those, during which
-// everything it asks that needs the code is answered 429 (with "Retry-After") unchecked. After
-// kMissesInAll misses in all a fresh code replaces the old one and the page is told why
-// (onCodeReplaced). A right code sets a cookie that lets that browser in without the code for
-// as long as the server runs, so a guesser cannot lock the user out by forcing a new code.
+// Guessing the code is bounded in all, whatever the number of addresses it comes from: every
+// code that is looked at and found wrong spends one look of a budget that all peers share
+// (kLooksAtOnce, filled again at kLooksPerMinute), and one of the peer's own share (by address:
+// kPeerLooksAtOnce, one more each kPeerSecondsPerLook), so that one address cannot spend the
+// budget alone. While the budget is spent every code from a browser without the cookie is
+// answered 429 (with "Retry-After") unlooked at; a peer past its share likewise. In an hour at
+// most kLooksAtOnce + 60 * kLooksPerMinute = 915 of the 1,000,000 codes are looked at: less than
+// one chance in a thousand. The code never changes while the server runs. A right code sets a
+// cookie that lets that browser in without the code (and without spending anything) for as
+// long as the server runs, so guessing never locks out a browser that showed the code. A peer
+// is kept only until its share is whole again, so the table holds at most kMostPeers.
 //
 // What a peer may send is limited before any of this (net::ServerLimits): headers in 10 s,
 // bodies at a minimum rate, 64 KiB for any body but an upload's, no encoded bodies.
@@ -26,10 +31,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "net/HttpServer.h"
@@ -49,18 +54,24 @@ class TransferServer {
   int port() const;
   std::string accessCode() const;
   const std::string& address() const { return address_; }
-  // Runs on a server thread with the fresh code when too many wrong codes replaced the old
-  // one; the page hands it to the main thread without waiting. Set before start.
-  void onCodeReplaced(std::function<void(const std::string& code)> handler) { codeReplaced_ = std::move(handler); }
-  // The pause per miss past the free ones (kPauseStepSeconds; tests make it short).
-  void setPauseStep(double seconds) {
-    std::lock_guard<std::mutex> lock(guard_);
-    pauseStep_ = seconds;
-  }
+  // Runs on a server thread when codes begin to be refused for every browser without the cookie
+  // (someone spends the shared budget); the page hands it to the main thread without waiting and
+  // asks codesRefused() until the refusal ends. Set before start.
+  void onGuessing(std::function<void()> handler) { guessing_ = std::move(handler); }
+  // While the shared budget is spent, and kCalmSeconds after the last code refused for it.
+  bool codesRefused() const;
+  // Peers whose share is not whole (tests).
+  size_t peerCount() const;
 
-  static constexpr int kFreeMisses = 5;
-  static constexpr double kPauseStepSeconds = 2;
-  static constexpr int kMissesInAll = 50;
+  static constexpr double kLooksAtOnce = 15;
+  static constexpr double kLooksPerMinute = 15;
+  static constexpr double kPeerLooksAtOnce = 5;
+  static constexpr double kPeerSecondsPerLook = 20;
+  static constexpr double kCalmSeconds = 5;
+  // A peer is kept at most kPeerLooksAtOnce * kPeerSecondsPerLook seconds after its last miss,
+  // and a new one only after a miss: no more peers than looks fit in that time.
+  static constexpr size_t kMostPeers =
+      size_t(kLooksAtOnce + kLooksPerMinute * kPeerLooksAtOnce * kPeerSecondsPerLook / 60);
   static constexpr const char* kCookieName = "pelmaro_transfer";
   // "ADDR:PORT/?k=CODE", the text the page shows after "http://".
   std::string shownAddress() const;
@@ -68,7 +79,8 @@ class TransferServer {
   net::HttpServer& server() { return *server_; }
 
   // True when the request names an allowed host and carries the code (or the cookie a right
-  // code set); else fills 403, or 429 while the peer is paused for its misses.
+  // code set); else fills 403, or 429 (unlooked at) while the peer's share or the shared budget
+  // of looks is spent.
   bool authorize(const net::ServerRequest& request, net::ServerResponse& response);
   // True when the request names the shown address or the loopback; else fills 403.
   bool hostAllowed(const net::ServerRequest& request, net::ServerResponse& response) const;
@@ -110,16 +122,21 @@ class TransferServer {
   std::filesystem::path sharedRoot_;
   std::filesystem::path folder_;
   std::unique_ptr<net::HttpServer> server_;
-  struct Peer {
-    int misses = 0;
-    double pausedUntil = 0;
+  // Looks at `at`, filled again at `perSecond` up to `most` by `now`.
+  struct Looks {
+    double left = 0;
+    double at = 0;
+    double by(double now, double most, double perSecond) const;
   };
-  mutable std::mutex guard_;  // the code, the peers and the count of misses
+  bool refusingAt(double now) const;  // under guard_
+
+  mutable std::mutex guard_;  // the code, the budget and the peers
   std::string code_;
   std::string pass_;  // the cookie's value
-  std::map<std::string, Peer> peers_;
-  int missesInAll_ = 0;
-  double pauseStep_ = kPauseStepSeconds;
-  std::function<void(const std::string&)> codeReplaced_;
+  Looks shared_;
+  double lastRefused_ = 0;
+  bool refusedOnce_ = false;
+  std::unordered_map<std::string, Looks> peers_;
+  std::function<void()> guessing_;
   std::string address_;
 };

@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 #include "OlderPanels/Fonts/XRFontWifiView.h"
 #include "ReadCore/Config/JWFontManager.h"
+#include "base/Clock.h"
 #include "base/Settings.h"
 
 namespace {
@@ -46,6 +47,9 @@ struct Fixture {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fixture fixture;
+  // Each input comes long after the one before: no wrong code of an earlier one keeps this one's
+  // code from being looked at.
+  base::Clock::advanceVirtual(TransferServer::kPeerLooksAtOnce * TransferServer::kPeerSecondsPerLook);
   std::string input(fuzz::text(data, size));
   for (size_t at; (at = input.find("{code}")) != std::string::npos;) input.replace(at, 6, fixture.server->accessCode());
   fixture.server->server().serveBytes(input);

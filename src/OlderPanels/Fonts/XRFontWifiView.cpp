@@ -14,6 +14,7 @@
 #include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/Notifications.h"
+#include "base/RunLoop.h"
 #include "base/TextCodec.h"
 #include "gfx/FontRegistry.h"
 #include "base/UrlCoding.h"
@@ -182,7 +183,8 @@ void XRFontWifiDetailView::setDelegate(const std::shared_ptr<XRFontWifiView>& de
   });
 }
 
-void XRFontWifiDetailView::setIpAddress(const std::optional<std::string>& address, int port, const std::string& code) {
+void XRFontWifiDetailView::setIpAddress(const std::optional<std::string>& address, int port, const std::string& code,
+                                        bool codesRefused) {
   titleLabel_->setText(kTitle);
   if (!address) {
     ipLabel_->setText(kNoWifi);
@@ -190,10 +192,8 @@ void XRFontWifiDetailView::setIpAddress(const std::optional<std::string>& addres
     return;
   }
   ipLabel_->setText("http://" + *address + ":" + std::to_string(port) + "/?k=" + code);
-  detailLabel_->setText(std::string(kDetail) + "（访问码 " + code + "）");
+  detailLabel_->setText(std::string(codesRefused ? kCodesRefused : kDetail) + "（访问码 " + code + "）");
 }
-
-void XRFontWifiDetailView::setCodeReplaced() { messageLabel_->setText(kCodeReplaced); }
 
 void XRFontWifiDetailView::setServerFailed() {
   titleLabel_->setText(kFailedTitle);
@@ -281,9 +281,9 @@ void XRFontWifiView::startServer() {
   XRResHTTPConnection::install(*server_);
   // Told on a server thread; handed over without waiting (the main thread may be stopping it).
   std::weak_ptr<XRFontWifiView> weak = std::static_pointer_cast<XRFontWifiView>(shared());
-  server_->onCodeReplaced([weak](const std::string&) {
+  server_->onGuessing([weak] {
     base::async(base::Queue::Main, [weak] {
-      if (auto panel = weak.lock()) panel->codeReplaced();
+      if (auto panel = weak.lock()) panel->guessingChanged();
     });
   });
   if (!server_->start(address)) {
@@ -295,13 +295,20 @@ void XRFontWifiView::startServer() {
   wifiDetailView_->setIpAddress(server_->address(), server_->port(), server_->accessCode());
 }
 
-void XRFontWifiView::codeReplaced() {
+void XRFontWifiView::guessingChanged() {
+  base::RunLoop::main().cancelPerforms(this);
   if (!server_ || !server_->isRunning()) return;
-  wifiDetailView_->setIpAddress(server_->address(), server_->port(), server_->accessCode());
-  wifiDetailView_->setCodeReplaced();
+  const bool refused = server_->codesRefused();
+  wifiDetailView_->setIpAddress(server_->address(), server_->port(), server_->accessCode(), refused);
+  if (!refused) return;
+  std::weak_ptr<XRFontWifiView> weak = std::static_pointer_cast<XRFontWifiView>(shared());
+  base::RunLoop::main().performAfter(this, kGuessingRecheckSeconds, [weak] {
+    if (auto panel = weak.lock()) panel->guessingChanged();
+  });
 }
 
 void XRFontWifiView::stopServer() {
+  base::RunLoop::main().cancelPerforms(this);
   if (!server_) return;
   server_->stop();
   server_.reset();

@@ -51,7 +51,7 @@ class XRFontWifiDetailView : public ui::View {
   static constexpr const char* kMessage = "上传过程中请勿离开此页或锁屏";
   static constexpr const char* kDetail = "在电脑浏览器地址栏输入";
   static constexpr const char* kNoWifi = "请链接Wi-Fi";
-  static constexpr const char* kCodeReplaced = "有人多次输错访问码，已换新码";
+  static constexpr const char* kCodesRefused = "有人在猜访问码，暂不受理";
   static constexpr const char* kClose = "关闭";
 
   explicit XRFontWifiDetailView(const gfx::Rect& frame);
@@ -59,11 +59,12 @@ class XRFontWifiDetailView : public ui::View {
   // The close button's action.
   void setDelegate(const std::shared_ptr<XRFontWifiView>& delegate);
   // "http://ADDRESS:PORT/?k=CODE" with the code beside the instruction; nullopt: "请链接Wi-Fi".
-  void setIpAddress(const std::optional<std::string>& address, int port = 0, const std::string& code = {});
+  // With `codesRefused` the code's line says that codes are not taken for now (someone is
+  // guessing) in place of the instruction.
+  void setIpAddress(const std::optional<std::string>& address, int port = 0, const std::string& code = {},
+                    bool codesRefused = false);
   // The server did not start: said in place of the address.
   void setServerFailed();
-  // In place of the message: why the code shown now replaced the one before.
-  void setCodeReplaced();
   void layoutSubviews() override;
 
   const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
@@ -96,8 +97,10 @@ class XRFontWifiView : public ui::View {
   void startServer();
   void stopServer();
   void layoutSubviews() override;
-  // On the main thread after too many wrong codes made the server replace its code.
-  void codeReplaced();
+  // On the main thread when someone began guessing the code, then again each
+  // kGuessingRecheckSeconds until the refusal of codes has ended: the code's line follows it.
+  void guessingChanged();
+  static constexpr double kGuessingRecheckSeconds = 1;
 
   const std::shared_ptr<ui::View>& bgBlackView() const { return bgBlackView_; }
   const std::shared_ptr<XRFontWifiDetailView>& wifiDetailView() const { return wifiDetailView_; }

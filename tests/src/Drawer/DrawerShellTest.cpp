@@ -13,6 +13,7 @@
 #include "Shell/AppDelegate.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
+#include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "src/Drawer/DrawerAppTestSupport.h"
 #include "src/Drawer/TransferClient.h"
@@ -330,6 +331,42 @@ TEST_F(DrawerShell, TheTransferPageShowsTheAddressWithItsCodeOrWhyThereIsNone) {
   ui().advance(0.3);
   EXPECT_EQ(failed->getView()->addressLabel()->text(), Bundle::localizedString("The transfer server did not start"));
   EXPECT_TRUE(failed->getView()->codeLabel()->text().empty());
+}
+
+// While someone spends the budget of codes from many addresses, the code's line says that
+// codes are not taken for now; a little after the guessing stops it is the plain line again.
+TEST_F(DrawerShell, TheCodeLineSaysWhileGuessingRefusesCodes) {
+  base::Settings::set("wifi_interface", "lo");
+  auto page = std::make_shared<FileImportViewController>();
+  page->setBConnected(true);
+  ui::setRootViewController(*ui().window(), MCNavigationController::create(page));
+  ui().advance(0.3);
+  ASSERT_TRUE(page->server());
+  TransferServer& server = *page->server();
+  const std::string code = server.accessCode();
+  const std::string plain = Bundle::localizedString("Access Code:") + " " + code;
+  EXPECT_EQ(page->getView()->codeLabel()->text(), plain);
+  int tries = 0;
+  auto guess = [&](int times) {
+    for (int i = 0; i < times; ++i, ++tries)
+      transfertest::tryCode(server, transfertest::madeUpPeer(tries), transfertest::wrongCode(code, tries));
+  };
+  guess(40);
+  ui().advance(0.1);
+  EXPECT_EQ(page->getView()->codeLabel()->text(), plain + Bundle::localizedString("Access Code Refused For Now"));
+  page->getView()->layoutIfNeeded();
+  EXPECT_FALSE(page->getView()->codeLabel()->isTruncated());
+  ui().screenshot("wifi-transfer-page-guessed");
+  for (int second = 0; second < 30; ++second) {
+    guess(10);
+    ui().advance(1);
+    EXPECT_NE(page->getView()->codeLabel()->text(), plain) << second;
+  }
+  ui().advance(TransferServer::kCalmSeconds + 60 / TransferServer::kLooksPerMinute + 1);
+  EXPECT_EQ(page->getView()->codeLabel()->text(), plain);
+  EXPECT_EQ(transfertest::tryCode(server, "10.9.9.9", code), 200);
+  ui::setRootViewController(*ui().window(), nullptr);
+  ui().advance(0.3);
 }
 
 // ------------------------------------------------------------------------ feedback pages

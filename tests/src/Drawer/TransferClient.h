@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,6 +137,44 @@ class HeldPort {
   int fd_ = -1;
   int port_ = 0;
 };
+
+// The code check as a request of a made-up peer meets it, without a socket: the status it
+// would get (200: let in), the answer in `out` when given.
+inline int tryCode(TransferServer& server, const std::string& peer, const std::string& given,
+                   const std::string& cookie = {}, net::ServerResponse* out = nullptr) {
+  net::ServerRequest r;
+  r.method = "GET";
+  r.path = "/files";
+  r.headers = {{"Host", "127.0.0.1"}};
+  if (!given.empty()) r.headers.emplace_back("X-Access-Code", given);
+  if (!cookie.empty()) r.headers.emplace_back("Cookie", cookie);
+  r.remoteAddress = peer;
+  net::ServerResponse local;
+  net::ServerResponse& answer = out ? *out : local;
+  return server.authorize(r, answer) ? 200 : answer.status;
+}
+
+// The n-th six-digit code that is not `code` (a guesser going through them in order).
+inline std::string wrongCode(const std::string& code, int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06d", n % 1000000);
+  if (text == code) std::snprintf(text, sizeof text, "%06d", (n + 1) % 1000000);
+  return text;
+}
+
+// The made-up address number `n` (1,000 of them: 10.0.0.1 to 10.0.3.232).
+inline std::string madeUpPeer(int n) {
+  n %= 1000;
+  return "10.0." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1);
+}
+
+// "pelmaro_transfer=VALUE" of an answer's "Set-Cookie" (the text of a "Cookie" header), or empty.
+inline std::string cookieIn(const std::string& headers) {
+  const std::string name = std::string(TransferServer::kCookieName) + "=";
+  const size_t at = headers.find(name);
+  if (at == std::string::npos) return {};
+  return headers.substr(at, headers.find_first_of(";\r", at) - at);
+}
 
 class TransferClient {
  protected:

@@ -197,57 +197,101 @@ TEST_F(WifiTransferServer, ACutOffOrOversizedUploadLeavesNothing) {
   EXPECT_TRUE(folderNames().empty());
 }
 
-TEST_F(WifiTransferServer, GuessingTheCodeIsPausedAndTooManyMissesReplaceIt) {
+// A guesser with a thousand addresses, trying codes in order as fast as it likes for an hour:
+// at most the shared budget of codes is looked at, the table of peers stays small, the code
+// never changes, and the browser that showed the code is let in every second of it.
+TEST_F(WifiTransferServer, GuessingFromAThousandAddressesStaysWithinTheBudgetForAnHour) {
   transfer->stop();
-  transfer->setPauseStep(0.01);
-  std::vector<std::string> replaced;
-  transfer->onCodeReplaced([&](const std::string& fresh) { replaced.push_back(fresh); });
+  int told = 0;
+  transfer->onGuessing([&] { ++told; });
   ASSERT_TRUE(transfer->start("127.0.0.1"));
   code = transfer->accessCode();
-  // The user's browser shows the right code once: it gets the cookie that keeps it working.
+  net::ServerResponse shown;
+  ASSERT_EQ(tryCode(*transfer, "10.9.9.9", code, {}, &shown), 200);
+  const std::string cookie = cookieIn(net::headerValue(shown.headers, "Set-Cookie").value_or(""));
+  ASSERT_FALSE(cookie.empty());
+
+  constexpr int kTriesPerSecond = 40;
+  int tries = 0, total = 0;
+  std::vector<int> looksPerMinute(60, 0);
+  size_t mostPeers = 0;
+  for (int second = 0; second < 3600; ++second) {
+    for (int i = 0; i < kTriesPerSecond; ++i, ++tries) {
+      const int status = tryCode(*transfer, madeUpPeer(tries), wrongCode(code, total));
+      ASSERT_TRUE(status == 403 || status == 429) << status;
+      if (status == 403) ++looksPerMinute[second / 60], ++total;
+    }
+    mostPeers = std::max(mostPeers, transfer->peerCount());
+    ASSERT_EQ(tryCode(*transfer, "10.9.9.9", "", cookie), 200) << "second " << second;
+    ASSERT_EQ(tryCode(*transfer, "10.8.8.8", code), 429) << "the right code without the cookie, second " << second;
+    runFor(1);
+  }
+  EXPECT_LE(looksPerMinute[0], int(TransferServer::kLooksAtOnce + TransferServer::kLooksPerMinute));
+  for (int minute = 1; minute < 60; ++minute)
+    EXPECT_LE(looksPerMinute[minute], int(TransferServer::kLooksPerMinute)) << "minute " << minute;
+  // 1,000,000 codes: the chance to have met the code in the hour is total / 1,000,000.
+  EXPECT_LT(total, 1000);
+  EXPECT_GT(mostPeers, 0u);
+  EXPECT_LE(mostPeers, TransferServer::kMostPeers);
+  EXPECT_EQ(transfer->accessCode(), code);
+  EXPECT_EQ(told, 1) << "the page is told once, when the refusal begins";
+  EXPECT_TRUE(transfer->codesRefused());
+
+  // The refusal lasts while the guessing does: a little after it ends the right code is taken.
+  runFor(TransferServer::kCalmSeconds + 60 / TransferServer::kLooksPerMinute);
+  EXPECT_FALSE(transfer->codesRefused());
+  EXPECT_EQ(tryCode(*transfer, "10.8.8.8", code), 200);
+  // Peers are forgotten once their share is whole again.
+  runFor(TransferServer::kPeerLooksAtOnce * TransferServer::kPeerSecondsPerLook);
+  EXPECT_EQ(tryCode(*transfer, "10.7.7.7", wrongCode(code, 1)), 403);
+  EXPECT_EQ(transfer->peerCount(), 1u);
+}
+
+// One address alone cannot spend the shared budget: past its own share it waits, while the
+// user's right code from another computer is taken throughout and nobody else is refused.
+TEST_F(WifiTransferServer, OneAddressGuessingOnlySpendsItsOwnShare) {
+  const std::string guesser = "10.5.5.5";
+  int looks = 0;
+  for (int i = 0; i < TransferServer::kPeerLooksAtOnce; ++i)
+    EXPECT_EQ(tryCode(*transfer, guesser, wrongCode(code, i)), 403);
+  net::ServerResponse paused;
+  EXPECT_EQ(tryCode(*transfer, guesser, code, {}, &paused), 429) << "not even the right code is looked at";
+  EXPECT_EQ(net::headerValue(paused.headers, "Retry-After"), std::to_string(int(TransferServer::kPeerSecondsPerLook)));
+  EXPECT_EQ(paused.body.find("guessing"), std::string::npos) << "only this peer waits";
+  for (int second = 0; second < 600; ++second) {
+    for (int i = 0; i < 20; ++i) looks += tryCode(*transfer, guesser, wrongCode(code, 100 + i)) == 403;
+    if (second % 30 == 0) {
+      EXPECT_EQ(tryCode(*transfer, "10.6.6." + std::to_string(second / 30), code), 200) << second;
+    }
+    EXPECT_FALSE(transfer->codesRefused()) << second;
+    runFor(1);
+  }
+  EXPECT_LE(looks, int(600 / TransferServer::kPeerSecondsPerLook) + 1);
+}
+
+// The browser's answer while codes are refused, over the socket: 429 saying why, also for the
+// right code; the browser with the cookie lists, uploads and deletes throughout.
+TEST_F(WifiTransferServer, WhileCodesAreRefusedTheAnswerSaysSoAndTheCookieStillWorks) {
   auto first = request("GET", withCode("/files?t=1"));
   ASSERT_EQ(first.status, 200);
-  const size_t at = first.headers.find("Set-Cookie: pelmaro_transfer=");
-  ASSERT_NE(at, std::string::npos);
-  const std::string cookie = "Cookie: " + first.headers.substr(at + 12, first.headers.find(';', at) - at - 12) + "\r\n";
-  const std::string wrong = code == "000000" ? "000001" : "000000";
-  auto guess = [&] { return request("GET", "/files?k=" + wrong).status; };
+  const std::string cookie = "Cookie: " + cookieIn(first.headers) + "\r\n";
+  for (int i = 0; !transfer->codesRefused() && i < 100; ++i) tryCode(*transfer, madeUpPeer(i), wrongCode(code, i));
+  ASSERT_TRUE(transfer->codesRefused());
 
-  for (int i = 0; i < TransferServer::kFreeMisses; ++i) EXPECT_EQ(guess(), 403) << i;
-  EXPECT_EQ(request("GET", withCode("/files?t=2")).status, 200);  // a few misses pause nothing
-  for (int i = 0; i < TransferServer::kFreeMisses; ++i) guess();
-  transfer->setPauseStep(1);
-  EXPECT_EQ(guess(), 403);  // the sixth in a row: paused from now on, here for 1 s
-  auto paused = request("GET", withCode("/files?t=3"));
-  EXPECT_EQ(paused.status, 429) << "not even the right code is looked at";
-  EXPECT_NE(paused.headers.find("Retry-After: "), std::string::npos);
-  EXPECT_EQ(request("GET", "/files?t=4", "", cookie).status, 200) << "the user's browser keeps working";
+  auto refused = request("GET", withCode("/files?t=2"));
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_NE(refused.headers.find("Retry-After: "), std::string::npos);
+  EXPECT_NE(refused.body.find("someone is guessing the access code"), std::string::npos) << refused.body;
+  EXPECT_EQ(request("GET", "/files?t=3", "", cookie).status, 200);
+  EXPECT_EQ(
+      request("POST", "/files", multipart({{"kept.txt", std::string(3000, 'k')}}), kMultipartHeader + cookie).status,
+      200);
+  EXPECT_EQ(request("POST", "/files/kept.txt", "", cookie).status, 200);
+  EXPECT_FALSE(fs::exists(docs / "kept.txt"));
 
-  // Miss after miss, each after its pause, until there were many in all: a fresh code.
-  ::usleep(1100000);
-  transfer->setPauseStep(0.002);
-  int misses = 2 * TransferServer::kFreeMisses + 1;
-  for (int tries = 0; replaced.empty() && tries < 500; ++tries) {
-    if (misses == TransferServer::kMissesInAll - 1) transfer->setPauseStep(0.02);  // the last pause: 0.8 s
-    int status = guess();
-    if (status == 429) {
-      ::usleep(5000);
-      continue;
-    }
-    EXPECT_EQ(status, 403);
-    ++misses;
-  }
-  ASSERT_EQ(replaced.size(), 1u);
-  EXPECT_EQ(misses, TransferServer::kMissesInAll);
-  EXPECT_EQ(replaced[0], transfer->accessCode());
-  EXPECT_NE(replaced[0], code);
-  EXPECT_EQ(replaced[0].size(), 6u);
-  EXPECT_EQ(request("GET", "/files?t=5", "", cookie).status, 200);
-  // This peer is paused: the fresh code too waits for the end of its pause.
-  code = transfer->accessCode();
-  EXPECT_EQ(request("GET", withCode("/files?t=6")).status, 429);
-  ::usleep(900000);
-  EXPECT_EQ(request("GET", withCode("/files?t=7")).status, 200);
+  runFor(TransferServer::kCalmSeconds + 60 / TransferServer::kLooksPerMinute);
+  auto later = request("GET", withCode("/files?t=4"));
+  EXPECT_EQ(later.status, 200) << later.body;
 }
 
 TEST_F(WifiTransferServer, OnlyBooksTheLibraryWillShowAreTaken) {

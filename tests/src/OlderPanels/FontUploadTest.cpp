@@ -260,6 +260,35 @@ TEST_F(FontUploadPanelSmall, ItsLinesShrinkToFitTheNarrowestScreen) {
   ui().screenshot("font-upload-panel-320x480");
 }
 
+// While someone spends the budget of codes from many addresses, the code's line says that codes
+// are not taken for now (whole on the narrowest screen); after the guessing it is as before.
+TEST_F(FontUploadPanelSmall, TheCodeLineSaysWhileGuessingRefusesCodes) {
+  base::Settings::set("wifi_interface", "lo");
+  auto panel = openPanel();
+  ASSERT_TRUE(panel->server());
+  TransferServer& server = *panel->server();
+  const std::string code = server.accessCode();
+  auto line = [&] { return panel->wifiDetailView()->detailLabel(); };
+  const std::string plain = line()->text();
+  int tries = 0;
+  auto guess = [&](int times) {
+    for (int i = 0; i < times; ++i, ++tries) tryCode(server, madeUpPeer(tries), wrongCode(code, tries));
+  };
+  guess(40);
+  settle(0.1);
+  EXPECT_EQ(line()->text(), std::string(XRFontWifiDetailView::kCodesRefused) + "（访问码 " + code + "）");
+  EXPECT_FALSE(line()->isTruncated());
+  ui().screenshot("font-upload-panel-guessed-320x480");
+  for (int second = 0; second < 30; ++second) {
+    guess(10);
+    settle(1);
+    EXPECT_NE(line()->text(), plain) << second;
+  }
+  settle(TransferServer::kCalmSeconds + 60 / TransferServer::kLooksPerMinute + 1);
+  EXPECT_EQ(line()->text(), plain);
+  EXPECT_EQ(tryCode(server, "10.9.9.9", code), 200);
+}
+
 TEST_F(FontUploadPanel, WithoutWifiOrWhenTheServerCannotStartItSaysSo) {
   base::Settings::set("wifi_interface", "pelmaro-none0");
   auto panel = openPanel();
