@@ -300,7 +300,10 @@ bool TransferServer::start(const std::string& address) {
     missesInAll_ = 0;
   }
   address_ = address.empty() || address == "error" ? "127.0.0.1" : address;
-  if (server_->start(address_, configuredPort()) < 0) return false;
+  if (server_->start(address_, configuredPort()) < 0) {
+    base::logError("transfer server: " + server_->startError());
+    return false;
+  }
   return true;
 }
 
