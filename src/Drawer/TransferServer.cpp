@@ -275,10 +275,7 @@ std::string TransferServer::makeAccessCode() {
   return code;
 }
 
-int TransferServer::configuredPort() {
-  double port = base::Settings::number("wifi_transfer_port", 20000);
-  return port >= 0 && port <= 65535 ? int(port) : 20000;
-}
+int TransferServer::configuredPort() { return int(base::Settings::number("wifi_transfer_port", 20000, 0, 65535)); }
 
 uint64_t TransferServer::uploadLimitBytes() {
   double mb = base::Settings::number("wifi_upload_max_mb", 2048);
