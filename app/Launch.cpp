@@ -1,18 +1,27 @@
 #include "Launch.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "Shell/AppDelegate.h"
 #include "Shell/Registration.h"
 #include "base/Clock.h"
 #include "base/Dispatch.h"
+#include "base/Files.h"
+#include "base/Json.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
@@ -31,15 +40,101 @@
 namespace launch {
 namespace {
 
-bool parseSize(const std::string& text, gfx::Size& size, double& scale) {
-  double w = 0, h = 0, s = 2;
-  char x = 0, at = 0;
-  int n = std::sscanf(text.c_str(), "%lf%c%lf%c%lf", &w, &x, &h, &at, &s);
-  if (n < 3 || (x != 'x' && x != 'X') || (n >= 4 && at != '@') || n == 4) return false;
-  if (w < 100 || h < 100 || w > 4000 || h > 4000 || s < 1 || s > 4) return false;
-  size = {w, h};
-  scale = s;
-  return true;
+namespace fs = std::filesystem;
+
+// The screen's bounds: its sides in points and its scale.
+constexpr double kMinSide = 100, kMaxSide = 4000, kMinScale = 1, kMaxScale = 4;
+constexpr double kMaxRunSeconds = 3600;
+
+// A number written whole ("2", "0.5", "1e3"): no sign, nothing after it, finite.
+std::optional<double> decimal(std::string_view text) {
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [at, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || at != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// "WxH" or "WxH@SCALE" (scale 2 when left out), within the screen's bounds; else what is wrong.
+std::optional<std::string> parseSize(const std::string& text, gfx::Size& size, double& scale) {
+  const std::string_view t(text);
+  const size_t x = t.find_first_of("xX");
+  const size_t at = t.find('@');
+  std::optional<double> w, h, s = 2;
+  if (x != std::string_view::npos && (at == std::string_view::npos || at > x)) {
+    w = decimal(t.substr(0, x));
+    h = decimal(t.substr(x + 1, at == std::string_view::npos ? std::string_view::npos : at - x - 1));
+    if (at != std::string_view::npos) s = decimal(t.substr(at + 1));
+  }
+  if (!w || !h || !s) return "--size " + text + ": not WxH or WxH@SCALE (as 375x667@2)";
+  if (*w < kMinSide || *h < kMinSide || *w > kMaxSide || *h > kMaxSide || *s < kMinScale || *s > kMaxScale)
+    return "--size " + text + ": the width and height are 100 to 4000 points, the scale 1 to 4";
+  size = {*w, *h};
+  scale = *s;
+  return std::nullopt;
+}
+
+std::string errnoText(int error) { return std::strerror(error); }
+
+// Why `folder` cannot be a folder the program writes in, or nullopt: it is a folder this user can
+// write in, or can be made (the nearest of its parents that exists is such a folder). Names the
+// part of the path that is wrong, unless that is `subject` itself.
+std::optional<std::string> unusableFolder(const fs::path& folder, const fs::path& subject) {
+  for (fs::path at = folder;; at = at.parent_path()) {
+    const bool itself = at == subject;
+    struct stat st {};
+    if (::stat(at.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return itself ? std::string("not a folder") : at.string() + " is not a folder";
+      if (::access(at.c_str(), W_OK | X_OK) != 0) {
+        const std::string why = " (" + errnoText(errno) + ")";
+        return (itself ? std::string("cannot write in it") : "cannot make it in " + at.string()) + why;
+      }
+      return std::nullopt;
+    }
+    // A missing part, or a file where a folder should be: look further up.
+    const int error = errno;
+    if (error != ENOENT && error != ENOTDIR) return "cannot reach " + at.string() + " (" + errnoText(error) + ")";
+    if (at == at.parent_path()) return "cannot reach " + at.string();
+  }
+}
+
+// Why a picture cannot be written at `file`, or nullopt: a regular file this user can write, or a
+// name in a folder that exists or can be made.
+std::optional<std::string> unwritableFile(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return std::string("a folder, not a file");
+    if (!S_ISREG(st.st_mode)) return std::string("not a regular file (a pipe, a device or a socket)");
+    if (::access(file.c_str(), W_OK) != 0) {
+      const int error = errno;
+      return "cannot write it (" + errnoText(error) + ")";
+    }
+    return std::nullopt;
+  }
+  const int error = errno;
+  if (error != ENOENT && error != ENOTDIR) return "cannot reach it (" + errnoText(error) + ")";
+  std::error_code ec;
+  const fs::path whole = fs::absolute(file, ec);
+  if (ec) return "cannot resolve it: " + ec.message();
+  return unusableFolder(whole.parent_path(), whole);
+}
+
+// Why a file to be read cannot be, before reading it: missing, or a folder.
+std::optional<std::string> unreadableFile(const fs::path& file) {
+  std::error_code ec;
+  const auto status = fs::status(file, ec);
+  if (!fs::exists(status)) return std::string("no such file");
+  if (fs::is_directory(status)) return std::string("a folder, not a file");
+  return std::nullopt;
+}
+
+// The data folder: --home, else the one the environment names.
+fs::path dataFolder(const Options& o) {
+  const fs::path folder = o.home ? fs::path(*o.home) : base::Sandbox::home();
+  std::error_code ec;
+  auto absolute = fs::absolute(folder, ec);
+  return ec ? folder : absolute;
 }
 
 std::string fileURL(const std::string& path) {
@@ -82,92 +177,146 @@ long long residentKb() {
 const char* const kUsage =
     "[--home DIR] [--size WxH@SCALE] [--screenshot FILE] [--run-seconds N] [--input FILE] [--push FILE] [FILE]";
 
-bool parseOptions(int argc, char** argv, Options& o, const std::function<bool(int& i)>& extra) {
+const char* const kOptionsHelp =
+    "  --home DIR           the data folder, made when missing (else $PELMARO_HOME, else\n"
+    "                       $XDG_DATA_HOME/pelmaro, else ~/.local/share/pelmaro)\n"
+    "  --size WxH@SCALE     the screen in points and its scale (375x667@2 by default): width and\n"
+    "                       height 100 to 4000, scale 1 to 4; a shorter side of 768 or more is a pad\n"
+    "  --screenshot FILE    run headless on a virtual clock until start-up has settled, then write\n"
+    "                       the window as PNG into FILE (a regular file; folders are made)\n"
+    "  --run-seconds N      run N seconds of that clock (0 to 3600) in place of waiting for\n"
+    "                       start-up to settle\n"
+    "  --input FILE         run headless and play the script in FILE once start-up has settled,\n"
+    "                       a command a line (tap X Y, drag, type TEXT, wait S, shot FILE, expect\n"
+    "                       TEXT, ...; the README lists them)\n"
+    "  --push FILE          deliver the JSON push payload in FILE, at launch or as the setting\n"
+    "                       push_delivery says (launch, active, background)\n"
+    "  FILE                 a file handed over by another application (this edition does not open\n"
+    "                       it, and says so)\n"
+    "  -h, --help           this help\n"
+    "Without --screenshot or --input a window opens (it needs a display: DISPLAY or\n"
+    "WAYLAND_DISPLAY). Any setting of settings.json in the data folder can be overridden by the\n"
+    "environment variable PELMARO_<KEY>.\n";
+
+std::optional<std::string> parseOptions(int argc, char** argv, Options& o, const std::function<bool(int& i)>& extra) {
   for (int i = 1; i < argc; ++i) {
-    if (extra && extra(i)) {
-      if (i >= argc) return false;
-      continue;
+    const std::string a = argv[i];
+    if (extra) {
+      const int at = i;
+      if (extra(i)) {
+        if (i >= argc) return a + " needs a value (--help lists the options)";
+        continue;
+      }
+      i = at;
     }
-    std::string a = argv[i];
-    auto next = [&]() -> std::optional<std::string> {
-      if (i + 1 >= argc) return std::nullopt;
-      return std::string(argv[++i]);
+    auto value = [&](std::optional<std::string>& into) -> bool {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
     };
-    if (a == "--home")
-      o.home = next();
+    bool given = true;
+    if (a == "-h" || a == "--help")
+      o.help = true;
+    else if (a == "--home")
+      given = value(o.home);
     else if (a == "--size")
-      o.size = next();
+      given = value(o.size);
     else if (a == "--screenshot")
-      o.screenshot = next();
+      given = value(o.screenshot);
     else if (a == "--push")
-      o.push = next();
+      given = value(o.push);
     else if (a == "--input")
-      o.input = next();
+      given = value(o.input);
     else if (a == "--run-seconds") {
-      auto v = next();
-      if (!v) return false;
-      char* end = nullptr;
-      double seconds = std::strtod(v->c_str(), &end);
-      if (!end || *end || seconds < 0 || seconds > 3600) return false;
-      o.runSeconds = seconds;
-    } else if (!a.empty() && a[0] == '-')
-      return false;
+      std::optional<std::string> text;
+      given = value(text);
+      if (given) {
+        auto seconds = decimal(*text);
+        if (!seconds) return "--run-seconds " + *text + ": not a number of seconds";
+        if (*seconds > kMaxRunSeconds) return "--run-seconds " + *text + ": at most 3600 seconds";
+        o.runSeconds = *seconds;
+      }
+    } else if (a.size() > 1 && a[0] == '-')
+      return a + ": no such option (--help lists the options)";
     else if (!o.file)
       o.file = a;
     else
-      return false;
-    if ((a == "--home" && !o.home) || (a == "--size" && !o.size) || (a == "--screenshot" && !o.screenshot) ||
-        (a == "--push" && !o.push) || (a == "--input" && !o.input))
-      return false;
+      return a + ": one FILE only (" + *o.file + " is the first)";
+    if (!given) return a + " needs a value (--help lists the options)";
   }
-  return true;
+  return std::nullopt;
+}
+
+std::optional<std::string> checkOptions(const Options& o) {
+  if (o.home && o.home->empty()) return std::string("--home \"\": the folder's name is empty");
+  if (auto why = unusableFolder(dataFolder(o), dataFolder(o)))
+    return (o.home ? "--home " + *o.home : "the data folder " + dataFolder(o).string()) + ": " + *why;
+  gfx::Size size;
+  double scale = 0;
+  if (o.size)
+    if (auto why = parseSize(*o.size, size, scale)) return why;
+  if (o.screenshot) {
+    if (o.screenshot->empty()) return std::string("--screenshot \"\": the file's name is empty");
+    if (auto why = unwritableFile(*o.screenshot)) return "--screenshot " + *o.screenshot + ": " + *why;
+  }
+  if (o.input)
+    if (auto why = unreadableFile(*o.input)) return "--input " + *o.input + ": " + *why;
+  if (o.push)
+    if (auto why = unreadableFile(*o.push)) return "--push " + *o.push + ": " + *why;
+  return std::nullopt;
 }
 
 int run(const Options& o, const char* program, const std::function<bool()>& afterStartup) {
   std::setlocale(LC_ALL, "C.UTF-8");
-  base::setMainThread();
-
-  if (o.home) {
-    std::error_code ec;
-    std::filesystem::create_directories(*o.home, ec);
-    base::Sandbox::setHome(std::filesystem::absolute(*o.home));
-    base::Settings::reload();
-    base::UserDefaults::reload();
-  }
-
+  auto refuse = [program](const std::string& why, int status) {
+    std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+    return status;
+  };
+  // Everything the command line names is checked and read before anything is made.
+  if (auto why = checkOptions(o)) return refuse(*why, 2);
   gfx::Size size{375, 667};
   double scale = 2;
-  if (o.size && !parseSize(*o.size, size, scale)) {
-    std::fprintf(stderr, "%s: the size \"%s\" is not WxH@SCALE (e.g. 375x667@2)\n", program, o.size->c_str());
-    return 2;
-  }
+  if (o.size) parseSize(*o.size, size, scale);
 
   host::ParsedScript script;
   if (o.input) {
     script = host::loadScriptFile(*o.input);
-    if (script.error) {
-      std::fprintf(stderr, "%s: %s: %s\n", program, o.input->c_str(), script.error->describe().c_str());
-      return 2;
-    }
+    if (script.error) return refuse("--input " + *o.input + ": " + script.error->describe(), 2);
   }
-
-  ui::LaunchOptions launch;
   std::optional<base::Json> payload;
-  svc::Push::Delivery delivery = svc::Push::Delivery::Launch;
   if (o.push) {
-    payload = svc::Push::readPayloadFile(*o.push);
-    if (!payload) return 1;
+    auto text = base::readFile(*o.push);
+    if (!text) return refuse("--push " + *o.push + ": cannot read it", 2);
+    payload = base::parseJsonLenient(*text);
+    if (!payload || !payload->is_object()) return refuse("--push " + *o.push + ": holds no JSON object", 2);
+  }
+  const bool headless = o.screenshot || o.input;
+  if (!headless && !host::WindowHost::displayNamed())
+    return refuse("no display; use --screenshot FILE to run headless", 1);
+
+  base::setMainThread();
+  const fs::path home = dataFolder(o);
+  if (o.home) {
+    base::Sandbox::setHome(home);
+    base::Settings::reload();
+    base::UserDefaults::reload();
+  }
+  ui::LaunchOptions launch;
+  svc::Push::Delivery delivery = svc::Push::Delivery::Launch;
+  if (payload) {
     auto name = base::Settings::string("push_delivery", "launch");
     auto d = svc::Push::deliveryNamed(name);
-    if (!d) {
-      std::fprintf(stderr, "%s: push_delivery \"%s\" is not launch, active or background\n", program, name.c_str());
-      return 2;
-    }
+    if (!d) return refuse("push_delivery \"" + name + "\" is not launch, active or background", 2);
     delivery = *d;
     if (delivery == svc::Push::Delivery::Launch)
       launch.remoteNotification = std::make_shared<const base::Json>(*payload);
   }
   if (o.file) launch.url = fileURL(*o.file);
+  if (o.home) {
+    std::error_code ec;
+    fs::create_directories(home, ec);
+    if (ec) return refuse("--home " + *o.home + ": cannot make it (" + ec.message() + ")", 2);
+  }
 
   // Every screen draws text: the drawing libraries load and fontconfig reads its configuration
   // on a worker while the application reads its records and builds its first screen.

@@ -17,19 +17,31 @@ struct Options {
   std::optional<std::string> push;
   std::optional<std::string> input;
   std::optional<std::string> file;
+  bool help = false;  // --help or -h
 };
 
-// The options in pelmaro's usage line.
+// The options in pelmaro's usage line, and each of them explained (a line or two each).
 extern const char* const kUsage;
+extern const char* const kOptionsHelp;
 
 // Reads argv into `o`. `extra` sees each argument first (its index; it may advance it to take a
-// value) and answers true when it took it. False on a bad command line (the caller prints usage).
-bool parseOptions(int argc, char** argv, Options& o, const std::function<bool(int& i)>& extra = {});
+// value, and past the end when the value is missing) and answers true when it took it. Answers
+// what is wrong with the command line, naming the argument, or nullopt.
+std::optional<std::string> parseOptions(int argc, char** argv, Options& o,
+                                        const std::function<bool(int& i)>& extra = {});
 
-// Runs the system: the data folder, the settings, the application object's start-up, then, once
-// start-up has settled, `afterStartup` (a scene taking over the window; false stops the run
-// with status 1), then the script and the picture, or the window until it is closed. Returns the
-// process status. `program` prefixes error lines.
+// What is wrong with what the options name, before anything is made: a data folder that cannot be
+// one (an empty name, not a folder, a folder that cannot be written or made), a size out of range,
+// a picture's target that is no regular file or cannot be written, a script or payload file that
+// is a folder. Nullopt when nothing is.
+std::optional<std::string> checkOptions(const Options& o);
+
+// Runs the system: the options checked, the script and the payload read (a fault stops the run
+// with status 2 before anything is made; a window run without a display stops with status 1),
+// then the data folder, the settings, the application object's start-up, then, once start-up
+// has settled, `afterStartup` (a scene taking over the window; false stops the run with status
+// 1), then the script and the picture, or the window until it is closed. Returns the process
+// status. `program` prefixes error lines.
 int run(const Options& o, const char* program, const std::function<bool()>& afterStartup = {});
 
 }  // namespace launch

@@ -271,10 +271,7 @@ std::string TransferServer::makeAccessCode() {
   return code;
 }
 
-int TransferServer::configuredPort() {
-  double port = base::Settings::number("wifi_transfer_port", 20000);
-  return port >= 0 && port <= 65535 ? int(port) : 20000;
-}
+int TransferServer::configuredPort() { return int(base::Settings::number("wifi_transfer_port", 20000, 0, 65535)); }
 
 uint64_t TransferServer::uploadLimitBytes() {
   double mb = base::Settings::number("wifi_upload_max_mb", 2048);
@@ -297,7 +294,10 @@ bool TransferServer::start(const std::string& address) {
     peers_.clear();
   }
   address_ = address.empty() || address == "error" ? "127.0.0.1" : address;
-  if (server_->start(address_, configuredPort()) < 0) return false;
+  if (server_->start(address_, configuredPort()) < 0) {
+    base::logError("transfer server: " + server_->startError());
+    return false;
+  }
   return true;
 }
 

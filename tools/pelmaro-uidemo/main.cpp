@@ -3,6 +3,7 @@
 //   pelmaro-uidemo --scene NAME [pelmaro's options: --home DIR --size WxH@SCALE --screenshot FILE
 //                  --run-seconds N --input FILE --push FILE]
 //   pelmaro-uidemo --list
+//   pelmaro-uidemo --help
 //
 // The system's scenes (scenes.h) run the system's own start-up, exactly as pelmaro does (the
 // application object, its settings and services, the same servers), and once it has settled
@@ -232,8 +233,13 @@ Scene buildCore() {
   return s;
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: pelmaro-uidemo --scene NAME %s\n       pelmaro-uidemo --list\n", launch::kUsage);
+constexpr const char* kUidemoUsage =
+    "usage: pelmaro-uidemo [--scene NAME] [--home DIR] [--size WxH@SCALE] [--screenshot FILE] [--run-seconds N]\n"
+    "                      [--input FILE] [--push FILE] [FILE]\n"
+    "       pelmaro-uidemo --list\n";
+
+int refuse(const std::string& why) {
+  std::fprintf(stderr, "pelmaro-uidemo: %s\n", why.c_str());
   return 2;
 }
 
@@ -245,10 +251,19 @@ std::optional<ui::ScreenProfile> toolkitProfile(const std::optional<std::string>
 }
 
 int runToolkitScene(const std::string& scene, const launch::Options& o) {
+  if (auto fault = launch::checkOptions(o)) {
+    std::fprintf(stderr, "pelmaro-uidemo: %s\n", fault->c_str());
+    return 2;
+  }
   auto profile = toolkitProfile(o.size);
   if (!profile) {
-    std::fprintf(stderr, "pelmaro-uidemo: no screen profile for the size \"%s\"\n", o.size->c_str());
+    std::fprintf(stderr, "pelmaro-uidemo: --size %s: the toolkit's scenes have no screen of that size\n",
+                 o.size->c_str());
     return 2;
+  }
+  if (!o.screenshot && !host::WindowHost::displayNamed()) {
+    std::fprintf(stderr, "pelmaro-uidemo: no display; use --screenshot FILE to run headless\n");
+    return 1;
   }
   if (o.screenshot) {
     const std::string screenshot = *o.screenshot;
@@ -306,7 +321,10 @@ int runToolkitScene(const std::string& scene, const launch::Options& o) {
 
   ui::useScreenProfile(*profile);
   auto host = host::WindowHost::create({"Pelmaro demo", 1});
-  if (!host) return 1;
+  if (!host) {
+    std::fprintf(stderr, "pelmaro-uidemo: no display; use --screenshot FILE to run headless\n");
+    return 1;
+  }
   ui::Application::shared().launch();
   if (scene == "controls") {
     auto window = std::make_shared<ui::Window>();
@@ -332,14 +350,25 @@ int main(int argc, char** argv) {
   std::string scene = "core";
   bool list = false;
   launch::Options o;
-  const bool parsed = launch::parseOptions(argc, argv, o, [&](int& i) {
+  const auto fault = launch::parseOptions(argc, argv, o, [&](int& i) {
     std::string a = argv[i];
     if (a == "--list") return list = true;
     if (a != "--scene") return false;
     if (++i < argc) scene = argv[i];
     return true;
   });
-  if (!parsed) return usage();
+  if (fault) return refuse(*fault);
+  if (o.help) {
+    std::printf(
+        "%s\nShows a scene: the system's scenes run pelmaro's own start-up against the same servers and then\n"
+        "take the window; the toolkit's scenes (core, controls, grid) run without the system and play a\n"
+        "script of their own with --screenshot (they use only --size and --screenshot).\n\n"
+        "  --scene NAME         the scene (core by default; --list names them)\n"
+        "  --list               the scenes, one a line, and exit\n"
+        "%s",
+        kUidemoUsage, launch::kOptionsHelp);
+    return 0;
+  }
   if (list) {
     std::printf("core\ncontrols\ngrid\n");
     for (const auto& s : uidemo::systemScenes()) std::printf("%s\t%s\n", s.name, s.summary);
@@ -350,7 +379,7 @@ int main(int argc, char** argv) {
   for (const auto& s : uidemo::systemScenes())
     if (scene == s.name) found = &s;
   if (!found) {
-    std::fprintf(stderr, "pelmaro-uidemo: unknown scene \"%s\" (--list names them)\n", scene.c_str());
+    std::fprintf(stderr, "pelmaro-uidemo: --scene %s: no such scene (--list names them)\n", scene.c_str());
     return 2;
   }
   return launch::run(o, "pelmaro-uidemo", [found] {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "base/Clock.h"
 #include "base/LoadedLibrary.h"
@@ -72,6 +73,11 @@ const SdlFunctions* loadSdl() {
 // Only a host that create() made calls SDL, and create() loaded it.
 const SdlFunctions& sdl() { return *loadSdl(); }
 
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
 constexpr int kMouseFinger = 1;
 constexpr int kWheelFinger = 2;
 // Points a wheel notch scrolls, and the moves a wheel drag is made of.
@@ -113,6 +119,13 @@ std::shared_ptr<WindowHost> WindowHost::create(const WindowHostOptions& options)
     base::logError(std::string("host: SDL video could not start: ") + sdl().GetError());
     return nullptr;
   }
+  // Without a display SDL falls back on a driver that shows nothing: a window nobody sees,
+  // running until it is killed. Only taken when asked for by name.
+  const std::string driver = sdl().GetCurrentVideoDriver() ? sdl().GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && driver != environment("SDL_VIDEODRIVER")) {
+    sdl().QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   std::shared_ptr<WindowHost> host(new WindowHost());
   auto& d = *host->impl_;
   d.windowScale = options.windowScale > 0 ? options.windowScale : 1;
@@ -137,6 +150,11 @@ std::shared_ptr<WindowHost> WindowHost::create(const WindowHostOptions& options)
   ui::Application::shared().setURLOpener([](const std::string& url) { return sdl().OpenURL(url.c_str()) == 0; });
   ui::requestRedraw();
   return host;
+}
+
+bool WindowHost::displayNamed() {
+  return !environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty() ||
+         !environment("SDL_VIDEODRIVER").empty();
 }
 
 std::string WindowHost::videoDriver() const {

@@ -550,6 +550,7 @@ struct HttpServer::Impl {
   ServerLimits limits;
   std::string host;
   int port = -1;
+  std::string startError;  // why the last start failed
   std::atomic<uint64_t> uploadCounter{0};
   // The connections being served; a socket is cut (shut down) only while it is listed here,
   // so a number the system hands out again is never touched.
@@ -984,16 +985,29 @@ int HttpServer::start(const std::string& host, int port) {
   }
   I.server.set_read_timeout(5, 0);
   I.installHandlers();
+  // The port is this server's alone: no SO_REUSEPORT (the library's default), which lets a
+  // second listener bind a held port and take half of its connections. SO_REUSEADDR only lets
+  // a port closed a moment ago be taken again.
+  I.server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   int bound = -1;
+  errno = 0;
   if (port == 0) {
     bound = I.server.bind_to_any_port(host);
   } else if (I.server.bind_to_port(host, port)) {
     bound = port;
   }
   if (bound <= 0) {
-    base::logError("http server: cannot listen on " + host + ":" + std::to_string(port));
+    const int error = errno;
+    I.startError = "cannot listen on " + host + ":" + std::to_string(port) +
+                   (error == EADDRINUSE ? std::string(": the port is held by another listener")
+                    : error != 0        ? ": " + std::string(std::strerror(error))
+                                        : std::string());
     return -1;
   }
+  I.startError.clear();
   I.host = host;
   I.port = bound;
   I.running = true;
@@ -1032,6 +1046,7 @@ std::string HttpServer::serveBytes(std::string_view input, const std::vector<std
 }
 
 bool HttpServer::isRunning() const { return impl_->running; }
+const std::string& HttpServer::startError() const { return impl_->startError; }
 int HttpServer::port() const { return impl_->port; }
 const std::string& HttpServer::host() const { return impl_->host; }
 std::string HttpServer::baseUrl() const { return "http://" + impl_->host + ":" + std::to_string(impl_->port); }

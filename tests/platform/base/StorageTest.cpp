@@ -109,6 +109,44 @@ TEST_F(StorageTest, SettingsPersistAndTheEnvironmentWins) {
   EXPECT_TRUE(base::Settings::boolean("flag", false));
 }
 
+// A numeric setting that is no number, or outside its range, gives the default, and one line
+// says so (once for a value read again and again) with where it came from.
+TEST_F(StorageTest, ABadNumericSettingGivesItsDefaultAndIsSaidOnce) {
+  struct Case {
+    const char* value;
+    double read;
+    const char* said;  // nullptr: nothing is said
+  };
+  const Case cases[] = {
+      {"8080", 8080, nullptr},
+      {" 65535 ", 65535, nullptr},
+      {"0", 0, nullptr},
+      {"abc", 20000, "is not a number"},
+      {"12abc", 20000, "is not a number"},
+      {"nan", 20000, "is not a number"},
+      {"", 20000, "is not a number"},
+      {"99999", 20000, "is not between 0 and 65535"},
+      {"-1", 20000, "is not between 0 and 65535"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ::setenv("PELMARO_STORAGE_TEST_PORT", c.value, 1);
+    if (c.said)
+      expectErrorLog(std::string("setting storage_test_port: \"") + c.value + "\" (PELMARO_STORAGE_TEST_PORT) " +
+                     c.said + "; 20000 is used");
+    EXPECT_EQ(base::Settings::number("storage_test_port", 20000, 0, 65535), c.read);
+    EXPECT_EQ(base::Settings::number("storage_test_port", 20000, 0, 65535), c.read);  // not said again
+  }
+  ::unsetenv("PELMARO_STORAGE_TEST_PORT");
+  // From the data folder's settings file, without a range.
+  ASSERT_TRUE(base::Settings::set("storage_test_timeout", "soon"));
+  expectErrorLog("setting storage_test_timeout: \"soon\" (" + (home() / "settings.json").string() +
+                 ") is not a number; 5 is used");
+  EXPECT_EQ(base::Settings::number("storage_test_timeout", 5), 5);
+  ASSERT_TRUE(base::Settings::set("storage_test_timeout", "2.5"));
+  EXPECT_EQ(base::Settings::number("storage_test_timeout", 5), 2.5);
+}
+
 TEST_F(StorageTest, AtomicWriteFailingAtAnyStepKeepsTheOldFile) {
   const fs::path file = home() / "ReadCore" / "bookrecord.json";
   ASSERT_TRUE(base::writeFileAtomically(file, "old"));

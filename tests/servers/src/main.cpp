@@ -1,11 +1,15 @@
 // pelmaro-standin: serves a fixture catalogue folder on loopback until interrupted.
-//   pelmaro-standin [--catalogue DIR] [--port N] [--host 127.0.0.1] [--announce-version V]
+//   pelmaro-standin --catalogue DIR [--port N] [--host 127.0.0.1] [--announce-version V]
 // Prints "listening on http://127.0.0.1:PORT" once ready. Knobs can be set at run time with
 // POST /_standin/knobs and the journal read with GET /_standin/journal. --announce-version makes
 // the online parameters offer version V as an update (by default they announce the app's own).
+// A bad argument, a catalogue that is no folder and a port another program holds are refused
+// with one line and status 2 (1 for the port).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -22,31 +26,71 @@
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
+
+constexpr const char* kStandinUsage =
+    "usage: pelmaro-standin --catalogue DIR [--port N] [--host 127.0.0.1] [--announce-version V]\n";
+
+int refuse(const std::string& why) {
+  std::fprintf(stderr, "pelmaro-standin: %s\n", why.c_str());
+  return 2;
+}
+
+// A port written whole: 0 to 65535.
+std::optional<int> portNumber(const std::string& text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const int port = std::atoi(text.c_str());
+  if (port > 65535) return std::nullopt;
+  return port;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string catalogue;
+  std::optional<std::string> catalogue;
   std::string host = "127.0.0.1";
   int port = 8080;
   std::string announce;
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-    if (a == "--catalogue")
-      catalogue = next();
-    else if (a == "--port")
-      port = std::atoi(next().c_str());
-    else if (a == "--host")
-      host = next();
-    else if (a == "--announce-version")
-      announce = next();
-    else {
-      std::fprintf(stderr,
-                   "usage: pelmaro-standin [--catalogue DIR] [--port N] [--host 127.0.0.1] [--announce-version V]\n");
-      return 2;
+    const std::string a = argv[i];
+    if (a == "-h" || a == "--help") {
+      std::printf(
+          "%s\n"
+          "Serves the catalogue folder on loopback as the system's servers (the maker's server, the\n"
+          "outside book services, the ad networks, analytics), until interrupted. Prints \"listening on\n"
+          "http://HOST:PORT\" once it listens.\n\n"
+          "  --catalogue DIR         the catalogue folder (tests/fixtures/standin holds the project's)\n"
+          "  --port N                the port, 0 to 65535 (8080 by default; 0 picks a free one); a port\n"
+          "                          another program holds is refused\n"
+          "  --host 127.0.0.1        the loopback address to listen on (127.0.0.1, ::1 or localhost)\n"
+          "  --announce-version V    the online parameters offer version V as an update (else they\n"
+          "                          announce the app's own)\n"
+          "  -h, --help              this help\n"
+          "At run time POST /_standin/knobs sets a route's knobs and GET /_standin/journal reads the\n"
+          "requests it served.\n",
+          kStandinUsage);
+      return 0;
+    }
+    const bool known = a == "--catalogue" || a == "--port" || a == "--host" || a == "--announce-version";
+    if (!known) return refuse(a + ": no such option (--help lists the options)");
+    if (i + 1 >= argc) return refuse(a + " needs a value (--help lists the options)");
+    const std::string value = argv[++i];
+    if (a == "--catalogue") {
+      catalogue = value;
+    } else if (a == "--port") {
+      auto number = portNumber(value);
+      if (!number) return refuse("--port " + value + ": not a port (0 to 65535)");
+      port = *number;
+    } else if (a == "--host") {
+      if (value != "127.0.0.1" && value != "::1" && value != "localhost")
+        return refuse("--host " + value + ": loopback only (127.0.0.1, ::1 or localhost)");
+      host = value;
+    } else {
+      announce = value;
     }
   }
-  standin::StandinServer server(catalogue);
+  if (!catalogue) return refuse("--catalogue DIR is missing (the project's is tests/fixtures/standin)");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(*catalogue, ec)) return refuse("--catalogue " + *catalogue + ": not a folder");
+  standin::StandinServer server(*catalogue);
   standin::installMakerRoutes(server);
   standin::installDrawerStoreRoutes(server);  // before the ZS routes: its ZS book pages
   standin::installZsRoutes(server);
@@ -61,7 +105,10 @@ int main(int argc, char** argv) {
     res.body = "{}";
   });
   int bound = server.start(port, host);
-  if (bound <= 0) return 1;
+  if (bound <= 0) {
+    std::fprintf(stderr, "pelmaro-standin: %s\n", server.server().startError().c_str());
+    return 1;
+  }
   if (!announce.empty()) server.announceVersion(announce);
   std::printf("listening on %s (catalogue %s)\n", server.baseUrl().c_str(), server.catalogue().c_str());
   std::fflush(stdout);

@@ -1,13 +1,18 @@
 #include "base/Settings.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "base/Files.h"
 #include "base/Json.h"
+#include "base/Log.h"
 #include "base/Sandbox.h"
 
 namespace base {
@@ -28,6 +33,25 @@ std::string valueText(const nlohmann::json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
   return v.dump();
+}
+
+std::string numberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+// The whole text (blanks around it aside) as a finite number.
+std::optional<double> parseNumber(const std::string& text) {
+  try {
+    size_t used = 0;
+    const double d = std::stod(text, &used);
+    while (used < text.size() && std::isspace(static_cast<unsigned char>(text[used]))) ++used;
+    if (used != text.size() || !std::isfinite(d)) return std::nullopt;
+    return d;
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 }  // namespace
 
@@ -51,15 +75,27 @@ std::string Settings::string(const std::string& key, const std::string& fallback
 }
 
 double Settings::number(const std::string& key, double fallback) {
+  constexpr double kAny = std::numeric_limits<double>::infinity();
+  return number(key, fallback, -kAny, kAny);
+}
+
+double Settings::number(const std::string& key, double fallback, double min, double max) {
   auto v = get(key);
   if (!v) return fallback;
-  try {
-    size_t used = 0;
-    double d = std::stod(*v, &used);
-    return used > 0 ? d : fallback;
-  } catch (...) {
-    return fallback;
+  const auto d = parseNumber(*v);
+  if (d && *d >= min && *d <= max) return *d;
+  const bool fromEnvironment = std::getenv(environmentName(key).c_str()) != nullptr;
+  {
+    // Said once: a setting is read again and again.
+    static std::set<std::string> said;
+    std::lock_guard<std::recursive_mutex> lock(gSettingsMutex);
+    if (!said.insert(key + '\n' + *v).second) return fallback;
   }
+  const std::string wrong = d ? "is not between " + numberText(min) + " and " + numberText(max) : "is not a number";
+  logError("setting " + key + ": \"" + *v + "\" (" +
+           (fromEnvironment ? environmentName(key) : (Sandbox::home() / "settings.json").string()) + ") " + wrong +
+           "; " + numberText(fallback) + " is used");
+  return fallback;
 }
 
 bool Settings::boolean(const std::string& key, bool fallback) {

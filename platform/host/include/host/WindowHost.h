@@ -4,7 +4,8 @@
 // short drag at the pointer), typed text and Backspace/Return go to the first responder.
 // It renders only when something changed or an animation runs. Minimising the window
 // sends the application to the background, restoring brings it back, closing terminates
-// it. SDL_VIDEODRIVER is honoured ("offscreen" or "dummy" run without a display).
+// it. SDL_VIDEODRIVER is honoured ("offscreen" or "dummy" run without a display, when named
+// there); a window is never opened on one of them otherwise.
 // Main thread only.
 #include <memory>
 #include <string>
@@ -23,8 +24,13 @@ struct WindowHostOptions {
 class WindowHost : public ui::HostInterface {
  public:
   // Starts SDL's video and opens the window at the main screen's size; null (and one
-  // error line) when that fails. Installs itself with ui::setHost.
+  // error line) when that fails, null without a line when the only driver SDL found was one
+  // that shows nothing (offscreen, dummy) and SDL_VIDEODRIVER did not ask for it. Installs
+  // itself with ui::setHost.
   static std::shared_ptr<WindowHost> create(const WindowHostOptions& options = {});
+  // Whether the environment names a display (DISPLAY, WAYLAND_DISPLAY) or a video driver
+  // (SDL_VIDEODRIVER): false means no window can be shown. Loads nothing.
+  static bool displayNamed();
   ~WindowHost() override;
 
   // One turn: window events, the run loop (waiting at most `maxWait` seconds when idle),

@@ -149,8 +149,11 @@ class HttpServer {
   void setObserver(std::function<void(const ServerRequest&, const ServerResponse&)> observer);
 
   // Binds `host` ("127.0.0.1" in tests) on `port` (0: any free port) and serves on a thread
-  // of its own. Returns the bound port, or -1 (logged).
+  // of its own. Returns the bound port, or -1 (startError() says why). A port another
+  // listener holds is refused, whatever that listener's socket options.
   int start(const std::string& host, int port);
+  // Why the last start failed ("cannot listen on HOST:PORT: ..."), for the caller to say.
+  const std::string& startError() const;
   // Stops listening, cuts every open connection (a body still arriving ends incomplete),
   // wakes handlers waiting in sleepFor, and joins the threads: it waits only for handlers
   // that are busy with their own work, never for a peer. A handler must not wait for the
