@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -28,26 +27,22 @@ void libraryChanged(std::function<void()> change) {
   });
 }
 
-// One upload's stored books are judged one request at a time, so two uploads of one book
-// name cannot both pass.
-std::mutex judging;
-
 }  // namespace
 
 std::optional<std::string> MyHTTPConnection::whyNotShown(const fs::path& folder, const std::string& name,
-                                                         const std::vector<std::string>& notYet) {
-  auto size = bookSize(folder, name);
-  if (!size || *size < kSmallestBook) return "too small";
+                                                         const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(file, ec))) return "not a file";
+  const uint64_t size = fs::file_size(file, ec);
+  if (ec || size < kSmallestBook) return "too small";
   const std::string bookName = JWBookManager::bookNameFromFullName(name).value_or(name);
   XRBook probe;
   probe.setBookName(bookName);
   if (JWBookManager::manager().isBookExist(probe)) return "the shelf has a book of that name";
   // Another book file of that name waiting for the library's next look.
-  std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string other = it->path().filename().string();
     if (other == name || !isBookName(other)) continue;
-    if (std::find(notYet.begin(), notYet.end(), other) != notYet.end()) continue;
     if (JWBookManager::bookNameFromFullName(other).value_or(other) != bookName) continue;
     if (auto otherSize = bookSize(folder, other); otherSize && *otherSize >= kSmallestBook)
       return "the shelf has a book of that name";
@@ -130,32 +125,18 @@ void MyHTTPConnection::install(TransferServer& transfer) {
   });
 
   // Only books are taken, and only those the library will show: "YES" means the book is on
-  // the shelf after the library's next look; anything else is removed and named in a 409.
+  // the shelf after the library's next look; anything else is named in a 409 and never shows
+  // in the folder under its name. Uploads are judged one at a time (TransferServer), each
+  // part against the books stored before it.
   transfer.addCheckedUploadRoute(
       "/files",
-      [folder](const std::vector<std::string>& stored) {
-        std::vector<std::string> unusable;
-        {
-          std::lock_guard<std::mutex> lock(judging);
-          // Judged in order, each against the books stored before it.
-          for (size_t i = 0; i < stored.size(); ++i) {
-            const std::vector<std::string> later(stored.begin() + long(i) + 1, stored.end());
-            auto why = whyNotShown(folder, stored[i], later);
-            const std::string& name = stored[i];
-            if (!why) continue;
-            base::logInfo("wifi transfer: " + name + " not kept: " + *why);
-            std::error_code ec;
-            fs::remove(folder / name, ec);
-            unusable.push_back(name);
-          }
-        }
-        if (unusable.size() < stored.size()) {
-          base::logInfo("wifi transfer: stored " + std::to_string(stored.size() - unusable.size()) + " book(s)");
-          // The folders are scanned on a worker; the library takes the books on the main thread.
-          JWBookManager::updateBookfileInBackground(
-              [] { base::NotificationCenter::defaultCenter().post(notify::kBookUpload); });
-        }
-        return unusable;
+      [](const std::vector<std::string>& stored) {
+        base::logInfo("wifi transfer: stored " + std::to_string(stored.size()) + " book(s)");
+        // The folders are scanned on a worker; the library takes the books on the main thread.
+        JWBookManager::updateBookfileInBackground(
+            [] { base::NotificationCenter::defaultCenter().post(notify::kBookUpload); });
+        return std::vector<std::string>();
       },
-      [](const std::string& name) { return isBookName(name); });
+      [](const std::string& name) { return isBookName(name); },
+      [folder](const fs::path& temp, const std::string& name) { return whyNotShown(folder, name, temp); });
 }

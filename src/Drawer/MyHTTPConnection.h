@@ -6,7 +6,9 @@
 //   POST /files           multipart upload of TXT and EPUB books into "Documents"; "YES", or
 //                         409 naming the parts not kept: other types, names taken, and books
 //                         the library would not show (too small, or a book of that name is
-//                         on the shelf or waiting in the folder); 400 for a name not UTF-8
+//                         on the shelf or waiting in the folder); 400 for a name not UTF-8.
+//                         A book is judged whole before it takes its name in the folder, so
+//                         the library's rescans only ever find books that are kept.
 // Every route asks for the access code (TransferServer). A name is one path component
 // naming a regular file of the folder; anything else is 404 and touches nothing. After an
 // upload or a deletion the library is brought up to date and "bookUploadNotification" is
@@ -35,10 +37,10 @@ class MyHTTPConnection {
   static std::string strSizeWithSize(uint64_t bytes);
   // True for names ending in ".txt" or ".epub" (any case).
   static bool isBookName(const std::string& name);
-  // Why the library would not show the book file `name` of `folder` (nullopt: it would): the
-  // library skips files below kSmallestBook bytes and a second book of a name it has. Files
-  // named in `notYet` do not count as being in the folder.
+  // Why the library would not show the book file `file` once it is named `name` in `folder`
+  // (nullopt: it would): the library skips files below kSmallestBook bytes and a second book
+  // of a name it has (on the shelf, or another file of that book name in the folder).
   static std::optional<std::string> whyNotShown(const std::filesystem::path& folder, const std::string& name,
-                                                const std::vector<std::string>& notYet = {});
+                                                const std::filesystem::path& file);
   static constexpr uint64_t kSmallestBook = 1001;
 };

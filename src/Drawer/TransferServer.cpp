@@ -45,6 +45,11 @@ bool sameCode(const std::string& a, const std::string& b) {
 
 std::atomic<uint64_t> uploadCounter{0};
 
+// Held while an upload takes its files in (judges them, links them under their names, and
+// runs its route's completion): two uploads are judged one after the other, each against
+// what the other stored.
+std::mutex takingIn;
+
 // The value of the cookie `name` in a "Cookie" header, or empty.
 std::string cookieValue(const std::string& header, const std::string& name) {
   size_t pos = 0;
@@ -78,14 +83,23 @@ bool isTaken(const fs::path& p) {
   return fs::exists(fs::symlink_status(p, ec));
 }
 
+using StepObserver = std::function<void(const std::string&, const std::string&)>;
+
 // One upload: the state of its connection. Parts go to hidden temporaries in the folder;
-// only a whole body renames them to their names (never over an existing file).
+// only a whole body links them under their names (never over an existing file), each once it
+// has been judged whole.
 class TransferUpload : public net::BodyReceiver {
  public:
   TransferUpload(fs::path folder, uint64_t limit,
                  std::function<std::vector<std::string>(const std::vector<std::string>&)> complete,
-                 std::function<bool(const std::string&)> acceptName)
-      : folder_(std::move(folder)), limit_(limit), complete_(std::move(complete)), acceptName_(std::move(acceptName)) {}
+                 std::function<bool(const std::string&)> acceptName, TransferServer::UploadJudge judge,
+                 StepObserver step)
+      : folder_(std::move(folder)),
+        limit_(limit),
+        complete_(std::move(complete)),
+        acceptName_(std::move(acceptName)),
+        judge_(std::move(judge)),
+        step_(std::move(step)) {}
   ~TransferUpload() override { discard(); }
 
   bool beginPart(const net::ServerRequest::Part& part) override {
@@ -130,7 +144,11 @@ class TransferUpload : public net::BodyReceiver {
     return true;
   }
 
-  void endPart() override { closePart(); }
+  void endPart() override {
+    const bool written = file_ != nullptr;
+    closePart();
+    if (written && !pending_.empty()) step("written", pending_.back().name);
+  }
 
   void finish(bool complete, const net::ServerRequest&, net::ServerResponse& response) override {
     closePart();
@@ -148,20 +166,30 @@ class TransferUpload : public net::BodyReceiver {
       return;
     }
     std::vector<std::string> stored;
-    for (auto& p : pending_) {
-      // link() never replaces a file that appeared meanwhile.
-      if (::link(p.temp.c_str(), (folder_ / p.name).c_str()) == 0) {
-        stored.push_back(p.name);
-      } else {
-        refused_.push_back(p.name);
+    {
+      std::lock_guard<std::mutex> lock(takingIn);
+      for (auto& p : pending_) {
+        std::optional<std::string> why = judge_ ? judge_(p.temp, p.name) : std::nullopt;
+        step("judged", p.name);
+        if (why) {
+          base::logInfo("transfer server: " + p.name + " not kept: " + *why);
+          refused_.push_back(p.name);
+        } else if (::link(p.temp.c_str(), (folder_ / p.name).c_str()) == 0) {
+          // link() never replaces a file that appeared meanwhile.
+          stored.push_back(p.name);
+          step("linked", p.name);
+        } else {
+          refused_.push_back(p.name);
+        }
+        std::error_code ec;
+        fs::remove(p.temp, ec);
       }
-      std::error_code ec;
-      fs::remove(p.temp, ec);
+      pending_.clear();
+      if (!stored.empty() && complete_) {
+        for (auto& name : complete_(stored)) refused_.push_back(name);
+      }
     }
-    pending_.clear();
-    if (!stored.empty() && complete_) {
-      for (auto& name : complete_(stored)) refused_.push_back(name);
-    }
+    step("completed", stored.empty() ? std::string() : stored.front());
     if (refused_.empty()) {
       response.body = "YES";
       return;
@@ -196,6 +224,9 @@ class TransferUpload : public net::BodyReceiver {
     refused_.push_back(pending_.back().name);
     pending_.pop_back();
   }
+  void step(const char* what, const std::string& name) const {
+    if (step_) step_(what, name);
+  }
   void discard() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
@@ -210,6 +241,8 @@ class TransferUpload : public net::BodyReceiver {
   uint64_t limit_;
   std::function<std::vector<std::string>(const std::vector<std::string>&)> complete_;
   std::function<bool(const std::string&)> acceptName_;
+  TransferServer::UploadJudge judge_;
+  StepObserver step_;
   FILE* file_ = nullptr;
   std::vector<Pending> pending_;
   std::vector<std::string> refused_;
@@ -433,27 +466,26 @@ void TransferServer::addUploadRoute(const std::string& path,
 
 void TransferServer::addCheckedUploadRoute(
     const std::string& path, std::function<std::vector<std::string>(const std::vector<std::string>&)> complete,
-    std::function<bool(const std::string&)> acceptName) {
-  server_->postStream(path,
-                      [this, complete, acceptName](const net::ServerRequest& r,
-                                                   net::ServerResponse& refusal) -> std::unique_ptr<net::BodyReceiver> {
-                        if (!authorize(r, refusal)) return nullptr;
-                        // A multipart form with a boundary, or nothing is taken.
-                        std::string type = r.header("Content-Type").value_or("");
-                        if (type.rfind("multipart/form-data", 0) != 0 || type.find("boundary=") == std::string::npos) {
-                          refusal.status = 400;
-                          refusal.body = "a multipart form is expected";
-                          return nullptr;
-                        }
-                        if (auto length = r.header("Content-Length")) {
-                          if (std::strtoull(length->c_str(), nullptr, 10) > uploadLimitBytes()) {
-                            refusal.status = 413;
-                            refusal.body = "too large";
-                            return nullptr;
-                          }
-                        }
-                        return std::make_unique<TransferUpload>(folder_, uploadLimitBytes(), complete, acceptName);
-                      });
+    std::function<bool(const std::string&)> acceptName, UploadJudge judge) {
+  server_->postStream(
+      path, [=, this](const net::ServerRequest& r, net::ServerResponse& refusal) -> std::unique_ptr<net::BodyReceiver> {
+        if (!authorize(r, refusal)) return nullptr;
+        // A multipart form with a boundary, or nothing is taken.
+        std::string type = r.header("Content-Type").value_or("");
+        if (type.rfind("multipart/form-data", 0) != 0 || type.find("boundary=") == std::string::npos) {
+          refusal.status = 400;
+          refusal.body = "a multipart form is expected";
+          return nullptr;
+        }
+        if (auto length = r.header("Content-Length")) {
+          if (std::strtoull(length->c_str(), nullptr, 10) > uploadLimitBytes()) {
+            refusal.status = 413;
+            refusal.body = "too large";
+            return nullptr;
+          }
+        }
+        return std::make_unique<TransferUpload>(folder_, uploadLimitBytes(), complete, acceptName, judge, uploadStep_);
+      });
 }
 
 void TransferServer::serveStatic(const net::ServerRequest& request, net::ServerResponse& response) const {

@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -85,17 +86,30 @@ class TransferServer {
   // True when the request names the shown address or the loopback; else fills 403.
   bool hostAllowed(const net::ServerRequest& request, net::ServerResponse& response) const;
 
-  // A multipart upload at `path` (POST), each file part stored in the folder under its
-  // name. `complete` runs on the server's thread after a whole body with the names stored
-  // (parts refused: a bad name, a name taken, a failed write, a name `acceptName` refuses;
-  // answered 409 with their names).
+  // Why a whole file part, still under its temporary name `temp`, may not take the name `name`
+  // (nullopt: it may).
+  using UploadJudge =
+      std::function<std::optional<std::string>(const std::filesystem::path& temp, const std::string& name)>;
+
+  // A multipart upload at `path` (POST). Each file part is written to a hidden temporary of the
+  // folder; once the whole body is in, `judge` looks at each whole temporary and only a file it
+  // takes is linked under its name (never over a file that is there), so a refused file never
+  // shows in the folder under its name. `complete` then runs with the names stored and answers
+  // those it could not use after all (it removes their files itself). Refused parts (a bad
+  // name, a name taken, a failed write, a name `acceptName` refuses, a file `judge` refuses)
+  // are answered 409 with their names. The judging, linking and `complete` of one upload run
+  // while no other upload of the process takes its files in. All on the server's thread.
   void addUploadRoute(const std::string& path, std::function<void(const std::vector<std::string>& stored)> complete,
                       std::function<bool(const std::string& name)> acceptName = {});
-  // The same, where `complete` answers the stored names it could not use (it removes their
-  // files itself); those are refused with 409 like the others.
   void addCheckedUploadRoute(const std::string& path,
                              std::function<std::vector<std::string>(const std::vector<std::string>& stored)> complete,
-                             std::function<bool(const std::string& name)> acceptName = {});
+                             std::function<bool(const std::string& name)> acceptName = {}, UploadJudge judge = {});
+  // Runs on the server's thread at each step of an upload's end ("written", "judged",
+  // "linked", "completed", each with the part's name; the last with the first name stored, or
+  // empty): tests look at what another thread sees at that moment. Set before start.
+  void onUploadStep(std::function<void(const std::string& step, const std::string& name)> observer) {
+    uploadStep_ = std::move(observer);
+  }
 
   // GET "/files" answers `listing()` as JSON; GET "/files/NAME" sends the regular file of that
   // acceptable name in the folder as an attachment (404 for anything else). Both need the code.
@@ -138,5 +152,6 @@ class TransferServer {
   bool refusedOnce_ = false;
   std::unordered_map<std::string, Looks> peers_;
   std::function<void()> guessing_;
+  std::function<void(const std::string&, const std::string&)> uploadStep_;
   std::string address_;
 };

@@ -400,6 +400,11 @@ std::vector<std::string> FontRegistry::fullNamesInFile(const std::filesystem::pa
   return info ? info->fullNames : std::vector<std::string>{};
 }
 
+std::vector<std::string> FontRegistry::familyNamesInFile(const std::filesystem::path& path) {
+  auto info = queryFile(path);
+  return info ? info->familyNames : std::vector<std::string>{};
+}
+
 std::optional<RegisteredFont> FontRegistry::registerFile(const std::filesystem::path& path) {
   std::optional<RegisteredFont> result;
   runOnMain([&] {

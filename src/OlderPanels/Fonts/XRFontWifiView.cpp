@@ -16,7 +16,6 @@
 #include "base/Notifications.h"
 #include "base/RunLoop.h"
 #include "base/TextCodec.h"
-#include "gfx/FontRegistry.h"
 #include "base/UrlCoding.h"
 #include "Utilites/TextHelpers.h"
 #include "Utilites/NotificationNames.h"
@@ -81,6 +80,9 @@ void XRResHTTPConnection::install(TransferServer& transfer) {
   const fs::path folder = transfer.folder();
 
   transfer.addListingRoutes([folder] { return getFontsAtPath(folder).dump(); });
+  // Uploads are judged on the server's threads against the families the font system has,
+  // which only the main thread (here) can ask for.
+  JWFontManager::sharedManager().learnSystemFamilies();
 
   // No route waits for the main thread, which may be stopping this server: the register is
   // asked under its own lock here, and what only the main thread may do is handed to it.
@@ -110,42 +112,34 @@ void XRResHTTPConnection::install(TransferServer& transfer) {
     }
   });
 
+  // A font is judged whole, before it takes its name, by the family it would add; recorded
+  // (under the register's lock, as a deletion is) before the answer, so "YES" means the page
+  // lists the font. A file that adds no family (no font, or a family the system or the
+  // register has) is refused with 409 and never shows in the folder.
   transfer.addCheckedUploadRoute(
       "/files",
       [folder](const std::vector<std::string>& stored) {
-        std::vector<std::string> unusable, fonts;
+        std::vector<std::string> unusable;
+        auto& register_ = JWFontManager::sharedManager();
         for (const auto& name : stored) {
           const fs::path file = folder / name;
-          if (!gfx::FontRegistry::fullNamesInFile(file).empty()) {
-            fonts.push_back(name);
-            continue;
-          }
-          base::logInfo("font upload: " + name + " holds no font face; not kept");
+          if (register_.addFontWithFile(file.string())) continue;
+          // A font of that family was recorded since the file was judged.
+          base::logInfo("font upload: " + name + " adds no new font; not kept");
           std::error_code ec;
           fs::remove(file, ec);
           unusable.push_back(name);
         }
-        if (fonts.empty()) return unusable;
-        // Recorded on the main thread, without waiting for it: a file whose family is known
-        // already goes there (the page's next listing no longer shows it).
-        base::async(base::Queue::Main, [folder, fonts] {
-          auto& register_ = JWFontManager::sharedManager();
-          bool added = false;
-          for (const auto& name : fonts) {
-            const fs::path file = folder / name;
-            if (register_.addFontWithFile(file.string())) {
-              added = true;
-              continue;
-            }
-            base::logInfo("font upload: " + name + " adds no new font; not kept");
-            std::error_code ec;
-            fs::remove(file, ec);
-          }
-          if (added) base::NotificationCenter::defaultCenter().post(notify::kFontUpload);
-        });
+        // Told on the main thread, without waiting for it.
+        if (unusable.size() < stored.size())
+          base::async(base::Queue::Main, [] { base::NotificationCenter::defaultCenter().post(notify::kFontUpload); });
         return unusable;
       },
-      [](const std::string& name) { return isFontName(name); });
+      [](const std::string& name) { return isFontName(name); },
+      [](const fs::path& temp, const std::string&) -> std::optional<std::string> {
+        if (JWFontManager::sharedManager().newFamilyInFile(temp.string())) return std::nullopt;
+        return std::string("adds no new font family");
+      });
 }
 
 // ------------------------------------------------------------------------------- the panel

@@ -23,11 +23,14 @@ class TransferServer;
 //   POST /files/NAME    removes the font (its record and file); "YES", 409 while it is the
 //                       font in use, 404 for a name that is not a font file of the folder
 //   POST /files         multipart upload of ".ttf", ".otf", ".ttc" files (temporary names,
-//                       renamed when the body is whole); each stored file is recorded as a
-//                       user font, then "fontUploadNotification" is posted; "YES", or 409
-//                       naming the parts refused (other kinds, names taken, not a font)
-// A name is one path component naming a regular file of the folder; else 404. The font
-// register is changed on the main thread.
+//                       each judged whole before it takes its name); each stored file is
+//                       recorded as a user font before the answer, then
+//                       "fontUploadNotification" is posted on the main thread; "YES", or 409
+//                       naming the parts refused (other kinds, names taken, files that add no
+//                       font family: no font, or a family the system or the register has)
+// A name is one path component naming a regular file of the folder; else 404. The routes ask
+// the font register on the server's threads, under its lock; install() runs on the main
+// thread.
 class XRResHTTPConnection {
  public:
   static void install(TransferServer& server);

@@ -9,6 +9,7 @@
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
 #include "base/Json.h"
+#include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/Shared.h"
 #include "gfx/Font.h"
@@ -173,18 +174,52 @@ bool JWFontManager::addFontWithTTFResource(const std::shared_ptr<VQResource>& re
   return true;
 }
 
+void JWFontManager::learnSystemFamilies() {
+  std::set<std::string> families;
+  for (auto& family : gfx::FontRegistry::familyNames()) families.insert(std::move(family));
+  for (const auto& font : gfx::FontRegistry::registeredFonts())
+    for (const auto& family : font.familyNames) families.erase(family);
+  std::lock_guard<std::mutex> lock(mutex_);
+  systemFamilies_ = std::move(families);
+}
+
+std::vector<std::string> JWFontManager::familiesOfFile(const std::string& file) {
+  bool known = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    known = systemFamilies_.has_value();
+  }
+  if (!known && base::isMainThread()) learnSystemFamilies();
+  auto families = gfx::FontRegistry::familyNamesInFile(file);
+  std::sort(families.begin(), families.end());
+  return families;
+}
+
+std::optional<std::string> JWFontManager::newFamilyLocked(const std::vector<std::string>& families) const {
+  if (!systemFamilies_) {
+    // Only the main thread can ask the font system: a font judged before it did is refused.
+    base::logError("Font families of the system are not known yet; no font recorded");
+    return std::nullopt;
+  }
+  for (const auto& family : families)
+    if (!family.empty() && !systemFamilies_->count(family) && !fontDic_.count(family)) return family;
+  return std::nullopt;
+}
+
+std::optional<std::string> JWFontManager::newFamilyInFile(const std::string& file) {
+  auto families = familiesOfFile(file);
+  if (families.empty()) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return newFamilyLocked(families);
+}
+
 bool JWFontManager::addFontWithFile(const std::string& absolutePath) {
   auto at = absolutePath.find(kFontFolderMarker);
   if (absolutePath.empty() || at == std::string::npos) return false;
   const std::string relative = absolutePath.substr(at);
-
-  auto before = gfx::FontRegistry::familyNames();
-  auto registered = gfx::FontRegistry::registerFile(absolutePath);
-  if (!registered) return false;
-  auto family = getFontFamilyName(before);
-  gfx::FontRegistry::unregister(registered->id);
-  if (!family) {
-    base::logInfo("Font file " + relative + " adds no new family; not recorded");
+  auto families = familiesOfFile(absolutePath);
+  if (families.empty()) {
+    base::logInfo("Font file " + relative + " holds no font face; not recorded");
     return false;
   }
 
@@ -194,11 +229,20 @@ bool JWFontManager::addFontWithFile(const std::string& absolutePath) {
   auto resource = std::make_shared<VQResource>();
   resource->setResName(p.stem().string());
   resource->setExt(ext);
-  resource->setExtInfo(*family);
   resource->setResourcePath(relative);
   resource->setBLocal(true);
   resource->setSize(base::fileSize(absolutePath));
-  return addFontWithTTFResource(resource);
+
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto family = newFamilyLocked(families);
+  if (!family) {
+    base::logInfo("Font file " + relative + " adds no new family; not recorded");
+    return false;
+  }
+  resource->setExtInfo(*family);
+  fontDic_[*family] = *resource->proxyForJson();
+  saveLocked();
+  return true;
 }
 
 void JWFontManager::addFontWithOldFileArray(const std::vector<std::string>& fileNames) {

@@ -266,7 +266,11 @@ void JWBookManager::addScannedBooks(const std::vector<BookPtr>& books) {
   std::unordered_set<std::string> names = bookNamesLocked();
   bool added = false;
   for (const auto& book : books) {
-    if (!book || !names.insert(book->bookName()).second) continue;
+    if (!book || names.count(book->bookName())) continue;
+    // A file deleted since the scan found it (its deletion may have reached the library
+    // already) would leave an entry without its book.
+    if (!base::isRegularFile(book->bookFullPath())) continue;
+    names.insert(book->bookName());
     booksArray_.push_back(*book->proxyForJson());
     added = true;
   }

@@ -80,8 +80,9 @@ class JWBookManager {
   // Rescans the home folder's "Documents", then the data folder's "Downloads"; does not write.
   void updateBookfile();
   // The same rescan with the folders read on a worker (any thread may ask): the books found
-  // join the library on the main thread, those whose name it already has skipped, the library
-  // file is written when any joined, and then `done` runs there.
+  // join the library on the main thread, those whose name it already has, or whose file is
+  // gone by then, skipped; the library file is written when any joined, and then `done` runs
+  // there.
   static void updateBookfileInBackground(std::function<void()> done);
   // Appends the TXT and EPUB books of one folder that the library lacks (by name); files below
   // 1001 bytes, or that cannot be read, are skipped. Does not write.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -330,6 +331,46 @@ TEST_F(WifiTransferServer, OnlyBooksTheLibraryWillShowAreTaken) {
   std::set<std::string> shelf;
   for (auto& b : JWBookManager::manager().allBooks()) shelf.insert(b->bookName());
   EXPECT_EQ(shelf, (std::set<std::string>{"同名", "在线的书", "双", "新书"}));
+}
+
+// Another upload's rescan may land at any moment of an upload: wherever it does, the library
+// takes in only books that stay, and a good book is answered 200.
+TEST_F(WifiTransferServer, ARescanAtAnyStepOfAnUploadFindsOnlyBooksThatStay) {
+  transfer->stop();
+  std::mutex seenGuard;
+  std::vector<std::string> ghosts;
+  std::set<std::string> steps;
+  transfer->onUploadStep([&](const std::string& step, const std::string& name) {
+    auto& library = JWBookManager::manager();
+    library.updateBookfile();
+    std::lock_guard<std::mutex> lock(seenGuard);
+    steps.insert(step);
+    for (const auto& book : library.allBooks())
+      if (!book->isOnlineBook() && !fs::exists(home() / book->bookPath()))
+        ghosts.push_back(book->bookName() + " after " + step + " " + name);
+  });
+  ASSERT_TRUE(transfer->start("127.0.0.1"));
+  code = transfer->accessCode();
+  const std::string book(3000, 'b');
+  struct Row {
+    const char* what;
+    Files files;
+    int status;
+  } rows[] = {
+      {"a book", {{"一.txt", book}}, 200},
+      {"two books", {{"二.txt", book}, {"三.epub", book}}, 200},
+      {"a book and its second file", {{"四.txt", book}, {"四.epub", book}}, 409},
+      {"a book the shelf has", {{"一.epub", book}}, 409},
+      {"a book too small", {{"五.txt", std::string(900, 's')}}, 409},
+  };
+  for (const auto& row : rows) EXPECT_EQ(upload(row.files, withCode("/files")).status, row.status) << row.what;
+  runFor(0.1);
+  EXPECT_EQ(ghosts, std::vector<std::string>{});
+  EXPECT_EQ(steps, (std::set<std::string>{"written", "judged", "linked", "completed"}));
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"一.txt", "三.epub", "二.txt", "四.txt"}));
+  std::set<std::string> shelf;
+  for (auto& b : JWBookManager::manager().allBooks()) shelf.insert(b->bookName());
+  EXPECT_EQ(shelf, (std::set<std::string>{"一", "二", "三", "四"}));
 }
 
 TEST_F(WifiTransferServer, NamesThatAreNotUtf8AreRefusedAndNeverBreakTheListing) {

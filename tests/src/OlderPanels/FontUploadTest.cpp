@@ -16,6 +16,7 @@
 #include "base/Dispatch.h"
 #include "base/Notifications.h"
 #include "base/Settings.h"
+#include "gfx/FontRegistry.h"
 #include "src/Drawer/TransferClient.h"
 #include "Utilites/NotificationNames.h"
 
@@ -99,7 +100,10 @@ TEST_F(FontUpload, AFontUploadedWithTheCodeIsRecordedListedAndAnnouncedOnTheMain
 }
 
 TEST_F(FontUpload, RefusedRequestsReadWriteAndDeleteNothing) {
-  std::ofstream(folder / "kept.ttf") << std::string(5000, 'k');
+  std::ofstream(folder / "kept.ttf") << smiley();
+  ASSERT_TRUE(JWFontManager::sharedManager().addFontWithFile((folder / "kept.ttf").string()));
+  const std::string systemFont = bytesOf(gfx::FontRegistry::systemFontFile());
+  ASSERT_FALSE(systemFont.empty());
   struct Row {
     const char* what;
     std::string method, target;
@@ -112,6 +116,8 @@ TEST_F(FontUpload, RefusedRequestsReadWriteAndDeleteNothing) {
       {"a name leaving the folder", "POST", withCode("/files"), {{"../x.ttf", smiley()}}, 409},
       {"a name taken", "POST", withCode("/files"), {{"kept.ttf", smiley()}}, 409},
       {"a .ttf that is no font", "POST", withCode("/files"), {{"junk.ttf", std::string(5000, 'j')}}, 409},
+      {"a font of a family the system has", "POST", withCode("/files"), {{"system.ttc", systemFont}}, 409},
+      {"a font of a family the register has", "POST", withCode("/files"), {{"again.ttf", smiley()}}, 409},
       {"listing without the code", "GET", "/files?", {}, 403},
       {"reading without the code", "GET", "/files/kept.ttf", {}, 403},
       {"reading outside the folder", "GET", withCode("/files/..%2Fttf"), {}, 404},
@@ -120,14 +126,15 @@ TEST_F(FontUpload, RefusedRequestsReadWriteAndDeleteNothing) {
       {"deleting an empty name", "POST", withCode("/files/"), {}, 404},
       {"deleting outside the folder", "POST", withCode("/files/..%2F..%2Fttf"), {}, 404},
   };
-  expectErrorLog("no font face");  // the font system's word on the .ttf that is no font
   for (const auto& row : rows) {
     Answer a = row.files.empty() ? request(row.method, row.target) : upload(row.files, row.target);
     EXPECT_EQ(a.status, row.status) << row.what;
     EXPECT_EQ(folderNames(), std::vector<std::string>{"kept.ttf"}) << row.what;
-    EXPECT_EQ(bytesOf(folder / "kept.ttf"), std::string(5000, 'k')) << row.what;
+    EXPECT_EQ(bytesOf(folder / "kept.ttf"), smiley()) << row.what;
   }
+  runUntilIdle();
   EXPECT_EQ(posts, 0);
+  EXPECT_EQ(JWFontManager::sharedManager().getFontArray(), std::vector<std::string>{"Smiley Sans"});
   EXPECT_FALSE(fs::exists(folder.parent_path() / "x.ttf"));
 }
 

@@ -41,6 +41,9 @@ class FontRegistry {
   static std::vector<std::string> familyNames();
   // The faces (full names) in a font file without registering it; empty when unreadable.
   static std::vector<std::string> fullNamesInFile(const std::filesystem::path& path);
+  // The family names (English where the file has them) of the faces in a font file, without
+  // registering it, without repeats; empty when unreadable. Like fullNamesInFile, any thread.
+  static std::vector<std::string> familyNamesInFile(const std::filesystem::path& path);
 
   // Replaces the font set by one holding only the system font file plus `extraFiles` (no
   // system fonts, no aliases: every family name that is not found resolves to the system

@@ -71,6 +71,7 @@ TEST_F(Library, RescanInTheBackgroundReadsTheFoldersOffTheCallerAndAddsOnMain) {
   writeSized(documents() + "/uploaded.txt", 2000);
   writeSized(documents() + "/uploaded.epub", 2000);  // the same book
   writeSized(documents() + "/second.txt", 2000);
+  writeSized(documents() + "/deleted.txt", 2000);
   bool done = false, doneOnMain = false;
   JWBookManager::updateBookfileInBackground([&] {
     done = true;
@@ -78,8 +79,11 @@ TEST_F(Library, RescanInTheBackgroundReadsTheFoldersOffTheCallerAndAddsOnMain) {
   });
   // Nothing of the scan happened on the caller's thread ...
   EXPECT_EQ(lib().bookCount(), 0);
-  // ... and a book the library takes meanwhile is not added twice.
+  // ... and a book the library takes meanwhile is not added twice ...
   EXPECT_TRUE(lib().addBookItemAtPath(documents() + "/second.txt"));
+  // ... nor one whose file is deleted after the scan found it.
+  while (base::dispatchedInFlight() > 0) ::usleep(1000);
+  fs::remove(documents() + "/deleted.txt");
   ASSERT_TRUE(runUntil([&] { return done; }));
   EXPECT_TRUE(doneOnMain);
   EXPECT_EQ(libraryNames(), (std::vector<std::string>{"second", "uploaded"}));
