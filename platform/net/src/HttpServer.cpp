@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <deque>
 #include <chrono>
 #include <condition_variable>
@@ -91,9 +93,13 @@ struct Route {
   ReceiverFactory receiver;
 };
 
-// Bodies of refused streamed requests up to this size are read and dropped, so that the
-// client, still sending, gets the answer instead of a reset connection.
-constexpr uint64_t kDrainLimit = 16u << 20;
+// A body left unread by the answer (a refusal) closes its connection: before that, at most this
+// much more of it is read and dropped, for at most this long, so that a client still sending
+// small bodies gets the answer instead of a reset connection.
+constexpr size_t kDrainLimit = 8 * 1024;
+constexpr double kDrainSeconds = 1;
+// A chunked body's size line (with its extensions) and the line ending each chunk's data.
+constexpr size_t kMaxChunkLine = 256;
 
 }  // namespace
 
@@ -231,8 +237,12 @@ double steadySeconds() {
 
 // One connection's bytes read under the server's limits (ServerLimits): the request line and
 // headers within a deadline and under a size and a count (431 otherwise, answered here, before
-// any route sees the request), a body at a minimum average rate after a grace period. A stream
-// that broke a limit, or was cut, is dead: it reads and writes nothing more.
+// any route sees the request), a body at a minimum average rate after a grace period. The head
+// ends where the parser ends it, at the first line that is exactly CR LF: a line ended by a
+// bare LF is skipped by the parser and counted here as a header line like any other. A body is
+// read as its headers frame it: Content-Length bytes, chunks (whose size lines are bounded:
+// 400 otherwise), or nothing at all. A stream that broke a limit, or was cut, is dead: it
+// reads and writes nothing more.
 class LimitedStream : public httplib::Stream {
  public:
   LimitedStream(const ServerLimits& limits, double readTimeout) : limits_(limits), readTimeout_(readTimeout) {}
@@ -240,6 +250,10 @@ class LimitedStream : public httplib::Stream {
   ssize_t read(char* ptr, size_t size) override {
     if (dead_) return -1;
     if (responded_) beginRequest();
+    if (!inHead_) {
+      size = bodyWindow(size);
+      if (size == 0) return 0;  // the body is all read (or there is none)
+    }
     const ssize_t n = rawRead(ptr, size, deadline());
     if (n < 0) {
       dead_ = true;
@@ -250,8 +264,49 @@ class LimitedStream : public httplib::Stream {
   }
   ssize_t write(const char* ptr, size_t size) override {
     if (dead_) return -1;
+    // "100 Continue" asks for the body of the request: its answer is still to come.
+    if (continuePending_) {
+      continuePending_ = false;
+      return rawWrite(ptr, size);
+    }
     responded_ = true;
     return rawWrite(ptr, size);
+  }
+
+  // Once the headers are parsed, before any of the body is read: how it is framed.
+  void beginBody(const httplib::Request& request) {
+    continuePending_ = request.get_header_value("Expect") == "100-continue";
+    if (iequals(request.get_header_value("Transfer-Encoding"), "chunked")) {
+      framing_ = Framing::Chunked;
+      chunkStep_ = ChunkStep::SizeLine;
+      line_.clear();
+    } else if (request.has_header("Content-Length")) {
+      framing_ = Framing::Sized;
+      bodyLeft_ = std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10);
+    } else {
+      framing_ = Framing::None;  // a request without a length has no body
+    }
+  }
+  // Whether the answer left some of the request's body unread.
+  bool bodyPending() const {
+    if (framing_ == Framing::Sized) return bodyLeft_ > 0;
+    if (framing_ == Framing::Chunked) return chunkStep_ != ChunkStep::Done;
+    return false;
+  }
+  // Reads and drops what is left of the body: at most `limit` bytes, for at most `seconds`.
+  void dropBody(size_t limit, double seconds) {
+    const double until = now() + seconds;
+    char buffer[4096];
+    size_t dropped = 0;
+    while (!dead_ && dropped < limit && bodyPending()) {
+      const size_t want = bodyWindow(std::min(sizeof buffer, limit - dropped));
+      if (want == 0) break;
+      const ssize_t n = rawRead(buffer, want, std::min(until, deadline()));
+      if (n <= 0) break;
+      dropped += size_t(n);
+      bodyBytes_ += uint64_t(n);
+      frame(buffer, size_t(n));
+    }
   }
 
   bool dead() const { return dead_; }
@@ -266,14 +321,26 @@ class LimitedStream : public httplib::Stream {
   // connection failed).
   virtual ssize_t rawRead(char* ptr, size_t size, double deadline) = 0;
   virtual ssize_t rawWrite(const char* ptr, size_t size) = 0;
-  void start() { beginRequest(); }
+  // The first request's head is due `headerSeconds` after `since` (the connection's accept).
+  void start(double since) {
+    beginRequest();
+    headStart_ = since;
+  }
 
  private:
+  enum class Framing { Unknown, None, Sized, Chunked };
+  // Where a chunked body is, as the parser reads it: a size line, its data, the line ending
+  // the data (CR LF, or the body ends there), the line after the last chunk; or a size line
+  // that was none, where the parser gave up on the body.
+  enum class ChunkStep { SizeLine, Data, DataEnd, LastLine, Done, Broken };
+
   void beginRequest() {
-    responded_ = false;
+    responded_ = continuePending_ = false;
     inHead_ = true;
     headStart_ = now();
     headBytes_ = lines_ = lineLength_ = 0;
+    lastByte_ = 0;
+    framing_ = Framing::Unknown;
   }
   double deadline() const {
     double limit = now() + readTimeout_;
@@ -283,57 +350,135 @@ class LimitedStream : public httplib::Stream {
           std::min(limit, bodyStart_ + limits_.bodyGraceSeconds + double(bodyBytes_) / limits_.minBodyBytesPerSecond);
     return limit;
   }
-  // Counts what was read; false (431 answered) when the head grew past its limits.
+  // How much of a read of `size` the body's framing lets through now: the parser reads the
+  // lines of a chunked body a byte at a time, and never past the end of the body.
+  size_t bodyWindow(size_t size) const {
+    switch (framing_) {
+      case Framing::None:
+        return 0;
+      case Framing::Sized:
+        return size_t(std::min<uint64_t>(size, bodyLeft_));
+      case Framing::Chunked:
+        if (chunkStep_ == ChunkStep::Done || chunkStep_ == ChunkStep::Broken) return 0;
+        if (chunkStep_ == ChunkStep::Data) return size_t(std::min<uint64_t>(size, chunkLeft_));
+        return std::min<size_t>(size, 1);
+      case Framing::Unknown:
+        break;
+    }
+    return size;
+  }
+  // Counts what was read; false (the refusal answered) when the head grew past its limits or a
+  // chunk's line past its bound.
   bool account(const char* bytes, size_t n) {
     if (!inHead_) {
       bodyBytes_ += n;
-      return true;
+      return frame(bytes, n);
     }
     for (size_t i = 0; i < n; ++i) {
       ++headBytes_;
       const char c = bytes[i];
       if (c == '\n') {
-        if (lineLength_ == 0 && lines_ > 0) {  // the empty line: the head is in
+        if (lines_ > 0 && lineLength_ == 1 && lastByte_ == '\r') {  // the empty line: the head is in
           inHead_ = false;
           bodyStart_ = now();
           bodyBytes_ = n - i - 1;
-          return true;
+          return frame(bytes + i + 1, n - i - 1);
         }
         ++lines_;
         lineLength_ = 0;
-      } else if (c != '\r') {
+      } else {
         ++lineLength_;
       }
+      lastByte_ = c;
       // The request line and the headers.
       if (headBytes_ > limits_.maxHeaderBytes || lines_ > limits_.maxHeaderCount + 1) {
-        static const std::string answer =
+        return refuse(
             "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Type: text/plain; charset=utf-8\r\n"
-            "Content-Length: 25\r\nConnection: close\r\n\r\nrequest headers too large";
-        if (!responded_) rawWrite(answer.data(), answer.size());
-        dead_ = true;
-        return false;
+            "Content-Length: 25\r\nConnection: close\r\n\r\nrequest headers too large");
       }
     }
     return true;
+  }
+  // Follows a body's framing over bytes just read.
+  bool frame(const char* bytes, size_t n) {
+    if (framing_ == Framing::Sized) {
+      bodyLeft_ -= std::min<uint64_t>(n, bodyLeft_);
+    } else if (framing_ == Framing::Chunked) {
+      for (size_t i = 0; i < n && chunkStep_ != ChunkStep::Done && chunkStep_ != ChunkStep::Broken; ++i) {
+        if (chunkStep_ == ChunkStep::Data) {
+          const size_t take = size_t(std::min<uint64_t>(chunkLeft_, n - i));
+          chunkLeft_ -= take;
+          i += take - 1;
+          if (chunkLeft_ == 0) chunkStep_ = ChunkStep::DataEnd;
+          continue;
+        }
+        line_.push_back(bytes[i]);
+        if (bytes[i] == '\n') {
+          endChunkLine();
+        } else if (line_.size() > kMaxChunkLine) {
+          return refuse(
+              "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\n"
+              "Content-Length: 20\r\nConnection: close\r\n\r\nchunk line too long\n");
+        }
+      }
+    }
+    return true;
+  }
+  // A chunked body's line is in: the next step, as the parser takes it.
+  void endChunkLine() {
+    switch (chunkStep_) {
+      case ChunkStep::SizeLine: {
+        char* end = nullptr;
+        const unsigned long size = std::strtoul(line_.c_str(), &end, 16);
+        if (end == line_.c_str() || size == ULONG_MAX) {
+          chunkStep_ = ChunkStep::Broken;  // not a size: the parser stops reading
+        } else if (size == 0) {
+          chunkStep_ = ChunkStep::LastLine;
+        } else {
+          chunkLeft_ = size;
+          chunkStep_ = ChunkStep::Data;
+        }
+        break;
+      }
+      case ChunkStep::DataEnd:
+        chunkStep_ = line_ == "\r\n" ? ChunkStep::SizeLine : ChunkStep::Done;
+        break;
+      default:
+        chunkStep_ = ChunkStep::Done;
+        break;
+    }
+    line_.clear();
+  }
+  bool refuse(const char* answer) {
+    if (!responded_) rawWrite(answer, std::strlen(answer));
+    dead_ = true;
+    return false;
   }
 
   const ServerLimits limits_;
   const double readTimeout_;
   bool dead_ = false;
   bool responded_ = false;
+  bool continuePending_ = false;
   std::atomic<bool> inHead_{true};
   std::atomic<double> headStart_{0};
   size_t headBytes_ = 0, lines_ = 0, lineLength_ = 0;
+  char lastByte_ = 0;
   double bodyStart_ = 0;
   uint64_t bodyBytes_ = 0;
+  Framing framing_ = Framing::Unknown;
+  uint64_t bodyLeft_ = 0;
+  ChunkStep chunkStep_ = ChunkStep::Done;
+  uint64_t chunkLeft_ = 0;
+  std::string line_;
 };
 
 // A connection's socket.
 class SocketConnection : public LimitedStream {
  public:
-  SocketConnection(int sock, const ServerLimits& limits, const std::atomic<bool>& stopping)
+  SocketConnection(int sock, const ServerLimits& limits, const std::atomic<bool>& stopping, double acceptedAt)
       : LimitedStream(limits, kReadTimeout), sock_(sock), stopping_(stopping) {
-    start();
+    start(acceptedAt);
   }
   int fd() const { return sock_; }
 
@@ -422,7 +567,7 @@ class BytesStream : public LimitedStream {
  public:
   BytesStream(std::string_view input, const ServerLimits& limits, std::vector<std::pair<size_t, double>> pauses)
       : LimitedStream(limits, 5), input_(input), pauses_(std::move(pauses)) {
-    start();
+    start(0);
   }
   bool is_readable() const override { return position_ < input_.size(); }
   bool is_writable() const override { return !dead(); }
@@ -435,6 +580,9 @@ class BytesStream : public LimitedStream {
     port = 0;
   }
   socket_t socket() const override { return INVALID_SOCKET; }
+  // How many of the input's bytes were read, and the clock now.
+  size_t consumed() const { return position_; }
+  double clock() const { return clock_; }
 
   std::string output;
 
@@ -577,7 +725,7 @@ struct HttpServer::Impl {
 bool HttpServer::Impl::serveSocket(int sock) {
   bool ok = false;
   if (!stopping) {
-    SocketConnection connection(sock, limits, stopping);
+    SocketConnection connection(sock, limits, stopping, steadySeconds());
     {
       std::lock_guard<std::mutex> lock(connectionsMutex);
       connections.push_back(&connection);
@@ -586,7 +734,15 @@ bool HttpServer::Impl::serveSocket(int sock) {
     for (;;) {
       const bool last = left <= 1 || stopping;
       bool closed = false;
-      ok = server.process_request(connection, last, closed, nullptr);
+      ok = server.process_request(connection, last, closed,
+                                  [&](httplib::Request& request) { connection.beginBody(request); });
+      // An answer that left the body unread ends the connection: the peer's side of it is told
+      // so first, and a little of what it still sends is taken.
+      if (connection.bodyPending()) {
+        ::shutdown(sock, SHUT_WR);
+        connection.dropBody(kDrainLimit, kDrainSeconds);
+        break;
+      }
       if (!ok || closed || last || connection.dead()) break;
       --left;
       if (!connection.waitForMore(server.keepAliveSeconds())) break;
@@ -722,17 +878,8 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
     }
     auto& mreq = const_cast<httplib::Request&>(req);
     if (!receiver) {
-      const bool sized = req.has_header("Content-Length");
-      uint64_t announced = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
-      if (reader && sized && announced <= kDrainLimit) {
-        if (req.is_multipart_form_data()) {
-          (*reader)([](const httplib::MultipartFormData&) { return true; }, [](const char*, size_t) { return true; });
-        } else {
-          (*reader)([](const char*, size_t) { return true; });
-        }
-      } else {
-        out.setHeader("Connection", "close");
-      }
+      // Refused: the body is not read (the connection ends after the answer, see dropBody).
+      out.setHeader("Connection", "close");
     } else {
       bool complete = true;
       bool inPart = false;
@@ -820,7 +967,7 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
       if (failed) base::logError("http server: could not store an uploaded part in " + route->uploadFolder->string());
     } else {
       bool tooLarge = false;
-      (*reader)([&](const char* data, size_t length) {
+      const bool complete = (*reader)([&](const char* data, size_t length) {
         if (r.body.size() + length > limits.maxPlainBody) {
           tooLarge = true;
           return false;
@@ -828,10 +975,11 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
         r.body.append(data, length);
         return true;
       });
-      if (tooLarge) {
-        res.status = 413;
+      if (tooLarge || !complete) {
+        // No route sees a part of a body.
+        res.status = tooLarge ? 413 : 400;
         res.set_header("Connection", "close");
-        res.set_content("request body too large", "text/plain; charset=utf-8");
+        res.set_content(tooLarge ? "request body too large" : "incomplete request body", "text/plain; charset=utf-8");
         return;
       }
     }
@@ -1019,15 +1167,22 @@ void HttpServer::stop() {
 
 std::string HttpServer::serveBytes(std::string_view input) { return serveBytes(input, {}); }
 
-std::string HttpServer::serveBytes(std::string_view input, const std::vector<std::pair<size_t, double>>& pauses) {
+std::string HttpServer::serveBytes(std::string_view input, const std::vector<std::pair<size_t, double>>& pauses,
+                                   BytesServed* served) {
   auto& I = *impl_;
   I.installHandlers();
   BytesStream stream(input, I.limits, pauses);
   bool closed = false;
-  // As on a kept-alive connection: request after request until the bytes run out.
+  // As on a kept-alive connection: request after request until the bytes run out (or an
+  // answer leaves a body unread, which ends a connection).
   for (int requests = 0; requests < 100 && stream.is_readable() && !closed && !stream.dead(); ++requests) {
-    I.server.process_request(stream, false, closed, nullptr);
+    I.server.process_request(stream, false, closed, [&](httplib::Request& request) { stream.beginBody(request); });
+    if (stream.bodyPending()) {
+      stream.dropBody(kDrainLimit, kDrainSeconds);
+      break;
+    }
   }
+  if (served) *served = BytesServed{stream.consumed(), stream.clock()};
   return std::move(stream.output);
 }
 

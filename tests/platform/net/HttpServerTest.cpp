@@ -367,6 +367,137 @@ TEST(HttpServerBytes, DeadlinesAndLimitsHoldForBytesWithPauses) {
   EXPECT_EQ(handled, 2);
 }
 
+// The statuses of the answers in what a connection got back, in order (no body here names one).
+std::vector<int> statusesOf(const std::string& output) {
+  std::vector<int> statuses;
+  for (size_t at = output.find("HTTP/1.1 "); at != std::string::npos; at = output.find("HTTP/1.1 ", at + 1))
+    statuses.push_back(std::stoi(output.substr(at + 9, 3)));
+  return statuses;
+}
+
+TEST(HttpServerBytes, SideDoorsAroundTheLimitsEndWithinBoundedBytesAndTime) {
+  HttpServer bare;  // the default limits: 100 header lines, 32 KiB of head
+  int handled = 0;
+  uint64_t taken = 0;
+  bare.route("*", "/plain", [&](const ServerRequest& r, ServerResponse& out) {
+    ++handled;
+    out.body = "body " + std::to_string(r.body.size());
+  });
+  bare.postStream("/refused", [](const ServerRequest&, ServerResponse& refusal) -> std::unique_ptr<BodyReceiver> {
+    refusal.status = 403;
+    refusal.body = "access code needed";
+    return nullptr;
+  });
+  bare.postStream("/stream", [&](const ServerRequest&, ServerResponse&) -> std::unique_ptr<BodyReceiver> {
+    struct Taking : BodyReceiver {
+      uint64_t& taken;
+      explicit Taking(uint64_t& t) : taken(t) {}
+      bool data(const char*, size_t length) override {
+        taken += length;
+        return true;
+      }
+      void finish(bool complete, const ServerRequest&, ServerResponse& out) override {
+        out.body = complete ? "taken" : "cut";
+      }
+    };
+    return std::make_unique<Taking>(taken);
+  });
+
+  std::string headers200;
+  for (int i = 0; i < 200; ++i) headers200 += "X-H" + std::to_string(i) + ": v\r\n";
+  const std::string chunkedPlain = "POST /plain HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string chunkedStream = "POST /stream HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string refusedHead = "POST /refused HTTP/1.1\r\nHost: x\r\nContent-Length: 16777216\r\n\r\n";
+  std::vector<std::pair<size_t, double>> slowly;  // 4 KiB a second
+  for (size_t at = 0; at < (16u << 20); at += 4096) slowly.emplace_back(refusedHead.size() + at, 1.0);
+  const std::string noLength = "POST /plain HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string get = "GET /plain HTTP/1.1\r\nHost: x\r\n\r\n";
+  std::string lines40k;
+  while (lines40k.size() < 40000) lines40k += "0123456789abcdef\r\n";
+
+  struct Row {
+    const char* what;
+    std::string input;
+    std::vector<std::pair<size_t, double>> pauses;
+    std::vector<int> statuses;
+    const char* answer;  // in the output
+    int reachesRoute;
+    size_t maxRead;
+    double maxSeconds;
+  } rows[] = {
+      {"a bare LF, then 200 headers",
+       "GET /plain HTTP/1.1\r\nHost: x\r\n\n" + headers200 + "\r\n",
+       {},
+       {431},
+       "too large",
+       0,
+       32 * 1024 + 1,
+       0},
+      {"a 1 MB size line",
+       chunkedPlain + std::string(1 << 20, '0'),
+       {},
+       {400},
+       "chunk line",
+       0,
+       chunkedPlain.size() + 1024,
+       0},
+      {"a 1 MB size line to a streaming route",
+       chunkedStream + std::string(1 << 20, '0'),
+       {},
+       {400},
+       "chunk line",
+       0,
+       chunkedStream.size() + 1024,
+       0},
+      {"chunks with extensions",
+       chunkedPlain + "5;name=value\r\nhello\r\n3\r\nabc\r\n0\r\n\r\n" + get,
+       {},
+       {200, 200},
+       "body 8",
+       2,
+       SIZE_MAX,
+       0},
+      {"a refused 16 MB body sent 4 KiB a second",
+       refusedHead + std::string(16u << 20, 'b'),
+       slowly,
+       {403},
+       "access code needed",
+       0,
+       refusedHead.size() + 16 * 1024,
+       5},
+      {"a POST without a length, its peer waiting",
+       noLength,
+       {{noLength.size(), 30.0}},
+       {200},
+       "body 0",
+       1,
+       noLength.size(),
+       0},
+      {"a POST without a length, then a GET", noLength + get, {}, {200, 200}, "body 0", 2, SIZE_MAX, 0},
+      {"a body after 100 Continue",
+       "POST /plain HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(lines40k.size()) +
+           "\r\n\r\n" + lines40k,
+       {},
+       {100, 200},
+       "body 40014",
+       1,
+       SIZE_MAX,
+       0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int before = handled;
+    HttpServer::BytesServed served;
+    const std::string output = bare.serveBytes(row.input, row.pauses, &served);
+    EXPECT_EQ(statusesOf(output), row.statuses) << output.substr(0, 300);
+    EXPECT_NE(output.find(row.answer), std::string::npos) << output.substr(0, 300);
+    EXPECT_EQ(handled - before, row.reachesRoute);
+    EXPECT_LE(served.bytesRead, row.maxRead);
+    EXPECT_LE(served.seconds, row.maxSeconds);
+  }
+  EXPECT_EQ(taken, 0u);
+}
+
 TEST_F(HttpServer_, StandinBindsLoopbackOnly) {
   standin::StandinServer other;
   expectErrorLog("loopback only");
