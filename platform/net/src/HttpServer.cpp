@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -611,72 +612,60 @@ class BytesStream : public LimitedStream {
   double clock_ = 0;
 };
 
-// The handler threads. A connection that would take the last free one first cuts the
-// connection that has waited longest for its headers, so a peer that trickles cannot hold
-// every thread.
-class ConnectionPool : public httplib::TaskQueue {
+// The library's accept loop hands each new socket over at once (to HttpServer::Impl::admit):
+// nothing queues here, so no connection waits in line for a handler thread before its bytes.
+class AdmitAtOnce : public httplib::TaskQueue {
  public:
-  ConnectionPool(int threads, std::function<void()> makeRoom) : threads_(threads), makeRoom_(std::move(makeRoom)) {
-    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
-  }
-  void enqueue(std::function<void()> fn) override {
-    bool crowded;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      jobs_.push_back(std::move(fn));
-      crowded = busy_ + int(jobs_.size()) >= threads_;
-    }
-    if (crowded) makeRoom_();
-    cv_.notify_one();
-  }
-  void shutdown() override {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      shut_ = true;
-    }
-    cv_.notify_all();
-    for (auto& t : workers_) t.join();
-  }
-
- private:
-  void work() {
-    for (;;) {
-      std::function<void()> fn;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait(lock, [&] { return !jobs_.empty() || shut_; });
-        if (jobs_.empty()) return;
-        fn = std::move(jobs_.front());
-        jobs_.pop_front();
-        ++busy_;
-      }
-      fn();
-      std::lock_guard<std::mutex> lock(mutex_);
-      --busy_;
-    }
-  }
-
-  const int threads_;
-  std::function<void()> makeRoom_;
-  std::vector<std::thread> workers_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> jobs_;
-  int busy_ = 0;
-  bool shut_ = false;
+  void enqueue(std::function<void()> fn) override { fn(); }
+  void shutdown() override {}
 };
+
+// One accepted connection until it is closed. It waits (watched for its first bytes, no thread
+// of its own) until bytes come, then is ready (queued for a handler thread), then served.
+struct Connection {
+  enum class State { Waiting, Ready, Serving };
+  int fd = -1;
+  std::string address;  // the peer's
+  double acceptedAt = 0;
+  State state = State::Waiting;
+  bool cut = false;
+  SocketConnection* stream = nullptr;  // while served
+};
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+std::string peerAddress(int sock) {
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  if (::getpeername(sock, reinterpret_cast<sockaddr*>(&a), &len) != 0) return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  if (a.ss_family == AF_INET) {
+    ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&a)->sin_addr, text, sizeof text);
+  } else if (a.ss_family == AF_INET6) {
+    ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&a)->sin6_addr, text, sizeof text);
+  }
+  return text;
+}
+
+// Whether bytes (or the peer's end) wait to be read, without waiting.
+bool hasInput(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
 
 // The library's server with its request processing reachable for one connection of given
 // bytes, and its connections served under the limits.
 class FeedableServer : public httplib::Server {
  public:
   using httplib::Server::process_request;
-  std::function<bool(int)> serveSocket;
+  std::function<void(int)> admit;
   size_t keepAliveCount() const { return keep_alive_max_count_; }
   double keepAliveSeconds() const { return double(keep_alive_timeout_sec_); }
 
  private:
-  bool process_and_close_socket(socket_t sock) override { return serveSocket(sock); }
+  bool process_and_close_socket(socket_t sock) override {
+    admit(sock);
+    return true;
+  }
 };
 
 }  // namespace
@@ -699,15 +688,41 @@ struct HttpServer::Impl {
   std::string host;
   int port = -1;
   std::atomic<uint64_t> uploadCounter{0};
-  // The connections being served; a socket is cut (shut down) only while it is listed here,
-  // so a number the system hands out again is never touched.
+  // Every accepted connection not yet closed. A socket is cut (shut down) only while it is
+  // listed here, so a number the system hands out again is never touched; it is closed by the
+  // thread that watches or serves it, after it is taken off the list.
   std::mutex connectionsMutex;
-  std::vector<SocketConnection*> connections;
+  std::condition_variable readyCv;
+  std::vector<ConnectionPtr> connections;
+  std::deque<ConnectionPtr> ready;
+  int busy = 0;  // handler threads serving a connection
+  bool serving = false;
+  int wake = -1;  // wakes the watcher when a connection comes or goes
+  std::thread watcher;
+  std::vector<std::thread> workers;
 
-  bool serveSocket(int sock);
-  // Cuts the connection that has waited longest for its headers, if one waited long enough.
+  // On the accept loop: takes a new connection in, within the caps (see ServerLimits).
+  void admit(int sock);
+  // Watches the connections that have sent nothing yet: the ready ones go to the handler
+  // threads, those past their head deadline (or cut) are closed.
+  void watch();
+  // A handler thread: serves ready connections one after another.
+  void work();
+  void serve(Connection& connection);
+  void wakeWatcher();
+  // Lock held: the connections of `address` (all when null) not cut.
+  size_t countOpen(const std::string* address) const;
+  // Lock held: cuts the connection of `address` (any when null) idle longest (nothing sent
+  // that is not read, or its head still arriving). False when none is idle.
+  bool cutOldestIdle(const std::string* address);
+  // Lock held: takes a connection off the list (its closer closes it).
+  void forget(const ConnectionPtr& connection);
+  // Cuts the connection that has waited longest for its headers on a handler thread, if one
+  // waited long enough.
   void makeRoom();
   void cutConnections();
+  void startServing();
+  void stopServing();
   // Refuses, before the body is read, what no route may take (see ServerLimits).
   bool refuseEarly(const httplib::Request& req, httplib::Response& res);
 
@@ -722,53 +737,223 @@ struct HttpServer::Impl {
   void installHandlers();
 };
 
-bool HttpServer::Impl::serveSocket(int sock) {
-  bool ok = false;
-  if (!stopping) {
-    SocketConnection connection(sock, limits, stopping, steadySeconds());
+void HttpServer::Impl::admit(int sock) {
+  auto connection = std::make_shared<Connection>();
+  connection->fd = sock;
+  connection->address = peerAddress(sock);
+  connection->acceptedAt = steadySeconds();
+  bool taken = false;
+  {
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    taken = serving && !stopping;
+    if (taken && countOpen(&connection->address) >= limits.maxConnectionsPerAddress)
+      taken = cutOldestIdle(&connection->address);
+    if (taken && countOpen(nullptr) >= limits.maxConnections) taken = cutOldestIdle(nullptr);
+    if (taken) connections.push_back(connection);
+  }
+  if (!taken) {
+    ::close(sock);  // nothing idle to make room for it
+    return;
+  }
+  wakeWatcher();
+}
+
+size_t HttpServer::Impl::countOpen(const std::string* address) const {
+  size_t n = 0;
+  for (const auto& c : connections) n += !c->cut && (!address || c->address == *address);
+  return n;
+}
+
+bool HttpServer::Impl::cutOldestIdle(const std::string* address) {
+  std::vector<std::pair<double, Connection*>> idle;
+  for (const auto& c : connections) {
+    if (c->cut || (address && c->address != *address)) continue;
+    if (c->state == Connection::State::Waiting) {
+      idle.emplace_back(c->acceptedAt, c.get());
+    } else if (c->state == Connection::State::Serving && c->stream && c->stream->waitingForHead()) {
+      idle.emplace_back(c->stream->headSince(), c.get());
+    }
+  }
+  std::sort(idle.begin(), idle.end());
+  for (auto [since, c] : idle) {
+    // Bytes that came but were not looked at yet are not idleness.
+    if (c->state == Connection::State::Waiting && hasInput(c->fd)) continue;
+    c->cut = true;
+    ::shutdown(c->fd, SHUT_RDWR);
+    return true;
+  }
+  return false;
+}
+
+void HttpServer::Impl::forget(const ConnectionPtr& connection) {
+  connections.erase(std::remove(connections.begin(), connections.end(), connection), connections.end());
+}
+
+void HttpServer::Impl::wakeWatcher() {
+  if (wake < 0) return;
+  const uint64_t one = 1;
+  const ssize_t written = ::write(wake, &one, sizeof one);
+  (void)written;  // a counter that is full wakes the watcher all the same
+}
+
+void HttpServer::Impl::watch() {
+  std::vector<pollfd> fds;
+  std::vector<ConnectionPtr> watched, closing;
+  for (;;) {
+    double timeout = 10;
+    fds.clear();
+    watched.clear();
+    closing.clear();
     {
       std::lock_guard<std::mutex> lock(connectionsMutex);
-      connections.push_back(&connection);
-    }
-    size_t left = std::max<size_t>(1, server.keepAliveCount());
-    for (;;) {
-      const bool last = left <= 1 || stopping;
-      bool closed = false;
-      ok = server.process_request(connection, last, closed,
-                                  [&](httplib::Request& request) { connection.beginBody(request); });
-      // An answer that left the body unread ends the connection: the peer's side of it is told
-      // so first, and a little of what it still sends is taken.
-      if (connection.bodyPending()) {
-        ::shutdown(sock, SHUT_WR);
-        connection.dropBody(kDrainLimit, kDrainSeconds);
-        break;
+      if (!serving) break;
+      const double now = steadySeconds();
+      for (const auto& c : connections) {
+        if (c->state != Connection::State::Waiting) continue;
+        const double due = c->acceptedAt + limits.headerSeconds;
+        if (c->cut || now >= due) {
+          closing.push_back(c);
+          continue;
+        }
+        watched.push_back(c);
+        fds.push_back(pollfd{c->fd, POLLIN, 0});
+        timeout = std::min(timeout, due - now);
       }
-      if (!ok || closed || last || connection.dead()) break;
-      --left;
-      if (!connection.waitForMore(server.keepAliveSeconds())) break;
+      for (const auto& c : closing) forget(c);
     }
-    std::lock_guard<std::mutex> lock(connectionsMutex);
-    connections.erase(std::remove(connections.begin(), connections.end(), &connection), connections.end());
+    for (const auto& c : closing) ::close(c->fd);  // unanswered, as any head past its deadline
+    fds.push_back(pollfd{wake, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), int(timeout * 1000) + 1) < 0 && errno != EINTR) break;
+    if (fds.back().revents) {
+      uint64_t count;
+      const ssize_t got = ::read(wake, &count, sizeof count);
+      (void)got;
+    }
+    bool crowded = false;
+    size_t woke = 0;
+    {
+      std::lock_guard<std::mutex> lock(connectionsMutex);
+      for (size_t i = 0; i < watched.size(); ++i) {
+        if (!fds[i].revents || watched[i]->cut) continue;
+        watched[i]->state = Connection::State::Ready;
+        ready.push_back(watched[i]);
+        ++woke;
+      }
+      crowded = woke && busy + int(ready.size()) >= threads;
+    }
+    // A connection that would take the last free thread first makes room, so a peer that
+    // trickles its head cannot hold every thread.
+    if (crowded) makeRoom();
+    for (size_t i = 0; i < woke; ++i) readyCv.notify_one();
   }
-  ::shutdown(sock, SHUT_RDWR);
-  ::close(sock);
-  return ok;
+  std::lock_guard<std::mutex> lock(connectionsMutex);
+  for (const auto& c : std::vector<ConnectionPtr>(connections)) {
+    if (c->state != Connection::State::Waiting) continue;
+    forget(c);
+    ::close(c->fd);
+  }
+}
+
+void HttpServer::Impl::work() {
+  for (;;) {
+    ConnectionPtr connection;
+    {
+      std::unique_lock<std::mutex> lock(connectionsMutex);
+      readyCv.wait(lock, [&] { return !ready.empty() || !serving; });
+      if (ready.empty()) return;
+      connection = std::move(ready.front());
+      ready.pop_front();
+      connection->state = Connection::State::Serving;
+      ++busy;
+    }
+    bool cut = true;
+    {
+      std::lock_guard<std::mutex> lock(connectionsMutex);
+      cut = connection->cut;
+    }
+    if (!cut && !stopping) serve(*connection);
+    {
+      std::lock_guard<std::mutex> lock(connectionsMutex);
+      forget(connection);
+      --busy;
+    }
+    ::shutdown(connection->fd, SHUT_RDWR);
+    ::close(connection->fd);
+    wakeWatcher();
+  }
+}
+
+void HttpServer::Impl::serve(Connection& c) {
+  SocketConnection connection(c.fd, limits, stopping, c.acceptedAt);
+  {
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    c.stream = &connection;
+  }
+  size_t left = std::max<size_t>(1, server.keepAliveCount());
+  for (;;) {
+    const bool last = left <= 1 || stopping;
+    bool closed = false;
+    const bool ok = server.process_request(connection, last, closed,
+                                           [&](httplib::Request& request) { connection.beginBody(request); });
+    // An answer that left the body unread ends the connection: the peer's side of it is told
+    // so first, and a little of what it still sends is taken.
+    if (connection.bodyPending()) {
+      ::shutdown(c.fd, SHUT_WR);
+      connection.dropBody(kDrainLimit, kDrainSeconds);
+      break;
+    }
+    if (!ok || closed || last || connection.dead()) break;
+    --left;
+    if (!connection.waitForMore(server.keepAliveSeconds())) break;
+  }
+  std::lock_guard<std::mutex> lock(connectionsMutex);
+  c.stream = nullptr;
 }
 
 void HttpServer::Impl::makeRoom() {
   std::lock_guard<std::mutex> lock(connectionsMutex);
-  SocketConnection* oldest = nullptr;
+  Connection* oldest = nullptr;
   const double before = steadySeconds() - limits.evictAfterSeconds;
-  for (auto* c : connections) {
-    if (!c->waitingForHead() || c->headSince() > before) continue;
-    if (!oldest || c->headSince() < oldest->headSince()) oldest = c;
+  for (const auto& c : connections) {
+    if (c->cut || !c->stream || !c->stream->waitingForHead() || c->stream->headSince() > before) continue;
+    if (!oldest || c->stream->headSince() < oldest->stream->headSince()) oldest = c.get();
   }
-  if (oldest) ::shutdown(oldest->fd(), SHUT_RDWR);
+  if (oldest) {
+    oldest->cut = true;
+    ::shutdown(oldest->fd, SHUT_RDWR);
+  }
 }
 
 void HttpServer::Impl::cutConnections() {
   std::lock_guard<std::mutex> lock(connectionsMutex);
-  for (auto* c : connections) ::shutdown(c->fd(), SHUT_RDWR);
+  for (const auto& c : connections) {
+    c->cut = true;
+    ::shutdown(c->fd, SHUT_RDWR);
+  }
+}
+
+void HttpServer::Impl::startServing() {
+  wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  serving = true;
+  watcher = std::thread([this] { watch(); });
+  for (int i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
+}
+
+void HttpServer::Impl::stopServing() {
+  {
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    serving = false;
+  }
+  readyCv.notify_all();
+  wakeWatcher();
+  if (watcher.joinable()) watcher.join();
+  for (auto& t : workers) t.join();
+  workers.clear();
+  for (const auto& c : connections) ::close(c->fd);  // ready, never served
+  connections.clear();
+  ready.clear();
+  if (wake >= 0) ::close(wake);
+  wake = -1;
 }
 
 bool HttpServer::Impl::refuseEarly(const httplib::Request& req, httplib::Response& res) {
@@ -808,7 +993,7 @@ bool HttpServer::Impl::refuseEarly(const httplib::Request& req, httplib::Respons
 void HttpServer::Impl::installHandlers() {
   if (handlersInstalled) return;
   handlersInstalled = true;
-  server.serveSocket = [this](int sock) { return serveSocket(sock); };
+  server.admit = [this](int sock) { admit(sock); };
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     return refuseEarly(req, res) ? httplib::Server::HandlerResponse::Handled
                                  : httplib::Server::HandlerResponse::Unhandled;
@@ -1123,8 +1308,7 @@ int HttpServer::start(const std::string& host, int port) {
   auto& I = *impl_;
   if (I.running) return I.port;
   I.stopping = false;
-  int threads = I.threads;
-  I.server.new_task_queue = [this, threads] { return new ConnectionPool(threads, [this] { impl_->makeRoom(); }); };
+  I.server.new_task_queue = [] { return new AdmitAtOnce; };
   if (I.keepAlive) {
     I.server.set_keep_alive_timeout(1);
   } else {
@@ -1145,6 +1329,7 @@ int HttpServer::start(const std::string& host, int port) {
   I.host = host;
   I.port = bound;
   I.running = true;
+  I.startServing();
   I.thread = std::thread([this] { impl_->server.listen_after_bind(); });
   // stop() only ends a loop that has begun.
   for (int i = 0; i < 2000 && !I.server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -1162,6 +1347,7 @@ void HttpServer::stop() {
   I.cutConnections();
   I.server.stop();
   if (I.thread.joinable()) I.thread.join();
+  I.stopServing();
   I.running = false;
 }
 

@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -164,9 +165,19 @@ TEST_F(HttpServer_, StopsWithoutWaitingForASlowHandler) {
   ASSERT_TRUE(waitFor(r));
 }
 
-// A plain loopback socket, for peers no real client would be.
-int connectLoopback(int port) {
+// A plain loopback socket, for peers no real client would be; from another address of the
+// loopback when `from` is given.
+int connectLoopback(int port, const char* from = nullptr) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (from) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &source.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(uint16_t(port));
@@ -343,6 +354,76 @@ TEST_F(LimitedServer, StopCutsEveryPeerAtOnceAndEndsBodiesIncomplete) {
   EXPECT_EQ(completeBodies, 0);
   ::close(trickler);
   ::close(uploader);
+}
+
+TEST(HttpServerConnections, IdleSocketsNeverQueueAheadOfARequest) {
+  HttpServer server;
+  ServerLimits limits;
+  limits.headerSeconds = 30;
+  server.setLimits(limits);
+  server.setThreadCount(2);
+  server.get("/plain", [](const ServerRequest&, ServerResponse& out) { out.body = "plain"; });
+  ASSERT_GT(server.start("127.0.0.1", 0), 0);
+  // Ten times as many sockets as threads, none of them sending a byte.
+  std::vector<int> idle;
+  for (int i = 0; i < 20; ++i) idle.push_back(connectLoopback(server.port()));
+  const auto before = std::chrono::steady_clock::now();
+  int fd = connectLoopback(server.port());
+  sendText(fd, "GET /plain HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(statusOf(fd), 200);
+  // Far from the idle sockets' head deadline, which a request queued behind them would wait for.
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count(), 5.0);
+  for (int s : idle) ::close(s);
+}
+
+// Whether the server closed a socket of ours (within `seconds`).
+bool closedByServer(int fd, double seconds) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, int(seconds * 1000)) <= 0) return false;
+  char byte;
+  const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno == ECONNRESET);
+}
+
+TEST(HttpServerConnections, BeyondTheCapsTheOldestIdleConnectionMakesRoom) {
+  struct Row {
+    const char* what;
+    std::vector<const char*> from;  // the idle sockets' addresses, in the order they connect
+    std::vector<bool> closed;       // once a request from yet another address was answered
+  } rows[] = {
+      {"one address past its cap of 3",
+       {"127.0.0.1", "127.0.0.1", "127.0.0.1", "127.0.0.1", "127.0.0.1"},
+       {true, true, false, false, false}},
+      {"many addresses past the cap of 5 in all (the request takes a place too)",
+       {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8"},
+       {true, true, true, false, false, false, false}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    HttpServer server;
+    ServerLimits limits;
+    limits.maxConnectionsPerAddress = 3;
+    limits.maxConnections = 5;
+    limits.headerSeconds = 30;
+    server.setLimits(limits);
+    server.setThreadCount(2);
+    server.get("/plain", [](const ServerRequest&, ServerResponse& out) { out.body = "plain"; });
+    ASSERT_GT(server.start("127.0.0.1", 0), 0);
+    std::vector<int> idle;
+    for (const char* from : row.from) {
+      idle.push_back(connectLoopback(server.port(), from));
+      ASSERT_GE(idle.back(), 0);
+    }
+    int fd = connectLoopback(server.port(), "127.0.0.9");
+    sendText(fd, "GET /plain HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(statusOf(fd), 200);
+    // Each connection was taken in (or made room for) before the request was, in order.
+    for (size_t i = 0; i < idle.size(); ++i) {
+      EXPECT_EQ(closedByServer(idle[i], row.closed[i] ? 5 : 0), row.closed[i]) << i;
+      ::close(idle[i]);
+    }
+    server.stop();
+  }
 }
 
 TEST(HttpServerBytes, DeadlinesAndLimitsHoldForBytesWithPauses) {

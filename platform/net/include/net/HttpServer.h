@@ -75,7 +75,7 @@ struct ServerResponse {
 using ServerHandler = std::function<void(const ServerRequest&, ServerResponse&)>;
 
 // What a peer may send, checked before any route (or access check) sees the request. The
-// request line and headers must be in within `headerSeconds` of the connection's start (or of
+// request line and headers must be in within `headerSeconds` of the connection's accept (or of
 // the previous answer on a kept-alive connection), with at most `maxHeaderCount` header lines
 // and `maxHeaderBytes` in all (else 431 and the connection is closed); the head ends only where
 // the parser ends it, at an empty line ended by CR LF. A body must keep an average of
@@ -85,9 +85,12 @@ using ServerHandler = std::function<void(const ServerRequest&, ServerResponse&)>
 // Content-Encoding is never inflated: 415. A chunked body's size lines are at most a few
 // hundred bytes (else 400); a request with neither a length nor chunks has an empty body. An
 // answer that leaves the body unread (a refusal) closes the connection after at most a few KB
-// more of it were read. When a new connection would leave no handler thread free, the
-// connection that has waited longest for its headers (at least `evictAfterSeconds`) is cut to
-// make room.
+// more of it were read. A connection takes a handler thread only once its first bytes come; at
+// most `maxConnections` are open at once, `maxConnectionsPerAddress` from one peer address:
+// beyond either, the one of them that has waited longest for its headers without sending
+// anything unread is closed to make room (or, when none is idle, the new one). When a ready
+// connection would leave no handler thread free, the connection that has waited longest for its
+// headers on a thread (at least `evictAfterSeconds`) is cut to make room.
 struct ServerLimits {
   double headerSeconds = 10;
   size_t maxHeaderCount = 100;
@@ -96,6 +99,8 @@ struct ServerLimits {
   double minBodyBytesPerSecond = 4096;
   uint64_t maxPlainBody = 1u << 20;
   double evictAfterSeconds = 1;
+  size_t maxConnections = 128;
+  size_t maxConnectionsPerAddress = 32;
 };
 
 // The receiving side of one streamed request body: made for each request (the state of its
