@@ -4,12 +4,15 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <deque>
 #include <chrono>
 #include <condition_variable>
@@ -91,9 +94,13 @@ struct Route {
   ReceiverFactory receiver;
 };
 
-// Bodies of refused streamed requests up to this size are read and dropped, so that the
-// client, still sending, gets the answer instead of a reset connection.
-constexpr uint64_t kDrainLimit = 16u << 20;
+// A body left unread by the answer (a refusal) closes its connection: before that, at most this
+// much more of it is read and dropped, for at most this long, so that a client still sending
+// small bodies gets the answer instead of a reset connection.
+constexpr size_t kDrainLimit = 8 * 1024;
+constexpr double kDrainSeconds = 1;
+// A chunked body's size line (with its extensions) and the line ending each chunk's data.
+constexpr size_t kMaxChunkLine = 256;
 
 }  // namespace
 
@@ -231,8 +238,12 @@ double steadySeconds() {
 
 // One connection's bytes read under the server's limits (ServerLimits): the request line and
 // headers within a deadline and under a size and a count (431 otherwise, answered here, before
-// any route sees the request), a body at a minimum average rate after a grace period. A stream
-// that broke a limit, or was cut, is dead: it reads and writes nothing more.
+// any route sees the request), a body at a minimum average rate after a grace period. The head
+// ends where the parser ends it, at the first line that is exactly CR LF: a line ended by a
+// bare LF is skipped by the parser and counted here as a header line like any other. A body is
+// read as its headers frame it: Content-Length bytes, chunks (whose size lines are bounded:
+// 400 otherwise), or nothing at all. A stream that broke a limit, or was cut, is dead: it
+// reads and writes nothing more.
 class LimitedStream : public httplib::Stream {
  public:
   LimitedStream(const ServerLimits& limits, double readTimeout) : limits_(limits), readTimeout_(readTimeout) {}
@@ -240,6 +251,10 @@ class LimitedStream : public httplib::Stream {
   ssize_t read(char* ptr, size_t size) override {
     if (dead_) return -1;
     if (responded_) beginRequest();
+    if (!inHead_) {
+      size = bodyWindow(size);
+      if (size == 0) return 0;  // the body is all read (or there is none)
+    }
     const ssize_t n = rawRead(ptr, size, deadline());
     if (n < 0) {
       dead_ = true;
@@ -250,8 +265,49 @@ class LimitedStream : public httplib::Stream {
   }
   ssize_t write(const char* ptr, size_t size) override {
     if (dead_) return -1;
+    // "100 Continue" asks for the body of the request: its answer is still to come.
+    if (continuePending_) {
+      continuePending_ = false;
+      return rawWrite(ptr, size);
+    }
     responded_ = true;
     return rawWrite(ptr, size);
+  }
+
+  // Once the headers are parsed, before any of the body is read: how it is framed.
+  void beginBody(const httplib::Request& request) {
+    continuePending_ = request.get_header_value("Expect") == "100-continue";
+    if (iequals(request.get_header_value("Transfer-Encoding"), "chunked")) {
+      framing_ = Framing::Chunked;
+      chunkStep_ = ChunkStep::SizeLine;
+      line_.clear();
+    } else if (request.has_header("Content-Length")) {
+      framing_ = Framing::Sized;
+      bodyLeft_ = std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10);
+    } else {
+      framing_ = Framing::None;  // a request without a length has no body
+    }
+  }
+  // Whether the answer left some of the request's body unread.
+  bool bodyPending() const {
+    if (framing_ == Framing::Sized) return bodyLeft_ > 0;
+    if (framing_ == Framing::Chunked) return chunkStep_ != ChunkStep::Done;
+    return false;
+  }
+  // Reads and drops what is left of the body: at most `limit` bytes, for at most `seconds`.
+  void dropBody(size_t limit, double seconds) {
+    const double until = now() + seconds;
+    char buffer[4096];
+    size_t dropped = 0;
+    while (!dead_ && dropped < limit && bodyPending()) {
+      const size_t want = bodyWindow(std::min(sizeof buffer, limit - dropped));
+      if (want == 0) break;
+      const ssize_t n = rawRead(buffer, want, std::min(until, deadline()));
+      if (n <= 0) break;
+      dropped += size_t(n);
+      bodyBytes_ += uint64_t(n);
+      frame(buffer, size_t(n));
+    }
   }
 
   bool dead() const { return dead_; }
@@ -266,14 +322,26 @@ class LimitedStream : public httplib::Stream {
   // connection failed).
   virtual ssize_t rawRead(char* ptr, size_t size, double deadline) = 0;
   virtual ssize_t rawWrite(const char* ptr, size_t size) = 0;
-  void start() { beginRequest(); }
+  // The first request's head is due `headerSeconds` after `since` (the connection's accept).
+  void start(double since) {
+    beginRequest();
+    headStart_ = since;
+  }
 
  private:
+  enum class Framing { Unknown, None, Sized, Chunked };
+  // Where a chunked body is, as the parser reads it: a size line, its data, the line ending
+  // the data (CR LF, or the body ends there), the line after the last chunk; or a size line
+  // that was none, where the parser gave up on the body.
+  enum class ChunkStep { SizeLine, Data, DataEnd, LastLine, Done, Broken };
+
   void beginRequest() {
-    responded_ = false;
+    responded_ = continuePending_ = false;
     inHead_ = true;
     headStart_ = now();
     headBytes_ = lines_ = lineLength_ = 0;
+    lastByte_ = 0;
+    framing_ = Framing::Unknown;
   }
   double deadline() const {
     double limit = now() + readTimeout_;
@@ -283,57 +351,135 @@ class LimitedStream : public httplib::Stream {
           std::min(limit, bodyStart_ + limits_.bodyGraceSeconds + double(bodyBytes_) / limits_.minBodyBytesPerSecond);
     return limit;
   }
-  // Counts what was read; false (431 answered) when the head grew past its limits.
+  // How much of a read of `size` the body's framing lets through now: the parser reads the
+  // lines of a chunked body a byte at a time, and never past the end of the body.
+  size_t bodyWindow(size_t size) const {
+    switch (framing_) {
+      case Framing::None:
+        return 0;
+      case Framing::Sized:
+        return size_t(std::min<uint64_t>(size, bodyLeft_));
+      case Framing::Chunked:
+        if (chunkStep_ == ChunkStep::Done || chunkStep_ == ChunkStep::Broken) return 0;
+        if (chunkStep_ == ChunkStep::Data) return size_t(std::min<uint64_t>(size, chunkLeft_));
+        return std::min<size_t>(size, 1);
+      case Framing::Unknown:
+        break;
+    }
+    return size;
+  }
+  // Counts what was read; false (the refusal answered) when the head grew past its limits or a
+  // chunk's line past its bound.
   bool account(const char* bytes, size_t n) {
     if (!inHead_) {
       bodyBytes_ += n;
-      return true;
+      return frame(bytes, n);
     }
     for (size_t i = 0; i < n; ++i) {
       ++headBytes_;
       const char c = bytes[i];
       if (c == '\n') {
-        if (lineLength_ == 0 && lines_ > 0) {  // the empty line: the head is in
+        if (lines_ > 0 && lineLength_ == 1 && lastByte_ == '\r') {  // the empty line: the head is in
           inHead_ = false;
           bodyStart_ = now();
           bodyBytes_ = n - i - 1;
-          return true;
+          return frame(bytes + i + 1, n - i - 1);
         }
         ++lines_;
         lineLength_ = 0;
-      } else if (c != '\r') {
+      } else {
         ++lineLength_;
       }
+      lastByte_ = c;
       // The request line and the headers.
       if (headBytes_ > limits_.maxHeaderBytes || lines_ > limits_.maxHeaderCount + 1) {
-        static const std::string answer =
+        return refuse(
             "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Type: text/plain; charset=utf-8\r\n"
-            "Content-Length: 25\r\nConnection: close\r\n\r\nrequest headers too large";
-        if (!responded_) rawWrite(answer.data(), answer.size());
-        dead_ = true;
-        return false;
+            "Content-Length: 25\r\nConnection: close\r\n\r\nrequest headers too large");
       }
     }
     return true;
+  }
+  // Follows a body's framing over bytes just read.
+  bool frame(const char* bytes, size_t n) {
+    if (framing_ == Framing::Sized) {
+      bodyLeft_ -= std::min<uint64_t>(n, bodyLeft_);
+    } else if (framing_ == Framing::Chunked) {
+      for (size_t i = 0; i < n && chunkStep_ != ChunkStep::Done && chunkStep_ != ChunkStep::Broken; ++i) {
+        if (chunkStep_ == ChunkStep::Data) {
+          const size_t take = size_t(std::min<uint64_t>(chunkLeft_, n - i));
+          chunkLeft_ -= take;
+          i += take - 1;
+          if (chunkLeft_ == 0) chunkStep_ = ChunkStep::DataEnd;
+          continue;
+        }
+        line_.push_back(bytes[i]);
+        if (bytes[i] == '\n') {
+          endChunkLine();
+        } else if (line_.size() > kMaxChunkLine) {
+          return refuse(
+              "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\n"
+              "Content-Length: 20\r\nConnection: close\r\n\r\nchunk line too long\n");
+        }
+      }
+    }
+    return true;
+  }
+  // A chunked body's line is in: the next step, as the parser takes it.
+  void endChunkLine() {
+    switch (chunkStep_) {
+      case ChunkStep::SizeLine: {
+        char* end = nullptr;
+        const unsigned long size = std::strtoul(line_.c_str(), &end, 16);
+        if (end == line_.c_str() || size == ULONG_MAX) {
+          chunkStep_ = ChunkStep::Broken;  // not a size: the parser stops reading
+        } else if (size == 0) {
+          chunkStep_ = ChunkStep::LastLine;
+        } else {
+          chunkLeft_ = size;
+          chunkStep_ = ChunkStep::Data;
+        }
+        break;
+      }
+      case ChunkStep::DataEnd:
+        chunkStep_ = line_ == "\r\n" ? ChunkStep::SizeLine : ChunkStep::Done;
+        break;
+      default:
+        chunkStep_ = ChunkStep::Done;
+        break;
+    }
+    line_.clear();
+  }
+  bool refuse(const char* answer) {
+    if (!responded_) rawWrite(answer, std::strlen(answer));
+    dead_ = true;
+    return false;
   }
 
   const ServerLimits limits_;
   const double readTimeout_;
   bool dead_ = false;
   bool responded_ = false;
+  bool continuePending_ = false;
   std::atomic<bool> inHead_{true};
   std::atomic<double> headStart_{0};
   size_t headBytes_ = 0, lines_ = 0, lineLength_ = 0;
+  char lastByte_ = 0;
   double bodyStart_ = 0;
   uint64_t bodyBytes_ = 0;
+  Framing framing_ = Framing::Unknown;
+  uint64_t bodyLeft_ = 0;
+  ChunkStep chunkStep_ = ChunkStep::Done;
+  uint64_t chunkLeft_ = 0;
+  std::string line_;
 };
 
 // A connection's socket.
 class SocketConnection : public LimitedStream {
  public:
-  SocketConnection(int sock, const ServerLimits& limits, const std::atomic<bool>& stopping)
+  SocketConnection(int sock, const ServerLimits& limits, const std::atomic<bool>& stopping, double acceptedAt)
       : LimitedStream(limits, kReadTimeout), sock_(sock), stopping_(stopping) {
-    start();
+    start(acceptedAt);
   }
   int fd() const { return sock_; }
 
@@ -422,7 +568,7 @@ class BytesStream : public LimitedStream {
  public:
   BytesStream(std::string_view input, const ServerLimits& limits, std::vector<std::pair<size_t, double>> pauses)
       : LimitedStream(limits, 5), input_(input), pauses_(std::move(pauses)) {
-    start();
+    start(0);
   }
   bool is_readable() const override { return position_ < input_.size(); }
   bool is_writable() const override { return !dead(); }
@@ -435,6 +581,9 @@ class BytesStream : public LimitedStream {
     port = 0;
   }
   socket_t socket() const override { return INVALID_SOCKET; }
+  // How many of the input's bytes were read, and the clock now.
+  size_t consumed() const { return position_; }
+  double clock() const { return clock_; }
 
   std::string output;
 
@@ -463,72 +612,60 @@ class BytesStream : public LimitedStream {
   double clock_ = 0;
 };
 
-// The handler threads. A connection that would take the last free one first cuts the
-// connection that has waited longest for its headers, so a peer that trickles cannot hold
-// every thread.
-class ConnectionPool : public httplib::TaskQueue {
+// The library's accept loop hands each new socket over at once (to HttpServer::Impl::admit):
+// nothing queues here, so no connection waits in line for a handler thread before its bytes.
+class AdmitAtOnce : public httplib::TaskQueue {
  public:
-  ConnectionPool(int threads, std::function<void()> makeRoom) : threads_(threads), makeRoom_(std::move(makeRoom)) {
-    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
-  }
-  void enqueue(std::function<void()> fn) override {
-    bool crowded;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      jobs_.push_back(std::move(fn));
-      crowded = busy_ + int(jobs_.size()) >= threads_;
-    }
-    if (crowded) makeRoom_();
-    cv_.notify_one();
-  }
-  void shutdown() override {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      shut_ = true;
-    }
-    cv_.notify_all();
-    for (auto& t : workers_) t.join();
-  }
-
- private:
-  void work() {
-    for (;;) {
-      std::function<void()> fn;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait(lock, [&] { return !jobs_.empty() || shut_; });
-        if (jobs_.empty()) return;
-        fn = std::move(jobs_.front());
-        jobs_.pop_front();
-        ++busy_;
-      }
-      fn();
-      std::lock_guard<std::mutex> lock(mutex_);
-      --busy_;
-    }
-  }
-
-  const int threads_;
-  std::function<void()> makeRoom_;
-  std::vector<std::thread> workers_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> jobs_;
-  int busy_ = 0;
-  bool shut_ = false;
+  void enqueue(std::function<void()> fn) override { fn(); }
+  void shutdown() override {}
 };
+
+// One accepted connection until it is closed. It waits (watched for its first bytes, no thread
+// of its own) until bytes come, then is ready (queued for a handler thread), then served.
+struct Connection {
+  enum class State { Waiting, Ready, Serving };
+  int fd = -1;
+  std::string address;  // the peer's
+  double acceptedAt = 0;
+  State state = State::Waiting;
+  bool cut = false;
+  SocketConnection* stream = nullptr;  // while served
+};
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+std::string peerAddress(int sock) {
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  if (::getpeername(sock, reinterpret_cast<sockaddr*>(&a), &len) != 0) return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  if (a.ss_family == AF_INET) {
+    ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&a)->sin_addr, text, sizeof text);
+  } else if (a.ss_family == AF_INET6) {
+    ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&a)->sin6_addr, text, sizeof text);
+  }
+  return text;
+}
+
+// Whether bytes (or the peer's end) wait to be read, without waiting.
+bool hasInput(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
 
 // The library's server with its request processing reachable for one connection of given
 // bytes, and its connections served under the limits.
 class FeedableServer : public httplib::Server {
  public:
   using httplib::Server::process_request;
-  std::function<bool(int)> serveSocket;
+  std::function<void(int)> admit;
   size_t keepAliveCount() const { return keep_alive_max_count_; }
   double keepAliveSeconds() const { return double(keep_alive_timeout_sec_); }
 
  private:
-  bool process_and_close_socket(socket_t sock) override { return serveSocket(sock); }
+  bool process_and_close_socket(socket_t sock) override {
+    admit(sock);
+    return true;
+  }
 };
 
 }  // namespace
@@ -552,15 +689,41 @@ struct HttpServer::Impl {
   int port = -1;
   std::string startError;  // why the last start failed
   std::atomic<uint64_t> uploadCounter{0};
-  // The connections being served; a socket is cut (shut down) only while it is listed here,
-  // so a number the system hands out again is never touched.
+  // Every accepted connection not yet closed. A socket is cut (shut down) only while it is
+  // listed here, so a number the system hands out again is never touched; it is closed by the
+  // thread that watches or serves it, after it is taken off the list.
   std::mutex connectionsMutex;
-  std::vector<SocketConnection*> connections;
+  std::condition_variable readyCv;
+  std::vector<ConnectionPtr> connections;
+  std::deque<ConnectionPtr> ready;
+  int busy = 0;  // handler threads serving a connection
+  bool serving = false;
+  int wake = -1;  // wakes the watcher when a connection comes or goes
+  std::thread watcher;
+  std::vector<std::thread> workers;
 
-  bool serveSocket(int sock);
-  // Cuts the connection that has waited longest for its headers, if one waited long enough.
+  // On the accept loop: takes a new connection in, within the caps (see ServerLimits).
+  void admit(int sock);
+  // Watches the connections that have sent nothing yet: the ready ones go to the handler
+  // threads, those past their head deadline (or cut) are closed.
+  void watch();
+  // A handler thread: serves ready connections one after another.
+  void work();
+  void serve(Connection& connection);
+  void wakeWatcher();
+  // Lock held: the connections of `address` (all when null) not cut.
+  size_t countOpen(const std::string* address) const;
+  // Lock held: cuts the connection of `address` (any when null) idle longest (nothing sent
+  // that is not read, or its head still arriving). False when none is idle.
+  bool cutOldestIdle(const std::string* address);
+  // Lock held: takes a connection off the list (its closer closes it).
+  void forget(const ConnectionPtr& connection);
+  // Cuts the connection that has waited longest for its headers on a handler thread, if one
+  // waited long enough.
   void makeRoom();
   void cutConnections();
+  void startServing();
+  void stopServing();
   // Refuses, before the body is read, what no route may take (see ServerLimits).
   bool refuseEarly(const httplib::Request& req, httplib::Response& res);
 
@@ -575,45 +738,223 @@ struct HttpServer::Impl {
   void installHandlers();
 };
 
-bool HttpServer::Impl::serveSocket(int sock) {
-  bool ok = false;
-  if (!stopping) {
-    SocketConnection connection(sock, limits, stopping);
+void HttpServer::Impl::admit(int sock) {
+  auto connection = std::make_shared<Connection>();
+  connection->fd = sock;
+  connection->address = peerAddress(sock);
+  connection->acceptedAt = steadySeconds();
+  bool taken = false;
+  {
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    taken = serving && !stopping;
+    if (taken && countOpen(&connection->address) >= limits.maxConnectionsPerAddress)
+      taken = cutOldestIdle(&connection->address);
+    if (taken && countOpen(nullptr) >= limits.maxConnections) taken = cutOldestIdle(nullptr);
+    if (taken) connections.push_back(connection);
+  }
+  if (!taken) {
+    ::close(sock);  // nothing idle to make room for it
+    return;
+  }
+  wakeWatcher();
+}
+
+size_t HttpServer::Impl::countOpen(const std::string* address) const {
+  size_t n = 0;
+  for (const auto& c : connections) n += !c->cut && (!address || c->address == *address);
+  return n;
+}
+
+bool HttpServer::Impl::cutOldestIdle(const std::string* address) {
+  std::vector<std::pair<double, Connection*>> idle;
+  for (const auto& c : connections) {
+    if (c->cut || (address && c->address != *address)) continue;
+    if (c->state == Connection::State::Waiting) {
+      idle.emplace_back(c->acceptedAt, c.get());
+    } else if (c->state == Connection::State::Serving && c->stream && c->stream->waitingForHead()) {
+      idle.emplace_back(c->stream->headSince(), c.get());
+    }
+  }
+  std::sort(idle.begin(), idle.end());
+  for (auto [since, c] : idle) {
+    // Bytes that came but were not looked at yet are not idleness.
+    if (c->state == Connection::State::Waiting && hasInput(c->fd)) continue;
+    c->cut = true;
+    ::shutdown(c->fd, SHUT_RDWR);
+    return true;
+  }
+  return false;
+}
+
+void HttpServer::Impl::forget(const ConnectionPtr& connection) {
+  connections.erase(std::remove(connections.begin(), connections.end(), connection), connections.end());
+}
+
+void HttpServer::Impl::wakeWatcher() {
+  if (wake < 0) return;
+  const uint64_t one = 1;
+  const ssize_t written = ::write(wake, &one, sizeof one);
+  (void)written;  // a counter that is full wakes the watcher all the same
+}
+
+void HttpServer::Impl::watch() {
+  std::vector<pollfd> fds;
+  std::vector<ConnectionPtr> watched, closing;
+  for (;;) {
+    double timeout = 10;
+    fds.clear();
+    watched.clear();
+    closing.clear();
     {
       std::lock_guard<std::mutex> lock(connectionsMutex);
-      connections.push_back(&connection);
+      if (!serving) break;
+      const double now = steadySeconds();
+      for (const auto& c : connections) {
+        if (c->state != Connection::State::Waiting) continue;
+        const double due = c->acceptedAt + limits.headerSeconds;
+        if (c->cut || now >= due) {
+          closing.push_back(c);
+          continue;
+        }
+        watched.push_back(c);
+        fds.push_back(pollfd{c->fd, POLLIN, 0});
+        timeout = std::min(timeout, due - now);
+      }
+      for (const auto& c : closing) forget(c);
     }
-    size_t left = std::max<size_t>(1, server.keepAliveCount());
-    for (;;) {
-      const bool last = left <= 1 || stopping;
-      bool closed = false;
-      ok = server.process_request(connection, last, closed, nullptr);
-      if (!ok || closed || last || connection.dead()) break;
-      --left;
-      if (!connection.waitForMore(server.keepAliveSeconds())) break;
+    for (const auto& c : closing) ::close(c->fd);  // unanswered, as any head past its deadline
+    fds.push_back(pollfd{wake, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), int(timeout * 1000) + 1) < 0 && errno != EINTR) break;
+    if (fds.back().revents) {
+      uint64_t count;
+      const ssize_t got = ::read(wake, &count, sizeof count);
+      (void)got;
     }
-    std::lock_guard<std::mutex> lock(connectionsMutex);
-    connections.erase(std::remove(connections.begin(), connections.end(), &connection), connections.end());
+    bool crowded = false;
+    size_t woke = 0;
+    {
+      std::lock_guard<std::mutex> lock(connectionsMutex);
+      for (size_t i = 0; i < watched.size(); ++i) {
+        if (!fds[i].revents || watched[i]->cut) continue;
+        watched[i]->state = Connection::State::Ready;
+        ready.push_back(watched[i]);
+        ++woke;
+      }
+      crowded = woke && busy + int(ready.size()) >= threads;
+    }
+    // A connection that would take the last free thread first makes room, so a peer that
+    // trickles its head cannot hold every thread.
+    if (crowded) makeRoom();
+    for (size_t i = 0; i < woke; ++i) readyCv.notify_one();
   }
-  ::shutdown(sock, SHUT_RDWR);
-  ::close(sock);
-  return ok;
+  std::lock_guard<std::mutex> lock(connectionsMutex);
+  for (const auto& c : std::vector<ConnectionPtr>(connections)) {
+    if (c->state != Connection::State::Waiting) continue;
+    forget(c);
+    ::close(c->fd);
+  }
+}
+
+void HttpServer::Impl::work() {
+  for (;;) {
+    ConnectionPtr connection;
+    {
+      std::unique_lock<std::mutex> lock(connectionsMutex);
+      readyCv.wait(lock, [&] { return !ready.empty() || !serving; });
+      if (ready.empty()) return;
+      connection = std::move(ready.front());
+      ready.pop_front();
+      connection->state = Connection::State::Serving;
+      ++busy;
+    }
+    bool cut = true;
+    {
+      std::lock_guard<std::mutex> lock(connectionsMutex);
+      cut = connection->cut;
+    }
+    if (!cut && !stopping) serve(*connection);
+    {
+      std::lock_guard<std::mutex> lock(connectionsMutex);
+      forget(connection);
+      --busy;
+    }
+    ::shutdown(connection->fd, SHUT_RDWR);
+    ::close(connection->fd);
+    wakeWatcher();
+  }
+}
+
+void HttpServer::Impl::serve(Connection& c) {
+  SocketConnection connection(c.fd, limits, stopping, c.acceptedAt);
+  {
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    c.stream = &connection;
+  }
+  size_t left = std::max<size_t>(1, server.keepAliveCount());
+  for (;;) {
+    const bool last = left <= 1 || stopping;
+    bool closed = false;
+    const bool ok = server.process_request(connection, last, closed,
+                                           [&](httplib::Request& request) { connection.beginBody(request); });
+    // An answer that left the body unread ends the connection: the peer's side of it is told
+    // so first, and a little of what it still sends is taken.
+    if (connection.bodyPending()) {
+      ::shutdown(c.fd, SHUT_WR);
+      connection.dropBody(kDrainLimit, kDrainSeconds);
+      break;
+    }
+    if (!ok || closed || last || connection.dead()) break;
+    --left;
+    if (!connection.waitForMore(server.keepAliveSeconds())) break;
+  }
+  std::lock_guard<std::mutex> lock(connectionsMutex);
+  c.stream = nullptr;
 }
 
 void HttpServer::Impl::makeRoom() {
   std::lock_guard<std::mutex> lock(connectionsMutex);
-  SocketConnection* oldest = nullptr;
+  Connection* oldest = nullptr;
   const double before = steadySeconds() - limits.evictAfterSeconds;
-  for (auto* c : connections) {
-    if (!c->waitingForHead() || c->headSince() > before) continue;
-    if (!oldest || c->headSince() < oldest->headSince()) oldest = c;
+  for (const auto& c : connections) {
+    if (c->cut || !c->stream || !c->stream->waitingForHead() || c->stream->headSince() > before) continue;
+    if (!oldest || c->stream->headSince() < oldest->stream->headSince()) oldest = c.get();
   }
-  if (oldest) ::shutdown(oldest->fd(), SHUT_RDWR);
+  if (oldest) {
+    oldest->cut = true;
+    ::shutdown(oldest->fd, SHUT_RDWR);
+  }
 }
 
 void HttpServer::Impl::cutConnections() {
   std::lock_guard<std::mutex> lock(connectionsMutex);
-  for (auto* c : connections) ::shutdown(c->fd(), SHUT_RDWR);
+  for (const auto& c : connections) {
+    c->cut = true;
+    ::shutdown(c->fd, SHUT_RDWR);
+  }
+}
+
+void HttpServer::Impl::startServing() {
+  wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  serving = true;
+  watcher = std::thread([this] { watch(); });
+  for (int i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
+}
+
+void HttpServer::Impl::stopServing() {
+  {
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    serving = false;
+  }
+  readyCv.notify_all();
+  wakeWatcher();
+  if (watcher.joinable()) watcher.join();
+  for (auto& t : workers) t.join();
+  workers.clear();
+  for (const auto& c : connections) ::close(c->fd);  // ready, never served
+  connections.clear();
+  ready.clear();
+  if (wake >= 0) ::close(wake);
+  wake = -1;
 }
 
 bool HttpServer::Impl::refuseEarly(const httplib::Request& req, httplib::Response& res) {
@@ -653,7 +994,7 @@ bool HttpServer::Impl::refuseEarly(const httplib::Request& req, httplib::Respons
 void HttpServer::Impl::installHandlers() {
   if (handlersInstalled) return;
   handlersInstalled = true;
-  server.serveSocket = [this](int sock) { return serveSocket(sock); };
+  server.admit = [this](int sock) { admit(sock); };
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     return refuseEarly(req, res) ? httplib::Server::HandlerResponse::Handled
                                  : httplib::Server::HandlerResponse::Unhandled;
@@ -723,17 +1064,8 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
     }
     auto& mreq = const_cast<httplib::Request&>(req);
     if (!receiver) {
-      const bool sized = req.has_header("Content-Length");
-      uint64_t announced = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
-      if (reader && sized && announced <= kDrainLimit) {
-        if (req.is_multipart_form_data()) {
-          (*reader)([](const httplib::MultipartFormData&) { return true; }, [](const char*, size_t) { return true; });
-        } else {
-          (*reader)([](const char*, size_t) { return true; });
-        }
-      } else {
-        out.setHeader("Connection", "close");
-      }
+      // Refused: the body is not read (the connection ends after the answer, see dropBody).
+      out.setHeader("Connection", "close");
     } else {
       bool complete = true;
       bool inPart = false;
@@ -821,7 +1153,7 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
       if (failed) base::logError("http server: could not store an uploaded part in " + route->uploadFolder->string());
     } else {
       bool tooLarge = false;
-      (*reader)([&](const char* data, size_t length) {
+      const bool complete = (*reader)([&](const char* data, size_t length) {
         if (r.body.size() + length > limits.maxPlainBody) {
           tooLarge = true;
           return false;
@@ -829,10 +1161,11 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
         r.body.append(data, length);
         return true;
       });
-      if (tooLarge) {
-        res.status = 413;
+      if (tooLarge || !complete) {
+        // No route sees a part of a body.
+        res.status = tooLarge ? 413 : 400;
         res.set_header("Connection", "close");
-        res.set_content("request body too large", "text/plain; charset=utf-8");
+        res.set_content(tooLarge ? "request body too large" : "incomplete request body", "text/plain; charset=utf-8");
         return;
       }
     }
@@ -976,8 +1309,7 @@ int HttpServer::start(const std::string& host, int port) {
   auto& I = *impl_;
   if (I.running) return I.port;
   I.stopping = false;
-  int threads = I.threads;
-  I.server.new_task_queue = [this, threads] { return new ConnectionPool(threads, [this] { impl_->makeRoom(); }); };
+  I.server.new_task_queue = [] { return new AdmitAtOnce; };
   if (I.keepAlive) {
     I.server.set_keep_alive_timeout(1);
   } else {
@@ -1011,6 +1343,7 @@ int HttpServer::start(const std::string& host, int port) {
   I.host = host;
   I.port = bound;
   I.running = true;
+  I.startServing();
   I.thread = std::thread([this] { impl_->server.listen_after_bind(); });
   // stop() only ends a loop that has begun.
   for (int i = 0; i < 2000 && !I.server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -1028,20 +1361,28 @@ void HttpServer::stop() {
   I.cutConnections();
   I.server.stop();
   if (I.thread.joinable()) I.thread.join();
+  I.stopServing();
   I.running = false;
 }
 
 std::string HttpServer::serveBytes(std::string_view input) { return serveBytes(input, {}); }
 
-std::string HttpServer::serveBytes(std::string_view input, const std::vector<std::pair<size_t, double>>& pauses) {
+std::string HttpServer::serveBytes(std::string_view input, const std::vector<std::pair<size_t, double>>& pauses,
+                                   BytesServed* served) {
   auto& I = *impl_;
   I.installHandlers();
   BytesStream stream(input, I.limits, pauses);
   bool closed = false;
-  // As on a kept-alive connection: request after request until the bytes run out.
+  // As on a kept-alive connection: request after request until the bytes run out (or an
+  // answer leaves a body unread, which ends a connection).
   for (int requests = 0; requests < 100 && stream.is_readable() && !closed && !stream.dead(); ++requests) {
-    I.server.process_request(stream, false, closed, nullptr);
+    I.server.process_request(stream, false, closed, [&](httplib::Request& request) { stream.beginBody(request); });
+    if (stream.bodyPending()) {
+      stream.dropBody(kDrainLimit, kDrainSeconds);
+      break;
+    }
   }
+  if (served) *served = BytesServed{stream.consumed(), stream.clock()};
   return std::move(stream.output);
 }
 

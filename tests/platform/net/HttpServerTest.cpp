@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -164,9 +165,19 @@ TEST_F(HttpServer_, StopsWithoutWaitingForASlowHandler) {
   ASSERT_TRUE(waitFor(r));
 }
 
-// A plain loopback socket, for peers no real client would be.
-int connectLoopback(int port) {
+// A plain loopback socket, for peers no real client would be; from another address of the
+// loopback when `from` is given.
+int connectLoopback(int port, const char* from = nullptr) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (from) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &source.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(uint16_t(port));
@@ -345,6 +356,76 @@ TEST_F(LimitedServer, StopCutsEveryPeerAtOnceAndEndsBodiesIncomplete) {
   ::close(uploader);
 }
 
+TEST(HttpServerConnections, IdleSocketsNeverQueueAheadOfARequest) {
+  HttpServer server;
+  ServerLimits limits;
+  limits.headerSeconds = 30;
+  server.setLimits(limits);
+  server.setThreadCount(2);
+  server.get("/plain", [](const ServerRequest&, ServerResponse& out) { out.body = "plain"; });
+  ASSERT_GT(server.start("127.0.0.1", 0), 0);
+  // Ten times as many sockets as threads, none of them sending a byte.
+  std::vector<int> idle;
+  for (int i = 0; i < 20; ++i) idle.push_back(connectLoopback(server.port()));
+  const auto before = std::chrono::steady_clock::now();
+  int fd = connectLoopback(server.port());
+  sendText(fd, "GET /plain HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(statusOf(fd), 200);
+  // Far from the idle sockets' head deadline, which a request queued behind them would wait for.
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count(), 5.0);
+  for (int s : idle) ::close(s);
+}
+
+// Whether the server closed a socket of ours (within `seconds`).
+bool closedByServer(int fd, double seconds) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, int(seconds * 1000)) <= 0) return false;
+  char byte;
+  const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno == ECONNRESET);
+}
+
+TEST(HttpServerConnections, BeyondTheCapsTheOldestIdleConnectionMakesRoom) {
+  struct Row {
+    const char* what;
+    std::vector<const char*> from;  // the idle sockets' addresses, in the order they connect
+    std::vector<bool> closed;       // once a request from yet another address was answered
+  } rows[] = {
+      {"one address past its cap of 3",
+       {"127.0.0.1", "127.0.0.1", "127.0.0.1", "127.0.0.1", "127.0.0.1"},
+       {true, true, false, false, false}},
+      {"many addresses past the cap of 5 in all (the request takes a place too)",
+       {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8"},
+       {true, true, true, false, false, false, false}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    HttpServer server;
+    ServerLimits limits;
+    limits.maxConnectionsPerAddress = 3;
+    limits.maxConnections = 5;
+    limits.headerSeconds = 30;
+    server.setLimits(limits);
+    server.setThreadCount(2);
+    server.get("/plain", [](const ServerRequest&, ServerResponse& out) { out.body = "plain"; });
+    ASSERT_GT(server.start("127.0.0.1", 0), 0);
+    std::vector<int> idle;
+    for (const char* from : row.from) {
+      idle.push_back(connectLoopback(server.port(), from));
+      ASSERT_GE(idle.back(), 0);
+    }
+    int fd = connectLoopback(server.port(), "127.0.0.9");
+    sendText(fd, "GET /plain HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(statusOf(fd), 200);
+    // Each connection was taken in (or made room for) before the request was, in order.
+    for (size_t i = 0; i < idle.size(); ++i) {
+      EXPECT_EQ(closedByServer(idle[i], row.closed[i] ? 5 : 0), row.closed[i]) << i;
+      ::close(idle[i]);
+    }
+    server.stop();
+  }
+}
+
 TEST(HttpServerBytes, DeadlinesAndLimitsHoldForBytesWithPauses) {
   HttpServer bare;
   ServerLimits limits;
@@ -365,6 +446,137 @@ TEST(HttpServerBytes, DeadlinesAndLimitsHoldForBytesWithPauses) {
   EXPECT_EQ(bare.serveBytes(request, {{4, 4.0}, {12, 4.0}}).substr(0, 12), "HTTP/1.1 200");
   EXPECT_EQ(bare.serveBytes("GET /a HTTP/1.1\r\nA: 1\r\nB: 2\r\nC: 3\r\nD: 4\r\n\r\n").substr(0, 12), "HTTP/1.1 431");
   EXPECT_EQ(handled, 2);
+}
+
+// The statuses of the answers in what a connection got back, in order (no body here names one).
+std::vector<int> statusesOf(const std::string& output) {
+  std::vector<int> statuses;
+  for (size_t at = output.find("HTTP/1.1 "); at != std::string::npos; at = output.find("HTTP/1.1 ", at + 1))
+    statuses.push_back(std::stoi(output.substr(at + 9, 3)));
+  return statuses;
+}
+
+TEST(HttpServerBytes, SideDoorsAroundTheLimitsEndWithinBoundedBytesAndTime) {
+  HttpServer bare;  // the default limits: 100 header lines, 32 KiB of head
+  int handled = 0;
+  uint64_t taken = 0;
+  bare.route("*", "/plain", [&](const ServerRequest& r, ServerResponse& out) {
+    ++handled;
+    out.body = "body " + std::to_string(r.body.size());
+  });
+  bare.postStream("/refused", [](const ServerRequest&, ServerResponse& refusal) -> std::unique_ptr<BodyReceiver> {
+    refusal.status = 403;
+    refusal.body = "access code needed";
+    return nullptr;
+  });
+  bare.postStream("/stream", [&](const ServerRequest&, ServerResponse&) -> std::unique_ptr<BodyReceiver> {
+    struct Taking : BodyReceiver {
+      uint64_t& taken;
+      explicit Taking(uint64_t& t) : taken(t) {}
+      bool data(const char*, size_t length) override {
+        taken += length;
+        return true;
+      }
+      void finish(bool complete, const ServerRequest&, ServerResponse& out) override {
+        out.body = complete ? "taken" : "cut";
+      }
+    };
+    return std::make_unique<Taking>(taken);
+  });
+
+  std::string headers200;
+  for (int i = 0; i < 200; ++i) headers200 += "X-H" + std::to_string(i) + ": v\r\n";
+  const std::string chunkedPlain = "POST /plain HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string chunkedStream = "POST /stream HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string refusedHead = "POST /refused HTTP/1.1\r\nHost: x\r\nContent-Length: 16777216\r\n\r\n";
+  std::vector<std::pair<size_t, double>> slowly;  // 4 KiB a second
+  for (size_t at = 0; at < (16u << 20); at += 4096) slowly.emplace_back(refusedHead.size() + at, 1.0);
+  const std::string noLength = "POST /plain HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string get = "GET /plain HTTP/1.1\r\nHost: x\r\n\r\n";
+  std::string lines40k;
+  while (lines40k.size() < 40000) lines40k += "0123456789abcdef\r\n";
+
+  struct Row {
+    const char* what;
+    std::string input;
+    std::vector<std::pair<size_t, double>> pauses;
+    std::vector<int> statuses;
+    const char* answer;  // in the output
+    int reachesRoute;
+    size_t maxRead;
+    double maxSeconds;
+  } rows[] = {
+      {"a bare LF, then 200 headers",
+       "GET /plain HTTP/1.1\r\nHost: x\r\n\n" + headers200 + "\r\n",
+       {},
+       {431},
+       "too large",
+       0,
+       32 * 1024 + 1,
+       0},
+      {"a 1 MB size line",
+       chunkedPlain + std::string(1 << 20, '0'),
+       {},
+       {400},
+       "chunk line",
+       0,
+       chunkedPlain.size() + 1024,
+       0},
+      {"a 1 MB size line to a streaming route",
+       chunkedStream + std::string(1 << 20, '0'),
+       {},
+       {400},
+       "chunk line",
+       0,
+       chunkedStream.size() + 1024,
+       0},
+      {"chunks with extensions",
+       chunkedPlain + "5;name=value\r\nhello\r\n3\r\nabc\r\n0\r\n\r\n" + get,
+       {},
+       {200, 200},
+       "body 8",
+       2,
+       SIZE_MAX,
+       0},
+      {"a refused 16 MB body sent 4 KiB a second",
+       refusedHead + std::string(16u << 20, 'b'),
+       slowly,
+       {403},
+       "access code needed",
+       0,
+       refusedHead.size() + 16 * 1024,
+       5},
+      {"a POST without a length, its peer waiting",
+       noLength,
+       {{noLength.size(), 30.0}},
+       {200},
+       "body 0",
+       1,
+       noLength.size(),
+       0},
+      {"a POST without a length, then a GET", noLength + get, {}, {200, 200}, "body 0", 2, SIZE_MAX, 0},
+      {"a body after 100 Continue",
+       "POST /plain HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(lines40k.size()) +
+           "\r\n\r\n" + lines40k,
+       {},
+       {100, 200},
+       "body 40014",
+       1,
+       SIZE_MAX,
+       0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int before = handled;
+    HttpServer::BytesServed served;
+    const std::string output = bare.serveBytes(row.input, row.pauses, &served);
+    EXPECT_EQ(statusesOf(output), row.statuses) << output.substr(0, 300);
+    EXPECT_NE(output.find(row.answer), std::string::npos) << output.substr(0, 300);
+    EXPECT_EQ(handled - before, row.reachesRoute);
+    EXPECT_LE(served.bytesRead, row.maxRead);
+    EXPECT_LE(served.seconds, row.maxSeconds);
+  }
+  EXPECT_EQ(taken, 0u);
 }
 
 TEST_F(HttpServer_, StandinBindsLoopbackOnly) {

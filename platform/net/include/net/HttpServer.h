@@ -75,15 +75,22 @@ struct ServerResponse {
 using ServerHandler = std::function<void(const ServerRequest&, ServerResponse&)>;
 
 // What a peer may send, checked before any route (or access check) sees the request. The
-// request line and headers must be in within `headerSeconds` of the connection's start (or of
+// request line and headers must be in within `headerSeconds` of the connection's accept (or of
 // the previous answer on a kept-alive connection), with at most `maxHeaderCount` header lines
-// and `maxHeaderBytes` in all (else 431 and the connection is closed). A body must keep an
-// average of `minBodyBytesPerSecond` once `bodyGraceSeconds` have passed (else the connection
-// is cut and a streamed body ends incomplete). A body for a route that does not stream it
-// (postStream, postUpload) is refused with 413 beyond `maxPlainBody` bytes, and a body with a
-// Content-Encoding is never inflated: 415. When a new connection would leave no handler
-// thread free, the connection that has waited longest for its headers (at least
-// `evictAfterSeconds`) is cut to make room.
+// and `maxHeaderBytes` in all (else 431 and the connection is closed); the head ends only where
+// the parser ends it, at an empty line ended by CR LF. A body must keep an average of
+// `minBodyBytesPerSecond` once `bodyGraceSeconds` have passed (else the connection is cut and a
+// streamed body ends incomplete). A body for a route that does not stream it (postStream,
+// postUpload) is refused with 413 beyond `maxPlainBody` bytes, and a body with a
+// Content-Encoding is never inflated: 415. A chunked body's size lines are at most a few
+// hundred bytes (else 400); a request with neither a length nor chunks has an empty body. An
+// answer that leaves the body unread (a refusal) closes the connection after at most a few KB
+// more of it were read. A connection takes a handler thread only once its first bytes come; at
+// most `maxConnections` are open at once, `maxConnectionsPerAddress` from one peer address:
+// beyond either, the one of them that has waited longest for its headers without sending
+// anything unread is closed to make room (or, when none is idle, the new one). When a ready
+// connection would leave no handler thread free, the connection that has waited longest for its
+// headers on a thread (at least `evictAfterSeconds`) is cut to make room.
 struct ServerLimits {
   double headerSeconds = 10;
   size_t maxHeaderCount = 100;
@@ -92,6 +99,8 @@ struct ServerLimits {
   double minBodyBytesPerSecond = 4096;
   uint64_t maxPlainBody = 1u << 20;
   double evictAfterSeconds = 1;
+  size_t maxConnections = 128;
+  size_t maxConnectionsPerAddress = 32;
 };
 
 // The receiving side of one streamed request body: made for each request (the state of its
@@ -109,8 +118,8 @@ class BodyReceiver {
   virtual void finish(bool complete, const ServerRequest& request, ServerResponse& response) = 0;
 };
 // Makes the receiver of a request (headers, path and query filled, no body), or null to
-// answer with `refusal` at once; the body of a refused request is read and dropped when
-// it is small (so the client sees the answer), else the connection is closed.
+// answer with `refusal` at once; the body of a refused request is not read: the connection
+// closes after the answer (and at most a few KB more of the body).
 using ReceiverFactory = std::function<std::unique_ptr<BodyReceiver>(const ServerRequest&, ServerResponse& refusal)>;
 
 class HttpServer {
@@ -171,8 +180,14 @@ class HttpServer {
   // the request and multipart parsing.
   std::string serveBytes(std::string_view input);
   // The same with the limits' clock made to jump: before the byte at each offset, that many
-  // seconds pass (in ascending order of offsets). For fuzzing the deadlines.
-  std::string serveBytes(std::string_view input, const std::vector<std::pair<size_t, double>>& pauses);
+  // seconds pass (in ascending order of offsets). For fuzzing the deadlines. `served`, when
+  // given, is told how many of the bytes were read and how far the clock went.
+  struct BytesServed {
+    size_t bytesRead = 0;
+    double seconds = 0;
+  };
+  std::string serveBytes(std::string_view input, const std::vector<std::pair<size_t, double>>& pauses,
+                         BytesServed* served = nullptr);
 
   // For handlers: waits `seconds` (real time); false at once when the server is stopping.
   bool sleepFor(double seconds);
