@@ -116,7 +116,7 @@ struct Engine {
   std::list<std::unique_ptr<Transfer>> transfers;
 
   void ensureThread();  // call with mutex held
-  void wake() {
+  void wake() {         // call with mutex held
     if (multi) curl().multiWakeup(multi);
   }
   void loop();
@@ -868,8 +868,9 @@ void enqueue(const std::shared_ptr<HttpQueue::State>& queue, PendingRun run) {
     e.ensureThread();
     queue->pending.push_back(std::move(run));
     if (std::find(e.queues.begin(), e.queues.end(), queue) == e.queues.end()) e.queues.push_back(queue);
+    // Under the lock: the network thread sets the multi handle under it when it starts.
+    e.wake();
   }
-  e.wake();
 }
 
 void kick() {
