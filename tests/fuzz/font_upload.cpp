@@ -43,10 +43,18 @@ struct Fixture {
     before = filesUnder(fuzz::home());
   }
 };
+
+Fixture& theFixture() {
+  static Fixture fixture;
+  return fixture;
+}
 }  // namespace
 
+// The server and the font system start before the first input.
+void fuzz::setUp() { theFixture(); }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Fixture fixture;
+  Fixture& fixture = theFixture();
   // Each input comes long after the one before: no wrong code of an earlier one keeps this one's
   // code from being looked at.
   base::Clock::advanceVirtual(TransferServer::kPeerLooksAtOnce * TransferServer::kPeerSecondsPerLook);

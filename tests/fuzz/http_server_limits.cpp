@@ -3,6 +3,7 @@
 // a second pass before the next byte; "\x02", a byte k and a byte m: the last k bytes (at most
 // 64) again m times 1024 times (the whole at most 8 MiB). Whatever arrives, no route sees more
 // headers or a larger body than the limits let through, and every answer is whole HTTP.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,8 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const size_t k = std::min<size_t>({fuzz::takeByte(script), 64, input.size()});
       const size_t times = size_t(fuzz::takeByte(script)) * 1024;
       const std::string piece = input.substr(input.size() - k);
-      for (size_t i = 0; i < times && !piece.empty() && input.size() + piece.size() <= kMaxExpanded; ++i)
-        input += piece;
+      const size_t room = input.size() < kMaxExpanded ? kMaxExpanded - input.size() : 0;
+      const size_t count = piece.empty() ? 0 : std::min(times, room / piece.size());
+      // Appended by doubling, not piece by piece: 8 Mi one-byte appends take seconds under the
+      // sanitizers, which would be the harness's time, not the server's.
+      const size_t start = input.size();
+      const size_t end = start + count * piece.size();
+      input.reserve(end);
+      if (count > 0) input += piece;
+      // What is appended so far is whole pieces: append it again, up to the end.
+      while (input.size() < end) input.append(input, start, std::min(input.size() - start, end - input.size()));
     } else {
       input.push_back(char(op));
     }

@@ -90,5 +90,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   base::Sandbox::setHome(fuzz::home() / "data");
   base::Bundle::setResourcePath(std::filesystem::path(PELMARO_SOURCE_DIR) / "Resources");
   base::Clock::useVirtual(true);
+  if (fuzz::setUp) fuzz::setUp();
   return 0;
 }

@@ -4,7 +4,8 @@
 // or with RunCorpus.cpp, a plain main that feeds it every file of its corpus once (ctest).
 //
 // Before the first input the process gets a scratch data folder of its own (removed at exit),
-// the repository's resources, the virtual clock and this thread as the main thread.
+// the repository's resources, the virtual clock and this thread as the main thread; then the
+// target's own fuzz::setUp runs, if it has one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,11 @@ namespace fuzz {
 
 // The scratch data folder of this process.
 const std::filesystem::path& home();
+
+// A target's own preparation, when it defines one: run once before the first input, after the
+// above is in place, so that its cost (a server started, the font system read) falls on no input
+// and so on no input's time limit.
+void setUp() __attribute__((weak));
 
 // Writes `bytes` to a file of that name in a scratch folder (replacing it) and returns its path.
 std::filesystem::path writeInput(const std::string& name, std::string_view bytes);
