@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# --help and -h of every program and script a person runs: status 0, the same text on stdout for
-# both, nothing on stderr, the usage first, and every option of the usage explained on a line of
-# its own ("  --option ..."). scripts/run explains every option of pelmaro's.
+# --help and -h of every program and script a person runs, each checked by tools/check_help.sh
+# (status 0, the same text on stdout for both, nothing on stderr, the usage first, every option
+# and argument of the usage explained on a line of its own); and scripts/run explains every
+# option of pelmaro's, since it hands them on.
 #   help.sh SOURCE_DIR BUILD_DIR
 set -u
 root=$1
 build=$2
+check=$root/tools/check_help.sh
 logs=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-help.XXXXXX")
 trap 'rm -rf "$logs"' EXIT
 failures=0
@@ -13,30 +15,12 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-
-# The options a help's usage names (its lines up to the first empty one).
-usage_options() { sed '/^$/q' "$1" | grep -o -E -- '--[a-z][a-z-]*' | sort -u; }
-# The options a help explains: lines "  -h, --option ..." or "  --option ...".
-explained_options() { grep -o -E -- '^  (-[a-z], )?--[a-z][a-z-]*' "$1" | grep -o -E -- '--[a-z][a-z-]*' | sort -u; }
-
 # help NAME COMMAND...: NAME is what the usage line names.
 help() {
   local name=$1
   shift
-  local flag
-  for flag in --help -h; do
-    timeout 60 "$@" "$flag" >"$logs/$flag.out" 2>"$logs/$flag.err" </dev/null
-    local status=$?
-    [ "$status" -eq 0 ] || fail "$name $flag: status $status"
-    [ ! -s "$logs/$flag.err" ] || fail "$name $flag: wrote to stderr: $(head -c 300 "$logs/$flag.err")"
-  done
-  cmp -s "$logs/--help.out" "$logs/-h.out" || fail "$name: -h and --help say different things"
-  head -n1 "$logs/--help.out" | grep -q -F "usage: $name" || fail "$name --help: begins \"$(head -n1 "$logs/--help.out")\""
-  local missing
-  missing=$(comm -23 <(usage_options "$logs/--help.out") <(explained_options "$logs/--help.out") | tr '\n' ' ')
-  [ -z "$missing" ] || fail "$name --help: explains no $missing"
-  grep -q -E -- '^  -h, --help' "$logs/--help.out" || fail "$name --help: says nothing of -h, --help"
-  cp "$logs/--help.out" "$logs/$(basename "$name").help"
+  local said
+  said=$("$check" --name "$name" "$@") || fail "${said#FAIL: }"
 }
 
 help pelmaro "$build/app/pelmaro"
@@ -47,7 +31,10 @@ for script in run test build setup check-format fuzz update-references render-im
 done
 help "source scripts/standin-env" bash -c 'source "$0" "$1"' "$root/scripts/standin-env"
 
-# scripts/run hands its arguments to pelmaro: it explains every one of them.
+# The options a help explains: lines "  -h, --option ..." or "  --option ...".
+explained_options() { grep -o -E -- '^  (-[a-z], )?--[a-z][a-z-]*' "$1" | grep -o -E -- '--[a-z][a-z-]*' | sort -u; }
+"$build/app/pelmaro" --help >"$logs/pelmaro.help" 2>/dev/null </dev/null
+"$root/scripts/run" --help >"$logs/run.help" 2>/dev/null </dev/null
 missing=$(comm -23 <(explained_options "$logs/pelmaro.help") <(explained_options "$logs/run.help") | tr '\n' ' ')
 [ -z "$missing" ] || fail "scripts/run --help: explains no $missing (pelmaro's options)"
 
