@@ -7,6 +7,7 @@
 #
 #   kill_loops.sh WRITER [ROUNDS]      (ROUNDS kills a kind, 30 by default)
 set -euo pipefail
+source "$(dirname "$0")/kill_support.sh"
 writer="$1"
 rounds="${2:-30}"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-kill-loops-XXXXXX")
@@ -34,7 +35,7 @@ check() {
 }
 
 run_kind() {
-  local kind="$1" home="$scratch/$1" first second round pid before ready line now
+  local kind="$1" home="$scratch/$1" first second round now
   mkdir -p "$home"
   "$writer" write "$kind" "$home" 0
   first=$("$writer" state "$kind" "$home") || fail "$kind: variant 0 does not read back"
@@ -46,22 +47,9 @@ run_kind() {
   seen0=0
   seen1=0
   for ((round = 1; round <= rounds; round++)); do
-    coproc WRITER { exec "$writer" loop "$kind" "$home" 2>/dev/null; }
-    pid=$WRITER_PID
-    before=""
-    ready=0
-    while IFS= read -r -t 60 line <&"${WRITER[0]}"; do
-      if [ "$line" = ready ]; then
-        ready=1
-        break
-      fi
-      before+="${before:+$'\n'}$line"
-    done
-    [ $ready = 1 ] || fail "$kind: round $round: the writer stopped before its first write: ${before:0:300}"
     # A random moment within the next writes (0 to 40 ms).
-    sleep "0.0$(printf '%02d' $((RANDOM % 41)))"
-    kill -KILL "$pid"
-    wait "$pid" 2>/dev/null || true
+    kill_at_random 40 "$writer" loop "$kind" "$home"
+    [ $ready = 1 ] || fail "$kind: round $round: the writer stopped before its first write: ${before:0:300}"
     # What the kill of the round before left (the first round reads variant 1).
     check "$before" "$kind: before round $round"
   done

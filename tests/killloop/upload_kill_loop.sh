@@ -6,6 +6,7 @@
 #
 #   upload_kill_loop.sh WRITER [ROUNDS]      (ROUNDS kills, 40 by default)
 set -euo pipefail
+source "$(dirname "$0")/kill_support.sh"
 writer="$1"
 rounds="${2:-40}"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-upload-kills-XXXXXX")
@@ -20,22 +21,9 @@ fail() {
 
 books=0
 for ((round = 1; round <= rounds; round++)); do
-  coproc WRITER { exec "$writer" loop "$home" "$round" $((2 + (round + 1) % 2)) 2>/dev/null; }
-  pid=$WRITER_PID
-  before=""
-  ready=0
-  while IFS= read -r -t 60 line <&"${WRITER[0]}"; do
-    if [ "$line" = ready ]; then
-      ready=1
-      break
-    fi
-    before+="${before:+$'\n'}$line"
-  done
-  [ $ready = 1 ] || fail "round $round: the start found (or the server stopped): ${before:0:600}"
   # A random moment within the next uploads (0 to 300 ms).
-  sleep "0.$(printf '%03d' $((RANDOM % 301)))"
-  kill -KILL "$pid"
-  wait "$pid" 2>/dev/null || true
+  kill_at_random 300 "$writer" loop "$home" "$round" $((2 + (round + 1) % 2))
+  [ $ready = 1 ] || fail "round $round: the start found (or the server stopped): ${before:0:600}"
   books="${before#books: }"
 done
 after=$("$writer" check "$home") || fail "the start after the last kill found: ${after:0:600}"
