@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // sanitizers, which would be the harness's time, not the server's.
       const size_t start = input.size();
       const size_t end = start + count * piece.size();
-      input.reserve(end);
+      input.reserve(end + script.size());  // and the script's plain bytes after it
       if (count > 0) input += piece;
       // What is appended so far is whole pieces: append it again, up to the end.
       while (input.size() < end) input.append(input, start, std::min(input.size() - start, end - input.size()));
