@@ -197,10 +197,13 @@ TEST_F(HttpClient_, AResultDroppedUnrunStillEndsTheRequestsCount) {
   Events ev;
   ev.attach(request);
   request->start();
-  // Wait (without running the main loop) until the answer is posted to it.
-  for (int i = 0; i < 500 && server.journal().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  base::RunLoop::main().clear();
+  // The main loop never runs: each clear drops what the network thread posted to it so far,
+  // the answer among them once it is there (however long that takes on a busy machine).
+  for (int i = 0; i < 3000 && HttpClient::inFlight() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    base::RunLoop::main().clear();
+  }
+  EXPECT_FALSE(server.journal().empty());
   EXPECT_EQ(HttpClient::inFlight(), 0);
   EXPECT_FALSE(request->isInFlight());
   runUntilIdle();
