@@ -54,7 +54,8 @@ cd "$work"
 standin=$!
 trap 'kill "$standin" 2>/dev/null || true' EXIT
 base=""
-for _ in $(seq 100); do
+# A process of its own starting on a busy machine: up to 30 s.
+for _ in $(seq 600); do
   base="$(sed -n 's/^listening on \(http:[^ ]*\).*/\1/p' standin.log)"
   [ -n "$base" ] && break
   sleep 0.05
@@ -66,6 +67,11 @@ if [ -z "$base" ]; then
 fi
 port="${base##*:}"
 
+# The program's clock stands still while it waits for its workers and the stand-in, so that what
+# a session sees follows from its lines alone, however busy the machine is. A session against
+# slow servers runs paced instead (#@ env PELMARO_HEADLESS_PACED=1): the real time spent waiting
+# moves the clock on, and the run keeps to its length.
+export PELMARO_HEADLESS_PACED=0
 while IFS= read -r line; do
   # PORT alone stands for the port; a name that holds it (WIFI_TRANSFER_PORT) stays as it is.
   [ -n "$line" ] && export "$(printf '%s' "$line" | sed "s/\bPORT\b/$port/g")"
@@ -96,7 +102,7 @@ done
 # Knobs make routes of the stand-in slow, silent or failing for the session itself.
 while IFS= read -r knob; do
   [ -z "$knob" ] && continue
-  answer="$(curl -sS --max-time 10 -X POST --data-binary "$knob" "$base/_standin/knobs")" || answer=""
+  answer="$(curl -sS --max-time 30 -X POST --data-binary "$knob" "$base/_standin/knobs")" || answer=""
   case "$answer" in *'"ok"'*) ;; *) echo "run-session: the stand-in refused the knob $knob: $answer" >&2; exit 2 ;; esac
 done < <(directive knob)
 max_seconds="$(directive max-seconds | head -n1)"
