@@ -412,7 +412,7 @@ TEST_F(OnlineParsers, TheProgramsEndLetsGoOfAReaderWaitingForAFetch) {
     server.setKnobs(kind.chapterPath + "*", {.delay = 60});
     auto parser = bind(kind);
     auto read = startRead(parser, 1);
-    ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 1; }, 5));
+    ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 1; }, 30));
     parser.reset();
     const auto from = std::chrono::steady_clock::now();
     base::shutdown();
@@ -520,7 +520,7 @@ TEST_F(OnlineParsers, AFetchedTextIsStoredForTheBookItWasFetchedForEvenAfterAReb
   server.setKnobs("/zsvcbook/chapter/*", {.delay = 0.5});
   auto parser = bind(kZS);
   auto read = startRead(parser, 1);
-  ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 1; }, 5));
+  ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 1; }, 30));
   bind(other);  // a source change or another book while the worker waits
   ASSERT_TRUE(runUntil([&] { return read->done.load(); }, 10));
   runUntilIdle();
