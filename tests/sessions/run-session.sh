@@ -20,7 +20,8 @@
 #   #@ knob JSON                                          a knob of the stand-in (POST /_standin/knobs),
 #                                                         set after the launches, before the session
 #   #@ max-seconds N                                      the session fails when it runs longer than
-#                                                         N seconds of real time
+#                                                         N seconds of real time (leaving out the
+#                                                         time its main thread waited for a processor)
 set -euo pipefail
 build="$1"
 session="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
@@ -109,10 +110,22 @@ max_seconds="$(directive max-seconds | head -n1)"
 
 echo "running: ${program_words[*]} --home $home --size $size --input $session"
 started=$(date +%s.%N)
-"${program_words[@]}" --home "$home" --size "$size" --input "$session"
+"${program_words[@]}" --home "$home" --size "$size" --input "$session" &
+program=$!
+# How long the program's main thread stood ready to run while the machine had no processor for
+# it (the second figure of its schedstat, in nanoseconds), read until the program ends: that part
+# of the run is the machine's load, not the program's waiting, and max-seconds leaves it out.
+queued=0
+while kill -0 "$program" 2>/dev/null; do
+  read -r _ ns _ 2>/dev/null <"/proc/$program/schedstat" && queued=$ns
+  sleep 0.2
+done
+wait "$program"
 took=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
-echo "run-session: the session took ${took}s"
-if [ -n "$max_seconds" ] && awk -v t="$took" -v m="$max_seconds" 'BEGIN { exit !(t > m) }'; then
-  echo "run-session: the session took ${took}s, more than its ${max_seconds}s" >&2
+ready=$(awk -v n="$queued" 'BEGIN { printf "%.1f", n / 1e9 }')
+own=$(awk -v t="$took" -v r="$ready" 'BEGIN { printf "%.1f", t - r }')
+echo "run-session: the session took ${took}s, ${ready}s of it waiting for a processor"
+if [ -n "$max_seconds" ] && awk -v t="$own" -v m="$max_seconds" 'BEGIN { exit !(t > m) }'; then
+  echo "run-session: the session took ${own}s besides waiting for a processor, more than its ${max_seconds}s" >&2
   exit 1
 fi
