@@ -336,7 +336,11 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
   if (o.screenshot || o.input) {
     base::Clock::useVirtual(true);
     auto host = host::HeadlessHost::install();
-    host->setPaced(true);  // a slow server never stretches the run beyond its length
+    // Paced, a slow server never stretches the run beyond its length: the real time spent
+    // waiting for it moves the clock on. With the setting "headless_paced" off, the clock
+    // stands still while the run waits for its workers and servers, so that what it shows
+    // follows from its script alone however busy the machine is (servers that answer promptly).
+    host->setPaced(base::Settings::boolean("headless_paced", true));
     // The screen's size chooses the device: 768x1024 is a pad.
     ui::useScreenSize(size.width, size.height, scale);
     app.launch(launch);

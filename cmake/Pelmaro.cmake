@@ -75,7 +75,8 @@ function(pelmaro_test)
   if(PELMARO_TEST_UNITY_BATCH GREATER 1)
     set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PELMARO_TEST_UNITY_BATCH})
   endif()
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS ${T_NAME})
+  # The timeout only ends a test that hangs: the longest take well over a minute on a busy machine.
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${T_NAME})
 endfunction()
 
 # pelmaro_quick_start(<target>): a program started once per command that reads a book (the page

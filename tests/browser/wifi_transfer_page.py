@@ -73,7 +73,7 @@ def main():
     command = [a.replace("{home}", home) for a in args]
     page = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     address = None
-    deadline = time.time() + 60
+    deadline = time.time() + 120  # a program starting on a busy machine
     log = []
     while time.time() < deadline:
         line = page.stdout.readline()
@@ -105,7 +105,7 @@ def main():
         sys.exit(SKIP)
 
     try:
-        wait = WebDriverWait(browser, 15)
+        wait = WebDriverWait(browser, 60)  # generous: a real browser on a busy machine
         if kind is FONTS:
             upload_name = "SmileySans-Oblique.ttf"
             source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "fonts", upload_name)
@@ -157,8 +157,9 @@ def main():
 
         # Both widths: nothing wider than the window, the controls on screen.
         for width, height in ((375, 667), (1280, 800)):
+            before = browser.execute_script("return window.innerWidth")
             browser.set_window_size(width, height)
-            time.sleep(0.3)
+            wait.until(lambda b: b.execute_script("return window.innerWidth") != before)
             inner = browser.execute_script("return window.innerWidth")
             scroll = browser.execute_script("return document.documentElement.scrollWidth")
             if scroll > inner:
@@ -172,7 +173,7 @@ def main():
         # Download.
         browser.find_element(By.CSS_SELECTOR, kind["list"] + " .download").click()
         target = os.path.join(downloads, upload_name)
-        for _ in range(100):
+        for _ in range(600):
             if os.path.exists(target) and not os.path.exists(target + ".crdownload"):
                 break
             time.sleep(0.1)

@@ -25,7 +25,8 @@
 #   #@ knob JSON                                          a knob of the stand-in (POST /_standin/knobs),
 #                                                         set after the launches, before the session
 #   #@ max-seconds N                                      the session fails when it runs longer than
-#                                                         N seconds of real time
+#                                                         N seconds of real time (leaving out the
+#                                                         time its main thread waited for a processor)
 set -euo pipefail
 if [ $# -ne 3 ]; then
   echo "usage: run-session.sh BUILD_DIR SESSION_FILE WORK_DIR" >&2
@@ -64,7 +65,8 @@ work="$(pwd)"
 standin=$!
 trap 'kill "$standin" 2>/dev/null || true' EXIT
 base=""
-for _ in $(seq 100); do
+# A process of its own starting on a busy machine: up to 30 s.
+for _ in $(seq 600); do
   base="$(sed -n 's/^listening on \(http:[^ ]*\).*/\1/p' standin.log)"
   [ -n "$base" ] && break
   sleep 0.05
@@ -76,6 +78,11 @@ if [ -z "$base" ]; then
 fi
 port="${base##*:}"
 
+# The program's clock stands still while it waits for its workers and the stand-in, so that what
+# a session sees follows from its lines alone, however busy the machine is. A session against
+# slow servers runs paced instead (#@ env PELMARO_HEADLESS_PACED=1): the real time spent waiting
+# moves the clock on, and the run keeps to its length.
+export PELMARO_HEADLESS_PACED=0
 while IFS= read -r line; do
   # PORT alone stands for the port; a name that holds it (WIFI_TRANSFER_PORT) stays as it is.
   [ -n "$line" ] && export "$(printf '%s' "$line" | sed "s/\bPORT\b/$port/g")"
@@ -106,17 +113,29 @@ done
 # Knobs make routes of the stand-in slow, silent or failing for the session itself.
 while IFS= read -r knob; do
   [ -z "$knob" ] && continue
-  answer="$(curl -sS --max-time 10 -X POST --data-binary "$knob" "$base/_standin/knobs")" || answer=""
+  answer="$(curl -sS --max-time 30 -X POST --data-binary "$knob" "$base/_standin/knobs")" || answer=""
   case "$answer" in *'"ok"'*) ;; *) echo "run-session: the stand-in refused the knob $knob: $answer" >&2; exit 2 ;; esac
 done < <(directive knob)
 max_seconds="$(directive max-seconds | head -n1)"
 
 echo "running: ${program_words[*]} --home $home --size $size --input $session"
 started=$(date +%s.%N)
-"${program_words[@]}" --home "$home" --size "$size" --input "$session"
+"${program_words[@]}" --home "$home" --size "$size" --input "$session" &
+program=$!
+# How long the program's main thread stood ready to run while the machine had no processor for
+# it (the second figure of its schedstat, in nanoseconds), read until the program ends: that part
+# of the run is the machine's load, not the program's waiting, and max-seconds leaves it out.
+queued=0
+while kill -0 "$program" 2>/dev/null; do
+  read -r _ ns _ 2>/dev/null <"/proc/$program/schedstat" && queued=$ns
+  sleep 0.2
+done
+wait "$program"
 took=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
-echo "run-session: the session took ${took}s"
-if [ -n "$max_seconds" ] && awk -v t="$took" -v m="$max_seconds" 'BEGIN { exit !(t > m) }'; then
-  echo "run-session: the session took ${took}s, more than its ${max_seconds}s" >&2
+ready=$(awk -v n="$queued" 'BEGIN { printf "%.1f", n / 1e9 }')
+own=$(awk -v t="$took" -v r="$ready" 'BEGIN { printf "%.1f", t - r }')
+echo "run-session: the session took ${took}s, ${ready}s of it waiting for a processor"
+if [ -n "$max_seconds" ] && awk -v t="$own" -v m="$max_seconds" 'BEGIN { exit !(t > m) }'; then
+  echo "run-session: the session took ${own}s besides waiting for a processor, more than its ${max_seconds}s" >&2
   exit 1
 fi

@@ -27,13 +27,18 @@ for signal in INT TERM; do
   mkdir -p "$work/tmp-$signal"
   TMPDIR="$work/tmp-$signal" "$pages" "$work/long.txt" --all --quiet >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do  # up to 30 s on a busy machine
     [ -n "$(ls -A "$work/tmp-$signal")" ] && break
     sleep 0.05
   done
   [ -n "$(ls -A "$work/tmp-$signal")" ] || fail "no scratch folder appeared"
-  kill -s "$signal" "$pid" 2>/dev/null || fail "the tool ended before the $signal could be sent"
-  wait "$pid"
+  # The shell's word on how a job ended comes whenever it notices the end, before the wait as
+  # well: the kill and the wait are one group whose errors go to /dev/null, or the output would
+  # not be just "ok".
+  {
+    kill -s "$signal" "$pid" || fail "the tool ended before the $signal could be sent"
+    wait "$pid"
+  } 2>/dev/null
   [ -z "$(ls -A "$work/tmp-$signal")" ] || fail "SIG$signal left $(ls "$work/tmp-$signal")"
 done
 # A run killed outright (no handler runs) leaves its scratch folder; the next run removes it,
@@ -41,12 +46,14 @@ done
 mkdir -p "$work/tmp-kill"
 TMPDIR="$work/tmp-kill" "$pages" "$work/long.txt" --all --quiet >/dev/null 2>&1 &
 pid=$!
-for _ in $(seq 1 200); do
+for _ in $(seq 1 600); do  # up to 30 s on a busy machine
   [ -n "$(ls -A "$work/tmp-kill")" ] && break
   sleep 0.05
 done
-kill -s KILL "$pid" 2>/dev/null || fail "the tool ended before the SIGKILL could be sent"
-wait "$pid" 2>/dev/null
+{
+  kill -s KILL "$pid" || fail "the tool ended before the SIGKILL could be sent"
+  wait "$pid"
+} 2>/dev/null
 [ -n "$(ls -A "$work/tmp-kill")" ] || fail "no scratch folder appeared before the SIGKILL"
 mkdir "$work/tmp-kill/pelmaro-pages.scratch-$$-live"
 TMPDIR="$work/tmp-kill" "$pages" "$book" --contents >/dev/null 2>&1 || fail "the run after the kill failed"

@@ -206,27 +206,28 @@ TEST_F(ScriptSession, PlaysTouchesTextAndLifeCycleInOrder) {
 }
 
 TEST_F(ScriptSession, APacedSessionKeepsToItsLengthWhileAWorkerWaitsAfterATap) {
-  // The tap sets a worker going that waits 1.5 s for a server; the session is 2 s long. Paced
+  // The tap sets a worker going that waits 3 s for a server; the session is 5 s long. Paced
   // (a headless run of the program), the wait after the touch counts against the session's
-  // waits: it used to stop the clock and add its real time to the run.
+  // waits: it used to stop the clock and add its real time to the run (8 s in all). The bounds
+  // leave a busy machine 2 s.
   host->setPaced(true);
   std::atomic<bool> answered{false};
   pad->onEnded = [&answered] {
     base::async(base::Queue::Default, [&answered] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      std::this_thread::sleep_for(std::chrono::milliseconds(3000));
       base::postOnMain([&answered] { answered = true; });
     });
   };
   const double before = base::Clock::now();
   const auto realBefore = std::chrono::steady_clock::now();
-  auto failed = play("tap 10 20\nwait 2\n");
+  auto failed = play("tap 10 20\nwait 5\n");
   ASSERT_FALSE(failed) << failed->describe();
   const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - realBefore).count();
   EXPECT_TRUE(answered.load()) << "the touch's work ran to its end";
   const double virtualSpent = base::Clock::now() - before;
-  EXPECT_GE(virtualSpent, 2.0);
-  EXPECT_LT(virtualSpent, 2.5);
-  EXPECT_LT(real, 3.0) << "the run took " << real << " s for a 2 s session";
+  EXPECT_GE(virtualSpent, 5.0);
+  EXPECT_LT(virtualSpent, 5.5);
+  EXPECT_LT(real, 7.5) << "the run took " << real << " s for a 5 s session";
 }
 
 TEST_F(ScriptSession, ShotWritesIntoARegularFileAndRefusesAnythingElse) {

@@ -172,7 +172,7 @@ TEST_F(HttpClient_, ErrorStatusIsAFailureWithItsBodyAnd304ASuccessWithNone) {
 }
 
 TEST_F(HttpClient_, CancelledRequestDeliversNothing) {
-  server.setKnobs("/api/hello", {.delay = 0.4});
+  server.setKnobs("/api/hello", {.delay = 30});  // answers long after the cancels
   auto early = HttpRequest::create(server.url("/api/hello"));
   auto late = HttpRequest::create(server.url("/api/hello"));
   Events e, l;
@@ -181,7 +181,7 @@ TEST_F(HttpClient_, CancelledRequestDeliversNothing) {
   early->start();
   early->cancel();  // before the network thread saw it
   late->start();
-  ASSERT_TRUE(runUntil([&] { return server.journal().size() >= 1 || l.started > 0; }, 5));
+  ASSERT_TRUE(runUntil([&] { return l.started > 0; }, 30));
   late->clearDelegatesAndCancel();  // while the server is answering
   runFor(0.1);
   runUntilIdle();
@@ -197,10 +197,13 @@ TEST_F(HttpClient_, AResultDroppedUnrunStillEndsTheRequestsCount) {
   Events ev;
   ev.attach(request);
   request->start();
-  // Wait (without running the main loop) until the answer is posted to it.
-  for (int i = 0; i < 500 && server.journal().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  base::RunLoop::main().clear();
+  // The main loop never runs: each clear drops what the network thread posted to it so far,
+  // the answer among them once it is there (however long that takes on a busy machine).
+  for (int i = 0; i < 3000 && HttpClient::inFlight() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    base::RunLoop::main().clear();
+  }
+  EXPECT_FALSE(server.journal().empty());
   EXPECT_EQ(HttpClient::inFlight(), 0);
   EXPECT_FALSE(request->isInFlight());
   runUntilIdle();
@@ -208,12 +211,12 @@ TEST_F(HttpClient_, AResultDroppedUnrunStillEndsTheRequestsCount) {
 }
 
 TEST_F(HttpClient_, ShutdownForgetsTransfersAndTheClientStartsAgain) {
-  server.setKnobs("/api/hello", {.delay = 0.3});
+  server.setKnobs("/api/hello", {.delay = 30});  // answers long after the shutdown
   auto old = HttpRequest::create(server.url("/api/hello"));
   Events oldEvents;
   oldEvents.attach(old);
   old->start();
-  ASSERT_TRUE(runUntil([&] { return oldEvents.started > 0; }, 5));
+  ASSERT_TRUE(runUntil([&] { return oldEvents.started > 0; }, 30));
   HttpClient::shutdown();
   EXPECT_EQ(HttpClient::inFlight(), 0);
   old->cancel();  // a late cancel of a forgotten request must not unbalance the count
@@ -246,7 +249,7 @@ TEST_F(HttpClient_, EachRunStartsWithAnEmptyBody) {
 }
 
 TEST_F(HttpClient_, TimeOutFailsWithCode2AndRetriesAskForTheRestOfTheFile) {
-  server.setKnobs("/api/hello", {.delay = 3});
+  server.setKnobs("/api/hello", {.delay = 60});
   auto slow = HttpRequest::create(server.url("/api/hello"));
   slow->setTimeout(0.3);
   Events ev;
@@ -256,17 +259,18 @@ TEST_F(HttpClient_, TimeOutFailsWithCode2AndRetriesAskForTheRestOfTheFile) {
   EXPECT_EQ(ev.failed, 1);
   EXPECT_EQ(slow->errorCode(), kErrorTimedOut);
 
-  // A download that stalls after 4000 bytes each time: the retry continues from the file.
+  // A download that stalls after 4000 bytes each time: the retry continues from the file. (The
+  // time-out leaves a busy machine room to send the first 4000 bytes of each attempt.)
   server.setKnobs("/files/book.txt", {.stallAfter = 4000});
   auto dl = HttpRequest::create(server.url("/files/book.txt"));
   dl->setDownloadDestination(home() / "Downloads/book.txt");
   dl->setTemporaryFile(home() / "Downloading/book.txt.download");
   dl->setAllowsResume(true);
-  dl->setTimeout(0.3);
+  dl->setTimeout(2);
   dl->setTimeoutRetries(1);
   dl->setAddRange(false);  // the retry's Range does not depend on it
   dl->start();
-  ASSERT_TRUE(waitFor(dl, 15));
+  ASSERT_TRUE(waitFor(dl, 30));
   EXPECT_EQ(dl->errorCode(), kErrorTimedOut);
   EXPECT_EQ(dl->timeoutRetriesUsed(), 1);
   auto attempts = server.journalFor("/files/book.txt");

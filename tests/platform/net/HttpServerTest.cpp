@@ -340,16 +340,24 @@ TEST_F(LimitedServer, SlowPeersAreCutAndCannotHoldEveryThread) {
 }
 
 TEST_F(LimitedServer, StopCutsEveryPeerAtOnceAndEndsBodiesIncomplete) {
+  // Deadlines far beyond the bound below, so that a stop that waited for one shows however
+  // busy the machine is.
+  server.stop();
+  ServerLimits limits = server.limits();
+  limits.headerSeconds = 60;
+  limits.bodyGraceSeconds = 60;
+  server.setLimits(limits);
+  ASSERT_GT(server.start("127.0.0.1", 0), 0);
   int trickler = connectLoopback(server.port());
   sendText(trickler, "GET /pl");
   int uploader = connectLoopback(server.port());
   sendText(uploader, head("POST", "/stream", "Content-Length: 100000\r\n") + std::string(20000, 'u'));
-  for (int i = 0; i < 200 && streamed < 20000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 3000 && streamed < 20000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(streamed, 20000u);
   const auto before = std::chrono::steady_clock::now();
   server.stop();
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-  EXPECT_LT(took, 0.9);  // the header deadline is 1 s, the read timeout 5 s: neither was waited for
+  EXPECT_LT(took, 3.0);  // the header deadline is 60 s, the read timeout 5 s: neither was waited for
   EXPECT_EQ(cutBodies, 1);
   EXPECT_EQ(completeBodies, 0);
   ::close(trickler);

@@ -25,7 +25,7 @@ class NetTest : public base::testing::TestEnvironment {
   }
 
   // Runs the main loop until the request has delivered its final event.
-  bool waitFor(const std::shared_ptr<net::HttpRequest>& r, double seconds = 10) {
+  bool waitFor(const std::shared_ptr<net::HttpRequest>& r, double seconds = 30) {
     return runUntil([&] { return !r->isInFlight(); }, seconds);
   }
 

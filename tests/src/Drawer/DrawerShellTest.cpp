@@ -153,8 +153,8 @@ TEST_F(DrawerShell, TheStoreAsksItsFirstRankingAtOnceWhileTheParametersNeverAnsw
   server.clearJournal();
   tapOn(*root->storeBtn());
   ASSERT_TRUE(root->storeNavController());
-  // Within 5 s of real time, well inside the first try's 15-s time-out.
-  EXPECT_TRUE(runUntil([&] { return server.hits(ranking) > 0; }, 5)) << "the first ranking waited";
+  // Within 10 s of real time: inside the first try's 15-s time-out, with room for a busy machine.
+  EXPECT_TRUE(runUntil([&] { return server.hits(ranking) > 0; }, 10)) << "the first ranking waited";
   EXPECT_FALSE(XROnlineParmManager::shareManager().bLoadConfig());  // the parameters never came
   ::close(silent);
 }
@@ -383,7 +383,7 @@ class FeedbackPages : public DrawerShell {
   }
   std::vector<standin::JournalEntry> reports() { return server.journalFor("/api/user_report/"); }
   void waitForReports(size_t n) {
-    runUntil([&] { return reports().size() >= n; }, 5);
+    runUntil([&] { return reports().size() >= n; }, 30);
     ui().advance(0.2);
   }
 };

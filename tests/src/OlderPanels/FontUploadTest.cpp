@@ -140,12 +140,17 @@ TEST_F(FontUpload, RefusedRequestsReadWriteAndDeleteNothing) {
 
 TEST_F(FontUpload, ACutOffOrOversizedUploadLeavesNoFont) {
   upload({{"SmileySans-Oblique.ttf", smiley()}}, withCode("/files"), true);
-  for (int i = 0; i < 100 && !folderNames().empty(); ++i) runFor(0.05), ::usleep(20000);
+  // Stopping joins the server's threads, so the cut-off request has been handled whole by then
+  // (until then the folder may look empty only because its handler has not begun).
+  transfer->stop();
+  runUntilIdle();
   EXPECT_TRUE(folderNames().empty());
   EXPECT_EQ(posts, 0);
   EXPECT_FALSE(JWFontManager::sharedManager().bTTFFont("Smiley Sans"));
 
   base::Settings::set("wifi_upload_max_mb", "1");
+  ASSERT_TRUE(transfer->start("127.0.0.1"));
+  code = transfer->accessCode();
   auto a = upload({{"SmileySans-Oblique.ttf", smiley()}}, withCode("/files"));
   EXPECT_EQ(a.status, 413);
   EXPECT_TRUE(folderNames().empty());

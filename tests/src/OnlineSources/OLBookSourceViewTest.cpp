@@ -292,7 +292,7 @@ TEST_F(SourcePickerTest, FailedFirstChaptersAreSkippedAndStillReport) {
 
 TEST_F(SourcePickerTest, BackHidesThePickerWhileAChoiceGoesOn) {
   open(kVQBook, true);
-  server.setKnobs("/t/parser/", {.delay = 0.5});
+  server.setKnobs("/t/parser/", {.delay = 2});  // still asking when the wait below sees all three
   selectRow(0);
   ASSERT_TRUE(runUntil([&] { return picker->pendingChapterDownloads() == 3; }, 10));
   ASSERT_TRUE(JWAnimationView::current());  // the choice covers the list
@@ -381,7 +381,7 @@ TEST_F(SourcePickerTest, AutomaticModeTakesTheFirstSourceUnseen) {
 
 TEST_F(SourcePickerTest, ReleasingThePickerCancelsItsRequests) {
   open(kVQBook, true);
-  server.setKnobs("/t/parser/", {.delay = 0.5});
+  server.setKnobs("/t/parser/", {.delay = 2});  // still asking when the wait below sees all three
   selectRow(0);
   ASSERT_TRUE(runUntil([&] { return picker->pendingChapterDownloads() == 3; }, 10));
   picker->removeFromSuperview();

@@ -338,7 +338,7 @@ class SwapQueueBusy : public SwapQueue {
   // Runs the queued steps (the held request keeps the loop from ever going idle).
   void turn() {
     int n = 0;
-    runUntil([&] { return ++n > 5; }, 2);
+    runUntil([&] { return ++n > 5; }, 30);
   }
   std::shared_ptr<XRBook> a, b, c;
 };
@@ -443,7 +443,7 @@ TEST_F(SwapQueue, AJobWhoseBookLeftTheLibraryIsDroppedAndTheNextStarts) {
   q.startSwapingBook("vq_gone");
   q.startSwapingBook("vq_next");
   int n = 0;
-  runUntil([&] { return ++n > 5; }, 2);
+  runUntil([&] { return ++n > 5; }, 30);
   EXPECT_FALSE(q.isBookSwaping("vq_gone"));
   EXPECT_EQ(q.curSwapBookId(), "vq_next");
   q.pauseAll();

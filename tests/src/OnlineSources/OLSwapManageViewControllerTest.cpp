@@ -191,7 +191,7 @@ TEST_F(SwapScreenTest, EditModeAndDeletingRows) {
   EXPECT_EQ(screen->table()->numberOfRowsInSection(0), 2);
   EXPECT_FALSE(queue.isBookSwaping("vq_s1"));
   int turns = 0;
-  runUntil([&] { return ++turns > 5; }, 2);
+  runUntil([&] { return ++turns > 5; }, 30);
   EXPECT_TRUE(queue.isBookDownloading("vq_s2"));
   EXPECT_EQ(rowText(0).status, "缓存中");
 

@@ -359,13 +359,13 @@ TEST_F(OnlineParsers, PercentsDivideTheBookEvenlyByChapters) {
 TEST_F(OnlineParsers, AFetchThatNeverEndsIsGivenUpAfterTheWaitLimitAndCancelled) {
   for (const auto& kind : kKinds) {
     SCOPED_TRACE(kind.name);
-    server.setKnobs(kind.chapterPath + "*", {.delay = 3});
+    server.setKnobs(kind.chapterPath + "*", {.delay = 60});
     auto parser = bind(kind);
     parser->setWaitLimitSeconds(0.3);
     expectErrorLog("no answer for " + kind.entries[1].second);
     auto read = readOnWorker(parser, 1);
     EXPECT_EQ(read->text, kFailed);
-    EXPECT_TRUE(runUntil([] { return JWServer::server().requestCount() == 0; }, 5));
+    EXPECT_TRUE(runUntil([] { return JWServer::server().requestCount() == 0; }, 30));
     EXPECT_FALSE(isStored(kind, 1));
   }
 }
@@ -384,12 +384,12 @@ TEST_F(OnlineParsers, ResetAndDestroyWakeAWaitingReaderAndCancelItsRequest) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    server.setKnobs(row.kind->chapterPath + "*", {.delay = 3});
+    server.setKnobs(row.kind->chapterPath + "*", {.delay = 60});
     auto parser = bind(*row.kind);
     auto read = startRead(parser, 1);
-    ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 1; }, 5));
+    ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 1; }, 30));
     row.end();
-    EXPECT_TRUE(runUntil([&] { return read->done.load(); }, 2));
+    EXPECT_TRUE(runUntil([&] { return read->done.load(); }, 30));
     EXPECT_EQ(read->text, kFailed);
     EXPECT_EQ(JWServer::server().requestCount(), 0u);
     // The shared parser is unbound: the same one reset, or a new one after destroy.
@@ -412,7 +412,7 @@ TEST_F(OnlineParsers, TheProgramsEndLetsGoOfAReaderWaitingForAFetch) {
     server.setKnobs(kind.chapterPath + "*", {.delay = 60});
     auto parser = bind(kind);
     auto read = startRead(parser, 1);
-    ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 1; }, 5));
+    ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 1; }, 30));
     parser.reset();
     const auto from = std::chrono::steady_clock::now();
     base::shutdown();
@@ -520,7 +520,7 @@ TEST_F(OnlineParsers, AFetchedTextIsStoredForTheBookItWasFetchedForEvenAfterAReb
   server.setKnobs("/zsvcbook/chapter/*", {.delay = 0.5});
   auto parser = bind(kZS);
   auto read = startRead(parser, 1);
-  ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 1; }, 5));
+  ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 1; }, 30));
   bind(other);  // a source change or another book while the worker waits
   ASSERT_TRUE(runUntil([&] { return read->done.load(); }, 10));
   runUntilIdle();

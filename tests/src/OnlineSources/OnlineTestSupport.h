@@ -52,7 +52,7 @@ class OnlineTest : public base::testing::TestEnvironment {
     auto rec = std::make_shared<Recorder>();
     r->setDelegate(rec);
     r->start();
-    bool done = runUntil([&] { return !rec->calls.empty(); }, 10);
+    bool done = runUntil([&] { return !rec->calls.empty(); }, 30);
     last = rec->calls.empty() ? Recorder::Call{} : rec->calls.back();
     return done;
   }

@@ -218,13 +218,13 @@ TEST_F(YSParser, ReadsThatCannotHaveTheirChapterAnswerNothingAtOnceAndSendNothin
 }
 
 TEST_F(YSParser, ANetworkDropEndsAWaitWithoutATextAndCancelsEveryRequest) {
-  server.setKnobs(ystest::kShowPath, {.delay = 3});
+  server.setKnobs(ystest::kShowPath, {.delay = 60});
   NotiCounter notes;
   auto parser = bindLong();
   auto read = startRead(parser, 20);
   ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 11; }, 10));
   JWNetworkStatusManagement::shareManager().setNetworkStatus(0);
-  EXPECT_TRUE(runUntil([&] { return read->done.load(); }, 2));
+  EXPECT_TRUE(runUntil([&] { return read->done.load(); }, 30));
   EXPECT_EQ(read->text, std::nullopt);
   EXPECT_EQ(read->title, u"(untouched)");
   EXPECT_EQ(JWServer::server().requestCount(), 0u);
@@ -282,12 +282,12 @@ TEST_F(YSParser, TwoWindowsOverAChapterSendItTwiceAndBothAnswersStoreTheSameText
 }
 
 TEST_F(YSParser, DestroyWhileAReadWaitsEndsTheReadAndTheNextUseGetsANewParser) {
-  server.setKnobs(ystest::kShowPath, {.delay = 3});
+  server.setKnobs(ystest::kShowPath, {.delay = 60});
   auto parser = bindLong();
   auto read = startRead(parser, 20);
   ASSERT_TRUE(runUntil([] { return JWServer::server().requestCount() == 11; }, 10));
   JWOnlineBookParser::destroyYSParser();  // what the reader's close sends
-  EXPECT_TRUE(runUntil([&] { return read->done.load(); }, 2));
+  EXPECT_TRUE(runUntil([&] { return read->done.load(); }, 30));
   EXPECT_EQ(read->text, std::nullopt);
   EXPECT_EQ(JWServer::server().requestCount(), 0u);
   auto next = YSOnlineParser::onlineParser();

@@ -82,7 +82,7 @@ class ReaderAds : public ReaderTest {
   bool readIntoChapterOne(bool waitForTailAds) {
     bool tailShown = false;
     for (int i = 0; i < 100 && section() < 1; ++i) {
-      if (waitForTailAds) runUntil([&] { return tailAdReady(); }, 5);
+      if (waitForTailAds) runUntil([&] { return tailAdReady(); }, 30);
       // The next-page zone above the tail ad: a tap on the ad itself does not turn.
       ui().tap({340, 300});
       settle();

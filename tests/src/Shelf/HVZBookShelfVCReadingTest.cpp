@@ -56,7 +56,7 @@ TEST_F(ShelfOpening, TappedOnlineBookWithASourceOpensTheReadingScreen) {
   runFor(0.2);
   EXPECT_FALSE(shelf->navController()->presentedViewController());
   EXPECT_FALSE(JWBookShelfManagement::shareManager().bReadingMode());
-  runUntil([&] { return closed.expired(); }, 5);
+  runUntil([&] { return closed.expired(); }, 30);
   EXPECT_TRUE(closed.expired()) << "the closed reading screen is released";
 }
 

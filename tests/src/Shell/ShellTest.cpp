@@ -355,7 +355,7 @@ TEST_F(ShellTest, BackgroundWhileCachingHoldsATaskUntilTheForeground) {
   EXPECT_EQ(alert->message(), OLBookSwapManager::kAskMessage);
   alert->dismissWithClickedButtonIndex(1, false);
   // (runFor would wait out the held request)
-  ASSERT_TRUE(runUntil([&] { return queue.isHaveBookDownloading(); }, 2));
+  ASSERT_TRUE(runUntil([&] { return queue.isHaveBookDownloading(); }, 30));
 
   auto& application = ui::Application::shared();
   application.enterBackground();

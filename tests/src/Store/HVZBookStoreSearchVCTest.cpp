@@ -83,7 +83,7 @@ TEST_F(SearchTest, SuggestionsFollowTypingButNotComposingAndGoWithTheText) {
   ui().type("\b\b");
   EXPECT_FALSE(page->suggestTable());
   EXPECT_FALSE(page->suggestList());
-  runUntil([&] { return false; }, 1.0);
+  runUntilIdle();  // every request under way answered and its answer delivered
   ui().advance(0.3);
   EXPECT_FALSE(page->suggestTable());
   EXPECT_FALSE(page->suggestList());

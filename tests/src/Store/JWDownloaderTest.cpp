@@ -20,8 +20,23 @@ base::Json finishedRecord() {
   return text ? base::parseJsonStrict(*text).value_or(base::Json()) : base::Json();
 }
 
-// Lets a cancelled transfer's thread let go of its file (real time, not the virtual clock).
-void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+// Waits until no descriptor of this process is open on a file of the downloading folder: a
+// paused transfer's thread closes its file in its own time, and the bytes it still had
+// buffered land only then.
+void settle() {
+  const fs::path folder = fs::weakly_canonical(JWDownloader::downloadingDirectory());
+  auto held = [&] {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator("/proc/self/fd", ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+      std::error_code linkError;
+      if (fs::read_symlink(it->path(), linkError).parent_path() == folder) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 3000 && held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(held()) << "a paused transfer still holds its file";
+}
 
 size_t filesIn(const std::string& folder) {
   size_t n = 0;

@@ -19,7 +19,7 @@ class JWServer_ : public NetworkTest {
     r->start();
     return r;
   }
-  bool waitCalls(const Recorder& rec, size_t n, double seconds = 10) {
+  bool waitCalls(const Recorder& rec, size_t n, double seconds = 30) {
     return runUntil([&] { return rec.calls.size() >= n; }, seconds);
   }
 };

@@ -24,10 +24,11 @@ class TestEnvironment : public ::testing::Test {
   // Lines logged so far in this test (info and errors).
   std::vector<std::string> loggedLines() const;
 
-  // Shortcuts to the main run loop's test drivers.
+  // Shortcuts to the main run loop's test drivers. runUntil's real-time bound only ends a wait
+  // that fails: it allows for a busy machine.
   void runFor(double seconds);
   void runUntilIdle();
-  bool runUntil(const std::function<bool()>& pred, double realTimeout = 10.0);
+  bool runUntil(const std::function<bool()>& pred, double realTimeout = 30.0);
 
   // A file or folder under the repository's tests/fixtures.
   static std::filesystem::path fixture(const std::string& relative);
