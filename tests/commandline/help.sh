@@ -10,11 +10,8 @@ build=$2
 check=$root/tools/check_help.sh
 logs=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-help.XXXXXX")
 trap 'rm -rf "$logs"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=check_support.sh
+source "$(dirname "$0")/check_support.sh"
 # help NAME COMMAND...: NAME is what the usage line names.
 help() {
   local name=$1
@@ -38,5 +35,4 @@ explained_options() { grep -o -E -- '^  (-[a-z], )?--[a-z][a-z-]*' "$1" | grep -
 missing=$(comm -23 <(explained_options "$logs/pelmaro.help") <(explained_options "$logs/run.help") | tr '\n' ' ')
 [ -z "$missing" ] || fail "scripts/run --help: explains no $missing (pelmaro's options)"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "ok"
+finish

@@ -10,11 +10,8 @@ uidemo=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-refusals.XXXXXX")
 logs=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-refusals-logs.XXXXXX")
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work" "$logs"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=check_support.sh
+source "$(dirname "$0")/check_support.sh"
 
 f="$work/fixtures"
 new="$work/new"  # nothing may appear here
@@ -118,5 +115,4 @@ if [ "$(id -u)" != 0 ] || [ ${#runner[@]} -gt 0 ]; then
 fi
 runner=()
 
-[ "$failures" -eq 0 ] || exit 1
-echo "ok"
+finish

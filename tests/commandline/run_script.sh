@@ -11,14 +11,13 @@
 set -u
 root=$1
 build=$2
+# shellcheck source=../support/standin_address.sh
+source "$root/tests/support/standin_address.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-run-check.XXXXXX")
 held=""
 trap '[ -n "$held" ] && kill "$held" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=check_support.sh
+source "$(dirname "$0")/check_support.sh"
 
 checkout="$work/checkout"
 mkdir -p "$checkout/scripts" "$checkout/tests/fixtures"
@@ -45,13 +44,7 @@ done
 # A port another stand-in holds.
 "$build/tests/servers/pelmaro-standin" --port 0 --catalogue "$root/tests/fixtures/standin" >"$work/held.log" 2>&1 &
 held=$!
-base=""
-for _ in $(seq 200); do
-  base=$(sed -n 's/^listening on \(http:[^ ]*\).*/\1/p' "$work/held.log")
-  [ -n "$base" ] && break
-  sleep 0.05
-done
-[ -n "$base" ] || { echo "FAIL: the holding stand-in did not start: $(cat "$work/held.log")"; exit 1; }
+base=$(standin_address "$work/held.log" "$held") || { echo "FAIL: the holding stand-in did not start: $(cat "$work/held.log")"; exit 1; }
 port=${base##*:}
 (cd "$caller" && PELMARO_STANDIN_PORT=$port timeout 120 "$checkout/scripts/run" --home home2 --screenshot held.png) \
   >"$work/held-run.out" 2>"$work/held-run.err"
@@ -61,5 +54,4 @@ grep -q -x "pelmaro-standin: cannot listen on 127.0.0.1:$port: the port is held 
   fail "scripts/run on a held port said: $(head -c 600 "$work/held-run.err")"
 [ ! -e "$caller/home2" ] && [ ! -e "$caller/held.png" ] || fail "scripts/run on a held port ran the program"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "ok"
+finish

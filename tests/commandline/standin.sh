@@ -4,26 +4,19 @@
 # status 2 instead of a stand-in that serves nothing or listens where nobody looks.
 #   standin.sh PELMARO_STANDIN CATALOGUE
 set -u
+# shellcheck source=../support/standin_address.sh
+source "$(dirname "$0")/../support/standin_address.sh"
 standin=$1
 catalogue=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-standin-check.XXXXXX")
 first=""
 trap '[ -n "$first" ] && kill "$first" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=check_support.sh
+source "$(dirname "$0")/check_support.sh"
 
 "$standin" --port 0 --catalogue "$catalogue" >"$work/first.log" 2>&1 &
 first=$!
-base=""
-for _ in $(seq 200); do
-  base=$(sed -n 's/^listening on \(http:[^ ]*\).*/\1/p' "$work/first.log")
-  [ -n "$base" ] && break
-  sleep 0.05
-done
-[ -n "$base" ] || { echo "FAIL: the first stand-in did not start: $(cat "$work/first.log")"; exit 1; }
+base=$(standin_address "$work/first.log" "$first") || { echo "FAIL: the first stand-in did not start: $(cat "$work/first.log")"; exit 1; }
 port=${base##*:}
 
 # check STATUS LINE-PATTERN ARGUMENT...: the stand-in ends at once with STATUS and one line on
@@ -56,5 +49,4 @@ for i in $(seq 20); do
   [ "$code" = 200 ] || { fail "request $i on the held port answered $code"; break; }
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "ok"
+finish

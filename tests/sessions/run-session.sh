@@ -36,6 +36,8 @@ build="$(cd "$1" && pwd)"
 session="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
 work="$3"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=../support/standin_address.sh
+source "$root/tests/support/standin_address.sh"
 
 directive() { sed -n "s/^#@ $1 //p" "$session"; }
 
@@ -64,14 +66,7 @@ work="$(pwd)"
 "$build/tests/servers/pelmaro-standin" --port 0 --catalogue "$root/tests/fixtures/standin" >standin.log 2>&1 &
 standin=$!
 trap 'kill "$standin" 2>/dev/null || true' EXIT
-base=""
-# A process of its own starting on a busy machine: up to 30 s.
-for _ in $(seq 600); do
-  base="$(sed -n 's/^listening on \(http:[^ ]*\).*/\1/p' standin.log)"
-  [ -n "$base" ] && break
-  sleep 0.05
-done
-if [ -z "$base" ]; then
+if ! base=$(standin_address standin.log "$standin"); then
   echo "run-session: the stand-in did not start" >&2
   cat standin.log >&2
   exit 2

@@ -10,6 +10,8 @@
 set -u
 build=$1
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=../../tests/support/standin_address.sh
+source "$root/tests/support/standin_address.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-uidemo-address.XXXXXX")
 standin=""
 trap '[ -n "$standin" ] && kill "$standin" 2>/dev/null; rm -rf "$work"' EXIT
@@ -18,13 +20,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 : >"$work/standin.log"
 "$build/tests/servers/pelmaro-standin" --port 0 --catalogue "$root/tests/fixtures/standin" >"$work/standin.log" 2>&1 &
 standin=$!
-base=""
-for _ in $(seq 100); do
-  base="$(sed -n 's/^listening on \(http:[^ ]*\).*/\1/p' "$work/standin.log")"
-  [ -n "$base" ] && break
-  sleep 0.05
-done
-[ -n "$base" ] || fail "the stand-in did not start: $(cat "$work/standin.log")"
+base=$(standin_address "$work/standin.log" "$standin") || fail "the stand-in did not start: $(cat "$work/standin.log")"
 # shellcheck source=/dev/null
 source "$root/scripts/standin-env" "$base"
 export PELMARO_WIFI_TRANSFER_PORT=0
