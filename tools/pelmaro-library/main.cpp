@@ -35,6 +35,7 @@
 #include "base/Files.h"
 #include "base/Log.h"
 #include "base/Sandbox.h"
+#include "QuietLog.h"
 
 namespace fs = std::filesystem;
 
@@ -74,38 +75,6 @@ std::optional<int64_t> parseIndex(const std::string& text) {
   return static_cast<int64_t>(v);
 }
 
-// Keeps the reading core's log lines off standard error while it tries a book; the first error
-// line is kept for the refusal.
-class QuietLog {
- public:
-  QuietLog() {
-    std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-    previous_ = base::setLogSink([this](base::LogLevel level, std::string_view line) {
-      if (level == base::LogLevel::Error && first_.empty()) first_ = line;
-    });
-  }
-  ~QuietLog() {
-    base::setLogSink(previous_);
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-      ::dup2(saved_, STDERR_FILENO);
-      ::close(saved_);
-    }
-  }
-  QuietLog(const QuietLog&) = delete;
-  QuietLog& operator=(const QuietLog&) = delete;
-  const std::string& firstError() const { return first_; }
-
- private:
-  int saved_ = -1;
-  base::LogSink previous_;
-  std::string first_;
-};
-
 // Why the file at `path` (absolute) is not a book the reader opens; nullopt when it opens. The
 // reader tries it in a scratch data folder of its own (an EPUB book is unpacked there), removed
 // afterwards, so that nothing of a refused book is left in the home.
@@ -118,9 +87,9 @@ std::optional<std::string> whyTheBookDoesNotOpen(const fs::path& path) {
   base::Sandbox::setHome(pattern);
   std::optional<std::string> why;
   {
-    QuietLog quiet;
+    tools::QuietLog quiet;
     if (!TextReader::bookContents(path.string(), std::make_shared<XRBook>())) {
-      why = quiet.firstError().empty() ? std::string("the reader cannot open it") : quiet.firstError();
+      why = quiet.errors().empty() ? std::string("the reader cannot open it") : quiet.errors().front();
     }
   }
   base::Sandbox::setHome({});

@@ -59,6 +59,7 @@
 #include "gfx/Font.h"
 #include "gfx/FontRegistry.h"
 #include "gfx/ImageContext.h"
+#include "QuietLog.h"
 
 namespace fs = std::filesystem;
 
@@ -221,39 +222,6 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
   }
   return o;
 }
-
-// Keeps the parsers' log lines off standard error while they work; their error lines are kept
-// for the one-line message of a failure.
-class QuietLog {
- public:
-  QuietLog() {
-    std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-      ::dup2(null, STDERR_FILENO);
-      ::close(null);
-    }
-    previous_ = base::setLogSink([this](base::LogLevel level, std::string_view line) {
-      if (level == base::LogLevel::Error) errors_.emplace_back(line);
-    });
-  }
-  ~QuietLog() { restore(); }
-  void restore() {
-    if (saved_ < 0) return;
-    base::setLogSink(previous_);
-    std::fflush(stderr);
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-    saved_ = -1;
-  }
-  const std::vector<std::string>& errors() const { return errors_; }
-
- private:
-  int saved_ = -1;
-  base::LogSink previous_;
-  std::vector<std::string> errors_;
-};
 
 // The scratch folder, for the signal handler (fixed storage: nothing is allocated there).
 char gScratch[4096];
@@ -461,7 +429,7 @@ void turnPages(const Options& o, const std::shared_ptr<TextReader>& reader, cons
 }
 
 // Opens the book in a reader and shows its pages.
-void showPages(const Options& o, const std::string& path, const QuietLog& quietLog,
+void showPages(const Options& o, const std::string& path, const tools::QuietLog& quietLog,
                std::chrono::steady_clock::time_point tStart, Report& r) {
   ReadConfigManager& config = ReadConfigManager::sharManager();
   if (o.fontSize > 0) config.setFontSizeTo(o.fontSize);
@@ -500,7 +468,7 @@ void listContents(const Options& o, const std::string& path, Report& r) {
 
 // Why the book did not open, from the core's error lines: the first says what went wrong, the
 // last ("reader: cannot open ...") only that it did.
-std::string whyItDidNotOpen(const Options& o, const QuietLog& quietLog) {
+std::string whyItDidNotOpen(const Options& o, const tools::QuietLog& quietLog) {
   const auto& errors = quietLog.errors();
   const std::string reason = errors.empty() ? std::string() : errors.front();
   if (JWBookParser::bookKindForPath(o.file, false) == JWBookKind::Epub)
@@ -509,7 +477,7 @@ std::string whyItDidNotOpen(const Options& o, const QuietLog& quietLog) {
 }
 
 // Prints what the run found; the exit status.
-int printReport(const Options& o, const QuietLog& quietLog, const Report& r) {
+int printReport(const Options& o, const tools::QuietLog& quietLog, const Report& r) {
   if (r.failed) {
     std::string line = r.failure;
     if (line.empty()) line = o.file + ": " + whyItDidNotOpen(o, quietLog);
@@ -613,7 +581,7 @@ int main(int argc, char** argv) {
   if (!scratch.empty()) removeScratchOnSignals(scratch);
   const std::string path = fs::absolute(o.file).string();
   // No slot of the system is filled: a book of the data folder is read by the reading core alone.
-  QuietLog quietLog;
+  tools::QuietLog quietLog;
   Report report;
   if (o.mode != PageMode::None) showPages(o, path, quietLog, tStart, report);
   if (o.contents) listContents(o, path, report);
