@@ -51,6 +51,14 @@ class DrawerShell : public drawertest::DrawerApp {
     window->handleTouch(1, ui::TouchPhase::Ended, p, base::Clock::now());
     ui().advance(0.05);
   }
+  // The Wi-Fi transfer page as the screen in front, connected, its server started (when it can).
+  std::shared_ptr<FileImportViewController> showTransferPage() {
+    auto page = std::make_shared<FileImportViewController>();
+    page->setBConnected(true);
+    ui::setRootViewController(*ui().window(), MCNavigationController::create(page));
+    ui().advance(0.3);
+    return page;
+  }
   bool logged(const std::string& event) {
     auto all = svc::Analytics::loggedEvents();
     return std::find(all.begin(), all.end(), event) != all.end();
@@ -299,11 +307,7 @@ TEST_F(DrawerShell, TheMenuOpensTheTransferPageAndRewardsTheFirstReview) {
 
 TEST_F(DrawerShell, TheTransferPageShowsTheAddressWithItsCodeOrWhyThereIsNone) {
   base::Settings::set("wifi_interface", "lo");
-  auto page = std::make_shared<FileImportViewController>();
-  page->setBConnected(true);
-  auto nav = MCNavigationController::create(page);
-  ui::setRootViewController(*ui().window(), nav);
-  ui().advance(0.3);
+  auto page = showTransferPage();
   ASSERT_TRUE(page->server());
   const std::string code = page->server()->accessCode();
   const std::string port = std::to_string(page->server()->port());
@@ -325,10 +329,7 @@ TEST_F(DrawerShell, TheTransferPageShowsTheAddressWithItsCodeOrWhyThereIsNone) {
   ASSERT_NE(holder.port(), 0);
   base::Settings::set("wifi_transfer_port", std::to_string(holder.port()));
   expectErrorLog("cannot listen");
-  auto failed = std::make_shared<FileImportViewController>();
-  failed->setBConnected(true);
-  ui::setRootViewController(*ui().window(), MCNavigationController::create(failed));
-  ui().advance(0.3);
+  auto failed = showTransferPage();
   EXPECT_EQ(failed->getView()->addressLabel()->text(), Bundle::localizedString("The transfer server did not start"));
   EXPECT_TRUE(failed->getView()->codeLabel()->text().empty());
 }
@@ -337,10 +338,7 @@ TEST_F(DrawerShell, TheTransferPageShowsTheAddressWithItsCodeOrWhyThereIsNone) {
 // codes are not taken for now; a little after the guessing stops it is the plain line again.
 TEST_F(DrawerShell, TheCodeLineSaysWhileGuessingRefusesCodes) {
   base::Settings::set("wifi_interface", "lo");
-  auto page = std::make_shared<FileImportViewController>();
-  page->setBConnected(true);
-  ui::setRootViewController(*ui().window(), MCNavigationController::create(page));
-  ui().advance(0.3);
+  auto page = showTransferPage();
   ASSERT_TRUE(page->server());
   TransferServer& server = *page->server();
   const std::string code = server.accessCode();
@@ -481,10 +479,7 @@ std::vector<double> gaps(XRMenuView& menu) {
 // bottom edge; on a taller one the tip keeps its 50 points under the background.
 TEST_F(MenuOnSmallScreen, TheTransferPagesCodeAndNoteFitTheScreen) {
   base::Settings::set("wifi_interface", "lo");
-  auto page = std::make_shared<FileImportViewController>();
-  page->setBConnected(true);
-  ui::setRootViewController(*ui().window(), MCNavigationController::create(page));
-  ui().advance(0.3);
+  auto page = showTransferPage();
   ASSERT_TRUE(page->server());
   auto v = page->getView();
   ui().window()->layoutIfNeeded();

@@ -90,6 +90,15 @@ class GridShelf : public drawertest::DrawerApp {
     ASSERT_TRUE(shelf);
     runUntilIdle();
   }
+  // A named shelf of the user's, added to the shelves.
+  static VQBookShelfItem addNamedShelf(const std::string& name) {
+    auto& shelves = JWBookShelfManagement::shareManager();
+    VQBookShelfItem shelf;
+    shelf.setShelfName(name);
+    shelf.setShelfFlag(shelves.getAvailableaShelfFlag());
+    shelves.addBookShelf(shelf);
+    return shelf;
+  }
   // A TXT book in Documents, appended to the library.
   static std::string addLocal(const std::string& name, size_t bytes = 2000) {
     const fs::path file = base::Sandbox::documents() / (name + ".txt");
@@ -278,10 +287,7 @@ TEST_F(GridShelf, NamedShelvesMoveAndDeleteExactlyTheChosenBooks) {
   for (const char* name : {"一", "二", "三", "四"}) addLocal(name);
   auto& library = JWBookManager::manager();
   auto& shelves = JWBookShelfManagement::shareManager();
-  VQBookShelfItem mine;
-  mine.setShelfName("我的");
-  mine.setShelfFlag(shelves.getAvailableaShelfFlag());
-  shelves.addBookShelf(mine);
+  const VQBookShelfItem mine = addNamedShelf("我的");
   library.insertBook(tile(0, "推荐"), 0);  // a tile on every shelf
   auto panel = XRBookShelfListView::initWithFrame({0, 0, 375, 667});
 
@@ -341,11 +347,7 @@ TEST_F(GridShelf, NamedShelvesMoveAndDeleteExactlyTheChosenBooks) {
 TEST_F(GridShelf, ANamedShelfsTilesShowTheCachedCoversOfBooksAndHouseAds) {
   launchDrawer();
   auto& library = JWBookManager::manager();
-  auto& shelves = JWBookShelfManagement::shareManager();
-  VQBookShelfItem mine;
-  mine.setShelfName("我的");
-  mine.setShelfFlag(shelves.getAvailableaShelfFlag());
-  shelves.addBookShelf(mine);
+  const VQBookShelfItem mine = addNamedShelf("我的");
   auto& cache = JWImageCacheManager::manager();
   const std::string adThumb = server.url("/thumbs/notice.png");
   cache.cacheImage(gfx::Image::withColor(gfx::Color::red(), {8, 8}, 1), JWImageCacheManager::imageNameForURL(adThumb));
@@ -562,11 +564,7 @@ TEST_F(GridShelf, TheListFormShowsTheWholeLibraryInSummaryRows) {
   for (const char* name : {"甲", "乙", "丙", "丁"}) addLocal(name);
   library.insertBook(onlineBook("vq_7", "有源", "site", "501"), 4);
   // A named shelf selected for the grid changes nothing in the list.
-  auto& shelves = JWBookShelfManagement::shareManager();
-  VQBookShelfItem mine;
-  mine.setShelfName("我的");
-  mine.setShelfFlag(shelves.getAvailableaShelfFlag());
-  shelves.addBookShelf(mine);
+  const VQBookShelfItem mine = addNamedShelf("我的");
   shelf->xrBookShelfListViewShelfSelected(*XRBookShelfListView::initWithFrame({0, 0, 375, 667}), mine);
   ASSERT_EQ(shelf->shelfFlag(), mine.shelfFlag());
   base::UserDefaults::standard().setBool("MutiColorMode", true);

@@ -7,6 +7,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,6 +260,16 @@ class ReaderTest : public ui::testing::UITest {
     nav = ui::NavigationController::create(reader);
     root->presentViewController(nav, false);
     ui().window()->layoutIfNeeded();
+  }
+  // A book of the fixtures copied into Documents as `name`, added to the library.
+  std::shared_ptr<XRBook> addLocal(const std::string& fixtureName, const std::string& name) {
+    std::filesystem::create_directories(home() / "Documents");
+    std::filesystem::copy_file(fixture(fixtureName), home() / "Documents" / name);
+    auto book = std::make_shared<XRBook>();
+    book->setBookName(name);
+    book->setBookPath("Documents/" + name);
+    JWBookManager::manager().addBook(book);
+    return book;
   }
   // The same, and waits until the book is open.
   bool open(const XRBook& book) {

@@ -207,12 +207,7 @@ TEST_F(ReaderAds, NetworkChangesAndLeavingDriveTheNativeSwitcher) {
 
 TEST_F(ReaderAds, ATxtBookPreparesNoChapterChangeAd) {
   setAdFree(false);
-  std::filesystem::create_directories(home() / "Documents");
-  std::filesystem::copy_file(fixture("text/sunzi-bingfa-simplified-utf-8.txt"), home() / "Documents" / "sunzi.txt");
-  auto book = std::make_shared<XRBook>();
-  book->setBookName("sunzi.txt");
-  book->setBookPath("Documents/sunzi.txt");
-  JWBookManager::manager().addBook(book);
+  auto book = addLocal("text/sunzi-bingfa-simplified-utf-8.txt", "sunzi.txt");
   ASSERT_TRUE(open(*book));
   ASSERT_TRUE(reader->adSlot());
   EXPECT_FALSE(reader->adSlot()->isPrepared());

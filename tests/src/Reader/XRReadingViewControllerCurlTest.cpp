@@ -33,12 +33,7 @@ class CurlMode : public ReaderTest {
   }
   // Opens the local text book, at the byte `pos` when given.
   bool openLocal(std::optional<int64_t> pos = std::nullopt) {
-    fs::create_directories(home() / "Documents");
-    fs::copy_file(fixture("text/sunzi-bingfa-simplified-utf-8.txt"), home() / "Documents" / "sunzi.txt");
-    book_ = std::make_shared<XRBook>();
-    book_->setBookName("sunzi.txt");
-    book_->setBookPath("Documents/sunzi.txt");
-    JWBookManager::manager().addBook(book_);
+    book_ = addLocal("text/sunzi-bingfa-simplified-utf-8.txt", "sunzi.txt");
     if (pos) {
       auto mark = std::make_shared<JWBookMark>();
       mark->setPos(static_cast<uint64_t>(*pos));

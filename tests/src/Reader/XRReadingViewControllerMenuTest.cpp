@@ -150,12 +150,7 @@ TEST_F(ReaderMenu, FullScreenContentsShowsCachedChaptersAndJumps) {
 // A text book without contents entries: the full-screen contents show no row and take the
 // chapter of the reader's position as their current one all the same.
 TEST_F(ReaderMenu, ContentsWithoutEntriesTakeTheReadersChapter) {
-  std::filesystem::create_directories(home() / "Documents");
-  std::filesystem::copy_file(fixture("text/sunzi-bingfa-simplified-utf-8.txt"), home() / "Documents" / "sunzi.txt");
-  auto book = std::make_shared<XRBook>();
-  book->setBookName("sunzi.txt");
-  book->setBookPath("Documents/sunzi.txt");
-  JWBookManager::manager().addBook(book);
+  auto book = addLocal("text/sunzi-bingfa-simplified-utf-8.txt", "sunzi.txt");
   ASSERT_TRUE(open(*book));
   ASSERT_TRUE(reader->titleArray().empty());
   reader->updateWithPercent(60);

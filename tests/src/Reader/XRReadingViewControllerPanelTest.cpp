@@ -72,16 +72,6 @@ class ReaderPanel : public ReaderTest {
   }
   static std::string longTitle(int i) { return "第" + std::to_string(i + 1) + "章 潮声"; }
 
-  std::shared_ptr<XRBook> addLocal(const std::string& fixtureName, const std::string& name) {
-    fs::create_directories(home() / "Documents");
-    fs::copy_file(fixture(fixtureName), home() / "Documents" / name);
-    auto book = std::make_shared<XRBook>();
-    book->setBookName(name);
-    book->setBookPath("Documents/" + name);
-    JWBookManager::manager().addBook(book);
-    return book;
-  }
-
   void tapMenu() {
     ui().tap({187, 333});
     runFor(0.5);
