@@ -38,35 +38,47 @@ struct Fixture {
   }
 };
 
+// The bytes a script stands for, appended to `out` with its pauses; with `out` null, only how
+// many there are. The caller reserves that many first: an expansion of 8 MiB then lands in the
+// one buffer, where growing it repeat by repeat would copy megabytes per input under the
+// sanitizers, the harness's time, not the server's.
+size_t expand(std::string_view script, std::string* out, std::vector<std::pair<size_t, double>>* pauses) {
+  size_t length = 0;
+  while (!script.empty()) {
+    const uint8_t op = fuzz::takeByte(script);
+    if (op == 1) {
+      const double seconds = fuzz::takeByte(script) / 10.0;
+      if (pauses) pauses->emplace_back(length, seconds);
+    } else if (op == 2) {
+      const size_t k = std::min<size_t>({fuzz::takeByte(script), 64, length});
+      const size_t times = size_t(fuzz::takeByte(script)) * 1024;
+      const size_t room = length < kMaxExpanded ? kMaxExpanded - length : 0;
+      const size_t count = k == 0 ? 0 : std::min(times, room / k);
+      if (out && count > 0) {
+        // By doubling: what is appended so far is whole pieces, appended again up to the end.
+        const size_t start = out->size();
+        const size_t end = start + count * k;
+        out->append(*out, start - k, k);
+        while (out->size() < end) out->append(*out, start, std::min(out->size() - start, end - out->size()));
+      }
+      length += count * k;
+    } else {
+      if (out) out->push_back(char(op));
+      ++length;
+    }
+  }
+  return length;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fixture fixture;
   std::string_view script = fuzz::text(data, size);
   std::string input;
+  input.reserve(expand(script, nullptr, nullptr));
   std::vector<std::pair<size_t, double>> pauses;
-  while (!script.empty()) {
-    const uint8_t op = fuzz::takeByte(script);
-    if (op == 1) {
-      pauses.emplace_back(input.size(), fuzz::takeByte(script) / 10.0);
-    } else if (op == 2) {
-      const size_t k = std::min<size_t>({fuzz::takeByte(script), 64, input.size()});
-      const size_t times = size_t(fuzz::takeByte(script)) * 1024;
-      const std::string piece = input.substr(input.size() - k);
-      const size_t room = input.size() < kMaxExpanded ? kMaxExpanded - input.size() : 0;
-      const size_t count = piece.empty() ? 0 : std::min(times, room / piece.size());
-      // Appended by doubling, not piece by piece: 8 Mi one-byte appends take seconds under the
-      // sanitizers, which would be the harness's time, not the server's.
-      const size_t start = input.size();
-      const size_t end = start + count * piece.size();
-      input.reserve(end + script.size());  // and the script's plain bytes after it
-      if (count > 0) input += piece;
-      // What is appended so far is whole pieces: append it again, up to the end.
-      while (input.size() < end) input.append(input, start, std::min(input.size() - start, end - input.size()));
-    } else {
-      input.push_back(char(op));
-    }
-  }
+  expand(script, &input, &pauses);
   fixture.seenHeaders = fixture.seenHeaderBytes = fixture.seenBody = 0;
   const std::string answer = fixture.server.serveBytes(input, pauses);
   FUZZ_CHECK(fixture.seenHeaders <= fixture.limits.maxHeaderCount);
