@@ -268,6 +268,8 @@ extern "C" void onTerminatingSignal(int signal) {
   ::raise(signal);
 }
 
+constexpr int kTerminatingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 void removeScratchOnSignals(const fs::path& scratch) {
   const std::string text = scratch.string();
   if (text.size() >= sizeof gScratch) return;
@@ -276,8 +278,27 @@ void removeScratchOnSignals(const fs::path& scratch) {
   struct sigaction action {};
   action.sa_handler = onTerminatingSignal;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(signal, &action, nullptr);
+  for (int signal : kTerminatingSignals) ::sigaction(signal, &action, nullptr);
 }
+
+// Holds the terminating signals back while it lives (the run has no other thread yet): a Ctrl-C
+// that comes between the making of the scratch folder and its handler is taken when the handler
+// is in place, and removes the folder.
+class TerminatingSignalsHeld {
+ public:
+  TerminatingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kTerminatingSignals) sigaddset(&held, signal);
+    ::sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~TerminatingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
+  TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -573,12 +594,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!enterDataFolder(o, scratch)) {
-    std::fprintf(stderr, "pelmaro-pages: cannot make a scratch data folder\n");
-    return 1;
+  {
+    TerminatingSignalsHeld held;
+    if (!enterDataFolder(o, scratch)) {
+      std::fprintf(stderr, "pelmaro-pages: cannot make a scratch data folder\n");
+      return 1;
+    }
+    if (!scratch.empty()) removeScratchOnSignals(scratch);
   }
-
-  if (!scratch.empty()) removeScratchOnSignals(scratch);
   const std::string path = fs::absolute(o.file).string();
   // No slot of the system is filled: a book of the data folder is read by the reading core alone.
   tools::QuietLog quietLog;
