@@ -249,8 +249,9 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o, const
 
 std::optional<std::string> checkOptions(const Options& o) {
   if (o.home && o.home->empty()) return std::string("--home \"\": the folder's name is empty");
-  if (auto why = unusableFolder(dataFolder(o), dataFolder(o)))
-    return (o.home ? "--home " + *o.home : "the data folder " + dataFolder(o).string()) + ": " + *why;
+  const fs::path folder = dataFolder(o);
+  if (auto why = unusableFolder(folder, folder))
+    return (o.home ? "--home " + *o.home : "the data folder " + folder.string()) + ": " + *why;
   gfx::Size size;
   double scale = 0;
   if (o.size)
