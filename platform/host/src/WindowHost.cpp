@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "base/RunLoop.h"
 #include "gfx/Image.h"
+#include "host/Battery.h"
 #include "ui/Application.h"
 #include "ui/Responder.h"
 #include "ui/Screen.h"
@@ -100,6 +101,8 @@ struct WindowHost::Impl {
   bool minimized = false;
   int renders = 0;
   double lastWheelTime = 0;
+  // The machine's battery, for the device's level (the reading pages' gauge).
+  std::unique_ptr<BatteryWatch> battery;
 
   ~Impl() {
     if (texture) sdl().DestroyTexture(texture);
@@ -154,6 +157,7 @@ std::shared_ptr<WindowHost> WindowHost::create(const WindowHostOptions& options)
   sdl().StartTextInput();
   ui::setHost(host);
   host->setScreenSaverHeldOff(ui::Application::shared().keepsScreenAwake());
+  d.battery = std::make_unique<BatteryWatch>();
   ui::Application::shared().setURLOpener([](const std::string& url) { return sdl().OpenURL(url.c_str()) == 0; });
   ui::requestRedraw();
   return host;
