@@ -244,7 +244,7 @@ void FileImportViewController::viewWillAppear(bool) {
   }
   serverView_->setNeedsLayout();
   serverView_->layoutIfNeeded();
-  // Keeping the screen on is not a thing this platform does; the flag is kept for the page.
+  // The screen stays on while the page waits for the browser.
   ui::Application::shared().setIdleTimerDisabled(true);
 }
 

@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "base/RunLoop.h"
 #include "gfx/Image.h"
+#include "host/Battery.h"
 #include "ui/Application.h"
 #include "ui/Responder.h"
 #include "ui/Screen.h"
@@ -29,11 +30,14 @@ namespace {
   X(DestroyRenderer)          \
   X(DestroyTexture)           \
   X(DestroyWindow)            \
+  X(DisableScreenSaver)       \
+  X(EnableScreenSaver)        \
   X(GetClipboardText)         \
   X(GetCurrentVideoDriver)    \
   X(GetError)                 \
   X(GetMouseState)            \
   X(InitSubSystem)            \
+  X(IsScreenSaverEnabled)     \
   X(OpenURL)                  \
   X(PollEvent)                \
   X(QuitSubSystem)            \
@@ -97,6 +101,8 @@ struct WindowHost::Impl {
   bool minimized = false;
   int renders = 0;
   double lastWheelTime = 0;
+  // The machine's battery, for the device's level (the reading pages' gauge).
+  std::unique_ptr<BatteryWatch> battery;
 
   ~Impl() {
     if (texture) sdl().DestroyTexture(texture);
@@ -115,6 +121,9 @@ std::shared_ptr<WindowHost> WindowHost::create(const WindowHostOptions& options)
     base::logError(std::string("host: SDL could not be loaded (") + kSdlSoname + ")");
     return nullptr;
   }
+  // SDL holds the screen saver off for as long as its video runs unless told otherwise; the
+  // application holds it off only while it keeps the screen awake (setScreenSaverHeldOff).
+  sdl().SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
     base::logError(std::string("host: SDL video could not start: ") + sdl().GetError());
     return nullptr;
@@ -147,6 +156,8 @@ std::shared_ptr<WindowHost> WindowHost::create(const WindowHostOptions& options)
   }
   sdl().StartTextInput();
   ui::setHost(host);
+  host->setScreenSaverHeldOff(ui::Application::shared().keepsScreenAwake());
+  d.battery = std::make_unique<BatteryWatch>();
   ui::Application::shared().setURLOpener([](const std::string& url) { return sdl().OpenURL(url.c_str()) == 0; });
   ui::requestRedraw();
   return host;
@@ -176,6 +187,15 @@ std::string WindowHost::clipboardText() {
 }
 
 void WindowHost::setClipboardText(const std::string& text) { sdl().SetClipboardText(text.c_str()); }
+
+void WindowHost::setScreenSaverHeldOff(bool heldOff) {
+  if (heldOff)
+    sdl().DisableScreenSaver();
+  else
+    sdl().EnableScreenSaver();
+}
+
+bool WindowHost::screenSaverAllowed() const { return sdl().IsScreenSaverEnabled() == SDL_TRUE; }
 
 int WindowHost::renderCount() const { return impl_->renders; }
 

@@ -11,6 +11,7 @@
 #include "base/Notifications.h"
 #include "base/RunLoop.h"
 #include "base/Shared.h"
+#include "ui/Host.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -46,6 +47,7 @@ void Application::launch(const LaunchOptions& options) {
   state_ = ApplicationState::Inactive;
   if (delegate_) delegate_->applicationDidFinishLaunchingWithOptions(*this, options);
   state_ = ApplicationState::Active;
+  tellHostScreenAwake();
   if (delegate_) delegate_->applicationDidBecomeActive(*this);
 }
 
@@ -58,6 +60,7 @@ void Application::enterBackground() {
     if (delegate_) delegate_->applicationWillResignActive(*this);
   }
   state_ = ApplicationState::Background;
+  tellHostScreenAwake();
   backgroundSince_ = base::Clock::now();
   if (delegate_) delegate_->applicationDidEnterBackground(*this);
   if (!tasks_.empty()) scheduleExpiry();
@@ -74,6 +77,7 @@ void Application::enterForeground() {
   }
   if (delegate_) delegate_->applicationWillEnterForeground(*this);
   state_ = ApplicationState::Active;
+  tellHostScreenAwake();
   if (delegate_) delegate_->applicationDidBecomeActive(*this);
 }
 
@@ -120,6 +124,16 @@ bool Application::openURLFromOutside(const std::string& url, const std::string& 
   return delegate_->applicationOpenURLSourceApplicationAnnotation(*this, url, sourceApplication,
                                                                   annotation ? *annotation : kNone);
 }
+
+// --- the screen kept awake ---
+
+void Application::setIdleTimerDisabled(bool disabled) {
+  detail::checkMainThread("Application::setIdleTimerDisabled");
+  idleTimerDisabled_ = disabled;
+  tellHostScreenAwake();
+}
+
+void Application::tellHostScreenAwake() { host().setScreenSaverHeldOff(keepsScreenAwake()); }
 
 // --- remote notifications ---
 

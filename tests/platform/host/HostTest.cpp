@@ -1,6 +1,7 @@
 // The hosts: life-cycle events in order as the host sends them, PNG rendering without a
 // display, and the SDL window host (on SDL's offscreen driver) turning mouse input into
-// touches and rendering only when something changed.
+// touches, rendering only when something changed and letting the screen saver run unless
+// the application keeps the screen awake.
 #include <gtest/gtest.h>
 #include <cstdlib>
 
@@ -178,6 +179,26 @@ TEST_F(HostTest, WindowHostTurnsMouseDragsIntoTouchesAndRendersOnlyChanges) {
   host->handleText("a");
   host->handleBackspace();
   EXPECT_EQ(input->text, "书");
+}
+
+TEST_F(HostTest, WindowHostLetsTheScreenSaverRunUnlessTheApplicationKeepsTheScreenAwake) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);  // as above: no GL driver loaded and unloaded
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  auto host = host::WindowHost::create({"test", 1});
+  ASSERT_TRUE(host);
+  EXPECT_TRUE(host->screenSaverAllowed()) << "SDL's video alone holds nothing off";
+  auto& app = ui::Application::shared();
+  app.launch();
+  EXPECT_TRUE(host->screenSaverAllowed());
+  app.setIdleTimerDisabled(true);
+  EXPECT_FALSE(host->screenSaverAllowed());
+  app.enterBackground();
+  EXPECT_TRUE(host->screenSaverAllowed()) << "minimised";
+  app.enterForeground();
+  EXPECT_FALSE(host->screenSaverAllowed());
+  app.setIdleTimerDisabled(false);
+  EXPECT_TRUE(host->screenSaverAllowed());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The application around the controllers: background tasks on the virtual clock, URLs
-// opened outwards, the memory warning; the device and the screen profiles.
+// opened outwards, the memory warning, the screen saver held off while the screen is kept
+// awake; the device and the screen profiles.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include "base/Notifications.h"
 #include "ui/Application.h"
 #include "ui/Device.h"
+#include "ui/Host.h"
 #include "ui/Screen.h"
 #include "ui/ViewController.h"
 #include "ui/testing/Harness.h"
@@ -94,6 +96,63 @@ TEST_F(ApplicationTest, OpenURLRecordsAndHandsOnlyWebLinksOfUserActionsToTheOpen
   EXPECT_EQ(handed, std::vector<std::string>{"https://example.org/update"});
   EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"https://example.org/review", "https://example.org/update",
                                                         "file:///etc/passwd", "itms-apps://store/id1"}));
+}
+
+// The host's screen saver follows the idle-timer flag while the application is active and is
+// let go in the background: one walk through the changes, each row the step and what the host
+// is told after it.
+TEST_F(ApplicationTest, HostHoldsTheScreenSaverOffOnlyWhileTheIdleTimerIsOffAndTheApplicationActive) {
+  struct ScreenSaverRecordingHost : HostInterface {
+    void setScreenSaverHeldOff(bool heldOff) override { told.push_back(heldOff); }
+    std::vector<bool> told;
+  };
+  enum class Step { Launch, FlagOn, FlagOff, Background, Foreground };
+  struct Row {
+    const char* name;
+    Step step;
+    bool heldOff;
+  };
+  const std::vector<Row> rows = {
+      {"flag on before launch: allowed", Step::FlagOn, false},
+      {"launched with the flag on: held off", Step::Launch, true},
+      {"flag off: allowed", Step::FlagOff, false},
+      {"flag on and active: held off", Step::FlagOn, true},
+      {"flag on in the background: allowed", Step::Background, false},
+      {"back to the front: held off", Step::Foreground, true},
+      {"to the background again", Step::Background, false},
+      {"flag off in the background: allowed", Step::FlagOff, false},
+      {"back to the front with the flag off: allowed", Step::Foreground, false},
+      {"to the background once more", Step::Background, false},
+      {"flag on in the background: allowed", Step::FlagOn, false},
+      {"back to the front: held off again", Step::Foreground, true},
+  };
+  auto host = std::make_shared<ScreenSaverRecordingHost>();
+  setHost(host);
+  auto& app = Application::shared();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t toldBefore = host->told.size();
+    switch (row.step) {
+      case Step::Launch:
+        app.launch();
+        break;
+      case Step::FlagOn:
+        app.setIdleTimerDisabled(true);
+        break;
+      case Step::FlagOff:
+        app.setIdleTimerDisabled(false);
+        break;
+      case Step::Background:
+        app.enterBackground();
+        break;
+      case Step::Foreground:
+        app.enterForeground();
+        break;
+    }
+    ASSERT_EQ(host->told.size(), toldBefore + 1) << "the host is told once at each change";
+    EXPECT_EQ(host->told.back(), row.heldOff);
+    EXPECT_EQ(app.keepsScreenAwake(), row.heldOff);
+  }
 }
 
 TEST_F(ApplicationTest, MemoryWarningReachesLoadedControllersAndObservers) {

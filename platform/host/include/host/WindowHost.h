@@ -58,6 +58,10 @@ class WindowHost : public ui::HostInterface {
   void keyboardVisibilityChanged(bool shown) override;
   std::string clipboardText() override;
   void setClipboardText(const std::string& text) override;
+  // The desktop's screen saver may blank and lock the screen unless held off, which the
+  // application asks for only while it keeps the screen awake (ui::Application).
+  void setScreenSaverHeldOff(bool heldOff) override;
+  bool screenSaverAllowed() const;
 
   struct Impl;
 

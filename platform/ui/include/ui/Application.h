@@ -144,8 +144,12 @@ class Application {
   double backgroundTimeRemaining() const;
 
   // --- flags ---
+  // The idle timer off keeps the screen awake, but only while the application is active: the
+  // host holds the screen saver off exactly while keepsScreenAwake(), told at each change of
+  // the flag and on launch, background and foreground (HostInterface::setScreenSaverHeldOff).
   bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
-  void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
+  void setIdleTimerDisabled(bool disabled);
+  bool keepsScreenAwake() const { return idleTimerDisabled_ && state_ == ApplicationState::Active; }
   long applicationIconBadgeNumber() const { return badge_; }
   void setApplicationIconBadgeNumber(long number) { badge_ = number; }
   bool isNetworkActivityIndicatorVisible() const { return networkIndicator_; }
@@ -159,6 +163,7 @@ class Application {
   struct Task;
   void scheduleExpiry();
   void expire();
+  void tellHostScreenAwake();
   std::shared_ptr<ApplicationDelegate> delegate_;
   ApplicationState state_ = ApplicationState::Inactive;
   std::vector<std::shared_ptr<Task>> tasks_;

@@ -22,6 +22,9 @@ class HostInterface {
   // A PNG image on the clipboard (nullopt: none); the default keeps it in memory.
   virtual std::optional<std::string> clipboardPng() { return clipboardPng_; }
   virtual void setClipboardPng(const std::optional<std::string>& png) { clipboardPng_ = png; }
+  // Whether the system's screen saver (blanking, locking) is held off: the application tells
+  // the host at each change of its idle-timer flag and of its state (Application.h).
+  virtual void setScreenSaverHeldOff(bool /*heldOff*/) {}
 
  private:
   std::string clipboard_;
