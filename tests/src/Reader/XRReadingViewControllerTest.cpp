@@ -15,6 +15,7 @@
 #include "OnlineSources/Records/ZSBookText.h"
 #include "ReadCore/Library/JWBookMark.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
+#include "Reader/ReadingClock.h"
 #include "Reader/TutrialReadingView.h"
 #include "src/Reader/ReaderTestSupport.h"
 #include "ui/Device.h"
@@ -187,16 +188,20 @@ TEST_F(ReadingScreen, StatusLineShowsTimePercentAndBatteryGauge) {
   ui::Device::current().setBatteryLevel(0.5);
   auto book = addOnlineBook(kMakerBook);
   savePosition(*book, 2, 0);
+  // The clock's text is read from the wall clock: a minute may turn while the pages are built.
+  const std::string timeBefore = ReadingClock(std::weak_ptr<ReadingClock::Host>()).timeString();
   ASSERT_TRUE(open(*book));
   tapNext();
   auto page = reader->ring().current();
   ASSERT_TRUE(page);
   auto info = page->readingInfoView();
+  const std::string timeAfter = reader->curTimeString();
   char expected[32];
   std::snprintf(expected, sizeof expected, "%.2f %%", static_cast<double>(page->percent()));
   EXPECT_EQ(info->percentLabel()->text(), expected);
   EXPECT_TRUE(std::regex_match(info->percentLabel()->text(), std::regex(R"(\d+\.\d\d %)")));
-  EXPECT_EQ(info->timeLabel()->text(), reader->curTimeString());
+  EXPECT_TRUE(info->timeLabel()->text() == timeBefore || info->timeLabel()->text() == timeAfter)
+      << info->timeLabel()->text() << " is neither " << timeBefore << " nor " << timeAfter;
   EXPECT_TRUE(std::regex_match(info->timeLabel()->text(), std::regex(R"(\d\d:\d\d|(上午|下午) \d\d:\d\d)")));
   EXPECT_FLOAT_EQ(info->batteryLevel(), 0.5f);
 
