@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 #include "Shell/AppDelegate.h"
@@ -129,12 +130,18 @@ std::optional<std::string> unreadableFile(const fs::path& file) {
   return std::nullopt;
 }
 
-// The data folder: --home, else the one the environment names.
-fs::path dataFolder(const Options& o) {
-  const fs::path folder = o.home ? fs::path(*o.home) : base::Sandbox::home();
+// The data folder: --home, else the one the environment names (none when it names none).
+std::optional<fs::path> dataFolder(const Options& o) {
+  const auto folder = o.home ? std::optional<fs::path>(*o.home) : base::Sandbox::environmentHome();
+  if (!folder) return std::nullopt;
   std::error_code ec;
-  auto absolute = fs::absolute(folder, ec);
-  return ec ? folder : absolute;
+  auto absolute = fs::absolute(*folder, ec);
+  return ec ? *folder : absolute;
+}
+
+// How a refusal names the data folder: as --home gave it, else whole.
+std::string folderNamed(const Options& o, const fs::path& folder) {
+  return o.home ? "--home " + *o.home : "the data folder " + folder.string();
 }
 
 std::string fileURL(const std::string& path) {
@@ -179,7 +186,9 @@ const char* const kUsage =
 
 const char* const kOptionsHelp =
     "  --home DIR           the data folder, made when missing (else $PELMARO_HOME, else\n"
-    "                       $XDG_DATA_HOME/pelmaro, else ~/.local/share/pelmaro)\n"
+    "                       $XDG_DATA_HOME/pelmaro when that is an absolute path, else\n"
+    "                       ~/.local/share/pelmaro, ~ being $HOME or the home the password\n"
+    "                       database gives the user)\n"
     "  --size WxH@SCALE     the screen in points and its scale (375x667@2 by default): width and\n"
     "                       height 100 to 4000, scale 1 to 4; a shorter side of 768 or more is a pad\n"
     "  --screenshot FILE    run headless on a virtual clock until start-up has settled, then write\n"
@@ -249,9 +258,12 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o, const
 
 std::optional<std::string> checkOptions(const Options& o) {
   if (o.home && o.home->empty()) return std::string("--home \"\": the folder's name is empty");
-  const fs::path folder = dataFolder(o);
-  if (auto why = unusableFolder(folder, folder))
-    return (o.home ? "--home " + *o.home : "the data folder " + folder.string()) + ": " + *why;
+  const auto folder = dataFolder(o);
+  if (!folder)
+    return std::string(
+        "no data folder: neither PELMARO_HOME, an absolute XDG_DATA_HOME, HOME nor the password database names "
+        "one (give --home DIR)");
+  if (auto why = unusableFolder(*folder, *folder)) return folderNamed(o, *folder) + ": " + *why;
   gfx::Size size;
   double scale = 0;
   if (o.size)
@@ -296,7 +308,7 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     return refuse("no display; use --screenshot FILE to run headless", 1);
 
   base::setMainThread();
-  const fs::path home = dataFolder(o);
+  const fs::path home = *dataFolder(o);
   if (o.home) {
     base::Sandbox::setHome(home);
     base::Settings::reload();
