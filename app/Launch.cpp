@@ -16,12 +16,15 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Shell/AppDelegate.h"
 #include "Shell/Registration.h"
 #include "base/Clock.h"
 #include "base/Dispatch.h"
 #include "base/Files.h"
+#include "base/FolderLock.h"
 #include "base/Json.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
@@ -144,6 +147,31 @@ std::string folderNamed(const Options& o, const fs::path& folder) {
   return o.home ? "--home " + *o.home : "the data folder " + folder.string();
 }
 
+void removeFolders(const std::vector<fs::path>& made) {
+  for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+}
+
+// Makes the data folder when it is missing (closed to group and others) and takes its lock, held
+// then until the program ends. Else the refusal and its status: 1 when another program holds the
+// folder, 2 when it cannot be made or written in. A refusal leaves nothing it made.
+std::optional<std::pair<std::string, int>> claimDataFolder(const fs::path& home, const std::string& named) {
+  int error = 0;
+  const auto made = base::createPrivateDirectories(home, error);
+  if (error != 0) return std::pair(named + ": cannot make it (" + errnoText(error) + ")", 2);
+  base::FolderLock lock;
+  switch (lock.take(home)) {
+    case base::FolderLock::Result::Held:
+      return std::pair(named + ": in use by " + base::FolderLock::describeProcess(lock.holder()), 1);
+    case base::FolderLock::Result::Failed:
+      removeFolders(made);
+      return std::pair(named + ": cannot write in it (" + errnoText(lock.error()) + ")", 2);
+    case base::FolderLock::Result::Taken:
+      break;
+  }
+  lock.holdUntilExit();
+  return std::nullopt;
+}
+
 std::string fileURL(const std::string& path) {
   std::error_code ec;
   auto absolute = std::filesystem::absolute(path, ec);
@@ -188,7 +216,7 @@ const char* const kOptionsHelp =
     "  --home DIR           the data folder, made when missing (else $PELMARO_HOME, else\n"
     "                       $XDG_DATA_HOME/pelmaro when that is an absolute path, else\n"
     "                       ~/.local/share/pelmaro, ~ being $HOME or the home the password\n"
-    "                       database gives the user)\n"
+    "                       database gives the user); one program at a time uses it\n"
     "  --size WxH@SCALE     the screen in points and its scale (375x667@2 by default): width and\n"
     "                       height 100 to 4000, scale 1 to 4; a shorter side of 768 or more is a pad\n"
     "  --screenshot FILE    run headless on a virtual clock until start-up has settled, then write\n"
@@ -309,11 +337,9 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
 
   base::setMainThread();
   const fs::path home = *dataFolder(o);
-  if (o.home) {
-    base::Sandbox::setHome(home);
-    base::Settings::reload();
-    base::UserDefaults::reload();
-  }
+  base::Sandbox::setHome(home);
+  base::Settings::reload();
+  base::UserDefaults::reload();
   ui::LaunchOptions launch;
   svc::Push::Delivery delivery = svc::Push::Delivery::Launch;
   if (payload) {
@@ -325,11 +351,7 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
       launch.remoteNotification = std::make_shared<const base::Json>(*payload);
   }
   if (o.file) launch.url = fileURL(*o.file);
-  if (o.home) {
-    std::error_code ec;
-    fs::create_directories(home, ec);
-    if (ec) return refuse("--home " + *o.home + ": cannot make it (" + ec.message() + ")", 2);
-  }
+  if (auto refusal = claimDataFolder(home, folderNamed(o, home))) return refuse(refusal->first, refusal->second);
 
   // Every screen draws text: the drawing libraries load and fontconfig reads its configuration
   // on a worker while the application reads its records and builds its first screen.

@@ -38,10 +38,11 @@ std::optional<std::string> checkOptions(const Options& o);
 
 // Runs the system: the options checked, the script and the payload read (a fault stops the run
 // with status 2 before anything is made; a window run without a display stops with status 1),
-// then the data folder, the settings, the application object's start-up, then, once start-up
-// has settled, `afterStartup` (a scene taking over the window; false stops the run with status
-// 1), then the script and the picture, or the window until it is closed. Returns the process
-// status. `program` prefixes error lines.
+// then the data folder: made when missing (closed to group and others) and locked for this
+// program until it ends (held by another: status 1); then the settings, the
+// application object's start-up, then, once start-up has settled, `afterStartup` (a scene taking
+// over the window; false stops the run with status 1), then the script and the picture, or the
+// window until it is closed. Returns the process status. `program` prefixes error lines.
 int run(const Options& o, const char* program, const std::function<bool()>& afterStartup = {});
 
 }  // namespace launch
