@@ -1,5 +1,6 @@
 #include "Launch.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,13 +148,42 @@ std::string folderNamed(const Options& o, const fs::path& folder) {
   return o.home ? "--home " + *o.home : "the data folder " + folder.string();
 }
 
+// The deepest folder the program makes in its data folder (the fonts the reader took in; the
+// command-line checks hold it to a fresh home's), and a name there as long as the longest it
+// writes (the temporary of an atomic write), shaped as such a temporary: the sweep of a start
+// removes it if a run is killed in the middle of its trial.
+constexpr const char* kDeepestFolder = "Library/Application Support/ReadCore/TTFFont/localFont";
+std::string trialName() { return ".data-folder-trial.json.tmp-" + std::to_string(::getpid()) + ".0.00000"; }
+
 void removeFolders(const std::vector<fs::path>& made) {
   for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
 }
 
-// Makes the data folder when it is missing (closed to group and others) and takes its lock, held
-// then until the program ends. Else the refusal and its status: 1 when another program holds the
-// folder, 2 when it cannot be made or written in. A refusal leaves nothing it made.
+// Why nothing can be written at the deepest path the program makes in `home` (an errno), or 0:
+// a file is written there and removed again. The folders made for it stay when it was written.
+int trialWrite(const fs::path& home) {
+  int error = 0;
+  const auto made = base::createPrivateDirectories(home / kDeepestFolder, error);
+  if (error != 0) return error;
+  const fs::path file = home / kDeepestFolder / trialName();
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    error = errno;
+  } else {
+    constexpr std::string_view kBytes = "{\"trial\": true}\n";
+    errno = 0;
+    if (::write(fd, kBytes.data(), kBytes.size()) != static_cast<ssize_t>(kBytes.size())) error = errno ? errno : EIO;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    ::unlink(file.c_str());
+  }
+  if (error != 0) removeFolders(made);
+  return error;
+}
+
+// Makes the data folder when it is missing (closed to group and others), takes its lock and tries
+// a write at the deepest path the program makes in it; the lock is then held until the program
+// ends. Else the refusal and its status: 1 when another program holds the folder, 2 when it cannot
+// be made or written in. A refusal leaves nothing it made.
 std::optional<std::pair<std::string, int>> claimDataFolder(const fs::path& home, const std::string& named) {
   int error = 0;
   const auto made = base::createPrivateDirectories(home, error);
@@ -167,6 +197,11 @@ std::optional<std::pair<std::string, int>> claimDataFolder(const fs::path& home,
       return std::pair(named + ": cannot write in it (" + errnoText(lock.error()) + ")", 2);
     case base::FolderLock::Result::Taken:
       break;
+  }
+  if (const int trial = trialWrite(home); trial != 0) {
+    lock.release(lock.madeFile());
+    removeFolders(made);
+    return std::pair(named + ": cannot write in it (" + errnoText(trial) + ")", 2);
   }
   lock.holdUntilExit();
   return std::nullopt;

@@ -38,8 +38,9 @@ std::optional<std::string> checkOptions(const Options& o);
 
 // Runs the system: the options checked, the script and the payload read (a fault stops the run
 // with status 2 before anything is made; a window run without a display stops with status 1),
-// then the data folder: made when missing (closed to group and others) and locked for this
-// program until it ends (held by another: status 1); then the settings, the
+// then the data folder: made when missing (closed to group and others), locked for this program
+// until it ends (held by another: status 1) and tried with a write at the deepest path the
+// program makes in it (status 2 when that fails, leaving nothing made); then the settings, the
 // application object's start-up, then, once start-up has settled, `afterStartup` (a scene taking
 // over the window; false stops the run with status 1), then the script and the picture, or the
 // window until it is closed. Returns the process status. `program` prefixes error lines.

@@ -6,6 +6,8 @@
 #   can be used again;
 # - a folder the program makes is closed to group and others whatever the umask; one the user
 #   made keeps its mode;
+# - on a full disk (a small tmpfs in a user namespace) a fresh home and one that holds records are
+#   refused in one line, status 2, and nothing is half written;
 # - without HOME the password database gives the user's home; where nothing names a place, one
 #   line and status 2.
 #   data_folder.sh PELMARO PELMARO_UIDEMO PELMARO_LIBRARY BOOK
@@ -43,10 +45,30 @@ one_line() {
   grep -q -E -- "^$pattern\$" "$work/err" || fail "$what: said \"$(head -c 300 "$work/err")\", not /$pattern/"
 }
 
-# The checks that need a user namespace of their own (a password database of the test's own): run
-# by the script itself inside one.
+# The checks that need a user namespace of their own (a tmpfs, a password database of the test's
+# own): run by the script itself inside one.
 inside_namespace() {
   work=$1
+  # A full disk: a home made before it filled, then a fresh one, then the one with records.
+  local disk="$work/disk"
+  mkdir "$disk"
+  mount -t tmpfs -o size=2M tmpfs "$disk" || fail "cannot mount a tmpfs in the namespace"
+  start "$disk/old" || fail "a home on the small disk: $(head -c 300 "$work/err")"
+  local before
+  before=$(state "$disk/old" but-the-lock)
+  dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null
+  : >"$disk/filler2" && head -c 8192 /dev/zero >>"$disk/filler2" 2>/dev/null
+  start "$disk/new"
+  # (Whether the folder itself can still be made depends on the kernel.)
+  one_line $? 2 "pelmaro: --home $disk/new: (cannot make it|cannot write in it) \(No space left on device\)" \
+    "a fresh home on a full disk"
+  [ ! -e "$disk/new" ] || fail "a fresh home on a full disk was left: $(find "$disk/new" | head)"
+  start "$disk/old"
+  one_line $? 2 "pelmaro: --home $disk/old: cannot write in it \(No space left on device\)" "a home on a full disk"
+  [ "$(state "$disk/old" but-the-lock)" = "$before" ] ||
+    fail "a home on a full disk changed: $(diff <(echo "$before") <(state "$disk/old" but-the-lock) | head -20)"
+  umount "$disk"
+
   # Without HOME, the password database gives the user's home; without an entry for the user
   # nothing names a place.
   local database="$work/database"
@@ -144,6 +166,10 @@ for mask in 000 022 077; do
     fail "pelmaro-library, umask $mask: $(cat "$work/err")"
   [ "$(stat -c %a "$work/library-$mask")" = 700 ] || fail "pelmaro-library, umask $mask: the home is open to others"
 done
+# The trial write of a start goes to the deepest folder a start makes (app/Launch.cpp).
+deepest=$(cd "$work/umask-022/made/home" && find . -type d | awk -F/ '{ print NF "\t" $0 }' | sort -n | tail -n 1 | cut -f 2)
+[ "$deepest" = "./Library/Application Support/ReadCore/TTFFont/localFont" ] ||
+  fail "the deepest folder of a fresh home is $deepest, not the one of the trial write"
 (umask 000 && env -u PELMARO_HOME -u XDG_DATA_HOME HOME="$work/user" "$pelmaro" --run-seconds 0 \
   --screenshot "$work/shot.png" >/dev/null 2>"$work/err") || fail "the home from HOME: $(head -c 300 "$work/err")"
 [ "$(stat -c %a "$work/user/.local/share/pelmaro")" = 700 ] || fail "the home from HOME is open to others"
@@ -151,11 +177,11 @@ mkdir -m 755 "$work/users-own"
 start "$work/users-own" || fail "a home the user made: $(head -c 300 "$work/err")"
 [ "$(stat -c %a "$work/users-own")" = 755 ] || fail "a home the user made changed its mode"
 
-# --- No place for the data folder: in a user namespace ---
+# --- A full disk, and no place for the data folder: in a user namespace ---
 if unshare -Urm true 2>/dev/null; then
   unshare -Urm "$0" "$pelmaro" "$uidemo" "$library" "$book" --inside-namespace "$work" || failures=$((failures + 1))
 else
-  echo "skipped: a password database without the user (no user namespace here: unshare -Urm failed)"
+  echo "skipped: a full disk and a password database without the user (no user namespace here: unshare -Urm failed)"
 fi
 
 finish
