@@ -1,5 +1,6 @@
 #include "Launch.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,13 +15,17 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Shell/AppDelegate.h"
 #include "Shell/Registration.h"
 #include "base/Clock.h"
 #include "base/Dispatch.h"
 #include "base/Files.h"
+#include "base/FolderLock.h"
 #include "base/Json.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
@@ -129,12 +134,77 @@ std::optional<std::string> unreadableFile(const fs::path& file) {
   return std::nullopt;
 }
 
-// The data folder: --home, else the one the environment names.
-fs::path dataFolder(const Options& o) {
-  const fs::path folder = o.home ? fs::path(*o.home) : base::Sandbox::home();
+// The data folder: --home, else the one the environment names (none when it names none).
+std::optional<fs::path> dataFolder(const Options& o) {
+  const auto folder = o.home ? std::optional<fs::path>(*o.home) : base::Sandbox::environmentHome();
+  if (!folder) return std::nullopt;
   std::error_code ec;
-  auto absolute = fs::absolute(folder, ec);
-  return ec ? folder : absolute;
+  auto absolute = fs::absolute(*folder, ec);
+  return ec ? *folder : absolute;
+}
+
+// How a refusal names the data folder: as --home gave it, else whole.
+std::string folderNamed(const Options& o, const fs::path& folder) {
+  return o.home ? "--home " + *o.home : "the data folder " + folder.string();
+}
+
+// The deepest folder the program makes in its data folder (the fonts the reader took in; the
+// command-line checks hold it to a fresh home's), and a name there as long as the longest it
+// writes (the temporary of an atomic write), shaped as such a temporary: the sweep of a start
+// removes it if a run is killed in the middle of its trial.
+constexpr const char* kDeepestFolder = "Library/Application Support/ReadCore/TTFFont/localFont";
+std::string trialName() { return ".data-folder-trial.json.tmp-" + std::to_string(::getpid()) + ".0.00000"; }
+
+void removeFolders(const std::vector<fs::path>& made) {
+  for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+}
+
+// Why nothing can be written at the deepest path the program makes in `home` (an errno), or 0:
+// a file is written there and removed again. The folders made for it stay when it was written.
+int trialWrite(const fs::path& home) {
+  int error = 0;
+  const auto made = base::createPrivateDirectories(home / kDeepestFolder, error);
+  if (error != 0) return error;
+  const fs::path file = home / kDeepestFolder / trialName();
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    error = errno;
+  } else {
+    constexpr std::string_view kBytes = "{\"trial\": true}\n";
+    errno = 0;
+    if (::write(fd, kBytes.data(), kBytes.size()) != static_cast<ssize_t>(kBytes.size())) error = errno ? errno : EIO;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    ::unlink(file.c_str());
+  }
+  if (error != 0) removeFolders(made);
+  return error;
+}
+
+// Makes the data folder when it is missing (closed to group and others), takes its lock and tries
+// a write at the deepest path the program makes in it; the lock is then held until the program
+// ends. Else the refusal and its status: 1 when another program holds the folder, 2 when it cannot
+// be made or written in. A refusal leaves nothing it made.
+std::optional<std::pair<std::string, int>> claimDataFolder(const fs::path& home, const std::string& named) {
+  int error = 0;
+  const auto made = base::createPrivateDirectories(home, error);
+  if (error != 0) return std::pair(named + ": cannot make it (" + errnoText(error) + ")", 2);
+  base::FolderLock lock;
+  switch (lock.take(home)) {
+    case base::FolderLock::Result::Held:
+      return std::pair(named + ": in use by " + base::FolderLock::describeProcess(lock.holder()), 1);
+    case base::FolderLock::Result::Failed:
+      removeFolders(made);
+      return std::pair(named + ": cannot write in it (" + errnoText(lock.error()) + ")", 2);
+    case base::FolderLock::Result::Taken:
+      break;
+  }
+  if (const int trial = trialWrite(home); trial != 0) {
+    lock.release(lock.madeFile());
+    removeFolders(made);
+    return std::pair(named + ": cannot write in it (" + errnoText(trial) + ")", 2);
+  }
+  lock.holdUntilExit();
+  return std::nullopt;
 }
 
 std::string fileURL(const std::string& path) {
@@ -179,7 +249,9 @@ const char* const kUsage =
 
 const char* const kOptionsHelp =
     "  --home DIR           the data folder, made when missing (else $PELMARO_HOME, else\n"
-    "                       $XDG_DATA_HOME/pelmaro, else ~/.local/share/pelmaro)\n"
+    "                       $XDG_DATA_HOME/pelmaro when that is an absolute path, else\n"
+    "                       ~/.local/share/pelmaro, ~ being $HOME or the home the password\n"
+    "                       database gives the user); one program at a time uses it\n"
     "  --size WxH@SCALE     the screen in points and its scale (375x667@2 by default): width and\n"
     "                       height 100 to 4000, scale 1 to 4; a shorter side of 768 or more is a pad\n"
     "  --screenshot FILE    run headless on a virtual clock until start-up has settled, then write\n"
@@ -249,9 +321,12 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o, const
 
 std::optional<std::string> checkOptions(const Options& o) {
   if (o.home && o.home->empty()) return std::string("--home \"\": the folder's name is empty");
-  const fs::path folder = dataFolder(o);
-  if (auto why = unusableFolder(folder, folder))
-    return (o.home ? "--home " + *o.home : "the data folder " + folder.string()) + ": " + *why;
+  const auto folder = dataFolder(o);
+  if (!folder)
+    return std::string(
+        "no data folder: neither PELMARO_HOME, an absolute XDG_DATA_HOME, HOME nor the password database names "
+        "one (give --home DIR)");
+  if (auto why = unusableFolder(*folder, *folder)) return folderNamed(o, *folder) + ": " + *why;
   gfx::Size size;
   double scale = 0;
   if (o.size)
@@ -296,12 +371,10 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     return refuse("no display; use --screenshot FILE to run headless", 1);
 
   base::setMainThread();
-  const fs::path home = dataFolder(o);
-  if (o.home) {
-    base::Sandbox::setHome(home);
-    base::Settings::reload();
-    base::UserDefaults::reload();
-  }
+  const fs::path home = *dataFolder(o);
+  base::Sandbox::setHome(home);
+  base::Settings::reload();
+  base::UserDefaults::reload();
   ui::LaunchOptions launch;
   svc::Push::Delivery delivery = svc::Push::Delivery::Launch;
   if (payload) {
@@ -313,11 +386,7 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
       launch.remoteNotification = std::make_shared<const base::Json>(*payload);
   }
   if (o.file) launch.url = fileURL(*o.file);
-  if (o.home) {
-    std::error_code ec;
-    fs::create_directories(home, ec);
-    if (ec) return refuse("--home " + *o.home + ": cannot make it (" + ec.message() + ")", 2);
-  }
+  if (auto refusal = claimDataFolder(home, folderNamed(o, home))) return refuse(refusal->first, refusal->second);
 
   // Every screen draws text: the drawing libraries load and fontconfig reads its configuration
   // on a worker while the application reads its records and builds its first screen.

@@ -2,7 +2,7 @@
 # Bad command lines of pelmaro and pelmaro-uidemo: each is refused with its status and one line on
 # stderr that names the argument and what is wrong, before anything is made (no data folder, no
 # picture, no folder for one), and without a display a window run is refused instead of running
-# unseen.
+# unseen. (tests/commandline/data_folder.sh refuses a held data folder and a full disk.)
 #   refusals.sh PELMARO PELMARO_UIDEMO
 set -u
 pelmaro=$1
@@ -54,6 +54,11 @@ check 2 '--home "": the folder.s name is empty' pelmaro --home "" "${shot[@]}"
 check 2 "--home $f/file: not a folder" pelmaro --home "$f/file" "${shot[@]}"
 check 2 "--home $f/file/home: $f/file is not a folder" pelmaro --home "$f/file/home" "${shot[@]}"
 default_home="$f/file" check 2 "the data folder $f/file: not a folder" pelmaro "${shot[@]}"
+# A path too long for the records the program keeps in it: the trial write at the deepest of them.
+long="$new/home"
+while [ ${#long} -lt 4036 ]; do long="$long/$(printf '%0200d' 0 | tr 0 d)"; done
+long=${long:0:4036}
+check 2 "--home ${long%/}: cannot write in it \(File name too long\)" pelmaro --home "${long%/}" "${shot[@]}"
 # The screen's size.
 size_range='the width and height are 100 to 4000 points, the scale 1 to 4'
 check 2 '--size nanxnan: not WxH or WxH@SCALE \(as 375x667@2\)' pelmaro "${h[@]}" --size nanxnan "${shot[@]}"

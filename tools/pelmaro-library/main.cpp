@@ -8,6 +8,7 @@
 // by another program would be (a file of that name already there is kept), and adds it to the
 // library. Only a book the reader opens is added: the book is first opened in a scratch data
 // folder, and a file that is empty or that does not open is refused before the home is touched.
+// One program at a time uses a data folder: a home another program holds is refused.
 // -h or --help prints the usage with each option on standard output (status 0).
 // Exit status: 0 on success, 1 with one line on standard error for a refused argument or book.
 #include <fcntl.h>
@@ -33,6 +34,7 @@
 #include "Shell/Registration.h"
 #include "base/Dispatch.h"
 #include "base/Files.h"
+#include "base/FolderLock.h"
 #include "base/Log.h"
 #include "base/Sandbox.h"
 #include "QuietLog.h"
@@ -47,7 +49,8 @@ constexpr const char* kHelp =
     "Shows the library of the data folder DIR, after the change asked for, if any: one line a\n"
     "book (index, kind, name, path, TAB-separated), then the recently read books and the shelves.\n"
     "\n"
-    "  --home DIR      the data folder (required; made when missing)\n"
+    "  --home DIR      the data folder (required; made when missing; refused while another\n"
+    "                  program uses it)\n"
     "  --add FILE      copies the TXT or EPUB book FILE into DIR/Documents and adds it to the\n"
     "                  library (a file of that name already there is kept and added); a file\n"
     "                  that is empty or that the reader does not open is refused, and nothing\n"
@@ -202,9 +205,23 @@ int run(int argc, char** argv) {
                   ": not a book the reader opens: " + *why);
     }
   }
-  fs::create_directories(*home, ec);
-  if (ec || !fs::is_directory(*home)) return fail("cannot use the data folder " + *home);
-  base::Sandbox::setHome(fs::absolute(*home));
+  // The home is made closed to group and others when missing, and held for this run alone.
+  const fs::path folder = fs::absolute(*home, ec);
+  int error = ec ? ec.value() : 0;
+  const auto made = error ? std::vector<fs::path>{} : base::createPrivateDirectories(folder, error);
+  if (error) return fail("cannot use the data folder " + *home + " (" + std::strerror(error) + ")");
+  base::FolderLock lock;
+  switch (lock.take(folder)) {
+    case base::FolderLock::Result::Held:
+      return fail("--home " + *home + ": in use by " + base::FolderLock::describeProcess(lock.holder()));
+    case base::FolderLock::Result::Failed:
+      for (auto it = made.rbegin(); it != made.rend(); ++it) fs::remove(*it, ec);
+      return fail("cannot use the data folder " + *home + " (" + std::strerror(lock.error()) + ")");
+    case base::FolderLock::Result::Taken:
+      lock.holdUntilExit();
+      break;
+  }
+  base::Sandbox::setHome(folder);
   registerImplementations();
 
   auto& library = JWBookManager::manager();

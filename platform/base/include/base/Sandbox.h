@@ -1,8 +1,10 @@
 #pragma once
-// The application's folders. The data root is $PELMARO_HOME, else $XDG_DATA_HOME/pelmaro,
-// else ~/.local/share/pelmaro; under it Documents, Library/Application Support,
-// Library/Caches, Library/Preferences and tmp, created on first use.
+// The application's folders. The data root is $PELMARO_HOME, else $XDG_DATA_HOME/pelmaro (when
+// that is an absolute path), else ~/.local/share/pelmaro, ~ being $HOME (when that is an absolute
+// path) or the home the password database gives the user; under it Documents, Library/Application
+// Support, Library/Caches, Library/Preferences and tmp, created on first use.
 #include <filesystem>
+#include <optional>
 
 namespace base {
 
@@ -18,6 +20,11 @@ class Sandbox {
 
   // Points the sandbox at another root (tests); an empty path goes back to the environment.
   static void setHome(const std::filesystem::path& root);
+
+  // The data root the environment names (the rule above), or nullopt when it names none: no
+  // PELMARO_HOME, no absolute XDG_DATA_HOME and no home of the user. The programs refuse to run
+  // then; home() asked without a root ends the process.
+  static std::optional<std::filesystem::path> environmentHome();
 };
 
 }  // namespace base

@@ -1,20 +1,38 @@
 #include "base/Sandbox.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "base/Files.h"
+#include "base/Log.h"
 
 namespace base {
 namespace {
-std::mutex gMutex;
+std::mutex gHomeMutex;
 std::filesystem::path gHome;
 
-std::filesystem::path environmentHome() {
-  if (const char* h = std::getenv("PELMARO_HOME"); h && *h) return h;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "pelmaro";
-  if (const char* u = std::getenv("HOME"); u && *u) return std::filesystem::path(u) / ".local/share/pelmaro";
-  return std::filesystem::temp_directory_path() / "pelmaro";
+// The variable's value when it is an absolute path (the XDG rules ignore a relative one).
+std::optional<std::filesystem::path> absoluteVariable(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || value[0] != '/') return std::nullopt;
+  return std::filesystem::path(value);
+}
+
+// The user's home as the password database gives it, or nullopt.
+std::optional<std::filesystem::path> passwordDatabaseHome() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+    buffer.resize(buffer.size() * 2);
+  if (!found || !found->pw_dir || found->pw_dir[0] != '/') return std::nullopt;
+  return std::filesystem::path(found->pw_dir);
 }
 
 std::filesystem::path folder(const std::filesystem::path& relative) {
@@ -24,9 +42,26 @@ std::filesystem::path folder(const std::filesystem::path& relative) {
 }
 }  // namespace
 
+std::optional<std::filesystem::path> Sandbox::environmentHome() {
+  if (const char* h = std::getenv("PELMARO_HOME"); h && *h) return std::filesystem::path(h);
+  if (auto x = absoluteVariable("XDG_DATA_HOME")) return *x / "pelmaro";
+  auto user = absoluteVariable("HOME");
+  if (!user) user = passwordDatabaseHome();
+  if (user) return *user / ".local/share/pelmaro";
+  return std::nullopt;
+}
+
 std::filesystem::path Sandbox::home() {
-  std::lock_guard<std::mutex> lock(gMutex);
-  if (gHome.empty()) gHome = environmentHome();
+  std::lock_guard<std::mutex> lock(gHomeMutex);
+  if (gHome.empty()) {
+    auto root = environmentHome();
+    if (!root) {
+      // Never a shared folder in place of the user's own: the programs refuse before this.
+      logError("no data folder: neither PELMARO_HOME, XDG_DATA_HOME nor the user's home names one");
+      std::abort();
+    }
+    gHome = *root;
+  }
   return gHome;
 }
 
@@ -38,7 +73,7 @@ std::filesystem::path Sandbox::preferences() { return folder("Library/Preference
 std::filesystem::path Sandbox::tmp() { return folder("tmp"); }
 
 void Sandbox::setHome(const std::filesystem::path& root) {
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gHomeMutex);
   gHome = root;
 }
 

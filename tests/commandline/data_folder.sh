@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# The data folder, as the programs take it:
+# - one program at a time owns it: while pelmaro runs on a home, a second pelmaro, pelmaro-uidemo
+#   or pelmaro-library on it is refused in one line naming the home and the process that holds
+#   it, status 1, and changes nothing; once the first ends, or is killed with SIGKILL, the home
+#   can be used again;
+# - a folder the program makes is closed to group and others whatever the umask; one the user
+#   made keeps its mode;
+# - on a full disk (a small tmpfs in a user namespace) a fresh home and one that holds records are
+#   refused in one line, status 2, and nothing is half written;
+# - without HOME the password database gives the user's home; where nothing names a place, one
+#   line and status 2.
+#   data_folder.sh PELMARO PELMARO_UIDEMO PELMARO_LIBRARY BOOK
+set -u
+pelmaro=$1
+uidemo=$2
+library=$3
+book=$4
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=check_support.sh
+source "$here/check_support.sh"
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# What a home holds: each entry with its kind, size and mode, and each file's digest; with a
+# second argument, all but the lock file (a run writes its id there).
+state() {
+  (cd "$1" && find . -printf '%p %y %s %m\n' | sort && find . -type f -exec sha256sum {} + | sort -k2) |
+    if [ $# -gt 1 ]; then grep -v -E '^\./pelmaro\.lock |  \./pelmaro\.lock$'; else cat; fi
+}
+
+# A short headless run of pelmaro on the home $1 (more arguments follow it).
+start() {
+  local home=$1
+  shift
+  "$pelmaro" --home "$home" --run-seconds 0 --screenshot "$work/shot.png" "$@" >"$work/out" 2>"$work/err"
+}
+
+# one_line STATUS PATTERN WHAT: the last run ended with STATUS, said nothing on stdout and one line
+# on stderr matching PATTERN (an extended regular expression).
+one_line() {
+  local got=$1 want=$2 pattern=$3 what=$4
+  [ "$got" -eq "$want" ] || fail "$what: status $got, not $want ($(head -c 300 "$work/err"))"
+  [ ! -s "$work/out" ] || fail "$what: wrote to stdout: $(head -c 300 "$work/out")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$what: not one line on stderr: $(head -c 600 "$work/err")"
+  grep -q -E -- "^$pattern\$" "$work/err" || fail "$what: said \"$(head -c 300 "$work/err")\", not /$pattern/"
+}
+
+# The checks that need a user namespace of their own (a tmpfs, a password database of the test's
+# own): run by the script itself inside one.
+inside_namespace() {
+  work=$1
+  # A full disk: a home made before it filled, then a fresh one, then the one with records.
+  local disk="$work/disk"
+  mkdir "$disk"
+  mount -t tmpfs -o size=2M tmpfs "$disk" || fail "cannot mount a tmpfs in the namespace"
+  start "$disk/old" || fail "a home on the small disk: $(head -c 300 "$work/err")"
+  local before
+  before=$(state "$disk/old" but-the-lock)
+  dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null
+  : >"$disk/filler2" && head -c 8192 /dev/zero >>"$disk/filler2" 2>/dev/null
+  start "$disk/new"
+  # (Whether the folder itself can still be made depends on the kernel.)
+  one_line $? 2 "pelmaro: --home $disk/new: (cannot make it|cannot write in it) \(No space left on device\)" \
+    "a fresh home on a full disk"
+  [ ! -e "$disk/new" ] || fail "a fresh home on a full disk was left: $(find "$disk/new" | head)"
+  start "$disk/old"
+  one_line $? 2 "pelmaro: --home $disk/old: cannot write in it \(No space left on device\)" "a home on a full disk"
+  [ "$(state "$disk/old" but-the-lock)" = "$before" ] ||
+    fail "a home on a full disk changed: $(diff <(echo "$before") <(state "$disk/old" but-the-lock) | head -20)"
+  umount "$disk"
+
+  # Without HOME, the password database gives the user's home; without an entry for the user
+  # nothing names a place.
+  local database="$work/database"
+  mkdir -p "$database/user"
+  printf 'passwd: files\ngroup: files\n' >"$database/nsswitch.conf"
+  printf 'root:x:0:0:root:%s:/bin/sh\n' "$database/user" >"$database/passwd"
+  : >"$database/no-passwd"
+  mount --bind "$database/nsswitch.conf" /etc/nsswitch.conf || fail "cannot mount over /etc/nsswitch.conf"
+  mount --bind "$database/passwd" /etc/passwd || fail "cannot mount over /etc/passwd"
+  (cd "$work" && env -u HOME -u PELMARO_HOME XDG_DATA_HOME=relative "$pelmaro" --run-seconds 0 \
+    --screenshot "$work/shot.png" >"$work/out" 2>"$work/err") ||
+    fail "without HOME: $(head -c 300 "$work/err")"
+  [ -d "$database/user/.local/share/pelmaro/Documents" ] || fail "without HOME: not in the database's home"
+  [ ! -e "$work/relative" ] || fail "a relative XDG_DATA_HOME was used"
+  [ "$(stat -c %a "$database/user/.local/share/pelmaro")" = 700 ] || fail "the default home is open to others"
+  umount /etc/passwd
+  mount --bind "$database/no-passwd" /etc/passwd || fail "cannot mount over /etc/passwd"
+  local before_all
+  before_all=$(find "$work" | sort)
+  env -u HOME -u PELMARO_HOME -u XDG_DATA_HOME "$pelmaro" --screenshot "$work/none/shot.png" \
+    >"$work/out" 2>"$work/err"
+  one_line $? 2 "pelmaro: no data folder: .* \(give --home DIR\)" "no place for the data folder"
+  [ "$(find "$work" | sort)" = "$before_all" ] || fail "no place for the data folder: something was made"
+  finish
+}
+
+if [ "${5:-}" = --inside-namespace ]; then
+  inside_namespace "$6"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-data-folder.XXXXXX")
+holders=()
+cleanup() {
+  for pid in "${holders[@]}"; do kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- One program at a time ---
+home="$work/held"
+"$library" --home "$home" --add "$book" >/dev/null 2>"$work/err" || fail "the first book: $(cat "$work/err")"
+
+# Starts pelmaro on the home in the background and waits until it holds the home (its id in the
+# lock file); its id is then in $holder.
+hold() {
+  "$pelmaro" --home "$home" --screenshot "$work/holder.png" >"$work/holder.out" 2>&1 &
+  holder=$!
+  holders+=("$holder")
+  for ((i = 0; i < 6000; i++)); do
+    [ "$(head -n 1 "$home/pelmaro.lock" 2>/dev/null)" = "$holder" ] && return 0
+    kill -0 "$holder" 2>/dev/null || fail "the holder ended before it held the home: $(cat "$work/holder.out")"
+    sleep 0.01
+  done
+  fail "the holder never held the home"
+}
+
+hold
+kill -STOP "$holder"
+before=$(state "$home")
+held="in use by process $holder \(pelmaro\)"
+"$pelmaro" --home "$home" --screenshot "$work/second.png" >"$work/out" 2>"$work/err"
+one_line $? 1 "pelmaro: --home $home: $held" "pelmaro on a held home"
+[ ! -e "$work/second.png" ] || fail "pelmaro on a held home wrote its picture"
+PELMARO_HOME="$home" "$pelmaro" --screenshot "$work/second.png" >"$work/out" 2>"$work/err"
+one_line $? 1 "pelmaro: the data folder $home: $held" "pelmaro on a held home from the environment"
+"$uidemo" --scene wifi --home "$home" --screenshot "$work/second.png" >"$work/out" 2>"$work/err"
+one_line $? 1 "pelmaro-uidemo: --home $home: $held" "pelmaro-uidemo on a held home"
+"$library" --home "$home" --delete 0 >"$work/out" 2>"$work/err"
+one_line $? 1 "pelmaro-library: --home $home: $held" "pelmaro-library --delete on a held home"
+"$library" --home "$home" --add "$book" >"$work/out" 2>"$work/err"
+one_line $? 1 "pelmaro-library: --home $home: $held" "pelmaro-library --add on a held home"
+[ "$(state "$home")" = "$before" ] ||
+  fail "the refused runs changed the home: $(diff <(echo "$before") <(state "$home") | head -20)"
+
+# Once the first run ends, the home is free, and holds what the first run left.
+kill -CONT "$holder"
+wait "$holder" || fail "the holder failed: $(cat "$work/holder.out")"
+"$library" --home "$home" >"$work/out" 2>"$work/err" || fail "after the holder ended: $(cat "$work/err")"
+grep -q -P "\ttxt\t$(basename "$book" .txt)\t" "$work/out" || fail "the first run's library lost the book: $(cat "$work/out")"
+
+# A holder killed with SIGKILL frees the home too.
+hold
+kill -KILL "$holder"
+wait "$holder" 2>/dev/null
+start "$home" || fail "after the holder was killed: $(head -c 300 "$work/err")"
+"$library" --home "$home" >"$work/out" 2>"$work/err" || fail "pelmaro-library after the kill: $(cat "$work/err")"
+
+# --- Folders made are closed to others ---
+for mask in 000 022 077; do
+  (umask "$mask" && start "$work/umask-$mask/made/home") || fail "umask $mask: $(head -c 300 "$work/err")"
+  for folder in "$work/umask-$mask" "$work/umask-$mask/made" "$work/umask-$mask/made/home"; do
+    [ "$(stat -c %a "$folder")" = 700 ] || fail "umask $mask: $folder is $(stat -c %a "$folder")"
+  done
+  (umask "$mask" && "$library" --home "$work/library-$mask" >/dev/null 2>"$work/err") ||
+    fail "pelmaro-library, umask $mask: $(cat "$work/err")"
+  [ "$(stat -c %a "$work/library-$mask")" = 700 ] || fail "pelmaro-library, umask $mask: the home is open to others"
+done
+# The trial write of a start goes to the deepest folder a start makes (app/Launch.cpp).
+deepest=$(cd "$work/umask-022/made/home" && find . -type d | awk -F/ '{ print NF "\t" $0 }' | sort -n | tail -n 1 | cut -f 2)
+[ "$deepest" = "./Library/Application Support/ReadCore/TTFFont/localFont" ] ||
+  fail "the deepest folder of a fresh home is $deepest, not the one of the trial write"
+(umask 000 && env -u PELMARO_HOME -u XDG_DATA_HOME HOME="$work/user" "$pelmaro" --run-seconds 0 \
+  --screenshot "$work/shot.png" >/dev/null 2>"$work/err") || fail "the home from HOME: $(head -c 300 "$work/err")"
+[ "$(stat -c %a "$work/user/.local/share/pelmaro")" = 700 ] || fail "the home from HOME is open to others"
+mkdir -m 755 "$work/users-own"
+start "$work/users-own" || fail "a home the user made: $(head -c 300 "$work/err")"
+[ "$(stat -c %a "$work/users-own")" = 755 ] || fail "a home the user made changed its mode"
+
+# --- A full disk, and no place for the data folder: in a user namespace ---
+if unshare -Urm true 2>/dev/null; then
+  unshare -Urm "$0" "$pelmaro" "$uidemo" "$library" "$book" --inside-namespace "$work" || failures=$((failures + 1))
+else
+  echo "skipped: a full disk and a password database without the user (no user namespace here: unshare -Urm failed)"
+fi
+
+finish

@@ -1,0 +1,170 @@
+// The data folder's guards: the place the environment names, the folders made closed to others,
+// and the lock that lets one program at a time own a folder.
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/Files.h"
+#include "base/FolderLock.h"
+#include "base/Sandbox.h"
+#include "base/testing/TestEnvironment.h"
+
+extern char** environ;
+
+namespace data_folder_test {
+
+namespace fs = std::filesystem;
+
+class DataFolderTest : public base::testing::TestEnvironment {};
+
+// Sets (or, for nullopt, unsets) an environment variable for the life of the object.
+class Variable {
+ public:
+  Variable(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  ~Variable() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  Variable(const Variable&) = delete;
+  Variable& operator=(const Variable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::optional<std::string> passwordDatabaseHome() {
+  const struct passwd* entry = ::getpwuid(::getuid());
+  if (!entry || !entry->pw_dir || entry->pw_dir[0] != '/') return std::nullopt;
+  return std::string(entry->pw_dir);
+}
+
+unsigned modeOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+TEST_F(DataFolderTest, TheEnvironmentNamesTheFolderAndARelativeXdgDataHomeIsIgnored) {
+  const auto user = passwordDatabaseHome();
+  const std::optional<std::string> fromDatabase =
+      user ? std::optional<std::string>(*user + "/.local/share/pelmaro") : std::nullopt;
+  struct Case {
+    const char* what;
+    std::optional<std::string> pelmaroHome, xdgDataHome, home;
+    std::optional<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"PELMARO_HOME first", "/p/home", "/x", "/h", "/p/home"},
+      {"PELMARO_HOME as given", "relative/home", "/x", "/h", "relative/home"},
+      {"an absolute XDG_DATA_HOME", std::nullopt, "/x", "/h", "/x/pelmaro"},
+      {"a relative XDG_DATA_HOME is ignored", std::nullopt, "data", "/h", "/h/.local/share/pelmaro"},
+      {"an empty XDG_DATA_HOME is ignored", "", "", "/h", "/h/.local/share/pelmaro"},
+      {"HOME unset: the password database", std::nullopt, std::nullopt, std::nullopt, fromDatabase},
+      {"an empty HOME: the password database", std::nullopt, std::nullopt, "", fromDatabase},
+      {"a relative HOME: the password database", std::nullopt, "data", "h", fromDatabase},
+  };
+  for (const auto& c : cases) {
+    Variable pelmaro("PELMARO_HOME", c.pelmaroHome), xdg("XDG_DATA_HOME", c.xdgDataHome), home("HOME", c.home);
+    const auto got = base::Sandbox::environmentHome();
+    EXPECT_EQ(got ? std::optional<std::string>(got->string()) : std::nullopt, c.want) << c.what;
+  }
+}
+
+TEST_F(DataFolderTest, FoldersMadeAreClosedToOthersWhateverTheUmaskAndFoldersThereAreLeftAlone) {
+  const fs::path mine = home() / "mine";
+  fs::create_directories(mine);
+  fs::permissions(mine, fs::perms(0755));
+  for (const mode_t mask : {0000, 0022, 0077, 0277}) {
+    SCOPED_TRACE("umask " + std::to_string(mask));
+    const mode_t old = ::umask(mask);
+    int error = -1;
+    const auto made = base::createPrivateDirectories(mine / "a" / "b" / "", error);
+    ::umask(old);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(made, (std::vector<fs::path>{mine / "a", mine / "a" / "b"}));
+    EXPECT_EQ(modeOf(mine / "a"), 0700u);
+    EXPECT_EQ(modeOf(mine / "a" / "b"), 0700u);
+    EXPECT_EQ(modeOf(mine), 0755u);
+    fs::remove_all(mine / "a");
+  }
+  // Made already: nothing to make.
+  int error = -1;
+  EXPECT_TRUE(base::createPrivateDirectories(mine, error).empty());
+  EXPECT_EQ(error, 0);
+  // A file on the way: nothing is made.
+  base::writeFile(mine / "file", "x");
+  EXPECT_TRUE(base::createPrivateDirectories(mine / "file" / "new" / "home", error).empty());
+  EXPECT_EQ(error, ENOTDIR);
+}
+
+TEST_F(DataFolderTest, OneHolderAtATimeNamedInTheLockFileAndFreedWhenItLetsGo) {
+  const fs::path folder = home() / "data";
+  fs::create_directories(folder);
+  base::FolderLock first;
+  ASSERT_EQ(first.take(folder), base::FolderLock::Result::Taken);
+  EXPECT_TRUE(first.madeFile());
+  EXPECT_EQ(base::readFile(folder / base::FolderLock::kFileName), std::to_string(::getpid()) + "\n");
+
+  // Another open of the file is another holder (as another process is).
+  base::FolderLock second;
+  EXPECT_EQ(second.take(folder), base::FolderLock::Result::Held);
+  EXPECT_EQ(second.holder(), ::getpid());
+  EXPECT_EQ(base::FolderLock::describeProcess(::getpid()).rfind("process " + std::to_string(::getpid()), 0), 0u);
+  EXPECT_EQ(base::FolderLock::describeProcess(0), "another process");
+
+  first.release();
+  EXPECT_EQ(second.take(folder), base::FolderLock::Result::Taken);
+  EXPECT_FALSE(second.madeFile());
+  // A holder that gives up the folder removes the file; the next one makes it again.
+  second.release(true);
+  EXPECT_FALSE(fs::exists(folder / base::FolderLock::kFileName));
+  EXPECT_EQ(first.take(folder), base::FolderLock::Result::Taken);
+  EXPECT_TRUE(first.madeFile());
+
+  // A folder that cannot hold the file.
+  base::FolderLock missing;
+  EXPECT_EQ(missing.take(home() / "none"), base::FolderLock::Result::Failed);
+  EXPECT_EQ(missing.error(), ENOENT);
+}
+
+TEST_F(DataFolderTest, AProgramTheHolderStartsDoesNotHoldTheLock) {
+  const fs::path folder = home() / "data";
+  fs::create_directories(folder);
+  base::FolderLock lock;
+  ASSERT_EQ(lock.take(folder), base::FolderLock::Result::Taken);
+  pid_t child = 0;
+  char sleepName[] = "sleep";
+  char seconds[] = "30";
+  char* argv[] = {sleepName, seconds, nullptr};
+  ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
+  lock.release();
+  // The child still runs: had it the descriptor, it would hold the lock.
+  base::FolderLock next;
+  EXPECT_EQ(next.take(folder), base::FolderLock::Result::Taken);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+}
+
+}  // namespace data_folder_test
