@@ -262,6 +262,7 @@ TransferServer::TransferServer(fs::path documentRoot, fs::path folder)
   net::ServerLimits limits;
   limits.maxPlainBody = 64 * 1024;
   server_->setLimits(limits);
+  server_->setAccessCheck([this](const net::ServerRequest& r) { return carriesAccess(r); });
   server_->setFallback([this](const net::ServerRequest& r, net::ServerResponse& out) { serveStatic(r, out); });
 }
 
@@ -432,6 +433,23 @@ bool TransferServer::authorize(const net::ServerRequest& request, net::ServerRes
     if (guessing_) guessing_();
   }
   return false;
+}
+
+bool TransferServer::carriesAccess(const net::ServerRequest& request) const {
+  net::ServerResponse unused;
+  if (!hostAllowed(request, unused)) return false;
+  std::lock_guard<std::mutex> lock(guard_);
+  if (code_.empty()) return false;
+  if (auto cookie = request.header("Cookie"); cookie && sameCode(cookieValue(*cookie, kCookieName), pass_)) return true;
+  auto given = request.header("X-Access-Code");
+  if (!given) given = request.param("k");
+  if (!given) return false;
+  // As authorize judges it, but nothing is spent: a code it would not look at is not looked at.
+  const double now = base::Clock::now();
+  auto peer = peers_.find(request.remoteAddress);
+  if (peer != peers_.end() && peer->second.by(now, kPeerLooksAtOnce, 1 / kPeerSecondsPerLook) < 1) return false;
+  if (shared_.by(now, kLooksAtOnce, kLooksPerMinute / 60) < 1) return false;
+  return sameCode(*given, code_);
 }
 
 void TransferServer::addListingRoutes(std::function<std::string()> listing) {

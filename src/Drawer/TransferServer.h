@@ -24,7 +24,9 @@
 // is kept only until its share is whole again, so the table holds at most kMostPeers.
 //
 // What a peer may send is limited before any of this (net::ServerLimits): headers in 10 s,
-// bodies at a minimum rate, 64 KiB for any body but an upload's, no encoded bodies.
+// bodies at a minimum rate, 64 KiB for any body but an upload's, no encoded bodies. A request
+// without the code or the cookie has no body read (it is answered first) and its connection may
+// be closed to make room for others; one with them is never closed to make room.
 //
 // Settings: "wifi_transfer_port" (20000; 0 picks a free port), "wifi_upload_max_mb" (2048).
 // Route handlers run on the server's threads.
@@ -83,6 +85,11 @@ class TransferServer {
   // code set); else fills 403, or 429 (unlooked at) while the peer's share or the shared budget
   // of looks is spent.
   bool authorize(const net::ServerRequest& request, net::ServerResponse& response);
+  // True when authorize would let the request in, judged without spending anything: the server
+  // asks it of every request before its route sees it (net::HttpServer::setAccessCheck), so that
+  // no request without the code or the cookie holds the server, and one with them is never cut to
+  // make room.
+  bool carriesAccess(const net::ServerRequest& request) const;
   // True when the request names the shown address or the loopback; else fills 403.
   bool hostAllowed(const net::ServerRequest& request, net::ServerResponse& response) const;
 

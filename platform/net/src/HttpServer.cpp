@@ -14,6 +14,9 @@
 #include <climits>
 #include <cstdlib>
 #include <deque>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -236,6 +239,43 @@ double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Where a request's head ends, as the parser ends it (at the first line that is exactly CR LF
+// after the request line), and whether it grew past the limits on the way: what the stream
+// reading a connection counts, and what the watcher counts of a head that arrives before the
+// connection has a thread.
+struct HeadScan {
+  enum class Step { More, End, TooLarge };
+  size_t bytes = 0, lines = 0, lineLength = 0;
+  char last = 0;
+
+  // Takes bytes up to the end of the head (or the byte past a limit): how many it took, and
+  // `step` says why it stopped.
+  size_t take(const char* p, size_t n, const ServerLimits& limits, Step& step) {
+    for (size_t i = 0; i < n; ++i) {
+      ++bytes;
+      const char c = p[i];
+      if (c == '\n') {
+        if (lines > 0 && lineLength == 1 && last == '\r') {  // the empty line: the head is in
+          step = Step::End;
+          return i + 1;
+        }
+        ++lines;
+        lineLength = 0;
+      } else {
+        ++lineLength;
+      }
+      last = c;
+      // The request line and the headers.
+      if (bytes > limits.maxHeaderBytes || lines > limits.maxHeaderCount + 1) {
+        step = Step::TooLarge;
+        return i + 1;
+      }
+    }
+    step = Step::More;
+    return n;
+  }
+};
+
 // One connection's bytes read under the server's limits (ServerLimits): the request line and
 // headers within a deadline and under a size and a count (431 otherwise, answered here, before
 // any route sees the request), a body at a minimum average rate after a grace period. The head
@@ -322,7 +362,8 @@ class LimitedStream : public httplib::Stream {
   // connection failed).
   virtual ssize_t rawRead(char* ptr, size_t size, double deadline) = 0;
   virtual ssize_t rawWrite(const char* ptr, size_t size) = 0;
-  // The first request's head is due `headerSeconds` after `since` (the connection's accept).
+  // The first request's head is due `headerSeconds` after `since` (the connection's accept; or
+  // when it was taken up, for a head that had all arrived by then).
   void start(double since) {
     beginRequest();
     headStart_ = since;
@@ -339,8 +380,7 @@ class LimitedStream : public httplib::Stream {
     responded_ = continuePending_ = false;
     inHead_ = true;
     headStart_ = now();
-    headBytes_ = lines_ = lineLength_ = 0;
-    lastByte_ = 0;
+    head_ = HeadScan{};
     framing_ = Framing::Unknown;
   }
   double deadline() const {
@@ -375,28 +415,18 @@ class LimitedStream : public httplib::Stream {
       bodyBytes_ += n;
       return frame(bytes, n);
     }
-    for (size_t i = 0; i < n; ++i) {
-      ++headBytes_;
-      const char c = bytes[i];
-      if (c == '\n') {
-        if (lines_ > 0 && lineLength_ == 1 && lastByte_ == '\r') {  // the empty line: the head is in
-          inHead_ = false;
-          bodyStart_ = now();
-          bodyBytes_ = n - i - 1;
-          return frame(bytes + i + 1, n - i - 1);
-        }
-        ++lines_;
-        lineLength_ = 0;
-      } else {
-        ++lineLength_;
-      }
-      lastByte_ = c;
-      // The request line and the headers.
-      if (headBytes_ > limits_.maxHeaderBytes || lines_ > limits_.maxHeaderCount + 1) {
-        return refuse(
-            "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Type: text/plain; charset=utf-8\r\n"
-            "Content-Length: 25\r\nConnection: close\r\n\r\nrequest headers too large");
-      }
+    HeadScan::Step step;
+    const size_t taken = head_.take(bytes, n, limits_, step);
+    if (step == HeadScan::Step::TooLarge) {
+      return refuse(
+          "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Type: text/plain; charset=utf-8\r\n"
+          "Content-Length: 25\r\nConnection: close\r\n\r\nrequest headers too large");
+    }
+    if (step == HeadScan::Step::End) {
+      inHead_ = false;
+      bodyStart_ = now();
+      bodyBytes_ = n - taken;
+      return frame(bytes + taken, n - taken);
     }
     return true;
   }
@@ -463,8 +493,7 @@ class LimitedStream : public httplib::Stream {
   bool continuePending_ = false;
   std::atomic<bool> inHead_{true};
   std::atomic<double> headStart_{0};
-  size_t headBytes_ = 0, lines_ = 0, lineLength_ = 0;
-  char lastByte_ = 0;
+  HeadScan head_;
   double bodyStart_ = 0;
   uint64_t bodyBytes_ = 0;
   Framing framing_ = Framing::Unknown;
@@ -474,12 +503,15 @@ class LimitedStream : public httplib::Stream {
   std::string line_;
 };
 
-// A connection's socket.
+// A connection's socket, after the bytes `arrived` that were read from it before (the head).
 class SocketConnection : public LimitedStream {
  public:
-  SocketConnection(int sock, const ServerLimits& limits, const std::atomic<bool>& stopping, double acceptedAt)
-      : LimitedStream(limits, kReadTimeout), sock_(sock), stopping_(stopping) {
-    start(acceptedAt);
+  SocketConnection(int sock, const ServerLimits& limits, const std::atomic<bool>& stopping, double headSince,
+                   std::string arrived)
+      : LimitedStream(limits, kReadTimeout), sock_(sock), stopping_(stopping), buffer_(std::move(arrived)) {
+    len_ = buffer_.size();
+    if (buffer_.size() < kBufferSize) buffer_.resize(kBufferSize);
+    start(headSince);
   }
   int fd() const { return sock_; }
 
@@ -496,20 +528,24 @@ class SocketConnection : public LimitedStream {
   ssize_t rawRead(char* ptr, size_t size, double deadline) override {
     while (pos_ == len_) {
       if (stopping_) return -1;
+      // What has arrived is read before the deadline is judged: bytes that came in time are
+      // not late for having waited here.
+      const ssize_t n = ::recv(sock_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
+      if (n > 0) {
+        pos_ = 0;
+        len_ = size_t(n);
+        break;
+      }
+      if (n == 0) return 0;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
       const double wait = deadline - now();
       if (wait <= 0) return -1;
       pollfd p{sock_, POLLIN, 0};
-      const int ready = ::poll(&p, 1, int(std::min(wait, 0.25) * 1000) + 1);
-      if (ready < 0 && errno != EINTR) return -1;
-      if (ready <= 0) continue;
-      const ssize_t n = ::recv(sock_, buffer_, sizeof buffer_, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return n < 0 ? -1 : 0;
-      pos_ = 0;
-      len_ = size_t(n);
+      if (::poll(&p, 1, int(std::min(wait, 0.25) * 1000) + 1) < 0 && errno != EINTR) return -1;
     }
     const size_t n = std::min(size, len_ - pos_);
-    std::memcpy(ptr, buffer_ + pos_, n);
+    std::memcpy(ptr, buffer_.data() + pos_, n);
     pos_ += n;
     return ssize_t(n);
   }
@@ -528,6 +564,7 @@ class SocketConnection : public LimitedStream {
  private:
   static constexpr double kReadTimeout = 5;
   static constexpr double kWriteTimeout = 5;
+  static constexpr size_t kBufferSize = 16 * 1024;
 
   bool waitFor(short events, double seconds) const {
     pollfd p{sock_, events, 0};
@@ -558,7 +595,7 @@ class SocketConnection : public LimitedStream {
 
   int sock_;
   const std::atomic<bool>& stopping_;
-  char buffer_[16 * 1024];
+  std::string buffer_;
   size_t pos_ = 0, len_ = 0;
 };
 
@@ -620,16 +657,28 @@ class AdmitAtOnce : public httplib::TaskQueue {
   void shutdown() override {}
 };
 
-// One accepted connection until it is closed. It waits (watched for its first bytes, no thread
-// of its own) until bytes come, then is ready (queued for a handler thread), then served.
+// One accepted connection until it is closed. It waits (watched, no thread of its own) while
+// its head arrives, which the watcher reads; then is ready (queued for a handler thread), then
+// served.
 struct Connection {
   enum class State { Waiting, Ready, Serving };
+  // Whether the request being served carries access (HttpServer::setAccessCheck).
+  enum class Access { Unknown, Carried, Missing };
   int fd = -1;
   std::string address;  // the peer's
   double acceptedAt = 0;
   State state = State::Waiting;
   bool cut = false;
-  SocketConnection* stream = nullptr;  // while served
+  // While it waits: what the watcher read of it, and whether that holds the whole head.
+  std::string arrived;
+  HeadScan scan;
+  bool headIn = false;
+  // While served.
+  SocketConnection* stream = nullptr;
+  Access access = Access::Unknown;
+  double accessSince = 0;  // when the access check looked at the request
+  bool answered = false;   // the answer is sent and the rest of the body dropped
+  double answeredAt = 0;
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
 
@@ -650,6 +699,43 @@ std::string peerAddress(int sock) {
 bool hasInput(int fd) {
   pollfd p{fd, POLLIN, 0};
   return ::poll(&p, 1, 0) > 0;
+}
+
+// On the watcher: reads what came of a waiting connection's head. True when the connection
+// needs a thread now: its head is in (or grew past a limit, to be refused), or its peer ended
+// or failed.
+bool readHead(Connection& c, const ServerLimits& limits) {
+  char buffer[16 * 1024];
+  const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+  if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+  if (n == 0) return true;
+  c.arrived.append(buffer, size_t(n));
+  HeadScan::Step step;
+  c.scan.take(buffer, size_t(n), limits, step);
+  c.headIn = step == HeadScan::Step::End;
+  return step != HeadScan::Step::More;
+}
+
+// The connection a handler thread serves (null elsewhere, as in serveBytes).
+thread_local Connection* servedConnection = nullptr;
+
+// A request as routes see it, without its body.
+ServerRequest requestOf(const httplib::Request& req) {
+  ServerRequest r;
+  r.method = req.method;
+  r.path = req.path;
+  const std::string& target = req.target;
+  size_t q = target.find('?');
+  r.rawPath = target.substr(0, q);
+  r.query = q == std::string::npos ? std::string() : target.substr(q + 1);
+  parsePairs(r.query, r.params);
+  for (const auto& [k, v] : req.headers) {
+    // the library's own pseudo headers
+    if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT") continue;
+    r.headers.emplace_back(k, v);
+  }
+  r.remoteAddress = req.remote_addr;
+  return r;
 }
 
 // The library's server with its request processing reachable for one connection of given
@@ -678,6 +764,7 @@ struct HttpServer::Impl {
   std::vector<Route> routes;
   ServerHandler fallback;
   std::function<void(const ServerRequest&, const ServerResponse&)> observer;
+  std::function<bool(const ServerRequest&)> accessCheck;  // set before start
   std::atomic<bool> stopping{false};
   std::atomic<bool> running{false};
   std::mutex sleepMutex;
@@ -687,6 +774,7 @@ struct HttpServer::Impl {
   ServerLimits limits;
   std::string host;
   int port = -1;
+  int listening = -1;      // the listening socket, once made
   std::string startError;  // why the last start failed
   std::atomic<uint64_t> uploadCounter{0};
   // Every accepted connection not yet closed. A socket is cut (shut down) only while it is
@@ -704,8 +792,8 @@ struct HttpServer::Impl {
 
   // On the accept loop: takes a new connection in, within the caps (see ServerLimits).
   void admit(int sock);
-  // Watches the connections that have sent nothing yet: the ready ones go to the handler
-  // threads, those past their head deadline (or cut) are closed.
+  // Watches the connections whose head is still to come, reading it as it arrives: those whose
+  // head is in go to the handler threads, those past their head deadline (or cut) are closed.
   void watch();
   // A handler thread: serves ready connections one after another.
   void work();
@@ -713,13 +801,20 @@ struct HttpServer::Impl {
   void wakeWatcher();
   // Lock held: the connections of `address` (all when null) not cut.
   size_t countOpen(const std::string* address) const;
-  // Lock held: cuts the connection of `address` (any when null) idle longest (nothing sent
-  // that is not read, or its head still arriving). False when none is idle.
-  bool cutOldestIdle(const std::string* address);
+  // Lock held: whether `c` may be cut to make room, and in which order (the lesser first): idle
+  // (its head still to come and nothing unread, or awaited on a thread for evictAfterSeconds),
+  // then answered (its answer sent, or its request refused access evictAfterSeconds ago), each
+  // longest first; last, one waiting for a thread with its head in, the latest first. Never a
+  // request that carries access or is being looked at.
+  std::optional<std::pair<int, double>> roomIn(const Connection& c, double now) const;
+  // Lock held: cuts one connection of `address` to make room for a new one; when null, one of
+  // the address that holds the most connections that may go. False when none may.
+  bool cutForRoom(const std::string* address);
+  void cut(Connection& c);
   // Lock held: takes a connection off the list (its closer closes it).
   void forget(const ConnectionPtr& connection);
-  // Cuts the connection that has waited longest for its headers on a handler thread, if one
-  // waited long enough.
+  // While ready connections would leave no handler thread free, cuts connections on threads
+  // that may go (see roomIn).
   void makeRoom();
   void cutConnections();
   void startServing();
@@ -748,12 +843,12 @@ void HttpServer::Impl::admit(int sock) {
     std::lock_guard<std::mutex> lock(connectionsMutex);
     taken = serving && !stopping;
     if (taken && countOpen(&connection->address) >= limits.maxConnectionsPerAddress)
-      taken = cutOldestIdle(&connection->address);
-    if (taken && countOpen(nullptr) >= limits.maxConnections) taken = cutOldestIdle(nullptr);
+      taken = cutForRoom(&connection->address);
+    if (taken && countOpen(nullptr) >= limits.maxConnections) taken = cutForRoom(nullptr);
     if (taken) connections.push_back(connection);
   }
   if (!taken) {
-    ::close(sock);  // nothing idle to make room for it
+    ::close(sock);  // nothing may go to make room for it
     return;
   }
   wakeWatcher();
@@ -765,25 +860,47 @@ size_t HttpServer::Impl::countOpen(const std::string* address) const {
   return n;
 }
 
-bool HttpServer::Impl::cutOldestIdle(const std::string* address) {
-  std::vector<std::pair<double, Connection*>> idle;
+std::optional<std::pair<int, double>> HttpServer::Impl::roomIn(const Connection& c, double now) const {
+  if (c.cut) return std::nullopt;
+  const double before = now - limits.evictAfterSeconds;
+  // A head that is in and waits for a thread (or bytes not read yet, which may be one) goes only
+  // when nothing else may, the last come first: whether it carries access is not known yet.
+  if (c.state == Connection::State::Ready || (c.state == Connection::State::Waiting && hasInput(c.fd)))
+    return std::make_pair(2, -c.acceptedAt);
+  if (c.state == Connection::State::Waiting) return std::make_pair(0, c.acceptedAt);
+  if (c.answered) return std::make_pair(1, c.answeredAt);
+  if (c.stream && c.stream->waitingForHead() && c.stream->headSince() <= before)
+    return std::make_pair(0, c.stream->headSince());
+  if (c.access == Connection::Access::Missing && c.accessSince <= before) return std::make_pair(1, c.accessSince);
+  return std::nullopt;
+}
+
+bool HttpServer::Impl::cutForRoom(const std::string* address) {
+  const double now = steadySeconds();
+  std::unordered_map<std::string, size_t> held;
+  if (!address) {
+    for (const auto& c : connections) held[c->address] += !c->cut;
+  }
+  Connection* victim = nullptr;
+  std::tuple<size_t, int, double> best;  // how many its address holds (inverted), then roomIn's order
   for (const auto& c : connections) {
-    if (c->cut || (address && c->address != *address)) continue;
-    if (c->state == Connection::State::Waiting) {
-      idle.emplace_back(c->acceptedAt, c.get());
-    } else if (c->state == Connection::State::Serving && c->stream && c->stream->waitingForHead()) {
-      idle.emplace_back(c->stream->headSince(), c.get());
+    if (address && c->address != *address) continue;
+    const auto room = roomIn(*c, now);
+    if (!room) continue;
+    const std::tuple<size_t, int, double> key{address ? 0 : SIZE_MAX - held[c->address], room->first, room->second};
+    if (!victim || key < best) {
+      victim = c.get();
+      best = key;
     }
   }
-  std::sort(idle.begin(), idle.end());
-  for (auto [since, c] : idle) {
-    // Bytes that came but were not looked at yet are not idleness.
-    if (c->state == Connection::State::Waiting && hasInput(c->fd)) continue;
-    c->cut = true;
-    ::shutdown(c->fd, SHUT_RDWR);
-    return true;
-  }
-  return false;
+  if (!victim) return false;
+  cut(*victim);
+  return true;
+}
+
+void HttpServer::Impl::cut(Connection& c) {
+  c.cut = true;
+  ::shutdown(c.fd, SHUT_RDWR);
 }
 
 void HttpServer::Impl::forget(const ConnectionPtr& connection) {
@@ -800,6 +917,7 @@ void HttpServer::Impl::wakeWatcher() {
 void HttpServer::Impl::watch() {
   std::vector<pollfd> fds;
   std::vector<ConnectionPtr> watched, closing;
+  std::vector<char> due;  // whether a watched connection needs a thread now
   for (;;) {
     double timeout = 10;
     fds.clear();
@@ -811,16 +929,18 @@ void HttpServer::Impl::watch() {
       const double now = steadySeconds();
       for (const auto& c : connections) {
         if (c->state != Connection::State::Waiting) continue;
-        const double due = c->acceptedAt + limits.headerSeconds;
-        if (c->cut || now >= due) {
+        const double deadline = c->acceptedAt + limits.headerSeconds;
+        if (c->cut || now >= deadline) {
           closing.push_back(c);
           continue;
         }
         watched.push_back(c);
         fds.push_back(pollfd{c->fd, POLLIN, 0});
-        timeout = std::min(timeout, due - now);
+        timeout = std::min(timeout, deadline - now);
       }
       for (const auto& c : closing) forget(c);
+      // Connections waiting for a thread: those on threads may come to be cut for them.
+      if (!ready.empty()) timeout = std::min(timeout, std::max(0.05, limits.evictAfterSeconds / 2));
     }
     for (const auto& c : closing) ::close(c->fd);  // unanswered, as any head past its deadline
     fds.push_back(pollfd{wake, POLLIN, 0});
@@ -830,20 +950,25 @@ void HttpServer::Impl::watch() {
       const ssize_t got = ::read(wake, &count, sizeof count);
       (void)got;
     }
+    // Only this thread reads a waiting connection; a cut one reads its end.
+    due.assign(watched.size(), 0);
+    for (size_t i = 0; i < watched.size(); ++i) {
+      if (fds[i].revents) due[i] = readHead(*watched[i], limits);
+    }
     bool crowded = false;
     size_t woke = 0;
     {
       std::lock_guard<std::mutex> lock(connectionsMutex);
       for (size_t i = 0; i < watched.size(); ++i) {
-        if (!fds[i].revents || watched[i]->cut) continue;
+        if (!due[i] || watched[i]->cut) continue;
         watched[i]->state = Connection::State::Ready;
         ready.push_back(watched[i]);
         ++woke;
       }
-      crowded = woke && busy + int(ready.size()) >= threads;
+      crowded = !ready.empty() && busy + int(ready.size()) >= threads;
     }
-    // A connection that would take the last free thread first makes room, so a peer that
-    // trickles its head cannot hold every thread.
+    // A connection that would take the last free thread first makes room, so that no peer can
+    // hold every thread.
     if (crowded) makeRoom();
     for (size_t i = 0; i < woke; ++i) readyCv.notify_one();
   }
@@ -862,8 +987,23 @@ void HttpServer::Impl::work() {
       std::unique_lock<std::mutex> lock(connectionsMutex);
       readyCv.wait(lock, [&] { return !ready.empty() || !serving; });
       if (ready.empty()) return;
-      connection = std::move(ready.front());
-      ready.pop_front();
+      // The address with the fewest connections being served goes first (in the order they
+      // came), so that one peer's many requests never keep another's waiting behind them.
+      auto next = ready.begin();
+      if (ready.size() > 1) {
+        std::unordered_map<std::string, size_t> served;
+        for (const auto& c : connections) served[c->address] += c->state == Connection::State::Serving && !c->cut;
+        size_t fewest = SIZE_MAX;
+        for (auto it = ready.begin(); it != ready.end(); ++it) {
+          const size_t n = served[(*it)->address];
+          if (n < fewest) {
+            fewest = n;
+            next = it;
+          }
+        }
+      }
+      connection = std::move(*next);
+      ready.erase(next);
       connection->state = Connection::State::Serving;
       ++busy;
     }
@@ -885,11 +1025,14 @@ void HttpServer::Impl::work() {
 }
 
 void HttpServer::Impl::serve(Connection& c) {
-  SocketConnection connection(c.fd, limits, stopping, c.acceptedAt);
+  // A head that was all in when the thread took it up is not late, however long it waited.
+  const double headSince = c.headIn ? steadySeconds() : c.acceptedAt;
+  SocketConnection connection(c.fd, limits, stopping, headSince, std::move(c.arrived));
   {
     std::lock_guard<std::mutex> lock(connectionsMutex);
     c.stream = &connection;
   }
+  servedConnection = &c;
   size_t left = std::max<size_t>(1, server.keepAliveCount());
   for (;;) {
     const bool last = left <= 1 || stopping;
@@ -899,29 +1042,46 @@ void HttpServer::Impl::serve(Connection& c) {
     // An answer that left the body unread ends the connection: the peer's side of it is told
     // so first, and a little of what it still sends is taken.
     if (connection.bodyPending()) {
+      bool awaited = false;  // by a connection waiting for a thread
+      {
+        std::lock_guard<std::mutex> lock(connectionsMutex);
+        c.answered = true;
+        c.answeredAt = steadySeconds();
+        awaited = !ready.empty();
+      }
       ::shutdown(c.fd, SHUT_WR);
-      connection.dropBody(kDrainLimit, kDrainSeconds);
+      if (!awaited) connection.dropBody(kDrainLimit, kDrainSeconds);
       break;
     }
     if (!ok || closed || last || connection.dead()) break;
     --left;
     if (!connection.waitForMore(server.keepAliveSeconds())) break;
   }
+  servedConnection = nullptr;
   std::lock_guard<std::mutex> lock(connectionsMutex);
   c.stream = nullptr;
 }
 
 void HttpServer::Impl::makeRoom() {
   std::lock_guard<std::mutex> lock(connectionsMutex);
-  Connection* oldest = nullptr;
-  const double before = steadySeconds() - limits.evictAfterSeconds;
-  for (const auto& c : connections) {
-    if (c->cut || !c->stream || !c->stream->waitingForHead() || c->stream->headSince() > before) continue;
-    if (!oldest || c->stream->headSince() < oldest->stream->headSince()) oldest = c.get();
-  }
-  if (oldest) {
-    oldest->cut = true;
-    ::shutdown(oldest->fd, SHUT_RDWR);
+  const double now = steadySeconds();
+  size_t held = 0;
+  for (const auto& c : connections)
+    held += (c->state == Connection::State::Serving || c->state == Connection::State::Ready) && !c->cut;
+  while (held >= size_t(threads)) {
+    Connection* victim = nullptr;
+    std::pair<int, double> best;
+    for (const auto& c : connections) {
+      if (c->state != Connection::State::Serving) continue;
+      const auto room = roomIn(*c, now);
+      if (room && (!victim || *room < best)) {
+        victim = c.get();
+        best = *room;
+      }
+    }
+    if (!victim) break;
+    cut(*victim);
+    --held;
   }
 }
 
@@ -967,26 +1127,48 @@ bool HttpServer::Impl::refuseEarly(const httplib::Request& req, httplib::Respons
   // Bodies are taken as sent: nothing here inflates one.
   const std::string encoding = req.get_header_value("Content-Encoding");
   if (!encoding.empty() && !iequals(encoding, "identity")) return refuse(415, "encoded bodies are not taken");
-  bool streams = false;
+  bool matched = false, receives = false, toFiles = false, fallsBack = false;
   {
     std::lock_guard<std::mutex> lock(routesMutex);
     for (const auto& candidate : routes) {
       if (candidate.method != "*" && candidate.method != req.method) continue;
       if (!std::regex_match(req.path, candidate.pattern)) continue;
-      streams = bool(candidate.receiver) || (candidate.uploadFolder && req.is_multipart_form_data());
+      matched = true;
+      receives = bool(candidate.receiver);
+      toFiles = candidate.uploadFolder && req.is_multipart_form_data();
       break;
     }
+    fallsBack = bool(fallback);
   }
-  if (streams) return false;
-  const bool bodyRead = req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
-  if (req.has_header("Content-Length")) {
+  const bool carried = !accessCheck || accessCheck(requestOf(req));
+  if (Connection* c = servedConnection) {
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    c->access = carried ? Connection::Access::Carried : Connection::Access::Missing;
+    c->accessSince = steadySeconds();
+  }
+  // A receiver judges its request before any of the body is read.
+  if (receives) return false;
+  // The methods whose body the library reads before the handler.
+  const bool bodyRead = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || req.method == "DELETE";
+  // An upload to files may be as large as it comes; any other body is held in memory.
+  if (!toFiles && req.has_header("Content-Length")) {
     const std::string length = req.get_header_value("Content-Length");
     errno = 0;
     const unsigned long long announced = std::strtoull(length.c_str(), nullptr, 10);
     if (errno == ERANGE || announced > limits.maxPlainBody) return refuse(413, "request body too large");
-  } else if (req.has_header("Transfer-Encoding") && !bodyRead) {
+  } else if (!toFiles && req.has_header("Transfer-Encoding") && req.method != "POST" && req.method != "PUT" &&
+             req.method != "PATCH") {
     // The library would read such a body whole before any handler: not taken.
     return refuse(413, "request body too large");
+  }
+  // A body is read only for a route that takes one, and only when the request carries access:
+  // any other request is answered first, and its body dropped as a refusal's.
+  if (bodyRead && (!carried || (!matched && !fallsBack))) {
+    dispatch(req, res, nullptr);
+    const bool announced = req.has_header("Transfer-Encoding") ||
+                           std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) > 0;
+    if (announced) res.set_header("Connection", "close");
+    return true;
   }
   return false;
 }
@@ -1013,20 +1195,7 @@ void HttpServer::Impl::installHandlers() {
 
 void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& res,
                                 const httplib::ContentReader* reader) {
-  ServerRequest r;
-  r.method = req.method;
-  r.path = req.path;
-  std::string target = req.target;
-  size_t q = target.find('?');
-  r.rawPath = target.substr(0, q);
-  r.query = q == std::string::npos ? std::string() : target.substr(q + 1);
-  parsePairs(r.query, r.params);
-  for (const auto& [k, v] : req.headers) {
-    // the library's own pseudo headers
-    if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT") continue;
-    r.headers.emplace_back(k, v);
-  }
-  r.remoteAddress = req.remote_addr;
+  ServerRequest r = requestOf(req);
 
   std::optional<Route> matched;
   ServerHandler fallbackHandler;
@@ -1300,6 +1469,9 @@ void HttpServer::setFallback(ServerHandler handler) {
   std::lock_guard<std::mutex> lock(impl_->routesMutex);
   impl_->fallback = std::move(handler);
 }
+void HttpServer::setAccessCheck(std::function<bool(const ServerRequest&)> check) {
+  impl_->accessCheck = std::move(check);
+}
 void HttpServer::setObserver(std::function<void(const ServerRequest&, const ServerResponse&)> observer) {
   std::lock_guard<std::mutex> lock(impl_->routesMutex);
   impl_->observer = std::move(observer);
@@ -1320,10 +1492,12 @@ int HttpServer::start(const std::string& host, int port) {
   // The port is this server's alone: no SO_REUSEPORT (the library's default), which lets a
   // second listener bind a held port and take half of its connections. SO_REUSEADDR only lets
   // a port closed a moment ago be taken again.
-  I.server.set_socket_options([](socket_t sock) {
+  I.server.set_socket_options([&I](socket_t sock) {
     int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    I.listening = sock;
   });
+  I.listening = -1;
   int bound = -1;
   errno = 0;
   if (port == 0) {
@@ -1339,6 +1513,9 @@ int HttpServer::start(const std::string& host, int port) {
                                         : std::string());
     return -1;
   }
+  // The library listens with a backlog of 5: a sixth connection coming at once would wait a
+  // second in the system before the caps could even judge it. The system's most instead.
+  if (I.listening >= 0) ::listen(I.listening, SOMAXCONN);
   I.startError.clear();
   I.host = host;
   I.port = bound;

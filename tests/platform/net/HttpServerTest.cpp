@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -393,43 +395,154 @@ bool closedByServer(int fd, double seconds) {
   return n == 0 || (n < 0 && errno == ECONNRESET);
 }
 
-TEST(HttpServerConnections, BeyondTheCapsTheOldestIdleConnectionMakesRoom) {
+// What the peers of a row of the caps' table send, and then hold their connections with.
+enum class CapsPeer { Nothing, PartOfAHead, AHeadWithoutItsBody, ASlowRequestWithAccess };
+// Where a browser's upload with the cookie stands when the peers come.
+enum class CapsUpload { None, After, UnderWay };
+
+// The addresses of `count` loopback peers from `prefix` + `first` on, `each` connections each.
+std::vector<std::string> capsPeers(const char* prefix, int first, int count, int each) {
+  std::vector<std::string> from;
+  for (int i = first; i < first + count; ++i)
+    for (int j = 0; j < each; ++j) from.push_back(prefix + std::to_string(i));
+  return from;
+}
+
+// Whatever peers without access hold the server's connections and threads with, a browser with
+// the cookie on another address is answered (its upload too) within seconds: room is made from
+// the idle (the oldest first) and the answered, from the address that holds the most, never from
+// a request with access; a body nothing takes is not waited for; and a head that was in by its
+// deadline is answered however long it waited for a thread.
+TEST(HttpServerConnections, WhateverPeersHoldABrowserWithAccessIsAnswered) {
+  using P = CapsPeer;
+  using U = CapsUpload;
   struct Row {
     const char* what;
-    std::vector<const char*> from;  // the idle sockets' addresses, in the order they connect
-    std::vector<bool> closed;       // once a request from yet another address was answered
+    CapsPeer sends;
+    std::vector<std::string> from;  // the peers' addresses, in the order they connect
+    CapsUpload upload;
+    size_t perAddress, inAll;
+    double headerSeconds;
+    std::string closed;  // which peers were closed ("x") once the request was answered (when given)
   } rows[] = {
-      {"one address past its cap of 3",
-       {"127.0.0.1", "127.0.0.1", "127.0.0.1", "127.0.0.1", "127.0.0.1"},
-       {true, true, false, false, false}},
-      {"many addresses past the cap of 5 in all (the request takes a place too)",
-       {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8"},
-       {true, true, true, false, false, false, false}},
+      {"idle: one address past its cap of 3", P::Nothing, capsPeers("127.0.0.", 1, 1, 5), U::None, 3, 5, 30, "xx..."},
+      {"idle: many addresses past the cap of 5 in all (the request takes a place too)", P::Nothing,
+       capsPeers("127.0.0.", 2, 7, 1), U::None, 3, 5, 30, "xxx...."},
+      {"part of a head: many addresses past the cap of 5 in all", P::PartOfAHead, capsPeers("127.0.0.", 2, 7, 1),
+       U::None, 3, 5, 30, "xxx...."},
+      {"32 heads without their bodies from one address", P::AHeadWithoutItsBody, capsPeers("127.0.0.", 1, 1, 32),
+       U::None, 32, 128, 2, ""},
+      {"128 heads without their bodies from 4 addresses, then an upload", P::AHeadWithoutItsBody,
+       capsPeers("127.0.0.", 1, 4, 32), U::After, 32, 128, 2, ""},
+      {"an upload under way, then heads without their bodies from 16 addresses past the cap of 8 in all",
+       P::AHeadWithoutItsBody, capsPeers("127.0.1.", 1, 16, 1), U::UnderWay, 4, 8, 2, ""},
+      {"a head in by its deadline that waits past it for a thread", P::ASlowRequestWithAccess,
+       capsPeers("127.0.0.", 2, 1, 2), U::None, 32, 128, 0.4, ""},
   };
+  const std::string cookie = "Cookie: pass=open\r\n";
+  const std::string upload(20000, 'u');
+  const std::string uploadHead =
+      "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookie +
+      "Content-Type: application/octet-stream\r\nContent-Length: " + std::to_string(upload.size()) +
+      "\r\nConnection: close\r\n\r\n";
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     HttpServer server;
     ServerLimits limits;
-    limits.maxConnectionsPerAddress = 3;
-    limits.maxConnections = 5;
-    limits.headerSeconds = 30;
+    limits.maxConnectionsPerAddress = row.perAddress;
+    limits.maxConnections = row.inAll;
+    limits.headerSeconds = row.headerSeconds;
+    limits.bodyGraceSeconds = 30;  // a body that never comes holds whoever waits for it
     server.setLimits(limits);
     server.setThreadCount(2);
+    server.setAccessCheck([](const ServerRequest& r) { return r.header("Cookie") == "pass=open"; });
     server.get("/plain", [](const ServerRequest&, ServerResponse& out) { out.body = "plain"; });
+    std::atomic<int> slow{0};
+    server.get("/slow", [&](const ServerRequest&, ServerResponse& out) {
+      ++slow;
+      server.sleepFor(1.2);
+      out.body = "slow";
+    });
+    std::atomic<size_t> uploaded{0};
+    server.postStream("/upload", [&](const ServerRequest& r, ServerResponse& refusal) -> std::unique_ptr<BodyReceiver> {
+      if (r.header("Cookie") != "pass=open") {
+        refusal.status = 403;
+        return nullptr;
+      }
+      struct Taking : BodyReceiver {
+        std::atomic<size_t>& taken;
+        explicit Taking(std::atomic<size_t>& t) : taken(t) {}
+        bool data(const char*, size_t length) override {
+          taken += length;
+          return true;
+        }
+        void finish(bool complete, const ServerRequest&, ServerResponse& out) override {
+          out.status = complete ? 200 : 400;
+        }
+      };
+      return std::make_unique<Taking>(uploaded);
+    });
     ASSERT_GT(server.start("127.0.0.1", 0), 0);
-    std::vector<int> idle;
-    for (const char* from : row.from) {
-      idle.push_back(connectLoopback(server.port(), from));
-      ASSERT_GE(idle.back(), 0);
+    auto waitUntil = [](const std::function<bool()>& done) {
+      for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return done();
+    };
+
+    int uploader = -1;
+    if (row.upload == U::UnderWay) {
+      uploader = connectLoopback(server.port(), "127.0.0.9");
+      sendText(uploader, uploadHead + upload.substr(0, upload.size() / 2));
+      ASSERT_TRUE(waitUntil([&] { return uploaded >= upload.size() / 2; }));
     }
+    std::vector<int> peers;
+    for (const auto& from : row.from) {
+      peers.push_back(connectLoopback(server.port(), from.c_str()));
+      ASSERT_GE(peers.back(), 0);
+      if (row.sends == P::PartOfAHead) sendText(peers.back(), "GET /pl");
+      if (row.sends == P::AHeadWithoutItsBody)
+        sendText(peers.back(),
+                 "POST /nothing HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\nContent-Length: "
+                 "65536\r\n\r\n");
+      if (row.sends == P::ASlowRequestWithAccess)
+        sendText(peers.back(), "GET /slow HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookie + "Connection: close\r\n\r\n");
+    }
+    if (row.sends == P::ASlowRequestWithAccess) {
+      ASSERT_TRUE(waitUntil([&] { return slow == 2; }));
+    }
+
+    const auto before = std::chrono::steady_clock::now();
     int fd = connectLoopback(server.port(), "127.0.0.9");
-    sendText(fd, "GET /plain HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    sendText(fd, "GET /plain HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookie + "Connection: close\r\n\r\n");
     EXPECT_EQ(statusOf(fd), 200);
-    // Each connection was taken in (or made room for) before the request was, in order.
-    for (size_t i = 0; i < idle.size(); ++i) {
-      EXPECT_EQ(closedByServer(idle[i], row.closed[i] ? 5 : 0), row.closed[i]) << i;
-      ::close(idle[i]);
+    if (row.upload == U::After) {
+      uploader = connectLoopback(server.port(), "127.0.0.9");
+      sendText(uploader, uploadHead + upload);
+    } else if (row.upload == U::UnderWay) {
+      sendText(uploader, upload.substr(upload.size() / 2));
     }
+    if (uploader >= 0) {
+      EXPECT_EQ(statusOf(uploader), 200);
+      EXPECT_EQ(uploaded, upload.size());
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count(), 5.0);
+    if (row.sends == P::Nothing) {
+      // Each connection was taken in (or made room for) before the request was, in order.
+      for (size_t i = 0; i < row.closed.size(); ++i) {
+        const bool closed = row.closed[i] == 'x';
+        EXPECT_EQ(closedByServer(peers[i], closed ? 5 : 0), closed) << i;
+      }
+    } else if (!row.closed.empty()) {
+      // Only how many: the server may not have read a peer's part before the next peer came.
+      const size_t expected = size_t(std::count(row.closed.begin(), row.closed.end(), 'x'));
+      size_t closed = 0;
+      waitUntil([&] {
+        closed = 0;
+        for (int peer : peers) closed += closedByServer(peer, 0);
+        return closed >= expected;
+      });
+      EXPECT_EQ(closed, expected);
+    }
+    for (int peer : peers) ::close(peer);
     server.stop();
   }
 }

@@ -295,6 +295,46 @@ TEST_F(WifiTransferServer, WhileCodesAreRefusedTheAnswerSaysSoAndTheCookieStillW
   EXPECT_EQ(later.status, 200) << later.body;
 }
 
+// What the server asks of every request before its route (so that one without the code or the
+// cookie never holds it, and one with them is never cut to make room): exactly what the code
+// check lets in, judged without spending a look, and no code while codes are refused.
+TEST_F(WifiTransferServer, TheServersAccessCheckPassesWhatTheCodeCheckLetsInAndSpendsNothing) {
+  net::ServerResponse shown;
+  ASSERT_EQ(tryCode(*transfer, "10.9.9.9", code, {}, &shown), 200);
+  const std::string cookie = cookieIn(net::headerValue(shown.headers, "Set-Cookie").value_or(""));
+  ASSERT_FALSE(cookie.empty());
+  struct Row {
+    std::string header, query, cookie, host;
+    bool carries;
+  };
+  auto check = [&](const Row& row) {
+    net::ServerRequest r;
+    r.method = "GET";
+    r.path = "/files";
+    r.headers = {{"Host", row.host}};
+    if (!row.header.empty()) r.headers.emplace_back("X-Access-Code", row.header);
+    if (!row.cookie.empty()) r.headers.emplace_back("Cookie", row.cookie);
+    if (!row.query.empty()) r.params.emplace_back("k", row.query);
+    r.remoteAddress = "10.4.4.4";
+    return transfer->carriesAccess(r);
+  };
+  const std::vector<Row> rows = {
+      {code, "", "", "127.0.0.1", true},     {"", code, "", "127.0.0.1", true},
+      {"", "", cookie, "127.0.0.1", true},   {wrongCode(code, 7), "", "", "127.0.0.1", false},
+      {"", "", "", "127.0.0.1", false},      {"", "", "pelmaro_transfer=0", "127.0.0.1", false},
+      {code, "", "", "evil.example", false}, {"", "", cookie, "evil.example", false},
+  };
+  for (const auto& row : rows) EXPECT_EQ(check(row), row.carries) << row.header << row.query << row.cookie << row.host;
+  for (int i = 0; i < 100; ++i) check({wrongCode(code, i), "", "", "127.0.0.1", false});
+  EXPECT_EQ(transfer->peerCount(), 0u) << "no look was spent";
+  EXPECT_FALSE(transfer->codesRefused());
+
+  for (int i = 0; !transfer->codesRefused() && i < 100; ++i) tryCode(*transfer, madeUpPeer(i), wrongCode(code, i));
+  ASSERT_TRUE(transfer->codesRefused());
+  EXPECT_FALSE(check({code, "", "", "127.0.0.1", false})) << "a code that would not be looked at";
+  EXPECT_TRUE(check({"", "", cookie, "127.0.0.1", true}));
+}
+
 TEST_F(WifiTransferServer, OnlyBooksTheLibraryWillShowAreTaken) {
   put("同名.txt", 3000);
   runFor(0.01);

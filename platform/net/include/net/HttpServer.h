@@ -83,14 +83,27 @@ using ServerHandler = std::function<void(const ServerRequest&, ServerResponse&)>
 // streamed body ends incomplete). A body for a route that does not stream it (postStream,
 // postUpload) is refused with 413 beyond `maxPlainBody` bytes, and a body with a
 // Content-Encoding is never inflated: 415. A chunked body's size lines are at most a few
-// hundred bytes (else 400); a request with neither a length nor chunks has an empty body. An
-// answer that leaves the body unread (a refusal) closes the connection after at most a few KB
-// more of it were read. A connection takes a handler thread only once its first bytes come; at
-// most `maxConnections` are open at once, `maxConnectionsPerAddress` from one peer address:
-// beyond either, the one of them that has waited longest for its headers without sending
-// anything unread is closed to make room (or, when none is idle, the new one). When a ready
-// connection would leave no handler thread free, the connection that has waited longest for its
-// headers on a thread (at least `evictAfterSeconds`) is cut to make room.
+// hundred bytes (else 400); a request with neither a length nor chunks has an empty body. A
+// body nothing takes (no route and no fallback; a GET's) is not read: the answer comes first.
+// An answer that leaves the body unread (a refusal) closes the connection after at most a few
+// KB more of it were read, for at most a second (none while connections wait for a thread).
+// Bytes that arrived in time are never late for having waited to be read.
+//
+// A connection takes no handler thread while its head arrives: the server reads it as it
+// comes and queues the connection for a thread once the whole head is in (or it broke a limit,
+// or the peer ended); a head in by its deadline is answered however long it waits for a
+// thread, and the address with the fewest connections being served is served first. At most
+// `maxConnections` are open at once, `maxConnectionsPerAddress` from one peer address: beyond
+// either, one connection is closed to make room, from that address (for the overall cap, from
+// the address that holds the most): one idle first (its head still to come with nothing
+// unread, the longest waiting first), else one already answered (its body being dropped) or
+// whose request the access check refused at least `evictAfterSeconds` ago, else one whose
+// head may be in (it waits for a thread, or bytes of it wait to be read), the latest first. A
+// request that carries access (HttpServer::setAccessCheck), or is being looked at, is never
+// closed to make room; when nothing may go, the new connection is closed. When ready
+// connections would leave no handler thread free, connections on threads that are idle or
+// answered as above are cut to make room (one waiting on a thread for its next head once it
+// waited `evictAfterSeconds`).
 struct ServerLimits {
   double headerSeconds = 10;
   size_t maxHeaderCount = 100;
@@ -154,6 +167,15 @@ class HttpServer {
   void announce(const std::string& type, const std::string& name);
   // Answers every request no route matched (default: 404).
   void setFallback(ServerHandler handler);
+  // Before start. Whether a request carries what lets its sender in (the owner's access code or
+  // cookie, say), judged from its head alone (no body, no side effects) on the thread that
+  // serves it, before any route sees it. A request that does not is never let hold the server:
+  // its body is not read unless its route hands it to a receiver (postStream, which judges the
+  // request first); its route, or the fallback, answers it without the body (no body, no
+  // parts), which is dropped as a refusal's; and once answered (or a while after it was looked
+  // at) its connection may be closed to make room (see ServerLimits). A request that carries
+  // access never is. Without a check every request carries access.
+  void setAccessCheck(std::function<bool(const ServerRequest&)> check);
   // Sees every request with its answer, after the handler (journals).
   void setObserver(std::function<void(const ServerRequest&, const ServerResponse&)> observer);
 
