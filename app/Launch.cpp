@@ -120,12 +120,24 @@ std::optional<std::string> unwritableFile(const fs::path& file) {
   return unusableFolder(whole.parent_path(), whole);
 }
 
-// Why a file to be read cannot be, before reading it: missing, or a folder.
-std::optional<std::string> unreadableFile(const fs::path& file) {
-  std::error_code ec;
-  const auto status = fs::status(file, ec);
-  if (!fs::exists(status)) return std::string("no such file");
-  if (fs::is_directory(status)) return std::string("a folder, not a file");
+// The most a push payload file holds (a payload is a few hundred bytes): a larger one is refused
+// unread.
+constexpr size_t kMaxPayloadBytes = size_t{1} << 20;
+constexpr const char* kPayloadTooLarge = "over 1 MiB (a payload holds at most 1 MiB)";
+
+// Why a file to be read cannot be, before reading it: missing, a folder, anything else that is
+// no regular file (a pipe would wait for a writer, a device never end), or over `maxBytes`
+// (`tooLarge` says so). A stat, which never waits.
+std::optional<std::string> unreadableFile(const fs::path& file, size_t maxBytes, const char* tooLarge) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return std::string("no such file");
+    return "cannot reach it (" + errnoText(error) + ")";
+  }
+  if (S_ISDIR(st.st_mode)) return std::string("a folder, not a file");
+  if (!S_ISREG(st.st_mode)) return std::string("not a regular file (a pipe, a device or a socket)");
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return std::string(tooLarge);
   return std::nullopt;
 }
 
@@ -188,9 +200,10 @@ const char* const kOptionsHelp =
     "                       start-up to settle\n"
     "  --input FILE         run headless and play the script in FILE once start-up has settled,\n"
     "                       a command a line (tap X Y, drag, type TEXT, wait S, shot FILE, expect\n"
-    "                       TEXT, ...; the README lists them)\n"
+    "                       TEXT, ...; the README lists them); a regular file of at most 1 MiB\n"
     "  --push FILE          deliver the JSON push payload in FILE, at launch or as the setting\n"
-    "                       push_delivery says (launch, active, background)\n"
+    "                       push_delivery says (launch, active, background); a regular file of\n"
+    "                       at most 1 MiB\n"
     "  FILE                 a file handed over by another application (this edition does not open\n"
     "                       it, and says so)\n"
     "  -h, --help           this help\n"
@@ -261,9 +274,11 @@ std::optional<std::string> checkOptions(const Options& o) {
     if (auto why = unwritableFile(*o.screenshot)) return "--screenshot " + *o.screenshot + ": " + *why;
   }
   if (o.input)
-    if (auto why = unreadableFile(*o.input)) return "--input " + *o.input + ": " + *why;
+    if (auto why = unreadableFile(*o.input, host::kMaxScriptBytes, host::kScriptTooLarge))
+      return "--input " + *o.input + ": " + *why;
   if (o.push)
-    if (auto why = unreadableFile(*o.push)) return "--push " + *o.push + ": " + *why;
+    if (auto why = unreadableFile(*o.push, kMaxPayloadBytes, kPayloadTooLarge))
+      return "--push " + *o.push + ": " + *why;
   return std::nullopt;
 }
 
@@ -286,8 +301,15 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
   }
   std::optional<base::Json> payload;
   if (o.push) {
-    auto text = base::readFile(*o.push);
-    if (!text) return refuse("--push " + *o.push + ": cannot read it", 2);
+    auto text = base::readRegularFile(*o.push, kMaxPayloadBytes);
+    if (!text) {
+      const int error = errno;
+      return refuse("--push " + *o.push + ": " +
+                        (error == EFBIG    ? std::string(kPayloadTooLarge)
+                         : error == EINVAL ? std::string("not a regular file (a pipe, a device or a socket)")
+                                           : "cannot read it (" + errnoText(error) + ")"),
+                    2);
+    }
     payload = base::parseJsonLenient(*text);
     if (!payload || !payload->is_object()) return refuse("--push " + *o.push + ": holds no JSON object", 2);
   }

@@ -33,7 +33,7 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o,
 // What is wrong with what the options name, before anything is made: a data folder that cannot be
 // one (an empty name, not a folder, a folder that cannot be written or made), a size out of range,
 // a picture's target that is no regular file or cannot be written, a script or payload file that
-// is a folder. Nullopt when nothing is.
+// is missing, no regular file or over 1 MiB. Nullopt when nothing is.
 std::optional<std::string> checkOptions(const Options& o);
 
 // Runs the system: the options checked, the script and the payload read (a fault stops the run

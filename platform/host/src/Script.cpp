@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "base/Files.h"
@@ -185,10 +186,15 @@ ParsedScript parseScript(std::string_view text) {
 }
 
 ParsedScript loadScriptFile(const std::filesystem::path& path) {
-  auto text = base::readFile(path.string());
+  // Never waits on a pipe, and reads no further than a script may go: a device (/dev/zero) or a
+  // file that grew would otherwise be read until memory runs out.
+  auto text = base::readRegularFile(path, kMaxScriptBytes);
   if (!text) {
+    const int error = errno;
     ParsedScript out;
-    out.error = ScriptError{0, "cannot read " + path.string()};
+    out.error = ScriptError{0, error == EINVAL  ? std::string("not a regular file (a pipe, a device or a socket)")
+                               : error == EFBIG ? std::string(kScriptTooLarge)
+                                                : "cannot read it (" + std::string(std::strerror(error)) + ")"};
     return out;
   }
   return parseScript(*text);

@@ -109,6 +109,47 @@ TEST(Script, RefusesBadLinesNamingThem) {
   }
 }
 
+// A script file is read only when it is a regular file of at most 1 MiB: a device would be read
+// until memory runs out, a pipe without a writer waited on for ever.
+class ScriptFile : public base::testing::TestEnvironment {};
+
+TEST_F(ScriptFile, LoadsOnlyARegularFileOfAtMostOneMebibyte) {
+  const auto dir = home() / "script-files";
+  std::filesystem::create_directories(dir);
+  const auto fifo = dir / "pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // The bound exactly (a command, then a comment) is a script; a byte more is not.
+  std::string whole = "wait 1\n";
+  whole += std::string(host::kMaxScriptBytes - whole.size() - 1, '#') + "\n";
+  ASSERT_EQ(whole.size(), host::kMaxScriptBytes);
+  ASSERT_TRUE(base::writeFile(dir / "whole.txt", whole));
+  ASSERT_TRUE(base::writeFile(dir / "over.txt", whole + "\n"));
+  struct Case {
+    std::filesystem::path path;
+    std::string error;  // empty: loaded
+  };
+  const Case cases[] = {
+      {dir / "whole.txt", ""},
+      {dir / "over.txt", "over 1 MiB (a script holds at most 1 MiB)"},
+      {"/dev/zero", "not a regular file (a pipe, a device or a socket)"},
+      {fifo, "not a regular file (a pipe, a device or a socket)"},
+      {dir, "not a regular file (a pipe, a device or a socket)"},
+      {dir / "none.txt", "cannot read it (No such file or directory)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const auto loaded = host::loadScriptFile(c.path);
+    if (c.error.empty()) {
+      ASSERT_FALSE(loaded.error) << loaded.error->describe();
+      ASSERT_EQ(loaded.commands.size(), 1u);
+      EXPECT_EQ(loaded.commands[0].kind, Kind::Wait);
+    } else {
+      ASSERT_TRUE(loaded.error);
+      EXPECT_EQ(loaded.error->describe(), c.error);
+    }
+  }
+}
+
 // A view that notes where the finger is.
 class Pad : public ui::View {
  public:
