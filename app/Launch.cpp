@@ -141,6 +141,24 @@ std::optional<std::string> unreadableFile(const fs::path& file, size_t maxBytes,
   return std::nullopt;
 }
 
+// Whether `target` (a picture to be written) is the file `read` (given to be read), whatever
+// their names: the same device and inode. A target that does not exist yet is no file read.
+bool sameFile(const fs::path& target, const fs::path& read) {
+  struct stat t {};
+  struct stat r {};
+  return ::stat(target.c_str(), &t) == 0 && ::stat(read.c_str(), &r) == 0 && t.st_dev == r.st_dev &&
+         t.st_ino == r.st_ino;
+}
+
+// Which file the command reads a picture written at `target` would replace ("the script of
+// --input s.txt"), or nullopt.
+std::optional<std::string> readFileAt(const fs::path& target, const Options& o) {
+  if (o.input && sameFile(target, *o.input)) return "the script of --input " + *o.input;
+  if (o.push && sameFile(target, *o.push)) return "the payload of --push " + *o.push;
+  if (o.file && sameFile(target, *o.file)) return "the handed-over file " + *o.file;
+  return std::nullopt;
+}
+
 // The data folder: --home, else the one the environment names.
 fs::path dataFolder(const Options& o) {
   const fs::path folder = o.home ? fs::path(*o.home) : base::Sandbox::home();
@@ -195,7 +213,8 @@ const char* const kOptionsHelp =
     "  --size WxH@SCALE     the screen in points and its scale (375x667@2 by default): width and\n"
     "                       height 100 to 4000, scale 1 to 4; a shorter side of 768 or more is a pad\n"
     "  --screenshot FILE    run headless on a virtual clock until start-up has settled, then write\n"
-    "                       the window as PNG into FILE (a regular file; folders are made)\n"
+    "                       the window as PNG into FILE (a regular file, not one the command\n"
+    "                       reads; folders are made)\n"
     "  --run-seconds N      run N seconds of that clock (0 to 3600) in place of waiting for\n"
     "                       start-up to settle\n"
     "  --input FILE         run headless and play the script in FILE once start-up has settled,\n"
@@ -279,10 +298,14 @@ std::optional<std::string> checkOptions(const Options& o) {
   if (o.push)
     if (auto why = unreadableFile(*o.push, kMaxPayloadBytes, kPayloadTooLarge))
       return "--push " + *o.push + ": " + *why;
+  if (o.screenshot)
+    if (auto read = readFileAt(*o.screenshot, o))
+      return "--screenshot " + *o.screenshot + ": is " + *read + " (the picture would replace it)";
   return std::nullopt;
 }
 
-int run(const Options& o, const char* program, const std::function<bool()>& afterStartup) {
+int run(const Options& o, const char* program, const std::function<bool()>& afterStartup,
+        const std::function<void()>& accepted) {
   std::setlocale(LC_ALL, "C.UTF-8");
   auto refuse = [program](const std::string& why, int status) {
     std::fprintf(stderr, "%s: %s\n", program, why.c_str());
@@ -298,6 +321,13 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
   if (o.input) {
     script = host::loadScriptFile(*o.input);
     if (script.error) return refuse("--input " + *o.input + ": " + script.error->describe(), 2);
+    for (const auto& command : script.commands) {
+      if (command.kind != host::ScriptCommand::Kind::Shot) continue;
+      if (auto read = readFileAt(command.text, o))
+        return refuse("--input " + *o.input + ": line " + std::to_string(command.line) + ": the shot's file is " +
+                          *read + " (the picture would replace it)",
+                      2);
+    }
   }
   std::optional<base::Json> payload;
   if (o.push) {
@@ -334,6 +364,7 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     if (delivery == svc::Push::Delivery::Launch)
       launch.remoteNotification = std::make_shared<const base::Json>(*payload);
   }
+  if (accepted) accepted();
   if (o.file) launch.url = fileURL(*o.file);
   if (o.home) {
     std::error_code ec;
