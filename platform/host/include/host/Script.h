@@ -18,9 +18,11 @@
 //                                (TEXT may be quoted to keep blanks at its ends)
 //   # ...                        a comment; blank lines are skipped
 //
-// Every error names its line: an unknown command, a missing or bad number, a move or up
-// without a finger down, text or a key with nothing to take it, a key without a name or with an
-// unknown one, a picture that cannot be written.
+// Every error names its line: a line holding a NUL byte, an unknown command, a missing or bad
+// number, a move or up without a finger down, text or a key with nothing to take it, a key
+// without a name or with an unknown one, a picture that cannot be written. What an error quotes
+// of the script is cut to 100 characters, its control characters and bytes that are no UTF-8
+// written as \xNN.
 // Main thread only.
 #include <cstddef>
 #include <filesystem>
