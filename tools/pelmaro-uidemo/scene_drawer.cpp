@@ -12,6 +12,7 @@
 #include "base/Bundle.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
+#include "scenes.h"
 #include "ui/Application.h"
 #include "ui/DrawerController.h"
 
@@ -51,8 +52,11 @@ bool installWifiScene(AppDelegate& app) {
   app.mmController()->presentViewController(MCNavigationController::create(page), false);
   auto* server = page->server();
   if (!server || !server->isRunning()) {
-    std::fprintf(stderr, "wifi scene: the transfer server did not start\n");
-    return false;
+    // The page shows why in its own words; the scene shows the page and fails the run.
+    std::fprintf(stderr, "wifi scene: the transfer server did not start (the page says \"%s\")\n",
+                 base::Bundle::localizedString("The transfer server did not start").c_str());
+    markSceneFailed();
+    return true;
   }
   if (connected) {
     std::printf("wifi-transfer-address: http://%s\n", server->shownAddress().c_str());

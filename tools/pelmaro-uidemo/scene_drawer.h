@@ -6,7 +6,8 @@
 //   wifi         the Wi-Fi book transfer page presented over the container, its server
 //                listening; prints "wifi-transfer-address: http://ADDR:PORT/?k=CODE", or, without
 //                a network interface with an address (the page asks for one),
-//                "wifi-transfer-address: none (...)"
+//                "wifi-transfer-address: none (...)"; a server that cannot listen is said on
+//                stderr, the page (which says so too) shown, and the run failed (scenes.h)
 #include <string>
 
 namespace ui {

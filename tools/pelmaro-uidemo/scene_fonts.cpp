@@ -5,9 +5,11 @@
 //                its server on the port of "wifi_transfer_port"; prints
 //                "font-upload-address: http://ADDR:PORT/?k=CODE" once it listens, or
 //                "font-upload-address: none (...)" when the panel has no address to show (it
-//                then runs no server). The tap comes with the scene's start, so that a headless
-//                run, which settles until the animations have run out, takes its picture of the
-//                panel in place with the address printed.
+//                then runs no server); a server that cannot listen is said on stderr, the
+//                panel (which says so too) shown, and the run failed (scenes.h). The tap comes
+//                with the scene's start, so that a headless run, which settles until the
+//                animations have run out, takes its picture of the panel in place with the
+//                address printed.
 #include "scene_fonts.h"
 
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "Shell/AppDelegate.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "base/RunLoop.h"
+#include "scenes.h"
 #include "ui/DrawerController.h"
 
 namespace uidemo {
@@ -69,7 +72,10 @@ bool startFontUploadScene(ui::Window&) {
           "runs no server)\n",
           shown.c_str());
     } else if (!shown.empty()) {
-      std::fprintf(stderr, "font-upload scene: %s\n", shown.c_str());
+      // The panel says its server did not start: the scene shows it and fails the run.
+      std::fprintf(stderr, "font-upload scene: the upload server did not start (the panel says \"%s\")\n",
+                   shown.c_str());
+      markSceneFailed();
     } else {
       return;
     }

@@ -13,7 +13,12 @@ namespace {
 
 bool keepStartup(ui::Window&) { return true; }
 
+bool failed = false;
+
 }  // namespace
+
+void markSceneFailed() { failed = true; }
+bool sceneFailed() { return failed; }
 
 // One line a scene, in the order --list shows them.
 const std::vector<SystemScene>& systemScenes() {
