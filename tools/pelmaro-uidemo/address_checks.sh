@@ -3,7 +3,8 @@
 #   address_checks.sh BUILD_DIR
 # - headless (--screenshot with a script that starts at once, no wait), the font upload panel
 #   has slid in and started its server before the script runs and the picture is taken: its
-#   address line is printed first, and the screen shows that address;
+#   address line is printed first, and the screen shows that address; on a fresh home, where the
+#   shelf under the page presents its welcome tutorial, no presentation is refused;
 # - without a network interface with an address the page and the panel ask for one, and the
 #   scenes print that there is no address (not the loopback's, where the page's server listens);
 # - on a port another program holds, the page and the panel say their server did not start, and
@@ -49,6 +50,10 @@ for case in "${cases[@]}"; do
   [ "$(sed -n 2p "$work/out")" = "$work/picture.png" ] || fail "$what: no picture after the address: $(cat "$work/out")"
   [ "$(wc -l <"$work/out")" -eq 2 ] || fail "$what: more lines: $(cat "$work/out")"
   [ -s "$work/picture.png" ] || fail "$what: no picture"
+  # On its fresh home the shelf under the page presents its welcome tutorial: the page comes over
+  # it, not in its place.
+  ! grep -q "presentViewController while the presenter already presents" "$work/err" ||
+    fail "$what: a presentation was refused: $(grep "presentViewController" "$work/err")"
 done
 
 # The stand-in's port is held. scene | what it says on stderr | texts the screen shows
