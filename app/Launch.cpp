@@ -125,12 +125,42 @@ std::optional<std::string> unwritableFile(const fs::path& file) {
   return unusableFolder(whole.parent_path(), whole);
 }
 
-// Why a file to be read cannot be, before reading it: missing, or a folder.
-std::optional<std::string> unreadableFile(const fs::path& file) {
-  std::error_code ec;
-  const auto status = fs::status(file, ec);
-  if (!fs::exists(status)) return std::string("no such file");
-  if (fs::is_directory(status)) return std::string("a folder, not a file");
+// The most a push payload file holds (a payload is a few hundred bytes): a larger one is refused
+// unread.
+constexpr size_t kMaxPayloadBytes = size_t{1} << 20;
+constexpr const char* kPayloadTooLarge = "over 1 MiB (a payload holds at most 1 MiB)";
+
+// Why a file to be read cannot be, before reading it: missing, a folder, anything else that is
+// no regular file (a pipe would wait for a writer, a device never end), or over `maxBytes`
+// (`tooLarge` says so). A stat, which never waits.
+std::optional<std::string> unreadableFile(const fs::path& file, size_t maxBytes, const char* tooLarge) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return std::string("no such file");
+    return "cannot reach it (" + errnoText(error) + ")";
+  }
+  if (S_ISDIR(st.st_mode)) return std::string("a folder, not a file");
+  if (!S_ISREG(st.st_mode)) return std::string("not a regular file (a pipe, a device or a socket)");
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return std::string(tooLarge);
+  return std::nullopt;
+}
+
+// Whether `target` (a picture to be written) is the file `read` (given to be read), whatever
+// their names: the same device and inode. A target that does not exist yet is no file read.
+bool sameFile(const fs::path& target, const fs::path& read) {
+  struct stat t {};
+  struct stat r {};
+  return ::stat(target.c_str(), &t) == 0 && ::stat(read.c_str(), &r) == 0 && t.st_dev == r.st_dev &&
+         t.st_ino == r.st_ino;
+}
+
+// Which file the command reads a picture written at `target` would replace ("the script of
+// --input s.txt"), or nullopt.
+std::optional<std::string> readFileAt(const fs::path& target, const Options& o) {
+  if (o.input && sameFile(target, *o.input)) return "the script of --input " + *o.input;
+  if (o.push && sameFile(target, *o.push)) return "the payload of --push " + *o.push;
+  if (o.file && sameFile(target, *o.file)) return "the handed-over file " + *o.file;
   return std::nullopt;
 }
 
@@ -255,14 +285,16 @@ const char* const kOptionsHelp =
     "  --size WxH@SCALE     the screen in points and its scale (375x667@2 by default): width and\n"
     "                       height 100 to 4000, scale 1 to 4; a shorter side of 768 or more is a pad\n"
     "  --screenshot FILE    run headless on a virtual clock until start-up has settled, then write\n"
-    "                       the window as PNG into FILE (a regular file; folders are made)\n"
+    "                       the window as PNG into FILE (a regular file, not one the command\n"
+    "                       reads; folders are made)\n"
     "  --run-seconds N      run N seconds of that clock (0 to 3600) in place of waiting for\n"
     "                       start-up to settle\n"
     "  --input FILE         run headless and play the script in FILE once start-up has settled,\n"
     "                       a command a line (tap X Y, drag, type TEXT, wait S, shot FILE, expect\n"
-    "                       TEXT, ...; the README lists them)\n"
+    "                       TEXT, ...; the README lists them); a regular file of at most 1 MiB\n"
     "  --push FILE          deliver the JSON push payload in FILE, at launch or as the setting\n"
-    "                       push_delivery says (launch, active, background)\n"
+    "                       push_delivery says (launch, active, background); a regular file of\n"
+    "                       at most 1 MiB\n"
     "  FILE                 a file handed over by another application (this edition does not open\n"
     "                       it, and says so)\n"
     "  -h, --help           this help\n"
@@ -336,13 +368,19 @@ std::optional<std::string> checkOptions(const Options& o) {
     if (auto why = unwritableFile(*o.screenshot)) return "--screenshot " + *o.screenshot + ": " + *why;
   }
   if (o.input)
-    if (auto why = unreadableFile(*o.input)) return "--input " + *o.input + ": " + *why;
+    if (auto why = unreadableFile(*o.input, host::kMaxScriptBytes, host::kScriptTooLarge))
+      return "--input " + *o.input + ": " + *why;
   if (o.push)
-    if (auto why = unreadableFile(*o.push)) return "--push " + *o.push + ": " + *why;
+    if (auto why = unreadableFile(*o.push, kMaxPayloadBytes, kPayloadTooLarge))
+      return "--push " + *o.push + ": " + *why;
+  if (o.screenshot)
+    if (auto read = readFileAt(*o.screenshot, o))
+      return "--screenshot " + *o.screenshot + ": is " + *read + " (the picture would replace it)";
   return std::nullopt;
 }
 
-int run(const Options& o, const char* program, const std::function<bool()>& afterStartup) {
+int run(const Options& o, const char* program, const std::function<bool()>& afterStartup,
+        const std::function<void()>& accepted) {
   std::setlocale(LC_ALL, "C.UTF-8");
   auto refuse = [program](const std::string& why, int status) {
     std::fprintf(stderr, "%s: %s\n", program, why.c_str());
@@ -358,11 +396,25 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
   if (o.input) {
     script = host::loadScriptFile(*o.input);
     if (script.error) return refuse("--input " + *o.input + ": " + script.error->describe(), 2);
+    for (const auto& command : script.commands) {
+      if (command.kind != host::ScriptCommand::Kind::Shot) continue;
+      if (auto read = readFileAt(command.text, o))
+        return refuse("--input " + *o.input + ": line " + std::to_string(command.line) + ": the shot's file is " +
+                          *read + " (the picture would replace it)",
+                      2);
+    }
   }
   std::optional<base::Json> payload;
   if (o.push) {
-    auto text = base::readFile(*o.push);
-    if (!text) return refuse("--push " + *o.push + ": cannot read it", 2);
+    auto text = base::readRegularFile(*o.push, kMaxPayloadBytes);
+    if (!text) {
+      const int error = errno;
+      return refuse("--push " + *o.push + ": " +
+                        (error == EFBIG    ? std::string(kPayloadTooLarge)
+                         : error == EINVAL ? std::string("not a regular file (a pipe, a device or a socket)")
+                                           : "cannot read it (" + errnoText(error) + ")"),
+                    2);
+    }
     payload = base::parseJsonLenient(*text);
     if (!payload || !payload->is_object()) return refuse("--push " + *o.push + ": holds no JSON object", 2);
   }
@@ -387,6 +439,7 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
   }
   if (o.file) launch.url = fileURL(*o.file);
   if (auto refusal = claimDataFolder(home, folderNamed(o, home))) return refuse(refusal->first, refusal->second);
+  if (accepted) accepted();
 
   // Every screen draws text: the drawing libraries load and fontconfig reads its configuration
   // on a worker while the application reads its records and builds its first screen.

@@ -28,9 +28,10 @@ int main(int argc, char** argv) {
                 launch::kOptionsHelp);
     return 0;
   }
-  if (o.file && !launch::checkOptions(o)) {
+  return launch::run(o, "pelmaro", {}, [&o] {
     // Start-up hands the file on as the launch URL, but no screen of the tab edition takes it.
-    std::fprintf(stderr, "pelmaro: %s is not opened: this edition does not open files handed to it\n", o.file->c_str());
-  }
-  return launch::run(o, "pelmaro");
+    if (o.file)
+      std::fprintf(stderr, "pelmaro: %s is not opened: this edition does not open files handed to it\n",
+                   o.file->c_str());
+  });
 }

@@ -5,7 +5,8 @@
 //   contents  the whole contents (chapter-title scan of the file)
 //   next      one forward page turn: median and p99 over 1,000 turns
 //   jump      a percent jump (to 50 %)
-//   epub      every page of the EPUB at 375 x 667, 18 points
+//   epub      every page of the EPUB at 375 x 667 in the reader's default text size (19 points),
+//             as pelmaro-pages lays it out by default: the two count the same pages
 // Each figure names what it measured: bytes, lines, entries, turns, pages. A file that cannot
 // be opened, or that the reader finds no text in, stops the run with a message and status 1.
 // And the resident memory: the peak of the decoding, then the reader's own (its peak is taken
@@ -162,7 +163,6 @@ int main(int argc, char** argv) {
   }
 
   if (argc > 2) {
-    ReadConfigManager::sharManager().setFontSizeTo(18);
     t0 = Clock::now();
     auto epub = std::make_unique<TextReader>(fs::absolute(argv[2]).string(), frame, true, std::make_shared<XRBook>());
     long pages = 1;
@@ -173,8 +173,9 @@ int main(int argc, char** argv) {
       fs::remove_all(pattern);
       return 1;
     }
-    std::printf("epub_all_pages_ms %.1f (%lld bytes, %ld chapters, %ld pages)\n", epubMs, *epubBytes,
-                static_cast<long>(epub->sectionCount()), pages);
+    std::printf("epub_all_pages_ms %.1f (%lld bytes, %ld chapters, %ld pages of %.0f x %.0f points in %d-point text)\n",
+                epubMs, *epubBytes, static_cast<long>(epub->sectionCount()), pages, frame.width(), frame.height(),
+                ReadConfigManager::sharManager().getFontSize());
   }
   base::shutdown();
   std::error_code ec;

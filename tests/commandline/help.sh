@@ -27,6 +27,7 @@ for script in run test build setup check-format fuzz update-references render-im
   help "scripts/$script" "$root/scripts/$script"
 done
 help "source scripts/standin-env" bash -c 'source "$0" "$1"' "$root/scripts/standin-env"
+help tests/sessions/run-session.sh "$root/tests/sessions/run-session.sh"
 
 # The options a help explains: lines "  -h, --option ..." or "  --option ...".
 explained_options() { grep -o -E -- '^  (-[a-z], )?--[a-z][a-z-]*' "$1" | grep -o -E -- '--[a-z][a-z-]*' | sort -u; }

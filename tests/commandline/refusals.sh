@@ -22,6 +22,11 @@ printf 'frobnicate 1\n' >"$f/bad-script.txt"
 printf '[1, 2]\n' >"$f/list.json"
 printf '{"aps": {"alert": "hi"}}\n' >"$f/push.json"
 printf 'wait 1\n' >"$f/script.txt"
+ln "$f/script.txt" "$f/script-link.txt"  # the same file under another name
+head -c $((1024 * 1024 + 1)) /dev/zero | tr '\0' '#' >"$f/large.txt"  # one byte over the bound
+printf 'wait 1\nshot %s\n' "$f/shot-itself.txt" >"$f/shot-itself.txt"
+printf 'shot %s\n' "$f/push.json" >"$f/shot-push.txt"
+printf 'shot %s\n' "$f/file" >"$f/shot-file.txt"
 
 runner=()  # what runs the program (another user)
 # check STATUS LINE-PATTERN PROGRAM ARGUMENT...: the run ends with STATUS, writes nothing on
@@ -84,11 +89,38 @@ check 2 "--push $f/folder: a folder, not a file" pelmaro "${h[@]}" "${shot[@]}" 
 check 2 "--push $f/list.json: holds no JSON object" pelmaro "${h[@]}" "${shot[@]}" --push "$f/list.json"
 PELMARO_PUSH_DELIVERY=later check 2 'push_delivery "later" is not launch, active or background' \
   pelmaro "${h[@]}" "${shot[@]}" --push "$f/push.json"
+# Only a regular file is read, and only so much: a device would be read until memory runs out, a
+# pipe without a writer waited on for ever.
+not_regular='not a regular file \(a pipe, a device or a socket\)'
+check 2 "--input /dev/zero: $not_regular" pelmaro "${h[@]}" --input /dev/zero
+check 2 "--input $f/fifo: $not_regular" pelmaro "${h[@]}" --input "$f/fifo"
+check 2 "--push /dev/zero: $not_regular" pelmaro "${h[@]}" "${shot[@]}" --push /dev/zero
+check 2 "--push $f/fifo: $not_regular" pelmaro "${h[@]}" "${shot[@]}" --push "$f/fifo"
+check 2 "--input $f/large.txt: over 1 MiB \(a script holds at most 1 MiB\)" pelmaro "${h[@]}" --input "$f/large.txt"
+check 2 "--push $f/large.txt: over 1 MiB \(a payload holds at most 1 MiB\)" pelmaro "${h[@]}" "${shot[@]}" \
+  --push "$f/large.txt"
+# A picture never replaces a file the command reads, whatever name either is given.
+replace='\(the picture would replace it\)'
+check 2 "--screenshot $f/script.txt: is the script of --input $f/script.txt $replace" \
+  pelmaro "${h[@]}" --input "$f/script.txt" --screenshot "$f/script.txt"
+check 2 "--screenshot $f/script-link.txt: is the script of --input $f/./script.txt $replace" \
+  pelmaro "${h[@]}" --input "$f/./script.txt" --screenshot "$f/script-link.txt"
+check 2 "--screenshot $f/push.json: is the payload of --push $f/push.json $replace" \
+  pelmaro "${h[@]}" --push "$f/push.json" --screenshot "$f/push.json"
+check 2 "--screenshot $f/file: is the handed-over file $f/file $replace" pelmaro "${h[@]}" --screenshot "$f/file" "$f/file"
+check 2 "--input $f/shot-itself.txt: line 2: the shot.s file is the script of --input $f/shot-itself.txt $replace" \
+  pelmaro "${h[@]}" --input "$f/shot-itself.txt"
+check 2 "--input $f/shot-push.txt: line 1: the shot.s file is the payload of --push $f/push.json $replace" \
+  pelmaro "${h[@]}" --input "$f/shot-push.txt" --push "$f/push.json"
+check 2 "--input $f/shot-file.txt: line 1: the shot.s file is the handed-over file $f/file $replace" \
+  pelmaro "${h[@]}" --input "$f/shot-file.txt" "$f/file"
 # Options and files.
 check 2 '--frobnicate: no such option \(--help lists the options\)' pelmaro "${h[@]}" --frobnicate
 check 2 "b.txt: one FILE only \(a.txt is the first\)" pelmaro "${h[@]}" a.txt b.txt
 # A handed file says nothing of itself when the run is refused.
 check 2 "--size 1x1: $size_range" pelmaro "${h[@]}" --size 1x1 "${shot[@]}" "$f/file"
+check 2 "--input $f/bad-script.txt: line 1: .*" pelmaro "${h[@]}" --input "$f/bad-script.txt" "${shot[@]}" "$f/file"
+check 2 "--push $f/list.json: holds no JSON object" pelmaro "${h[@]}" "${shot[@]}" --push "$f/list.json" "$f/file"
 # No display: a window run is refused, not run on a driver that shows nothing.
 check 1 'no display; use --screenshot FILE to run headless' pelmaro "${h[@]}"
 
@@ -99,6 +131,9 @@ check 2 "--size 99999x99999: $size_range" pelmaro-uidemo --scene wifi "${h[@]}" 
 check 2 "--size 99999x99999: $size_range" pelmaro-uidemo --scene core --size 99999x99999 "${shot[@]}"
 check 2 "--screenshot $f/folder: a folder, not a file" pelmaro-uidemo --scene grid --screenshot "$f/folder"
 check 2 "--home $f/file: not a folder" pelmaro-uidemo --scene wifi --home "$f/file" "${shot[@]}"
+check 2 "--screenshot $f/script.txt: is the script of --input $f/script.txt $replace" \
+  pelmaro-uidemo --scene wifi "${h[@]}" --input "$f/script.txt" --screenshot "$f/script.txt"
+check 2 "--input $f/fifo: $not_regular" pelmaro-uidemo --scene fonts "${h[@]}" --input "$f/fifo"
 check 1 'no display; use --screenshot FILE to run headless' pelmaro-uidemo --scene wifi "${h[@]}"
 check 1 'no display; use --screenshot FILE to run headless' pelmaro-uidemo --scene core
 

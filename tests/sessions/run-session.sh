@@ -28,10 +28,37 @@
 #                                                         N seconds of real time (leaving out the
 #                                                         time its main thread waited for a processor)
 set -euo pipefail
-if [ $# -ne 3 ]; then
-  echo "usage: run-session.sh BUILD_DIR SESSION_FILE WORK_DIR" >&2
+usage_line="usage: tests/sessions/run-session.sh BUILD_DIR SESSION_FILE WORK_DIR"
+for arg in "$@"; do
+  case "$arg" in
+    -h|--help)
+      cat <<USAGE
+$usage_line
+
+Plays one scripted session against a stand-in of its own, as ctest does, its "#@" lines applied
+(tests/fixtures/sessions/README.md says what they mean), and fails when the program fails: a
+command that cannot run, an expect that does not hold, a crash at exit.
+
+  BUILD_DIR     the build folder (build): its pelmaro, pelmaro-uidemo and pelmaro-standin
+  SESSION_FILE  the session (tests/fixtures/sessions/NAME.txt)
+  WORK_DIR      a folder it empties and works in: the home, the stand-in's log, the pictures
+                of the session's shot lines
+  -h, --help    this help
+USAGE
+      exit 0
+      ;;
+  esac
+done
+# A fault of the command line: what is wrong, then the usage line; status 2.
+usage() {
+  echo "run-session: $1" >&2
+  echo "$usage_line" >&2
   exit 2
-fi
+}
+[ $# -eq 3 ] || usage "three arguments, not $# (--help explains them)"
+[ -d "$1" ] || usage "$1: no such folder (BUILD_DIR, the build folder)"
+[ -f "$2" ] || usage "$2: no such file (SESSION_FILE, a session of tests/fixtures/sessions/)"
+[ -n "$3" ] || usage "WORK_DIR is empty"
 build="$(cd "$1" && pwd)"
 session="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
 work="$3"

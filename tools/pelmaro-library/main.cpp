@@ -5,9 +5,13 @@
 // Prints the library (one line per entry: index, TAB, kind, TAB, name, TAB, path), the recently
 // read books and the shelves, after the change asked for, if any.
 // --add FILE copies a TXT or EPUB file into the home folder's "Documents", as a book handed over
-// by another program would be (a file of that name already there is kept), and adds it to the
-// library. Only a book the reader opens is added: the book is first opened in a scratch data
-// folder, and a file that is empty or that does not open is refused before the home is touched.
+// by another program would be, and adds it to the library. Only a book the reader opens is added:
+// the book is first opened in a scratch data folder, and a file that is empty or that does not
+// open is refused before the home is touched. A file of that name already in "Documents" is kept:
+// with other content the new one is refused (nothing is copied); with the same content that file
+// is the book added, and when the library holds it already that is said on standard error
+// (status 0). A book whose name (the file's less its extension) another book of the library has
+// is refused: the library lists one book a name.
 // One program at a time uses a data folder: a home another program holds is refused.
 // -h or --help prints the usage with each option on standard output (status 0).
 // Exit status: 0 on success, 1 with one line on standard error for a refused argument or book.
@@ -16,12 +20,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,15 +58,33 @@ constexpr const char* kHelp =
     "  --home DIR      the data folder (required; made when missing; refused while another\n"
     "                  program uses it)\n"
     "  --add FILE      copies the TXT or EPUB book FILE into DIR/Documents and adds it to the\n"
-    "                  library (a file of that name already there is kept and added); a file\n"
-    "                  that is empty or that the reader does not open is refused, and nothing\n"
-    "                  is copied\n"
+    "                  library; refused, and nothing copied, for a file that is empty or that\n"
+    "                  the reader does not open, when DIR/Documents holds another file of that\n"
+    "                  name, or when the library has a book of that name; a file there with the\n"
+    "                  same content is the one added (already in the library: said, status 0)\n"
     "  --delete INDEX  deletes the book at INDEX (0 is the first) from the library, with its files\n"
     "  --move INDEX    moves the book at INDEX to the place given by --to\n"
     "  --to INDEX      the place for --move\n"
     "  -h, --help      prints this help\n"
     "\n"
     "Exit status: 0 on success; 1, with one line on standard error, for a refused argument or book.\n";
+
+// Whether the files at `a` and `b` hold the same bytes (false when either cannot be read).
+bool sameContent(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  const auto size = fs::file_size(a, ec);
+  if (ec || fs::file_size(b, ec) != size || ec) return false;
+  std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+  if (!first || !second) return false;
+  std::vector<char> x(1 << 16), y(1 << 16);
+  while (first && second) {
+    first.read(x.data(), static_cast<std::streamsize>(x.size()));
+    second.read(y.data(), static_cast<std::streamsize>(y.size()));
+    if (first.gcount() != second.gcount() || !std::equal(x.begin(), x.begin() + first.gcount(), y.begin()))
+      return false;
+  }
+  return first.eof() && second.eof();
+}
 
 // One line on standard error; the status of a refusal.
 int fail(const std::string& message) {
@@ -197,13 +221,14 @@ int run(int argc, char** argv) {
 
   std::error_code ec;
   if (add) {
-    // A file of that name already in Documents is kept: that one is the book added.
+    // A file of that name already in Documents is kept: with the same content it is the book
+    // added, with other content the new one is refused.
     const fs::path target = fs::absolute(*home) / "Documents" / fileName;
-    const bool kept = fs::exists(target, ec);
-    if (auto why = whyTheBookDoesNotOpen(kept ? target : fs::absolute(*add))) {
-      return fail((kept ? target.string() + " (already there, kept)" : *add) +
-                  ": not a book the reader opens: " + *why);
-    }
+    if (fs::exists(target, ec) && !sameContent(target, *add))
+      return fail(target.string() + " holds another file of that name (kept); " + *add +
+                  " is not added (rename it to add it)");
+    if (auto why = whyTheBookDoesNotOpen(fs::absolute(*add)))
+      return fail(*add + ": not a book the reader opens: " + *why);
   }
   // The home is made closed to group and others when missing, and held for this run alone.
   const fs::path folder = fs::absolute(*home, ec);
@@ -229,7 +254,19 @@ int run(int argc, char** argv) {
 
   if (add) {
     const fs::path target = base::Sandbox::documents() / fileName;
-    if (fs::exists(target, ec)) {
+    const auto book = library.getBookFromPath(target.string());
+    if (library.indexOfBook(*book) >= 0) {
+      // The same file, already on the shelf: nothing to do, and said.
+      std::fprintf(stderr, "pelmaro-library: %s is already in the library (%s)\n", add->c_str(),
+                   book->bookPath().c_str());
+    } else if (library.isBookExist(*book)) {
+      // The library lists one book a name: another file of that name would never show.
+      std::string other;
+      for (const auto& b : library.allBooks())
+        if (b->bookName() == book->bookName()) other = b->bookPath();
+      return fail("the library has a book named " + book->bookName() + " already (" + other + "); " + *add +
+                  " is not added");
+    } else if (fs::exists(target, ec)) {
       if (!library.addBookItemAtPath(target.string())) return fail("cannot add " + target.string());
     } else {
       auto bytes = base::readFile(*add);

@@ -17,6 +17,10 @@ head -c 20000 /dev/urandom >"$work/random.epub"
 printf 'PK\003\004 not really an archive' >"$work/truncated.epub"
 mkdir "$work/folder.epub"
 cp "$fixtures/text/sunzi-bingfa-simplified-utf-8.txt" "$work/notes.cpp"
+# The home's book's file name with other content, and its book name on an EPUB book.
+mkdir "$work/other"
+{ printf '第一章\n'; head -c 3000 /dev/zero | tr '\0' 'x'; } >"$work/other/sunzi-bingfa-simplified-utf-8.txt"
+cp "$fixtures/epub/debmake-doc.zh-cn.epub" "$work/other/sunzi-bingfa-simplified-utf-8.epub"
 
 home="$work/home"
 "$library" --home "$home" --add "$fixtures/text/sunzi-bingfa-simplified-utf-8.txt" >/dev/null ||
@@ -43,7 +47,12 @@ cases=(
   "an unknown argument|--shelf;1|unknown argument --shelf"
   "an option without its value|--delete|--delete needs a value"
 )
-for case in "${cases[@]}"; do
+# Books that clash with what the home holds (a new home would take them).
+clashes=(
+  "another file of a name Documents holds|--add;$work/other/sunzi-bingfa-simplified-utf-8.txt|.*/Documents/sunzi-bingfa-simplified-utf-8.txt holds another file of that name \\(kept\\); .*/other/sunzi-bingfa-simplified-utf-8.txt is not added \\(rename it to add it\\)"
+  "another book of a name the library has|--add;$work/other/sunzi-bingfa-simplified-utf-8.epub|the library has a book named sunzi-bingfa-simplified-utf-8 already \\(Documents/sunzi-bingfa-simplified-utf-8.txt\\); .* is not added"
+)
+for case in "${cases[@]}" "${clashes[@]}"; do
   IFS='|' read -r what arguments expected <<<"$case"
   IFS=';' read -r -a words <<<"$arguments"
   rm -rf "$work/tmp" && mkdir "$work/tmp"
@@ -55,6 +64,7 @@ for case in "${cases[@]}"; do
   grep -q -E "^pelmaro-library: .*$expected" "$work/err" || fail "$what: $(cat "$work/err")"
   [ "$(state)" = "$before" ] || fail "$what: the home changed: $(diff <(echo "$before") <(state))"
   [ -z "$(ls -A "$work/tmp")" ] || fail "$what: left $(ls -A "$work/tmp")"
+  case "$what" in another*) continue ;; esac
   # The same refusal in a home that does not exist yet makes no home.
   "$library" --home "$work/new-home" "${words[@]}" >/dev/null 2>&1 && fail "$what: accepted in a new home"
   case "$arguments" in --add*) [ -e "$work/new-home" ] && fail "$what: made the new home" ;; esac
@@ -71,6 +81,13 @@ grep -q -x "pelmaro-library: --home DIR is required.*" "$work/err" || fail "with
 "$library" --home "$work/empty.txt" >/dev/null 2>"$work/err" && fail "a file as the home was taken"
 [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "cannot use the data folder" "$work/err" ||
   fail "a file as the home: $(cat "$work/err")"
+
+# The same file again: already there, said, nothing changes.
+"$library" --home "$home" --add "$fixtures/text/sunzi-bingfa-simplified-utf-8.txt" >"$work/out" 2>"$work/err" ||
+  fail "the same book again: status $?: $(cat "$work/err")"
+grep -q -x "pelmaro-library: .*/sunzi-bingfa-simplified-utf-8.txt is already in the library (Documents/sunzi-bingfa-simplified-utf-8.txt)" \
+  "$work/err" || fail "the same book again said: $(cat "$work/err")"
+[ "$(state)" = "$before" ] || fail "the same book again changed the home: $(diff <(echo "$before") <(state))"
 
 # A book that opens is still taken, an EPUB book as well as a text.
 "$library" --home "$home" --add "$fixtures/epub/debmake-doc.zh-cn.epub" >"$work/out" 2>"$work/err" ||

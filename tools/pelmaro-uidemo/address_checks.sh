@@ -3,9 +3,13 @@
 #   address_checks.sh BUILD_DIR
 # - headless (--screenshot with a script that starts at once, no wait), the font upload panel
 #   has slid in and started its server before the script runs and the picture is taken: its
-#   address line is printed first, and the screen shows that address;
+#   address line is printed first, and the screen shows that address; on a fresh home, where the
+#   shelf under the page presents its welcome tutorial, no presentation is refused;
 # - without a network interface with an address the page and the panel ask for one, and the
-#   scenes print that there is no address (not the loopback's, where the page's server listens).
+#   scenes print that there is no address (not the loopback's, where the page's server listens);
+# - on a port another program holds, the page and the panel say their server did not start, and
+#   both scenes alike show it (the script played, the picture written), say why in a line on
+#   stderr and end with status 1.
 # Against a stand-in of its own, as the sessions run.
 set -u
 build=$1
@@ -45,6 +49,32 @@ for case in "${cases[@]}"; do
     fail "$what: the first line is not the address: $(cat "$work/out")"
   [ "$(sed -n 2p "$work/out")" = "$work/picture.png" ] || fail "$what: no picture after the address: $(cat "$work/out")"
   [ "$(wc -l <"$work/out")" -eq 2 ] || fail "$what: more lines: $(cat "$work/out")"
+  [ -s "$work/picture.png" ] || fail "$what: no picture"
+  # On its fresh home the shelf under the page presents its welcome tutorial: the page comes over
+  # it, not in its place.
+  ! grep -q "presentViewController while the presenter already presents" "$work/err" ||
+    fail "$what: a presentation was refused: $(grep "presentViewController" "$work/err")"
+done
+
+# The stand-in's port is held. scene | what it says on stderr | texts the screen shows
+held=${base##*:}
+cases=(
+  "font-upload|font-upload scene: the upload server did not start \\(the panel says \"服务没有启动，请关闭后再试\"\\)|服务没有启动，请关闭后再试"
+  "wifi|wifi scene: the transfer server did not start \\(the page says \"传书服务没能启动，请稍后重新打开本页\"\\)|传书服务没能启动"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r scene said texts <<<"$case"
+  IFS=';' read -r -a shown <<<"$texts"
+  what="$scene on the held port $held"
+  rm -rf "$work/home" "$work/picture.png"
+  printf 'expect %s\n' "${shown[@]}" >"$work/script.txt"
+  PELMARO_WIFI_INTERFACE=lo PELMARO_WIFI_TRANSFER_PORT=$held "$build/tools/pelmaro-uidemo" --scene "$scene" \
+    --home "$work/home" --input "$work/script.txt" --screenshot "$work/picture.png" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "$what: status $status, not 1: $(cat "$work/err")"
+  grep -q -x -E -e "$said" "$work/err" || fail "$what: said $(cat "$work/err")"
+  ! grep -q "^pelmaro-uidemo: $work/script.txt: " "$work/err" || fail "$what: the script failed: $(cat "$work/err")"
+  [ "$(cat "$work/out")" = "$work/picture.png" ] || fail "$what: printed $(cat "$work/out")"
   [ -s "$work/picture.png" ] || fail "$what: no picture"
 done
 echo ok

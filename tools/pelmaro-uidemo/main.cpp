@@ -365,7 +365,11 @@ int main(int argc, char** argv) {
         "script of their own with --screenshot (they use only --size and --screenshot).\n\n"
         "  --scene NAME         the scene (core by default; --list names them)\n"
         "  --list               the scenes, one a line, and exit\n"
-        "%s",
+        "%s"
+        "Exit status: 0 when the scene has shown and its script held; 1, with a line on stderr saying\n"
+        "why, when it could not show, its script failed, or it showed but could not do what it is for\n"
+        "(the Wi-Fi scenes' server did not start: their screen says so and is shown, headless its\n"
+        "script played and its picture written); 2 for a bad argument.\n",
         kUidemoUsage, launch::kOptionsHelp);
     return 0;
   }
@@ -382,7 +386,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pelmaro-uidemo: --scene %s: no such scene (--list names them)\n", scene.c_str());
     return 2;
   }
-  return launch::run(o, "pelmaro-uidemo", [found] {
+  const int status = launch::run(o, "pelmaro-uidemo", [found] {
     auto window = ui::Window::keyWindow();
     if (!window) {
       std::fprintf(stderr, "pelmaro-uidemo: start-up made no window\n");
@@ -390,4 +394,6 @@ int main(int argc, char** argv) {
     }
     return found->start(*window);
   });
+  // A scene whose screen showed but could not do what it is for (its server did not start).
+  return status == 0 && uidemo::sceneFailed() ? 1 : status;
 }

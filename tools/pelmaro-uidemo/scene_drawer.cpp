@@ -12,6 +12,7 @@
 #include "base/Bundle.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
+#include "scenes.h"
 #include "ui/Application.h"
 #include "ui/DrawerController.h"
 
@@ -43,16 +44,14 @@ bool installDrawerMenuScene(AppDelegate& app) {
   return true;
 }
 
-bool installWifiScene(AppDelegate& app) {
-  if (!installDrawerScene(app)) return false;
-  auto page = std::make_shared<FileImportViewController>();
-  const bool connected = NetworkController::localWifiIPAddress() != "error";
-  page->setBConnected(connected);
-  app.mmController()->presentViewController(MCNavigationController::create(page), false);
+void reportWifiPage(const std::shared_ptr<FileImportViewController>& page, bool connected) {
   auto* server = page->server();
   if (!server || !server->isRunning()) {
-    std::fprintf(stderr, "wifi scene: the transfer server did not start\n");
-    return false;
+    // The page shows why in its own words; the scene shows the page and fails the run.
+    std::fprintf(stderr, "wifi scene: the transfer server did not start (the page says \"%s\")\n",
+                 base::Bundle::localizedString("The transfer server did not start").c_str());
+    markSceneFailed();
+    return;
   }
   if (connected) {
     std::printf("wifi-transfer-address: http://%s\n", server->shownAddress().c_str());
@@ -65,7 +64,6 @@ bool installWifiScene(AppDelegate& app) {
         base::Bundle::localizedString("Please connect Wi-Fi").c_str(), server->port());
   }
   std::fflush(stdout);
-  return true;
 }
 
 bool withApplication(bool (*install)(AppDelegate&)) {
@@ -79,8 +77,37 @@ bool withApplication(bool (*install)(AppDelegate&)) {
 
 }  // namespace
 
+bool presentOverDrawer(const std::shared_ptr<ui::ViewController>& page, std::function<void()> shown) {
+  auto app = AppDelegate::shareApplicationDelegate();
+  if (!app || !app->window()) {
+    std::fprintf(stderr, "drawer scenes: no launched application\n");
+    return false;
+  }
+  if (!installDrawerScene(*app)) return false;
+  // The shelf scheduled its tutorial as a perform due now; performs due at one time run in the
+  // order they were scheduled, so the page's comes after it. It is scheduled from a posted task:
+  // a headless run waits for posted tasks (not for performs) before it takes its picture.
+  base::RunLoop::main().post([page, shown = std::move(shown)]() mutable {
+    base::RunLoop::main().performAfter(nullptr, 0, [page, shown = std::move(shown)] {
+      auto app = AppDelegate::shareApplicationDelegate();
+      std::shared_ptr<ui::ViewController> over = app ? app->mmController() : nullptr;
+      if (!over) return;
+      while (auto presented = over->presentedViewController()) over = presented;
+      over->presentViewController(page, false);
+      if (shown) shown();
+    });
+  });
+  return true;
+}
+
 bool startDrawerScene(ui::Window&) { return withApplication(installDrawerScene); }
 bool startDrawerMenuScene(ui::Window&) { return withApplication(installDrawerMenuScene); }
-bool startWifiScene(ui::Window&) { return withApplication(installWifiScene); }
+bool startWifiScene(ui::Window&) {
+  auto page = std::make_shared<FileImportViewController>();
+  const bool connected = NetworkController::localWifiIPAddress() != "error";
+  page->setBConnected(connected);
+  return presentOverDrawer(MCNavigationController::create(page),
+                           [page, connected] { reportWifiPage(page, connected); });
+}
 
 }  // namespace uidemo

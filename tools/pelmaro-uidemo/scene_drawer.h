@@ -6,12 +6,16 @@
 //   wifi         the Wi-Fi book transfer page presented over the container, its server
 //                listening; prints "wifi-transfer-address: http://ADDR:PORT/?k=CODE", or, without
 //                a network interface with an address (the page asks for one),
-//                "wifi-transfer-address: none (...)"
+//                "wifi-transfer-address: none (...)"; a server that cannot listen is said on
+//                stderr, the page (which says so too) shown, and the run failed (scenes.h)
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace ui {
+class ViewController;
 class Window;
-}
+}  // namespace ui
 
 namespace uidemo {
 
@@ -19,5 +23,13 @@ namespace uidemo {
 bool startDrawerScene(ui::Window& window);
 bool startDrawerMenuScene(ui::Window& window);
 bool startWifiScene(ui::Window& window);
+
+// Hands the window to the drawer container and, on the turn after, presents `page` (without
+// animation) over what the container then shows, and runs `shown`. The container's shelf loads
+// with it and, on a fresh home, presents the welcome tutorial on that next turn: a page presented
+// at once would take the tutorial's place and the tutorial would be refused; so the page lies over
+// the tutorial, as the scenes that present over the tab root lie over its welcome pages. False,
+// having said why, when there is no launched application.
+bool presentOverDrawer(const std::shared_ptr<ui::ViewController>& page, std::function<void()> shown);
 
 }  // namespace uidemo

@@ -5,12 +5,15 @@
 //                its server on the port of "wifi_transfer_port"; prints
 //                "font-upload-address: http://ADDR:PORT/?k=CODE" once it listens, or
 //                "font-upload-address: none (...)" when the panel has no address to show (it
-//                then runs no server). The tap comes with the scene's start, so that a headless
-//                run, which settles until the animations have run out, takes its picture of the
-//                panel in place with the address printed.
+//                then runs no server); a server that cannot listen is said on stderr, the
+//                panel (which says so too) shown, and the run failed (scenes.h). The tap comes
+//                as the page is presented, so that a headless run, which settles until the
+//                animations have run out, takes its picture of the panel in place with the
+//                address printed.
 #include "scene_fonts.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +23,8 @@
 #include "Shell/AppDelegate.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "base/RunLoop.h"
+#include "scene_drawer.h"
+#include "scenes.h"
 #include "ui/DrawerController.h"
 
 namespace uidemo {
@@ -30,28 +35,17 @@ std::vector<std::shared_ptr<void>>& keep() {
   return *kept;
 }
 
-std::shared_ptr<ResManagerViewController> presentFontPage() {
-  auto app = AppDelegate::shareApplicationDelegate();
-  if (!app || !app->window()) {
-    std::fprintf(stderr, "font scenes: no launched application\n");
-    return nullptr;
-  }
-  app->changeWindowRootViewController(nullptr, false);
-  auto container = app->mmController();
-  if (!container) return nullptr;
+// The font page over the drawer container (scene_drawer.h); `shown` runs once it is presented.
+bool presentFontPage(std::function<void(const std::shared_ptr<ResManagerViewController>&)> shown) {
   auto page = std::make_shared<ResManagerViewController>();
-  container->presentViewController(MCNavigationController::create(page), false);
   keep().push_back(page);
-  return page;
+  return presentOverDrawer(MCNavigationController::create(page), [page, shown = std::move(shown)] {
+    if (shown) shown(page);
+  });
 }
 
-}  // namespace
-
-bool startFontsScene(ui::Window&) { return presentFontPage() != nullptr; }
-
-bool startFontUploadScene(ui::Window&) {
-  auto page = presentFontPage();
-  if (!page) return false;
+// The upload panel slid in: its server's address, or why it has none.
+void watchUploadPanel(const std::shared_ptr<ResManagerViewController>& page) {
   page->wifiClicked();
   // The panel starts its server when it has slid in; its label then shows the address, or why
   // there is none.
@@ -69,7 +63,10 @@ bool startFontUploadScene(ui::Window&) {
           "runs no server)\n",
           shown.c_str());
     } else if (!shown.empty()) {
-      std::fprintf(stderr, "font-upload scene: %s\n", shown.c_str());
+      // The panel says its server did not start: the scene shows it and fails the run.
+      std::fprintf(stderr, "font-upload scene: the upload server did not start (the panel says \"%s\")\n",
+                   shown.c_str());
+      markSceneFailed();
     } else {
       return;
     }
@@ -77,7 +74,12 @@ bool startFontUploadScene(ui::Window&) {
     timer.invalidate();
   });
   keep().push_back(waiting);
-  return true;
 }
+
+}  // namespace
+
+bool startFontsScene(ui::Window&) { return presentFontPage({}); }
+
+bool startFontUploadScene(ui::Window&) { return presentFontPage(watchUploadPanel); }
 
 }  // namespace uidemo

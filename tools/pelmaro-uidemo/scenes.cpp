@@ -13,13 +13,19 @@ namespace {
 
 bool keepStartup(ui::Window&) { return true; }
 
+bool failed = false;
+
 }  // namespace
+
+void markSceneFailed() { failed = true; }
+bool sceneFailed() { return failed; }
 
 // One line a scene, in the order --list shows them.
 const std::vector<SystemScene>& systemScenes() {
   static const std::vector<SystemScene> scenes = {
       {"startup", "the window as start-up leaves it, as pelmaro shows it", keepStartup},
-      {"older-reader", "the first book in the reading screen with the older tool bar and panels", startOlderReader},
+      {"older-reader", "the shelf as start-up leaves it; a book opened from it gets the older tool bar and panels",
+       startOlderReader},
       {"points", "the points page, as the drawer menu presents it", startPointsScene},
       {"app-wall", "the app wall of the slot-30 house ads, as the grid shelf presents it", startAppWallScene},
       {"native-ad", "a network-B native ad in the full-screen frame", startNativeAdScene},

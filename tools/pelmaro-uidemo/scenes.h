@@ -19,4 +19,11 @@ struct SystemScene {
 
 const std::vector<SystemScene>& systemScenes();
 
+// A scene whose screen shows but cannot do what the scene is for (the Wi-Fi scenes' server
+// cannot listen: the screen says so in its own words) says why on stderr and marks the run
+// failed: pelmaro-uidemo then ends with status 1, the screen shown all the same (headless, its
+// script played and its picture written).
+void markSceneFailed();
+bool sceneFailed();
+
 }  // namespace uidemo

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "base/Files.h"
@@ -82,6 +83,72 @@ bool showsText(const ui::View& view, const gfx::Rect& visible, const std::string
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// The characters of the script an error line shows at most: a line of megabytes is not echoed
+// whole.
+constexpr size_t kShownCharacters = 100;
+
+// The length of the UTF-8 character at the start of `s` (1 to 4), or 0 when it is not one
+// (overlong forms, surrogates and values above U+10FFFF are not); its code point in `cp`.
+size_t utf8Character(std::string_view s, char32_t& cp) {
+  const auto byte = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char b = byte(0);
+  size_t length = 0;
+  char32_t least = 0;
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2, cp = b & 0x1F, least = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3, cp = b & 0x0F, least = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4, cp = b & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (s.size() < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i) & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return length;
+}
+
+// Text of the script as an error line shows it: what would drive a terminal (the control
+// characters, C0 and C1, and bytes that are no UTF-8) as \xNN, a backslash doubled, and at most
+// kShownCharacters characters, a longer text cut with its length said.
+std::string shownText(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  size_t at = 0, characters = 0;
+  while (at < text.size() && characters < kShownCharacters) {
+    char32_t cp = 0;
+    const size_t length = utf8Character(text.substr(at), cp);
+    const bool control = length == 0 || cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+    if (control) {
+      for (size_t i = 0; i < std::max<size_t>(length, 1); ++i) {
+        const auto b = static_cast<unsigned char>(text[at + i]);
+        out += "\\x";
+        out += hex[b >> 4];
+        out += hex[b & 0xF];
+      }
+    } else if (cp == '\\') {
+      out += "\\\\";
+    } else {
+      out.append(text.substr(at, length));
+    }
+    at += std::max<size_t>(length, 1);
+    ++characters;
+  }
+  if (at < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}
+
+// The same between double quotes.
+std::string quotedText(std::string_view text) { return "\"" + shownText(text) + "\""; }
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
@@ -112,6 +179,14 @@ ParsedScript parseScript(std::string_view text) {
     std::string_view raw = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     start = end == std::string_view::npos ? text.size() + 1 : end + 1;
     ++lineNo;
+    auto fail = [&](std::string message) {
+      out.commands.clear();
+      out.error = ScriptError{lineNo, std::move(message)};
+      return out;
+    };
+    // A script is text: a NUL would end the line early for everything that reads it as a C
+    // string (a number, a file's name), so the rest of the line would silently not count.
+    if (raw.find('\0') != std::string_view::npos) return fail("holds a NUL byte (a script is text)");
     std::string_view line = trim(raw);
     if (line.empty() || line.front() == '#') continue;
 
@@ -119,16 +194,11 @@ ParsedScript parseScript(std::string_view text) {
     while (cut < line.size() && !isBlank(line[cut])) ++cut;
     const std::string name(line.substr(0, cut));
     const std::string_view rest = trim(line.substr(cut));
-    auto fail = [&](std::string message) {
-      out.commands.clear();
-      out.error = ScriptError{lineNo, std::move(message)};
-      return out;
-    };
 
     const Syntax* syntax = nullptr;
     for (const auto& s : kSyntax)
       if (name == s.name) syntax = &s;
-    if (!syntax) return fail("unknown command \"" + name + "\"");
+    if (!syntax) return fail("unknown command " + quotedText(name));
 
     ScriptCommand command;
     command.kind = syntax->kind;
@@ -140,7 +210,7 @@ ParsedScript parseScript(std::string_view text) {
                      : syntax->kind == Kind::Key ? "a key (return or backspace)"
                                                  : "text"));
       if (syntax->kind == Kind::Key) {
-        if (!namedKey(rest)) return fail("unknown key \"" + std::string(rest) + "\" (return or backspace)");
+        if (!namedKey(rest)) return fail("unknown key " + quotedText(rest) + " (return or backspace)");
         command.text = std::string(rest);
         out.commands.push_back(std::move(command));
         continue;
@@ -173,10 +243,10 @@ ParsedScript parseScript(std::string_view text) {
     }
     for (size_t i = 0; i < words.size(); ++i) {
       auto v = number(words[i]);
-      if (!v) return fail("\"" + words[i] + "\" is not a number");
+      if (!v) return fail(quotedText(words[i]) + " is not a number");
       const bool isSeconds = syntax->secondsOnly || i >= static_cast<size_t>(syntax->coordinates);
-      if (isSeconds && *v < 0) return fail("\"" + words[i] + "\" seconds cannot be negative");
-      if (isSeconds && *v > kMaxSeconds) return fail("\"" + words[i] + "\" seconds are more than an hour");
+      if (isSeconds && *v < 0) return fail(quotedText(words[i]) + " seconds cannot be negative");
+      if (isSeconds && *v > kMaxSeconds) return fail(quotedText(words[i]) + " seconds are more than an hour");
       command.numbers.push_back(*v);
     }
     out.commands.push_back(std::move(command));
@@ -185,10 +255,15 @@ ParsedScript parseScript(std::string_view text) {
 }
 
 ParsedScript loadScriptFile(const std::filesystem::path& path) {
-  auto text = base::readFile(path.string());
+  // Never waits on a pipe, and reads no further than a script may go: a device (/dev/zero) or a
+  // file that grew would otherwise be read until memory runs out.
+  auto text = base::readRegularFile(path, kMaxScriptBytes);
   if (!text) {
+    const int error = errno;
     ParsedScript out;
-    out.error = ScriptError{0, "cannot read " + path.string()};
+    out.error = ScriptError{0, error == EINVAL  ? std::string("not a regular file (a pipe, a device or a socket)")
+                               : error == EFBIG ? std::string(kScriptTooLarge)
+                                                : "cannot read it (" + std::string(std::strerror(error)) + ")"};
     return out;
   }
   return parseScript(*text);
@@ -266,7 +341,7 @@ std::optional<ScriptError> runScript(HeadlessHost& host, const std::vector<Scrip
         break;
       case Kind::Key: {
         const NamedKey* key = namedKey(c.text);
-        if (!key || !host.type(key->text)) return fail("nothing on screen takes the key " + c.text);
+        if (!key || !host.type(key->text)) return fail("nothing on screen takes the key " + shownText(c.text));
         settle();
         break;
       }
@@ -282,15 +357,15 @@ std::optional<ScriptError> runScript(HeadlessHost& host, const std::vector<Scrip
         settle();
         break;
       case Kind::Shot:
-        if (!host.writePng(c.text)) return fail("could not write the picture " + c.text);
+        if (!host.writePng(c.text)) return fail("could not write the picture " + shownText(c.text));
         break;
       case Kind::Expect:
       case Kind::ExpectNot: {
         auto window = ui::Window::keyWindow();
         if (window) window->layoutIfNeeded();
-        const bool shown = window && showsText(*window, window->bounds(), c.text);
-        if (c.kind == Kind::Expect && !shown) return fail("nothing on screen shows \"" + c.text + "\"");
-        if (c.kind == Kind::ExpectNot && shown) return fail("the screen shows \"" + c.text + "\"");
+        const bool onScreen = window && showsText(*window, window->bounds(), c.text);
+        if (c.kind == Kind::Expect && !onScreen) return fail("nothing on screen shows " + quotedText(c.text));
+        if (c.kind == Kind::ExpectNot && onScreen) return fail("the screen shows " + quotedText(c.text));
         break;
       }
     }

@@ -275,7 +275,17 @@ TEST_F(StorageTest, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe) {
       EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
       ::close(fd);
     }
+    // Read whole only within its bound: a device is never read until memory runs out.
+    const auto text = base::readRegularFile(row.path, 4);
+    EXPECT_EQ(text.has_value(), row.regular);
+    if (text) {
+      EXPECT_EQ(*text, "text");
+    }
   }
+  EXPECT_FALSE(base::readRegularFile(file, 3));
+  EXPECT_EQ(errno, EFBIG);
+  EXPECT_FALSE(base::readRegularFile("/dev/zero", 1u << 20));
+  EXPECT_EQ(errno, EINVAL);
 }
 
 TEST_F(StorageTest, AStreamedCopyIsWholeOrLeavesTheTargetAsItWas) {

@@ -109,6 +109,79 @@ TEST(Script, RefusesBadLinesNamingThem) {
   }
 }
 
+// A NUL ends no line early: the line is refused. What an error line quotes of the script is cut
+// and escaped: a line of megabytes, or one that would drive the terminal, is not echoed as it is.
+TEST(Script, RefusesANulAndQuotesTheScriptCutAndEscaped) {
+  using namespace std::string_literals;
+  const std::string longNumber(10u << 20, '1');
+  struct Case {
+    std::string script;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"tap 10 10\0junk\n"s, "line 1: holds a NUL byte (a script is text)"},
+      {"wait 1\nshot a.png\0.txt\n"s, "line 2: holds a NUL byte (a script is text)"},
+      {"# a comment\0\n"s, "line 1: holds a NUL byte (a script is text)"},
+      {"tap 1 " + longNumber + "\n", "line 1: \"" + std::string(100, '1') + "... (10485760 bytes)\" is not a number"},
+      {"frob\x1b]0;title\x07 1\n", "line 1: unknown command \"frob\\x1B]0;title\\x07\""},
+      {"tap 1 \x1b[2J\n", "line 1: \"\\x1B[2J\" is not a number"},
+      {"key \xc2\x9b"
+       "31m\n",
+       "line 1: unknown key \"\\xC2\\x9B31m\" (return or backspace)"},
+      {"wait \xff\xe4\xb8\n", "line 1: \"\\xFF\\xE4\\xB8\" is not a number"},
+      {"点击 1 2\n", "line 1: unknown command \"点击\""},
+      {"tap a\\x1B 2\n", "line 1: \"a\\\\x1B\" is not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    const auto parsed = host::parseScript(c.script);
+    ASSERT_TRUE(parsed.error);
+    EXPECT_EQ(parsed.error->describe(), c.error);
+    EXPECT_TRUE(parsed.commands.empty());
+  }
+}
+
+// A script file is read only when it is a regular file of at most 1 MiB: a device would be read
+// until memory runs out, a pipe without a writer waited on for ever.
+class ScriptFile : public base::testing::TestEnvironment {};
+
+TEST_F(ScriptFile, LoadsOnlyARegularFileOfAtMostOneMebibyte) {
+  const auto dir = home() / "script-files";
+  std::filesystem::create_directories(dir);
+  const auto fifo = dir / "pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // The bound exactly (a command, then a comment) is a script; a byte more is not.
+  std::string whole = "wait 1\n";
+  whole += std::string(host::kMaxScriptBytes - whole.size() - 1, '#') + "\n";
+  ASSERT_EQ(whole.size(), host::kMaxScriptBytes);
+  ASSERT_TRUE(base::writeFile(dir / "whole.txt", whole));
+  ASSERT_TRUE(base::writeFile(dir / "over.txt", whole + "\n"));
+  struct Case {
+    std::filesystem::path path;
+    std::string error;  // empty: loaded
+  };
+  const Case cases[] = {
+      {dir / "whole.txt", ""},
+      {dir / "over.txt", "over 1 MiB (a script holds at most 1 MiB)"},
+      {"/dev/zero", "not a regular file (a pipe, a device or a socket)"},
+      {fifo, "not a regular file (a pipe, a device or a socket)"},
+      {dir, "not a regular file (a pipe, a device or a socket)"},
+      {dir / "none.txt", "cannot read it (No such file or directory)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const auto loaded = host::loadScriptFile(c.path);
+    if (c.error.empty()) {
+      ASSERT_FALSE(loaded.error) << loaded.error->describe();
+      ASSERT_EQ(loaded.commands.size(), 1u);
+      EXPECT_EQ(loaded.commands[0].kind, Kind::Wait);
+    } else {
+      ASSERT_TRUE(loaded.error);
+      EXPECT_EQ(loaded.error->describe(), c.error);
+    }
+  }
+}
+
 // A view that notes where the finger is.
 class Pad : public ui::View {
  public:

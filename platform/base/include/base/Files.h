@@ -32,6 +32,11 @@ bool isRegularFile(const fs::path& path);
 // Opens a regular file read-only without ever waiting on a pipe or a device; -1 when it
 // cannot be opened or is not a regular file (errno EINVAL then). The caller closes it.
 int openRegularFile(const fs::path& path);
+// The whole of a regular file a person names (a script, a payload), opened as openRegularFile
+// opens it and read no further than `maxBytes`; nullopt when it is no regular file (errno
+// EINVAL), holds more (EFBIG) or cannot be read (errno says why). Logs nothing: the caller
+// says why in its own words.
+std::optional<std::string> readRegularFile(const fs::path& path, size_t maxBytes);
 // Removes, below `folder`, the temporaries of atomic writes and of uploads (".upload-<pid>-<n>.part")
 // whose writing process is gone (killed in the middle); returns how many. Temporaries of live
 // processes stay.

@@ -204,6 +204,31 @@ int openRegularFile(const fs::path& path) {
   return fd;
 }
 
+std::optional<std::string> readRegularFile(const fs::path& path, size_t maxBytes) {
+  const int fd = openRegularFile(path);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = errno;
+      ::close(fd);
+      if (n == 0) return text;
+      errno = error;
+      return std::nullopt;
+    }
+    // A file that grew past the bound since it was sized is refused all the same.
+    if (static_cast<size_t>(n) > maxBytes - text.size()) {
+      ::close(fd);
+      errno = EFBIG;
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+}
+
 namespace {
 // The process id written after `marker` in `name` (digits up to a non-digit), or 0.
 pid_t processIdAfter(const std::string& name, std::string_view marker) {

@@ -18,10 +18,13 @@
 //                                (TEXT may be quoted to keep blanks at its ends)
 //   # ...                        a comment; blank lines are skipped
 //
-// Every error names its line: an unknown command, a missing or bad number, a move or up
-// without a finger down, text or a key with nothing to take it, a key without a name or with an
-// unknown one, a picture that cannot be written.
+// Every error names its line: a line holding a NUL byte, an unknown command, a missing or bad
+// number, a move or up without a finger down, text or a key with nothing to take it, a key
+// without a name or with an unknown one, a picture that cannot be written. What an error quotes
+// of the script is cut to 100 characters, its control characters and bytes that are no UTF-8
+// written as \xNN.
 // Main thread only.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -68,8 +71,14 @@ struct ParsedScript {
   std::optional<ScriptError> error;  // set: nothing is run
 };
 
+// The most a script file holds: a longer one is refused unread.
+inline constexpr size_t kMaxScriptBytes = size_t{1} << 20;
+// What is said of a longer one.
+inline constexpr const char* kScriptTooLarge = "over 1 MiB (a script holds at most 1 MiB)";
+
 ParsedScript parseScript(std::string_view text);
-// The script in a file; an unreadable file is an error of line 0.
+// The script in a file; a file that is no regular file (a pipe, a device), that cannot be read
+// or that holds more than kMaxScriptBytes is an error of line 0. Never waits on a pipe.
 ParsedScript loadScriptFile(const std::filesystem::path& path);
 
 // Runs the commands in order on the host; stops at the first failure and returns it.
