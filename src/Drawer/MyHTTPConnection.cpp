@@ -7,7 +7,6 @@
 
 #include "Drawer/TransferServer.h"
 #include "ReadCore/Library/JWBookManager.h"
-#include "base/Dispatch.h"
 #include "base/Log.h"
 #include "base/Notifications.h"
 #include "base/TextCodec.h"
@@ -16,18 +15,6 @@
 #include "Utilites/NotificationNames.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The library and the shelf live on the main thread.
-void libraryChanged(std::function<void()> change) {
-  base::async(base::Queue::Main, [change = std::move(change)] {
-    if (change) change();
-    base::NotificationCenter::defaultCenter().post(notify::kBookUpload);
-  });
-}
-
-}  // namespace
 
 std::optional<std::string> MyHTTPConnection::whyNotShown(const fs::path& folder, const std::string& name,
                                                          const fs::path& file) {
@@ -93,7 +80,7 @@ nlohmann::json MyHTTPConnection::getBooksAtPath(const fs::path& folder) {
   return list;
 }
 
-void MyHTTPConnection::install(TransferServer& transfer) {
+void MyHTTPConnection::install(TransferServer& transfer, DeleteStep onDeleteStep) {
   TransferServer* server = &transfer;
   net::HttpServer& http = transfer.server();
   const fs::path folder = transfer.folder();
@@ -103,25 +90,43 @@ void MyHTTPConnection::install(TransferServer& transfer) {
   JWBookManager::manager();
   transfer.addListingRoutes([folder] { return getBooksAtPath(folder).dump(); });
 
-  http.post("/files/(.*)", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {
+  // The deletion runs on the main thread, where the library and the shelf live, and is
+  // answered once it has run: "YES" means the file, the library entry and the reading
+  // records are gone, in the stored library too. The file goes first: a program killed
+  // before the entry is saved leaves an entry without its file, which the next start drops.
+  http.post("/files/(.*)", [server, folder, onDeleteStep](const net::ServerRequest& r, net::ServerResponse& out) {
     if (!server->authorize(r, out)) return;
     const std::string name = r.matches.at(1);
     if (!TransferServer::refuseNonUtf8(name, out)) return;
-    fs::path file = TransferServer::fileInFolder(folder, name);
-    if (file.empty() || !isBookName(name)) return TransferServer::notFound(out);
-    std::error_code ec;
-    if (!fs::remove(file, ec)) {
+    if (TransferServer::fileInFolder(folder, name).empty() || !isBookName(name)) return TransferServer::notFound(out);
+    enum class Outcome { Gone, Failed, Deleted } outcome = Outcome::Gone;
+    const bool ran = server->runOnMain([&] {
+      // Looked at again here: another deletion of the name may have run in between.
+      const fs::path file = TransferServer::fileInFolder(folder, name);
+      if (file.empty()) return;
+      std::error_code ec;
+      if (!fs::remove(file, ec)) {
+        outcome = Outcome::Failed;
+        return;
+      }
+      if (onDeleteStep) onDeleteStep("removed", name);
+      auto& library = JWBookManager::manager();
+      if (auto book = library.getBookFromPath(file.string())) library.deleteBookByBook(*book);
+      base::NotificationCenter::defaultCenter().post(notify::kBookUpload);
+      outcome = Outcome::Deleted;
+    });
+    if (!ran) {
+      out.status = 503;
+      out.body = "not deleted: the transfer is ending";
+    } else if (outcome == Outcome::Gone) {
+      TransferServer::notFound(out);
+    } else if (outcome == Outcome::Failed) {
       base::logError("wifi transfer: cannot delete " + name);
       out.status = 500;
       out.body = "not deleted";
-      return;
+    } else {
+      out.body = "YES";
     }
-    // The entry and the reading records go on the main thread (the file is gone already).
-    libraryChanged([file] {
-      auto& library = JWBookManager::manager();
-      if (auto book = library.getBookFromPath(file.string())) library.deleteBookByBook(*book);
-    });
-    out.body = "YES";
   });
 
   // Only books are taken, and only those the library will show: "YES" means the book is on

@@ -118,6 +118,13 @@ class TransferServer {
     uploadStep_ = std::move(observer);
   }
 
+  // Runs `task` on the main thread and waits until it has run: a route's work that only the
+  // main thread may do and that its answer reports. False, with `task` never run, when the
+  // server stops or the program ends before the main thread began it (the main thread may be
+  // the one stopping the server, and neither would ever go on). Called on the main thread
+  // (a request served without threads) it runs `task` at once.
+  bool runOnMain(const std::function<void()>& task);
+
   // GET "/files" answers `listing()` as JSON; GET "/files/NAME" sends the regular file of that
   // acceptable name in the folder as an attachment (404 for anything else). Both need the code.
   void addListingRoutes(std::function<std::string()> listing);
@@ -161,4 +168,8 @@ class TransferServer {
   std::function<void()> guessing_;
   std::function<void(const std::string&, const std::string&)> uploadStep_;
   std::string address_;
+  // The routes waiting in runOnMain, let go by stop() and by the program's end (a shutdown
+  // hook, which may outlive the server: hence shared).
+  struct MainWaits;
+  std::shared_ptr<MainWaits> mainWaits_;
 };

@@ -54,10 +54,12 @@ struct Kind {
 std::string bookPath() { return (base::Sandbox::home() / "Documents" / "kill-loop.txt").string(); }
 const char* const kOnlineBook = "vq_1001";
 
+// A local book of the library, with its file (a start drops an entry whose file is gone).
 std::shared_ptr<XRBook> localBook(int i, const std::string& name) {
   auto book = std::make_shared<XRBook>();
   book->setBookName(name);
   book->setBookPath("Documents/book-" + std::to_string(i) + ".txt");
+  if (!base::fileExists(book->bookFullPath())) base::writeFile(book->bookFullPath(), "x");
   return book;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <unordered_set>
 
@@ -146,6 +147,7 @@ void JWBookManager::start() {
   booksArray_ = loadList(libraryFilePath(), nullptr);
   giveOnlineBooksTheirPaths();
   clearHouseAdKindOfBooks();
+  dropBooksWithoutFiles();
   updateBookfile();
   writeBooksLocked();
   latestReadBookCenter_ = loadList(latestReadFilePath(), nullptr);
@@ -442,6 +444,41 @@ void JWBookManager::clearHouseAdKindOfBooks() {
     auto book = bookFromEntry(entry);
     if (!book || book->extType() == 0 || book->adType() == -1) continue;
     entry["adType"] = -1;  // the entry's other keys stay as they are
+  }
+}
+
+void JWBookManager::dropBooksWithoutFiles() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto fileIsGone = [](const XRBook& book) {
+    if (book.extType() == 0 || book.isOnlineBook() || book.bookPath().empty()) return false;
+    struct stat st {};
+    return ::stat(book.bookFullPath().c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+  };
+  std::vector<BookPtr> gone;
+  std::erase_if(booksArray_, [&](const Json& entry) {
+    auto book = bookFromEntry(entry);
+    if (!book || !fileIsGone(*book)) return false;
+    gone.push_back(book);
+    return true;
+  });
+  if (gone.empty()) return;
+  // Reading records are kept by file name: those a remaining book's name shares stay its own.
+  std::unordered_set<std::string> kept;
+  for (const auto& entry : booksArray_) {
+    auto book = bookFromEntry(entry);
+    if (book->extType() == 0 || book->isOnlineBook()) continue;
+    if (auto name = ReadBehaveManager::recordNameFromPath(book->bookPath())) kept.insert(*name);
+  }
+  auto& behave = ReadBehaveManager::shareManager();
+  for (const auto& book : gone) {
+    base::logInfo("library: dropped " + printableName(book->bookPath()) + ", whose file is gone");
+    if (textutil::endsWithNoCase(book->bookPath(), ".rar")) continue;  // an archive has no records
+    deleteEpubUnzipFile(book->bookPath());
+    auto name = ReadBehaveManager::recordNameFromPath(book->bookPath());
+    if (!name || kept.count(*name)) continue;
+    behave.deleteAllMark(book->bookPath(), false);
+    behave.deleteTitle(book->bookPath(), false);
+    behave.deleteReadEnv(book->bookPath(), false);
   }
 }
 

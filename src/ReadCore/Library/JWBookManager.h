@@ -58,9 +58,9 @@ class JWBookManager {
   using Json = nlohmann::json;
 
   // The single instance; the first call creates the folders, reads the library, gives online
-  // books without a path their own and books the book's house-ad kind, rescans
-  // "Documents" and "Downloads", writes the library file, reads the recent list and removes
-  // the dynamic house-ad tiles (kind 80).
+  // books without a path their own and books the book's house-ad kind, drops the local books
+  // whose file is gone (dropBooksWithoutFiles), rescans "Documents" and "Downloads", writes
+  // the library file, reads the recent list and removes the dynamic house-ad tiles (kind 80).
   static JWBookManager& manager();
   static void adapterOldVersionBookPath() {}
 
@@ -75,6 +75,13 @@ class JWBookManager {
   // that carries a tile's kind (the starter library once shipped its books with 0) would
   // count as that tile and keep the real one off the shelf. Does not write; start-up runs it.
   void clearHouseAdKindOfBooks();
+  // Drops the entry of every local book or archive whose file is gone (a deletion cut short
+  // after its file went and before the library was saved), with the book's reading records and
+  // EPUB unpack folder, unless a remaining book's records share their name. Online books and
+  // house-ad tiles have no file of their own and stay; so does the recent list. Only a file
+  // that is missing counts: one that cannot be looked at (permissions) keeps its entry. Does
+  // not write; start-up runs it, before the rescan, so a file of the freed name joins.
+  void dropBooksWithoutFiles();
   // Deletes the library file; the list in memory stays.
   void removeBookRecordFile();
   // Rescans the home folder's "Documents", then the data folder's "Downloads"; does not write.

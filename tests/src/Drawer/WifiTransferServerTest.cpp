@@ -1,20 +1,31 @@
 // The Wi-Fi book transfer server over loopback with a plain socket client: the listing and
 // its sizes, download, upload and delete with the access code; without it, with a wrong
 // code or Host, and with names that would leave the book folder nothing is read, written
-// or deleted; a cut-off upload leaves nothing; the library hears an upload once, at its end.
+// or deleted; a cut-off upload leaves nothing; the library hears an upload once, at its end;
+// a deletion is answered once the main thread has run it, and never waits past the server's
+// stop or the program's end.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "Drawer/MyHTTPConnection.h"
 #include "ReadCore/Library/JWBookManager.h"
+#include "ReadCore/Library/ReadBehaveManager.h"
+#include "base/Dispatch.h"
+#include "base/Files.h"
+#include "base/Json.h"
 #include "base/Notifications.h"
+#include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
+#include "base/UrlCoding.h"
 #include "base/testing/TestEnvironment.h"
 #include "src/Drawer/TransferClient.h"
 #include "Utilites/NotificationNames.h"
@@ -48,6 +59,41 @@ class WifiTransferServer : public base::testing::TestEnvironment, protected Tran
 
   void put(const std::string& name, size_t bytes) { std::ofstream(docs / name) << std::string(bytes, 'x'); }
   std::vector<std::string> folderNames() const { return namesIn(docs); }
+  // A fresh server of the book routes in place of the running one.
+  void restartTransfer() {
+    transfer = std::make_unique<TransferServer>(webRoot, docs);
+    MyHTTPConnection::install(*transfer);
+    ASSERT_TRUE(transfer->start("127.0.0.1"));
+    code = transfer->accessCode();
+  }
+  // What `send` answers on a client thread while the main loop turns (a deletion waits for it).
+  template <class Send>
+  auto whileMainTurns(Send send) {
+    auto pending = std::async(std::launch::async, std::move(send));
+    while (pending.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) runFor(0.01);
+    return pending.get();
+  }
+  Answer deleteBook(const std::string& name, const std::string& cookie = {}) {
+    const std::string target = "/files/" + base::urlEncode(name);
+    return whileMainTurns(
+        [=, this] { return request("POST", cookie.empty() ? withCode(target) : target, "", cookie); });
+  }
+  // Waits, without turning the main loop, until a task waits for it; false after 30 s.
+  static bool mainLoopHasWork() {
+    for (int i = 0; i < 30000; ++i) {
+      if (base::RunLoop::main().isBusy()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  // The book names of the stored library.
+  static std::set<std::string> storedBookNames() {
+    std::set<std::string> names;
+    const auto text = base::readFile(JWBookManager::libraryFilePath());
+    if (auto list = text ? base::parseJsonStrict(*text) : std::nullopt; list && list->is_array())
+      for (const auto& entry : *list) names.insert(entry.value("bookName", std::string()));
+    return names;
+  }
 
   fs::path docs;
   fs::path webRoot = home() / "WiFiTransfer";
@@ -110,7 +156,7 @@ TEST_F(WifiTransferServer, DownloadsUploadsAndDeletesWithTheCode) {
   for (auto& b : JWBookManager::manager().allBooks()) found += b->bookName() == "fresh";
   EXPECT_EQ(found, 1);
 
-  auto del = request("POST", withCode("/files/fresh.epub"));
+  auto del = deleteBook("fresh.epub");
   EXPECT_EQ(del.body, "YES");
   EXPECT_FALSE(fs::exists(docs / "fresh.epub"));
   runFor(0.1);
@@ -287,7 +333,7 @@ TEST_F(WifiTransferServer, WhileCodesAreRefusedTheAnswerSaysSoAndTheCookieStillW
   EXPECT_EQ(
       request("POST", "/files", multipart({{"kept.txt", std::string(3000, 'k')}}), kMultipartHeader + cookie).status,
       200);
-  EXPECT_EQ(request("POST", "/files/kept.txt", "", cookie).status, 200);
+  EXPECT_EQ(deleteBook("kept.txt", cookie).status, 200);
   EXPECT_FALSE(fs::exists(docs / "kept.txt"));
 
   runFor(TransferServer::kCalmSeconds + 60 / TransferServer::kLooksPerMinute);
@@ -411,6 +457,69 @@ TEST_F(WifiTransferServer, ARescanAtAnyStepOfAnUploadFindsOnlyBooksThatStay) {
   std::set<std::string> shelf;
   for (auto& b : JWBookManager::manager().allBooks()) shelf.insert(b->bookName());
   EXPECT_EQ(shelf, (std::set<std::string>{"一", "二", "三", "四"}));
+}
+
+// "YES" says that the book's file, its library entry (in the stored library too) and its
+// reading records are gone: the answer waits for the main thread, where the library lives. A
+// file the library does not know goes too; a second deletion of a name finds nothing.
+TEST_F(WifiTransferServer, ADeletionIsAnsweredOnlyOnceTheBookHasLeftTheStoredLibrary) {
+  put("读过.txt", 3000);
+  ASSERT_TRUE(JWBookManager::manager().addBookItemAtPath((docs / "读过.txt").string()));
+  ReadBehaveManager::shareManager().saveReadEnv(std::make_shared<JWBookMark>(), "Documents/读过.txt", false);
+  put("散.txt", 3000);  // put there by other means: the library does not know it
+  runUntilIdle();
+  ASSERT_EQ(storedBookNames().count("读过"), 1u);
+
+  // The stored library as the browser has its answer.
+  auto pending = std::async(std::launch::async, [this] {
+    auto answer = request("POST", withCode("/files/" + base::urlEncode("读过.txt")));
+    return std::make_pair(answer, storedBookNames());
+  });
+  EXPECT_TRUE(mainLoopHasWork());
+  EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
+      << "answered before the main thread ran the deletion";
+  while (pending.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) runFor(0.01);
+  const auto [answer, stored] = pending.get();
+  EXPECT_EQ(answer.body, "YES");
+  EXPECT_EQ(stored.count("读过"), 0u);
+  EXPECT_FALSE(fs::exists(docs / "读过.txt"));
+  EXPECT_EQ(ReadBehaveManager::shareManager().getReadEnv("Documents/读过.txt", false), nullptr);
+  EXPECT_EQ(posts, 1);
+
+  EXPECT_EQ(deleteBook("散.txt").body, "YES");
+  EXPECT_FALSE(fs::exists(docs / "散.txt"));
+  EXPECT_EQ(deleteBook("读过.txt").status, 404);
+  EXPECT_EQ(posts, 2);
+}
+
+// The page closes its server, or the program ends, while a deletion waits for the main thread,
+// which is the one ending it: the wait ends, nothing is deleted, and the deletion left behind
+// never runs.
+TEST_F(WifiTransferServer, ADeletionWaitingForTheMainThreadEndsWhenTheServerStopsOrTheProgramEnds) {
+  struct Row {
+    const char* what;
+    std::function<void(TransferServer&)> end;
+  } rows[] = {
+      {"the server stops", [](TransferServer& server) { server.stop(); }},
+      {"the program ends", [](TransferServer&) { base::shutdown(); }},
+  };
+  put("留着.txt", 3000);
+  ASSERT_TRUE(JWBookManager::manager().addBookItemAtPath((docs / "留着.txt").string()));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    restartTransfer();
+    runUntilIdle();
+    auto pending = std::async(std::launch::async, [this] { return request("POST", withCode("/files/留着.txt")); });
+    EXPECT_TRUE(mainLoopHasWork());
+    row.end(*transfer);  // on the main thread, which has not run the deletion
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_NE(pending.get().body, "YES");
+    runUntilIdle();
+    EXPECT_TRUE(fs::exists(docs / "留着.txt"));
+    EXPECT_EQ(storedBookNames().count("留着"), 1u);
+    transfer->stop();
+  }
+  EXPECT_EQ(posts, 0);
 }
 
 TEST_F(WifiTransferServer, NamesThatAreNotUtf8AreRefusedAndNeverBreakTheListing) {

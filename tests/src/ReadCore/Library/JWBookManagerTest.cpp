@@ -295,6 +295,7 @@ TEST_F(Library, ATornLibraryFileIsSetAsideAndItsReadableEntriesKept) {
   json b = *localBook("B", "Documents/B.txt")->proxyForJson();
   const std::string torn = "[" + base::writeJson(a) + "," + base::writeJson(b) + ",{\"bookName\":\"C\",\"book";
   ASSERT_TRUE(base::writeFile(JWBookManager::libraryFilePath(), torn));
+  for (const char* file : {"/A.txt", "/B.txt"}) writeSized(documents() + file, 10);
 
   expectErrorLog("set aside");
   expectErrorLog("was damaged");
@@ -307,6 +308,7 @@ TEST_F(Library, ATornLibraryFileIsSetAsideAndItsReadableEntriesKept) {
 }
 
 TEST_F(Library, ALeftoverTemporaryFileOrAFailedWriteLosesNothing) {
+  for (const char* file : {"/A.txt", "/B.txt"}) writeSized(documents() + file, 10);
   lib().addBook(localBook("A", "Documents/A.txt"));
   const std::string before = *base::readFile(JWBookManager::libraryFilePath());
   const std::string dir = support() + "/ReadCore";
@@ -411,6 +413,7 @@ TEST_F(Library, ADeeplyNestedRecordIsSetAsideLikeATornOne) {
   const std::string deep = "{\"bookName\":\"D\",\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
   const std::string text = "[" + base::writeJson(a) + "," + deep + "]";
   ASSERT_TRUE(base::writeFile(JWBookManager::libraryFilePath(), text));
+  writeSized(documents() + "/A.txt", 10);
   expectErrorLog("set aside");
   expectErrorLog("was damaged");
   EXPECT_EQ(libraryNames(), (std::vector<std::string>{"A"}));
@@ -498,6 +501,63 @@ TEST_F(Library, DeleteByShelfPositionRemovesTheEntryShownThere) {
   lib().insertBook(twin(0.75, 11), 1);
   lib().shiftBookAtIndexToIndexWithFlag(0, 0, 11);
   EXPECT_DOUBLE_EQ(lib().bookAtIndex(0)->progress(), 0.75);
+}
+
+// A deletion cut short after the book's file went (a kill before the library was saved) leaves
+// an entry without its file: the next start drops it with its reading records, so the shelf no
+// longer shows it and its name is free; books with their files, online books, tiles and the
+// recent list stay as they are.
+TEST_F(Library, AStartDropsLocalBooksWhoseFileIsGoneWithTheirReadingRecords) {
+  auto tile = localBook("广告", "http://ads/app");
+  tile->setExtType(0);
+  tile->setAdType(20);
+  auto online = localBook("在线", "Library/Application Support/VQOnlineReadData/vq_7");  // no folder
+  online->setIsOnlineBook(true);
+  online->setBookId("vq_7");
+  for (const auto& book : {localBook("kept", "Documents/kept.txt"), localBook("gone", "Documents/gone.txt"),
+                           localBook("novel", "Documents/novel.epub"), localBook("archive", "Documents/archive.rar"),
+                           localBook("freed", "Documents/freed.txt"), localBook("shared", "Documents/shared.txt"),
+                           localBook("shared", "Library/Application Support/Downloads/shared.txt"),
+                           localBook("inside", "Documents/closed/inside.txt"), online, tile})
+    lib().insertBook(book, lib().bookCount());
+  writeSized(documents() + "/kept.txt", 2000);
+  writeSized(documents() + "/freed.epub", 2000);  // the rescan takes it once "freed" is gone
+  writeSized(support() + "/Downloads/shared.txt", 2000);
+  writeSized(documents() + "/closed/inside.txt", 2000);
+  auto& records = ReadBehaveManager::shareManager();
+  auto mark = std::make_shared<JWBookMark>();
+  mark->setName("书签");
+  mark->setPercent(12);
+  for (const char* path : {"Documents/gone.txt", "Documents/novel.epub", "Documents/shared.txt"}) {
+    records.saveReadEnv(std::make_shared<JWBookMark>(*mark), path, false);
+    records.saveBookMark(std::make_shared<JWBookMark>(*mark), path, false);
+    records.saveBookTitleFilePathIsOnline({std::make_shared<JWBookTitle>()}, path, false);
+  }
+  const std::string unpacked = support() + "/EpubReadData/" + JWBookManager::hashName("Documents/novel.epub");
+  fs::create_directories(unpacked);
+  lib().addLatestReadBook(*localBook("gone", "Documents/gone.txt"));
+  // A book in a folder that cannot be looked into may well be there: it stays.
+  fs::permissions(documents() + "/closed", fs::perms::none);
+
+  restart();
+  lib();  // a start
+  fs::permissions(documents() + "/closed", fs::perms::owner_all);
+  EXPECT_EQ(libraryNames(), (std::vector<std::string>{"kept", "shared", "inside", "在线", "广告", "freed"}));
+  EXPECT_EQ(lib().bookAtIndex(1)->bookPath(), "Library/Application Support/Downloads/shared.txt");
+  EXPECT_EQ(lib().bookAtIndex(5)->bookPath(), "Documents/freed.epub");
+  EXPECT_EQ(libraryFile().size(), 6u);
+  auto& after = ReadBehaveManager::shareManager();
+  for (const char* path : {"Documents/gone.txt", "Documents/novel.epub"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(after.getReadEnv(path, false), nullptr);
+    EXPECT_FALSE(after.getMarkArray(path, false).has_value());
+    EXPECT_FALSE(after.getTitleArray(path, false).has_value());
+  }
+  EXPECT_FALSE(base::fileExists(unpacked));
+  // Records are kept by file name: the book in Downloads keeps what was read of it.
+  EXPECT_NE(after.getReadEnv("Library/Application Support/Downloads/shared.txt", false), nullptr);
+  ASSERT_EQ(lib().latestReadBooks().size(), 1u);
+  EXPECT_EQ(lib().latestReadBooks()[0]->bookPath(), "Documents/gone.txt");
 }
 
 TEST_F(Library, OnlyRegularFilesAreAddedAsBooks) {

@@ -116,6 +116,7 @@ TEST_F(ShelfViews, DynamicTilesAreRemovedAtEveryStart) {
   lib().addAdvertiseApp(ad(80, "http://dyn"));
   lib().addAdvertiseApp(ad(30, "http://game"));
   lib().insertBook(shelved("X", 0), 2);
+  writeSized(documents() + "/X.txt", 10);
   EXPECT_EQ(lib().bookCount(), 3);
   restart();
   EXPECT_EQ(libraryNames(), (std::vector<std::string>{base::Bundle::localizedString("Game Center"), "X"}));

@@ -58,6 +58,7 @@ TEST_F(StarterLibrary, AnInstalledLibraryGetsThePathsOnceAndKeepsTheirRecordsApa
       json{{"bookName", "坏"}, {"bookPath", ""}, {"onlineBook", true}, {"vq_onlineBook", true}, {"bookId", "vq_../x"}});
   base::createDirectories(support() + "/ReadCore");
   ASSERT_TRUE(base::writeFileAtomically(JWBookManager::libraryFilePath(), records.dump()));
+  writeSized(documents() + "/本地.txt", 10);
   restart();
   lib();  // a start
 
