@@ -9,6 +9,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -421,6 +422,12 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
   const bool headless = o.screenshot || o.input;
   if (!headless && !host::WindowHost::displayNamed())
     return refuse("no display; use --screenshot FILE to run headless", 1);
+  // A signal that ends the run only asks for the end; the run ends as on its own (host/Exit.h).
+  // In a window SDL turns SIGINT and SIGTERM into the window's close.
+  if (headless)
+    host::catchEndSignals({SIGINT, SIGTERM, SIGHUP});
+  else
+    host::catchEndSignals({SIGHUP});
 
   base::setMainThread();
   const fs::path home = *dataFolder(o);
@@ -455,6 +462,7 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     if (delivery == svc::Push::Delivery::Background) app.enterForeground();
   };
 
+  auto& loop = base::RunLoop::main();
   int status = 0;
   if (o.screenshot || o.input) {
     base::Clock::useVirtual(true);
@@ -474,13 +482,13 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     }
     host->advance(0.5);
     deliverLater();
-    auto settle = [&host] {
+    auto settle = [&host, &loop] {
       // Settled: the online parameters and other transfers answered (or failed), the
       // animations ran out. All on the virtual clock, paced: a server that never answers, or
       // trickles, holds the run for kSettleSeconds of it at most.
       constexpr double kSettleSeconds = 10;
-      for (double spent = 0; spent < kSettleSeconds; spent += 0.1) {
-        if (!base::RunLoop::main().isBusy() && !ui::animationsRunning()) break;
+      for (double spent = 0; spent < kSettleSeconds && !loop.endRequested(); spent += 0.1) {
+        if (!loop.isBusy() && !ui::animationsRunning()) break;
         host->advance(0.1);
       }
       host->advance(0.5);
@@ -490,7 +498,7 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     } else {
       settle();
     }
-    if (afterStartup) {
+    if (afterStartup && !loop.endRequested()) {
       if (!afterStartup()) {
         status = 1;
       } else {
@@ -499,9 +507,13 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     }
     if (status != 0) {
       // the scene said why
+    } else if (loop.endRequested()) {
+      // a signal cut the run short: no more of the script, no picture
     } else if (auto failed = host::runScript(*host, script.commands)) {
       std::fprintf(stderr, "%s: %s: %s\n", program, o.input->c_str(), failed->describe().c_str());
       status = 1;
+    } else if (loop.endRequested()) {
+      // the script stopped where the signal found it: no picture
     } else if (o.screenshot) {
       if (!host->writePng(*o.screenshot))
         status = 1;
@@ -530,6 +542,8 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     }
     host::endProgram();
   }
+  // A run a signal ended ends by that signal, as it did before it was caught.
+  host::raiseEndSignal();
   return status;
 }
 

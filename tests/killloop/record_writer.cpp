@@ -114,6 +114,36 @@ std::vector<Kind> kinds() {
          auto mark = ReadBehaveManager::shareManager().getReadEnv(bookPath(), false);
          return std::vector<std::string>{mark ? base::writeJson(*mark->proxyForJson()) : "none"};
        }},
+      {"reading-place",
+       [](int v) {
+         // What the reading screen writes when it saves its place (on leaving, in the background,
+         // at the program's end), in its order: the position, the library's percent, the
+         // recently-read list.
+         auto& m = JWBookManager::manager();
+         for (int i = static_cast<int>(m.bookCount()); i < 40; ++i) m.insertBook(localBook(i, variantName(0, i)), i);
+         for (int i = 3; m.latestReadBooks().size() < 3 && i > 0; --i)
+           m.addLatestReadBook(*localBook(i, variantName(0, i)));
+         auto mark = std::make_shared<JWBookMark>();
+         mark->setName(variantName(v, 0));
+         mark->setPos(v ? 123456 : 42);
+         mark->setPercent(v ? 61.5f : 2.25f);
+         ReadBehaveManager::shareManager().saveReadEnv(mark, bookPath(), false);
+         auto book = localBook(0, "kill-loop");
+         book->setBookPath("Documents/kill-loop.txt");
+         book->setProgress(v ? 61.5f : 2.25f);
+         m.updateBookInfoAtIndex(*book, 0);
+         m.addLatestReadBook(*book);
+       },
+       [] {
+         auto mark = ReadBehaveManager::shareManager().getReadEnv(bookPath(), false);
+         auto& m = JWBookManager::manager();
+         auto first = m.bookAtIndex(0);
+         std::string recent;
+         for (const auto& b : m.latestReadBooks()) recent += b->bookName() + " " + std::to_string(b->progress()) + "|";
+         return std::vector<std::string>{mark ? base::writeJson(*mark->proxyForJson()) : "none",
+                                         first ? first->bookName() + " " + std::to_string(first->progress()) : "none",
+                                         recent};
+       }},
       {"bookmarks",
        [](int v) {
          auto& r = ReadBehaveManager::shareManager();

@@ -54,6 +54,7 @@ void HeadlessHost::settle() {
   using Steady = std::chrono::steady_clock;
   const auto start = Steady::now();
   for (;;) {
+    if (loop.endRequested()) return;
     if (loop.runOnce(0)) {
       if (Steady::now() - start < std::chrono::duration<double>(kSettleLimitSeconds)) continue;
     } else if (base::dispatchedInFlight() == 0) {

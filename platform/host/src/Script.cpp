@@ -273,6 +273,8 @@ std::optional<ScriptError> runScript(HeadlessHost& host, const std::vector<Scrip
   std::optional<gfx::Point> finger;  // the held finger
   auto settle = [&host] { host.settle(); };
   for (const auto& c : commands) {
+    // A run asked to end (a signal) plays no more of its script.
+    if (base::RunLoop::main().endRequested()) return std::nullopt;
     auto fail = [&](std::string message) { return ScriptError{c.line, std::move(message)}; };
     const auto& n = c.numbers;
     auto secondsOr = [&](size_t index, double fallback) { return n.size() > index ? n[index] : fallback; };

@@ -304,7 +304,7 @@ bool WindowHost::step(double maxWait) {
   auto handle = [&](const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
-        ui::Application::shared().terminate();
+        // The run ends; the program then ends the application as a phone does (host/Exit.h).
         d.quit = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -364,7 +364,7 @@ bool WindowHost::step(double maxWait) {
   }
   loop.runOnce(0);
   if (!d.minimized && (ui::redrawPending() || ui::animationsRunning())) render();
-  return !d.quit;
+  return !d.quit && !loop.endRequested();
 }
 
 int WindowHost::run() {

@@ -46,8 +46,15 @@ class RunLoop {
 
   // Seconds until the next timer or perform is due (negative: none).
   double nextDueIn() const;
-  // Drops every task, timer and perform (test reset, shutdown).
+  // Drops every task, timer and perform, and a request to end (test reset, shutdown).
   void clear();
+
+  // The program is asked to end (a signal: the host's handler calls this, which only sets a
+  // flag and is safe there; any thread). From then on until clear(), run, runFor, runForPaced,
+  // runUntilIdle and runUntil stop waiting and return soon, the virtual clock where it got to,
+  // so that the run notices and ends; runOnce runs as always.
+  void requestEnd() noexcept;
+  bool endRequested() const noexcept;
   // Timers scheduled and still valid (tests: what a screen leaves running).
   size_t scheduledTimerCount() const;
 

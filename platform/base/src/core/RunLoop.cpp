@@ -1,6 +1,7 @@
 #include "base/RunLoop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -57,6 +58,9 @@ struct RunLoop::Impl {
   std::vector<Scheduled> scheduled;  // kept as a heap on (due, seq)
   uint64_t seq = 0;
   bool quit = false;
+  // Set from a signal handler: lock-free.
+  std::atomic<bool> endRequested{false};
+  static_assert(std::atomic<bool>::is_always_lock_free);
 
   static bool later(const Scheduled& a, const Scheduled& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
 
@@ -209,6 +213,7 @@ void RunLoop::run() {
       std::lock_guard<std::mutex> lock(impl_->m);
       if (impl_->quit) break;
     }
+    if (endRequested()) break;
     runOnce(1.0);
   }
 }
@@ -224,6 +229,7 @@ void RunLoop::quit() {
 void RunLoop::runUntilIdle(double realTimeout) {
   const double deadline = realNow() + realTimeout;
   for (;;) {
+    if (endRequested()) return;
     int n = impl_->drainReady();
     n += impl_->fireDue();
     // Work that keeps arriving (a transfer trickling a byte at a time) is no reason to wait
@@ -251,6 +257,7 @@ template <class Loop, class Settle>
 void advanceVirtualTo(Loop& loop, double end, const Settle& settle) {
   settle();
   for (;;) {
+    if (loop.endRequested) return;
     double next = loop.nextDue();
     if (next < 0 || next > end) break;
     if (next > Clock::now()) Clock::advanceVirtual(next - Clock::now());
@@ -265,7 +272,7 @@ void advanceVirtualTo(Loop& loop, double end, const Settle& settle) {
 void RunLoop::runFor(double seconds) {
   if (!Clock::isVirtual()) {
     const double end = realNow() + seconds;
-    for (double left = seconds; left > 0; left = end - realNow()) runOnce(std::min(left, 0.05));
+    for (double left = seconds; left > 0 && !endRequested(); left = end - realNow()) runOnce(std::min(left, 0.05));
     runOnce(0);
     return;
   }
@@ -283,6 +290,7 @@ void RunLoop::runForPaced(double seconds) {
   auto settle = [&] {
     double last = realNow();
     for (;;) {
+      if (endRequested()) return;
       int n = impl_->drainReady();
       n += impl_->fireDue();
       // Real time moves the virtual clock whether work is waited for or keeps arriving (a
@@ -318,7 +326,7 @@ bool RunLoop::isBusy() const {
 bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeout) {
   const double deadline = realNow() + realTimeout;
   while (!pred()) {
-    if (realNow() > deadline) return pred();
+    if (realNow() > deadline || endRequested()) return pred();
     runOnce(0.005);
   }
   return true;
@@ -338,6 +346,7 @@ void RunLoop::clear() {
     scheduled.swap(impl_->scheduled);
     impl_->quit = false;
   }
+  impl_->endRequested = false;
   for (auto& s : scheduled) {
     if (s.timer) {
       s.timer->valid_ = false;
@@ -345,6 +354,14 @@ void RunLoop::clear() {
     }
   }
 }
+
+void RunLoop::requestEnd() noexcept {
+  impl_->endRequested = true;
+  // No notify: a condition variable is no business of a signal handler. The drivers look at the
+  // flag between their short waits.
+}
+
+bool RunLoop::endRequested() const noexcept { return impl_->endRequested; }
 
 // Timer
 

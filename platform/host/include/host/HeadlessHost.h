@@ -44,7 +44,8 @@ class HeadlessHost : public ui::HostInterface {
   // on a still clock (transfers included). Paced, open transfers are not waited for, and the
   // real time spent waiting for the workers moves the clock on and is taken from the next
   // advance: a script's run keeps to the length its waits give it, however long a worker
-  // waits for a server.
+  // waits for a server. Both stop waiting once the program is asked to end
+  // (base::RunLoop::requestEnd).
   void settle();
   static constexpr double kSettleLimitSeconds = 30;
   void enterBackground();

@@ -81,7 +81,9 @@ ParsedScript parseScript(std::string_view text);
 // or that holds more than kMaxScriptBytes is an error of line 0. Never waits on a pipe.
 ParsedScript loadScriptFile(const std::filesystem::path& path);
 
-// Runs the commands in order on the host; stops at the first failure and returns it.
+// Runs the commands in order on the host; stops at the first failure and returns it. Stops
+// without a failure before the next command once the program is asked to end
+// (base::RunLoop::requestEnd).
 std::optional<ScriptError> runScript(HeadlessHost& host, const std::vector<ScriptCommand>& commands);
 
 }  // namespace host

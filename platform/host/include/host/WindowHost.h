@@ -3,9 +3,11 @@
 // header). A mouse drag with the left button is a one-finger touch, the wheel scrolls (a
 // short drag at the pointer), typed text and Backspace/Return go to the first responder.
 // It renders only when something changed or an animation runs. Minimising the window
-// sends the application to the background, restoring brings it back, closing terminates
-// it. SDL_VIDEODRIVER is honoured ("offscreen" or "dummy" run without a display, when named
-// there); a window is never opened on one of them otherwise.
+// sends the application to the background, restoring brings it back; closing it (or SIGINT
+// and SIGTERM, which SDL turns into the close) ends the run, and the program then ends the
+// application as a phone would (host::endProgram). SDL_VIDEODRIVER is honoured ("offscreen"
+// or "dummy" run without a display, when named there); a window is never opened on one of
+// them otherwise.
 // Main thread only.
 #include <memory>
 #include <string>
@@ -34,7 +36,8 @@ class WindowHost : public ui::HostInterface {
   ~WindowHost() override;
 
   // One turn: window events, the run loop (waiting at most `maxWait` seconds when idle),
-  // then a render if needed. False once the window was closed or quit() was called.
+  // then a render if needed. False once the window was closed, quit() was called or the
+  // program was asked to end (base::RunLoop::requestEnd).
   bool step(double maxWait = 0.05);
   // Steps until the window closes; returns 0.
   int run();

@@ -1,0 +1,344 @@
+#!/usr/bin/env bash
+# Every way a run ends keeps the reading place: a run reads three pages and ends, and the next
+# start shows that percent on the shelf and reopens the book on that page.
+#
+#   reading_place.sh SOURCE_DIR BUILD_DIR tab|drawer WORK_DIR
+#
+# tab: pelmaro and the first starter book of the stand-in's catalogue; drawer: pelmaro-uidemo
+# --scene drawer and a text book in Documents. The ways, headless: the end of the --input script,
+# and SIGINT, SIGTERM and SIGHUP amid its last wait (the run then ends by that signal, status
+# 128+N, at once); tab only: SIGTERM while the book's chapters are being cached (at once; the
+# next start offers to go on caching, and does). Drawer only, in a window (SDL's offscreen
+# driver), handed the book, which the reading screen opens where it was left: the window's close
+# (SIGTERM, which SDL turns into it; status 0), SIGHUP, and the end of --run-seconds; the end of
+# the run writes the place and its percent into the library again (set to 0 before).
+#
+# The page is told by the position record: the next start reopens the book and goes to the
+# background, which writes down the page it shows. (Reopened, a text book's footer works its
+# percent out anew from the part of the book read in, which may differ a little from the one
+# shown when the page was turned to; the tab edition's footer is checked as well.)
+#
+# A signal must find the run in its last wait, which the virtual clock would otherwise pass in no
+# time: those runs are paced, and the stand-in trickles the ad network's answers (asked for when
+# a book opens), so that the waits after them take their real time; the signal follows the
+# picture the script writes before its last wait.
+set -u
+root=$1
+build=$2
+edition=$3
+work=$4
+# shellcheck source=../support/standin_address.sh
+source "$root/tests/support/standin_address.sh"
+# shellcheck source=check_support.sh
+source "$(dirname "$0")/check_support.sh"
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+standin=""
+program=""
+trap '[ -n "$program" ] && kill -KILL "$program" 2>/dev/null; [ -n "$standin" ] && kill "$standin" 2>/dev/null; wait 2>/dev/null' EXIT
+"$build/tests/servers/pelmaro-standin" --port 0 --catalogue "$root/tests/fixtures/standin" >standin.log 2>&1 &
+standin=$!
+base=$(standin_address standin.log "$standin") || { echo "FAIL: the stand-in did not start: $(cat standin.log)"; exit 1; }
+# shellcheck source=/dev/null
+source "$root/scripts/standin-env" "$base"
+export PELMARO_HEADLESS_PACED=0
+
+knob() {
+  curl -sS --max-time 30 -X POST --data-binary "$1" "$base/_standin/knobs" | grep -q '"ok"' || fail "the stand-in refused the knob $1"
+}
+trickle_ads() { knob '{"path": "/adnet/*", "chunkSize": 1, "chunkDelay": 1}'; }
+plain_ads() { knob '{"path": "/adnet/*"}'; }
+ad_requests() { curl -sS --max-time 30 "$base/_standin/journal" | grep -o '"path":"/adnet/' | wc -l; }
+
+# Waits (at most a minute) until FILE exists, while the program runs.
+wait_for_file() {
+  local i
+  for i in $(seq 1200); do
+    [ -e "$1" ] && return 0
+    kill -0 "$program" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits (at most a minute) until the stand-in has been asked for more ads than $1, while the
+# program runs: a book opened.
+wait_for_ads() {
+  local i
+  for i in $(seq 600); do
+    [ "$(ad_requests)" -gt "$1" ] && return 0
+    kill -0 "$program" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits for the program: its status in $status, the whole seconds it took in $took. One still
+# there after a minute is killed.
+end_of() {
+  local i started=$SECONDS
+  for i in $(seq 600); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$program" 2>/dev/null
+  wait "$program" 2>/dev/null
+  status=$?
+  took=$((SECONDS - started))
+  program=""
+}
+
+case "$edition" in
+  tab)
+    run=("$build/app/pelmaro")
+    record="Library/Application Support/ReadCore/OnlineReadCore/vq_1001_readenv.json"
+    percent=0.72
+    # Past the first two launches (the welcome pages, then the splash ad's first showing): each
+    # start opens with the splash ad, closed by its button.
+    mkdir -p prepared
+    for i in 1 2; do "$build/app/pelmaro" --home prepared --screenshot "launch-$i.png" >/dev/null 2>&1; done
+    cat >read.txt <<'EOF'
+wait 2
+tap 296 153
+wait 1
+# the first starter book, through its source picker; the first read's tutorial
+tap 65 290
+wait 2
+tap 187 95
+wait 2
+tap 347 28
+wait 1
+tap 340 400
+wait 0.5
+tap 340 400
+wait 0.5
+tap 340 400
+wait 0.5
+expect "0.72 %"
+shot paged.png
+EOF
+    cat >check.txt <<'EOF'
+wait 2
+tap 296 153
+wait 1
+expect 已读0.72%
+# 继续阅读
+tap 317 181
+wait 3
+shot reopened.png
+expect "0.72 %"
+background
+EOF
+    ;;
+  drawer)
+    run=("$build/tools/pelmaro-uidemo" --scene drawer)
+    record="Library/Application Support/ReadCore/孙子兵法.txt_readenv.json"
+    percent=11.22
+    mkdir -p prepared/Documents
+    cp "$root/tests/fixtures/text/sunzi-bingfa-simplified-utf-8.txt" prepared/Documents/孙子兵法.txt
+    "$build/app/pelmaro" --home prepared --screenshot launch-1.png >/dev/null 2>&1
+    cat >read.txt <<'EOF'
+wait 1.5
+# the text book, the grid's fourth tile
+tap 72 315
+wait 2
+tap 340 400
+wait 0.5
+tap 340 400
+wait 0.5
+tap 340 400
+wait 0.5
+expect "11.22 %"
+shot paged.png
+EOF
+    # The grid's order changes from start to start: the next start is handed the book.
+    printf 'wait 1.5\nbackground\n' >check-page.txt
+    ;;
+  *)
+    echo "usage: reading_place.sh SOURCE_DIR BUILD_DIR tab|drawer WORK_DIR" >&2
+    exit 2
+    ;;
+esac
+[ -d prepared/Library ] || { echo "FAIL: the first launches made no data folder"; exit 1; }
+{
+  cat read.txt
+  echo "wait 600"
+} >read-and-wait.txt
+
+# The position record of ROW's home: its page (its section, offset and first words) in
+# $record_page, its percent to two places in $record_percent.
+read_record() {
+  local text
+  record_page=none
+  record_percent=none
+  text=$(cat "$1/home/$record" 2>/dev/null) || return
+  record_percent=$(awk -v p="$(printf '%s' "$text" | sed -n 's/.*"percent":\([0-9.]*\).*/\1/p')" 'BEGIN { printf "%.2f", p }')
+  record_page=$(printf '%s' "$text" | sed -n 's/.*\("name":"[^"]*"\).*\("offset":[0-9]*\).*\("pos":[0-9]*\).*/\1 \2 \3/p')
+}
+
+# After the run of ROW: its record holds the page the pages were read to, with their percent
+# (with "reopened" any but 0: what the reading screen worked out when it opened the book); the
+# next start shows that percent on the shelf and reopens the book on that page.
+check_place() {
+  local row=$1 script=${2:-check.txt} s
+  read_record "$row"
+  [ "$record_page" = "$expected_page" ] ||
+    fail "$row: the run ended without writing the page read to: $record_page, not $expected_page"
+  if [ "${3:-}" = reopened ]; then
+    [ "$record_percent" != 0.00 ] || fail "$row: the record's percent is 0"
+  else
+    [ "$record_percent" = "$percent" ] || fail "$row: the record's percent is $record_percent, not $percent"
+  fi
+  if [ "$edition" = drawer ]; then
+    printf 'wait 1.5\nexpect %s%%\n' "$record_percent" >"$row/$script"
+  else
+    cp "$script" "$row/$script"
+  fi
+  (cd "$row" && timeout 120 "${run[@]}" --home home --input "$script" >check.out 2>&1)
+  s=$?
+  if [ "$s" -eq 0 ] && [ "$edition" = drawer ]; then
+    (cd "$row" && PELMARO_DRAWER_HANDOVER=home/Documents/孙子兵法.txt timeout 120 "${run[@]}" --home home \
+      --input ../check-page.txt >>check.out 2>&1)
+    s=$?
+  fi
+  [ "$s" -eq 0 ] || fail "$row: the next start: status $s: $(grep -v -e analytics -e 'Device Token' "$row/check.out" | tail -c 400)"
+  read_record "$row"
+  [ "$record_page" = "$expected_page" ] || fail "$row: the book reopened on another page: $record_page, not $expected_page"
+}
+
+# A row's home: a copy of the prepared one.
+new_row() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  cp -a prepared "$1/home"
+}
+
+# The end of the script. Its record is the page every other row must keep.
+new_row script-end
+(cd script-end && timeout 120 "${run[@]}" --home home --input ../read.txt >run.out 2>&1)
+s=$?
+[ "$s" -eq 0 ] || fail "script-end: the reading run failed: status $s: $(tail -c 400 script-end/run.out)"
+read_record script-end
+expected_page=$record_page
+case "$expected_page" in
+  *'"offset":'*) ;;
+  *) echo "FAIL: the end of the script wrote no position record: $expected_page"; exit 1 ;;
+esac
+check_place script-end
+
+# A signal amid the last wait: the run ends by it, at once. (The runs are started in a subshell
+# that execs the program: bash starts a plain background command with SIGINT ignored.)
+for signal in INT TERM HUP; do
+  row=sig$signal
+  new_row "$row"
+  trickle_ads
+  (cd "$row" && PELMARO_HEADLESS_PACED=1 exec "${run[@]}" --home home --input ../read-and-wait.txt >run.out 2>&1) &
+  program=$!
+  if wait_for_file "$row/paged.png"; then
+    kill -s "$signal" "$program"
+    end_of 2>/dev/null
+    want=$((128 + $(kill -l "$signal")))
+    [ "$status" -eq "$want" ] || fail "$row: status $status, not $want: $(tail -c 400 "$row/run.out")"
+    [ "$took" -le 10 ] || fail "$row: the run took $took s to end after SIG$signal"
+  else
+    end_of
+    fail "$row: the run never read its pages: status $status: $(tail -c 400 "$row/run.out")"
+  fi
+  plain_ads
+  check_place "$row"
+done
+
+if [ "$edition" = tab ]; then
+  # SIGTERM while the book's chapters are being cached: at once; the job is kept, and the next
+  # start asks whether to go on and, told to, caches the rest of the book.
+  row=caching
+  new_row "$row"
+  {
+    cat read.txt
+    cat <<'EOF'
+# the menu, 缓存, 缓存全本
+tap 187 333
+wait 1
+tap 146.6 638
+wait 1
+expect 缓存全本
+tap 187 505
+wait 0.3
+shot caching.png
+wait 600
+EOF
+  } >cache-and-wait.txt
+  cat >check-caching.txt <<'EOF'
+wait 2
+expect 有书籍在缓存队列里需要缓存
+# 确定: the job goes on, to the end of the book
+tap 255 381
+wait 5
+expect 已经缓存完了
+tap 187 373
+wait 1
+tap 296 153
+wait 1
+expect 已读0.72%
+tap 317 181
+wait 3
+shot reopened.png
+expect "0.72 %"
+background
+EOF
+  jobs="$row/home/Library/Application Support/OnlineSwaping/swaprecord.json"
+  trickle_ads
+  (cd "$row" && PELMARO_HEADLESS_PACED=1 exec "${run[@]}" --home home --input ../cache-and-wait.txt >run.out 2>&1) &
+  program=$!
+  if wait_for_file "$row/caching.png"; then
+    kill -s TERM "$program"
+    end_of 2>/dev/null
+    [ "$status" -eq 143 ] || fail "$row: status $status, not 143: $(tail -c 400 "$row/run.out")"
+    [ "$took" -le 10 ] || fail "$row: the run took $took s to end after SIGTERM while caching"
+    grep -q '"swapStatus":1' "$jobs" || fail "$row: the caching job was not kept to go on with: $(cat "$jobs")"
+  else
+    end_of
+    fail "$row: the run never started caching: status $status: $(tail -c 400 "$row/run.out")"
+  fi
+  plain_ads
+  check_place "$row" check-caching.txt
+fi
+
+if [ "$edition" = drawer ]; then
+  # In a window, handed the book: the reading screen opens it at its place, and the end of the
+  # run writes the place and its percent into the library, where it was set to 0.
+  export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+  for way in close HUP run-seconds; do
+    row=window-$way
+    rm -rf "$row"
+    mkdir -p "$row"
+    cp -a script-end/home "$row/home"
+    library="$row/home/Library/Application Support/ReadCore/bookrecord.json"
+    sed -i 's/\("bookName":"孙子兵法"[^}]*"progress":\)[0-9.]*/\10/' "$library"
+    grep -q '"bookName":"孙子兵法"[^}]*"progress":0,' "$library" || fail "$row: the library's percent was not set to 0"
+    before=$(ad_requests)
+    extra=()
+    [ "$way" = run-seconds ] && extra=(--run-seconds 20)
+    (cd "$row" && PELMARO_DRAWER_HANDOVER=home/Documents/孙子兵法.txt exec "${run[@]}" --home home "${extra[@]}" \
+      >run.out 2>&1) &
+    program=$!
+    if wait_for_ads "$before"; then
+      # The book is open.
+      want=0
+      case "$way" in
+        close) kill -s TERM "$program" ;;
+        HUP) kill -s HUP "$program" && want=129 ;;
+      esac
+      end_of 2>/dev/null
+      [ "$status" -eq "$want" ] || fail "$row: status $status, not $want: $(tail -c 400 "$row/run.out")"
+    else
+      end_of
+      fail "$row: the window run never opened the book: status $status: $(tail -c 400 "$row/run.out")"
+    fi
+    check_place "$row" check.txt reopened
+  done
+fi
+
+finish
