@@ -118,7 +118,8 @@ std::vector<Kind> kinds() {
        [](int v) {
          // What the reading screen writes when it saves its place (on leaving, in the background,
          // at the program's end), in its order: the position, the library's percent, the
-         // recently-read list.
+         // recently-read list. The book has its file: a start drops an entry whose file is gone.
+         if (!base::fileExists(bookPath())) base::writeFile(bookPath(), "x");
          auto& m = JWBookManager::manager();
          for (int i = static_cast<int>(m.bookCount()); i < 40; ++i) m.insertBook(localBook(i, variantName(0, i)), i);
          for (int i = 3; m.latestReadBooks().size() < 3 && i > 0; --i)
