@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -256,51 +255,19 @@ class TransferUpload : public net::BodyReceiver {
 
 }  // namespace
 
-struct TransferServer::MainWaits {
-  // One route waiting for the main thread: its task runs only if the main thread starts it
-  // before the wait is let go.
-  struct Wait {
-    std::mutex m;
-    std::condition_variable cv;
-    bool started = false;
-    bool done = false;
-    bool dropped = false;
-  };
-
-  std::mutex m;
-  bool stopping = false;  // from stop() (or the program's end) to the next start
-  std::vector<std::shared_ptr<Wait>> waiting;
-
-  // Lets every wait go whose task the main thread has not started; later calls return at once.
-  void dropAll() {
-    std::vector<std::shared_ptr<Wait>> all;
-    {
-      std::lock_guard<std::mutex> lock(m);
-      stopping = true;
-      all = waiting;
-    }
-    for (auto& w : all) {
-      std::lock_guard<std::mutex> lock(w->m);
-      if (w->started) continue;  // the main thread is running it: it ends on its own
-      w->dropped = true;
-      w->cv.notify_all();
-    }
-  }
-};
-
 TransferServer::TransferServer(fs::path documentRoot, fs::path folder)
     : documentRoot_(std::move(documentRoot)),
       sharedRoot_(sharedPageRoot()),
       folder_(std::move(folder)),
       server_(std::make_unique<net::HttpServer>()),
-      mainWaits_(std::make_shared<MainWaits>()) {
+      mainWaits_(std::make_shared<base::MainWaits>()) {
   net::ServerLimits limits;
   limits.maxPlainBody = 64 * 1024;
   server_->setLimits(limits);
   server_->setAccessCheck([this](const net::ServerRequest& r) { return carriesAccess(r); });
   server_->setFallback([this](const net::ServerRequest& r, net::ServerResponse& out) { serveStatic(r, out); });
   // At the program's end the main loop runs no more: a route waiting for it must go on.
-  base::addShutdownHook(this, [waits = mainWaits_] { waits->dropAll(); });
+  base::addShutdownHook(this, [waits = mainWaits_] { waits->release(); });
 }
 
 TransferServer::~TransferServer() {
@@ -308,36 +275,7 @@ TransferServer::~TransferServer() {
   base::removeShutdownHook(this);
 }
 
-bool TransferServer::runOnMain(const std::function<void()>& task) {
-  if (base::isMainThread()) {  // a request served without threads (serveBytes)
-    task();
-    return true;
-  }
-  auto w = std::make_shared<MainWaits::Wait>();
-  {
-    std::lock_guard<std::mutex> lock(mainWaits_->m);
-    if (mainWaits_->stopping) return false;
-    mainWaits_->waiting.push_back(w);
-  }
-  base::postOnMain([w, &task] {
-    {
-      std::lock_guard<std::mutex> lock(w->m);
-      if (w->dropped) return;  // the route went on without it; `task` is gone
-      w->started = true;
-    }
-    task();
-    std::lock_guard<std::mutex> lock(w->m);
-    w->done = true;
-    w->cv.notify_all();
-  });
-  {
-    std::unique_lock<std::mutex> lock(w->m);
-    w->cv.wait(lock, [&] { return w->done || w->dropped; });
-  }
-  std::lock_guard<std::mutex> lock(mainWaits_->m);
-  std::erase(mainWaits_->waiting, w);
-  return w->done;
-}
+bool TransferServer::runOnMain(const std::function<void()>& task) { return mainWaits_->run(task); }
 
 fs::path TransferServer::sharedPageRoot() {
   auto script = base::Bundle::pathForResource("transfer", "js", "TransferPage");
@@ -398,10 +336,7 @@ bool TransferServer::start(const std::string& address) {
     refusedOnce_ = false;
     peers_.clear();
   }
-  {
-    std::lock_guard<std::mutex> lock(mainWaits_->m);
-    mainWaits_->stopping = false;
-  }
+  mainWaits_->reopen();
   address_ = address.empty() || address == "error" ? "127.0.0.1" : address;
   if (server_->start(address_, configuredPort()) < 0) {
     base::logError("transfer server: " + server_->startError());
@@ -413,7 +348,7 @@ bool TransferServer::start(const std::string& address) {
 void TransferServer::stop() {
   // First the routes waiting for the main thread, which may be this one: then the server's
   // threads can be joined.
-  mainWaits_->dropAll();
+  mainWaits_->release();
   server_->stop();
 }
 bool TransferServer::isRunning() const { return server_->isRunning(); }

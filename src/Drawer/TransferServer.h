@@ -40,6 +40,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/Dispatch.h"
 #include "net/HttpServer.h"
 
 class TransferServer {
@@ -170,6 +171,5 @@ class TransferServer {
   std::string address_;
   // The routes waiting in runOnMain, let go by stop() and by the program's end (a shutdown
   // hook, which may outlive the server: hence shared).
-  struct MainWaits;
-  std::shared_ptr<MainWaits> mainWaits_;
+  std::shared_ptr<base::MainWaits> mainWaits_;
 };

@@ -22,6 +22,30 @@ void sync(Queue queue, const std::function<void()>& block);
 // The task for a later turn of the main run loop (same as RunLoop::main().post).
 void postOnMain(std::function<void()> task);
 
+// Workers waiting for the main loop that can be let go together: an owner whose threads wait for
+// the main thread lets them go before it joins them (the main thread may be the one joining, and
+// neither would ever go on). sync to main waits in such a set, let go by shutdown().
+class MainWaits {
+ public:
+  MainWaits();
+  ~MainWaits();
+  MainWaits(const MainWaits&) = delete;
+  MainWaits& operator=(const MainWaits&) = delete;
+  // Runs `block` on the main loop and waits until it has run: true. False, with `block` never
+  // run, when release() came before the main loop started it, or since the last reopen(). On the
+  // main thread it runs `block` at once.
+  bool run(const std::function<void()>& block);
+  // Lets every wait go whose block the main loop has not started; run() answers false at once
+  // until reopen(). Any thread.
+  void release();
+  void reopen();
+
+ private:
+  struct Wait;
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
 class DispatchGroup {
  public:
   DispatchGroup();

@@ -118,12 +118,11 @@ void async(Queue queue, std::function<void()> block) {
   }
 }
 
-namespace {
+// MainWaits
 
-// A worker waiting in sync for the main loop. Dropped (never run) when the program shuts down
-// before the main loop started its block: the main thread then joins the workers and runs the
-// loop no more, so waiting on would never end.
-struct SyncWait {
+// A worker waiting for the main loop: its block runs only if the main loop starts it before the
+// wait is let go.
+struct MainWaits::Wait {
   std::mutex m;
   std::condition_variable cv;
   bool started = false;
@@ -131,53 +130,25 @@ struct SyncWait {
   bool dropped = false;
 };
 
-struct SyncWaits {
+struct MainWaits::State {
   std::mutex m;
-  bool shuttingDown = false;
-  std::vector<std::shared_ptr<SyncWait>> waiting;
+  bool released = false;  // from release() to reopen()
+  std::vector<std::shared_ptr<Wait>> waiting;
 };
 
-SyncWaits& syncWaits() {
-  static SyncWaits* w = new SyncWaits();  // workers may still use it while statics go
-  return *w;
-}
+MainWaits::MainWaits() : state_(std::make_shared<State>()) {}
+MainWaits::~MainWaits() = default;
 
-// Lets every waiting worker go; syncs asked from now until the end of shutdown return at once.
-void dropSyncWaits() {
-  auto& all = syncWaits();
-  std::vector<std::shared_ptr<SyncWait>> waiting;
-  {
-    std::lock_guard<std::mutex> lock(all.m);
-    all.shuttingDown = true;
-    waiting.swap(all.waiting);
-  }
-  for (auto& w : waiting) {
-    std::lock_guard<std::mutex> lock(w->m);
-    if (w->started) continue;  // runs on this thread: shutdown was called from within it
-    w->dropped = true;
-    w->cv.notify_all();
-  }
-}
-
-void endShutdownOfSyncWaits() {
-  auto& all = syncWaits();
-  std::lock_guard<std::mutex> lock(all.m);
-  all.shuttingDown = false;
-}
-
-}  // namespace
-
-void sync(Queue queue, const std::function<void()>& block) {
-  if (queue != Queue::Main || isMainThread()) {
+bool MainWaits::run(const std::function<void()>& block) {
+  if (isMainThread()) {
     block();
-    return;
+    return true;
   }
-  auto w = std::make_shared<SyncWait>();
-  auto& all = syncWaits();
+  auto w = std::make_shared<Wait>();
   {
-    std::lock_guard<std::mutex> lock(all.m);
-    if (all.shuttingDown) return;
-    all.waiting.push_back(w);
+    std::lock_guard<std::mutex> lock(state_->m);
+    if (state_->released) return false;
+    state_->waiting.push_back(w);
   }
   RunLoop::main().post([w, &block] {
     {
@@ -194,8 +165,49 @@ void sync(Queue queue, const std::function<void()>& block) {
     std::unique_lock<std::mutex> lock(w->m);
     w->cv.wait(lock, [&] { return w->done || w->dropped; });
   }
-  std::lock_guard<std::mutex> lock(all.m);
-  std::erase(all.waiting, w);
+  std::lock_guard<std::mutex> lock(state_->m);
+  std::erase(state_->waiting, w);
+  return w->done;
+}
+
+void MainWaits::release() {
+  std::vector<std::shared_ptr<Wait>> waiting;
+  {
+    std::lock_guard<std::mutex> lock(state_->m);
+    state_->released = true;
+    waiting = state_->waiting;
+  }
+  for (auto& w : waiting) {
+    std::lock_guard<std::mutex> lock(w->m);
+    if (w->started) continue;  // the main loop runs it (maybe on the releasing thread): it ends on its own
+    w->dropped = true;
+    w->cv.notify_all();
+  }
+}
+
+void MainWaits::reopen() {
+  std::lock_guard<std::mutex> lock(state_->m);
+  state_->released = false;
+}
+
+namespace {
+
+// The workers waiting in sync for the main loop. Let go when the program shuts down before the
+// main loop started their blocks: the main thread then joins the workers and runs the loop no
+// more, so waiting on would never end.
+MainWaits& syncWaits() {
+  static MainWaits* w = new MainWaits();  // workers may still use it while statics go
+  return *w;
+}
+
+}  // namespace
+
+void sync(Queue queue, const std::function<void()>& block) {
+  if (queue != Queue::Main) {
+    block();
+    return;
+  }
+  syncWaits().run(block);
 }
 
 void postOnMain(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
@@ -249,7 +261,7 @@ void removeShutdownHook(const void* key) {
 }
 
 void shutdown() {
-  dropSyncWaits();
+  syncWaits().release();
   std::vector<std::pair<const void*, std::function<void()>>> hs;
   {
     std::lock_guard<std::mutex> lock(hookMutex());
@@ -259,7 +271,7 @@ void shutdown() {
     if (it->second) it->second();
   }
   Pool::shared().stop();
-  endShutdownOfSyncWaits();
+  syncWaits().reopen();
 }
 
 }  // namespace base
