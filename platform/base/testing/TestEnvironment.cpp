@@ -127,9 +127,14 @@ std::filesystem::path TestEnvironment::fixture(const std::string& relative) {
   return std::filesystem::path(PELMARO_TESTING_SOURCE_DIR) / "tests/fixtures" / relative;
 }
 
-std::filesystem::path TestEnvironment::outputDir() {
-  auto p = std::filesystem::path(PELMARO_TESTING_BINARY_DIR) / "test-output";
-  std::filesystem::create_directories(p);
+std::filesystem::path TestEnvironment::outputDir() { return testOutputDir(); }
+
+std::filesystem::path testOutputDir() {
+  const char* chosen = std::getenv("PELMARO_TEST_OUTPUT_DIR");
+  auto p = chosen && *chosen ? std::filesystem::path(chosen)
+                             : std::filesystem::path(PELMARO_TESTING_BINARY_DIR) / "test-output";
+  std::error_code ec;
+  std::filesystem::create_directories(p, ec);
   return p;
 }
 

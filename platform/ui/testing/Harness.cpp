@@ -133,12 +133,7 @@ std::shared_ptr<View> Harness::findByClass(const std::string& className, View* r
 
 gfx::Image Harness::render() const { return window_->renderImage(); }
 
-std::filesystem::path Harness::outputDir() {
-  auto p = std::filesystem::path(UI_TESTING_BINARY_DIR) / "test-output";
-  std::error_code ec;
-  std::filesystem::create_directories(p, ec);
-  return p;
-}
+std::filesystem::path Harness::outputDir() { return base::testing::testOutputDir(); }
 
 std::filesystem::path Harness::screenshot(const std::string& name) const {
   std::string file = name;

@@ -14,6 +14,7 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "base/testing/TestEnvironment.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -101,9 +102,10 @@ TEST_F(StorageTest, SettingsPersistAndTheEnvironmentWins) {
   EXPECT_EQ(base::Settings::get("server_base_url"), "http://127.0.0.1:8080/");
 
   EXPECT_EQ(base::Settings::environmentName("network.status"), "PELMARO_NETWORK_STATUS");
-  ::setenv("PELMARO_SERVER_BASE_URL", "http://127.0.0.1:9/", 1);
-  EXPECT_EQ(base::Settings::get("server_base_url"), "http://127.0.0.1:9/");
-  ::unsetenv("PELMARO_SERVER_BASE_URL");
+  {
+    const testsupport::ScopedEnvironment fromTheEnvironment{{"PELMARO_SERVER_BASE_URL", "http://127.0.0.1:9/"}};
+    EXPECT_EQ(base::Settings::get("server_base_url"), "http://127.0.0.1:9/");
+  }
   EXPECT_EQ(base::Settings::number("missing", 4.5), 4.5);
   ASSERT_TRUE(base::Settings::set("flag", "yes"));
   EXPECT_TRUE(base::Settings::boolean("flag", false));
@@ -130,14 +132,13 @@ TEST_F(StorageTest, ABadNumericSettingGivesItsDefaultAndIsSaidOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    ::setenv("PELMARO_STORAGE_TEST_PORT", c.value, 1);
+    const testsupport::ScopedEnvironment fromTheEnvironment{{"PELMARO_STORAGE_TEST_PORT", c.value}};
     if (c.said)
       expectErrorLog(std::string("setting storage_test_port: \"") + c.value + "\" (PELMARO_STORAGE_TEST_PORT) " +
                      c.said + "; 20000 is used");
     EXPECT_EQ(base::Settings::number("storage_test_port", 20000, 0, 65535), c.read);
     EXPECT_EQ(base::Settings::number("storage_test_port", 20000, 0, 65535), c.read);  // not said again
   }
-  ::unsetenv("PELMARO_STORAGE_TEST_PORT");
   // From the data folder's settings file, without a range.
   ASSERT_TRUE(base::Settings::set("storage_test_timeout", "soon"));
   expectErrorLog("setting storage_test_timeout: \"soon\" (" + (home() / "settings.json").string() +

@@ -16,6 +16,7 @@
 #include "ui/Window.h"
 #include "base/testing/TestEnvironment.h"
 #include "support/IsolatedFontSet.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -129,14 +130,13 @@ class TextSink : public ui::View {
 };
 
 TEST_F(HostTest, WindowHostTurnsMouseDragsIntoTouchesAndRendersOnlyChanges) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  // SDL's software renderer, drawing into the offscreen driver's own framebuffer: otherwise SDL
-  // loads the system's GL driver (Mesa) for the window and unloads it when the host ends, and the
-  // memory Mesa keeps for the life of the process then shows as leaked from unloaded code (which
-  // no suppression can name). What the test checks (touches, drawing only on change, text) is the
-  // host's, not the GL path's.
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  // SDL's offscreen driver, with its software renderer drawing into the driver's own framebuffer:
+  // otherwise SDL loads the system's GL driver (Mesa) for the window and unloads it when the host
+  // ends, and the memory Mesa keeps for the life of the process then shows as leaked from unloaded
+  // code (which no suppression can name). What the test checks (touches, drawing only on change,
+  // text) is the host's, not the GL path's.
+  const testsupport::ScopedEnvironment offscreen{
+      {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_RENDER_DRIVER", "software"}, {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
   auto host = host::WindowHost::create({"test", 1});
   ASSERT_TRUE(host);
   EXPECT_EQ(host->videoDriver(), "offscreen");

@@ -68,7 +68,6 @@ class SourcePickerTest : public shelltest::StandinTest {
     addBook(kZSBook, false);
   }
   void TearDown() override {
-    JWOnlineBookParser::resetRegistrations();
     for (auto& a : ui::AlertView::visibleAlerts()) a->dismissWithClickedButtonIndex(0, false);
     JWAnimationView::stopAnimation();
     picker.reset();

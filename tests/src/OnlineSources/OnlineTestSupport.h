@@ -42,7 +42,6 @@ class OnlineTest : public base::testing::TestEnvironment {
     registerImplementations();
   }
   void TearDown() override {
-    JWOnlineBookParser::resetRegistrations();
     TestEnvironment::TearDown();
     server.stop();
   }

@@ -53,7 +53,6 @@ class OlderPanelFrames : public base::testing::TestEnvironment {
         [] { return ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; });
   }
   void TearDown() override {
-    ReadConfigManager::setPadIdiomReader(nullptr);
     ui::useScreenProfile(ui::ScreenProfile::Phone375x667);
     TestEnvironment::TearDown();
   }

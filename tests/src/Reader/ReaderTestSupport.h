@@ -160,7 +160,6 @@ class ReaderTest : public ui::testing::UITest {
     nav.reset();
     root.reset();
     runFor(0.1);
-    JWOnlineBookParser::resetRegistrations();
     UITest::TearDown();
     server->stop();
   }

@@ -63,7 +63,6 @@ class ReaderPagesOver : public ReaderTest, public ::testing::WithParamInterface<
     for (auto& a : ui::AlertView::visibleAlerts()) a->dismissWithClickedButtonIndex(0, false);
     JWAnimationView::stopAnimation();
     ReaderTest::TearDown();
-    ui::WebView::setSharedFetcher(nullptr);
   }
 
   // The maker's book with one bookmark (the bookmark manager opens only then), the older tool

@@ -262,11 +262,6 @@ class OriginalPage : public ReaderOnlineSide {
       return std::static_pointer_cast<ui::ViewController>(page);
     });
   }
-  void TearDown() override {
-    ReaderOnlineSide::TearDown();
-    ui::WebView::setSharedFetcher(nullptr);
-    XRReadingViewController::setWebPageFactory(nullptr);
-  }
   std::shared_ptr<RecordingFetcher> fetcher = std::make_shared<RecordingFetcher>();
   // The maker book with its chapters' texts cached and these addresses as their links.
   std::shared_ptr<XRBook> addBookWithLinks(const std::vector<std::string>& links) {

@@ -55,7 +55,6 @@ class PagesTest : public ui::testing::UITest {
   void TearDown() override {
     XROnlineParmManager::destroy();
     ui::Device::current().setUserInterfaceIdiom(ui::UserInterfaceIdiom::Phone);
-    ui::WebView::setSharedFetcher(nullptr);
     UITest::TearDown();
     base::Bundle::setResourcePath(originalResources);
     base::Bundle::reload();

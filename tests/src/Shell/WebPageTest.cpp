@@ -51,7 +51,6 @@ class WebPageTest : public ui::testing::UITest {
   }
   void TearDown() override {
     JWAnimationView::stopAnimation();
-    ui::WebView::setSharedFetcher(nullptr);
     net::CookieStore::shared().clear();
     UITest::TearDown();
     server.stop();

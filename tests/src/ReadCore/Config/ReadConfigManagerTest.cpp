@@ -18,10 +18,6 @@ using nlohmann::json;
 
 class ReaderSettings : public base::testing::TestEnvironment {
  protected:
-  void TearDown() override {
-    ReadConfigManager::setPadIdiomReader(nullptr);
-    TestEnvironment::TearDown();
-  }
   static ReadConfigManager& settings() { return ReadConfigManager::sharManager(); }
   static json file() { return *base::parseJsonStrict(*base::readFile(ReadConfigManager::configFilePath())); }
   static void writeSettings(const json& j) {

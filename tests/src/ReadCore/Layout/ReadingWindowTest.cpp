@@ -13,13 +13,7 @@ namespace {
 using parserstest::FakeOnlineParser;
 using parserstest::onlineBook;
 
-class ReadingWindowTest : public base::testing::TestEnvironment {
- protected:
-  void TearDown() override {
-    JWOnlineBookParser::resetRegistrations();
-    TestEnvironment::TearDown();
-  }
-};
+class ReadingWindowTest : public base::testing::TestEnvironment {};
 
 TEST_F(ReadingWindowTest, EachKindGetsItsWindowHoldingItsSharedParser) {
   // Without registered online parsers an online book has nothing to read.

@@ -82,11 +82,6 @@ class TextReaderTest : public base::testing::TestEnvironment {
   // A path with a record name, so that the book's contents can be saved.
   std::string onlinePath() const { return (home() / "ZSOnlineReadData" / "book").string(); }
 
-  void TearDown() override {
-    JWOnlineBookParser::resetRegistrations();
-    TestEnvironment::TearDown();
-  }
-
   std::shared_ptr<parserstest::FakeOnlineParser> vq_, zs_;
 };
 

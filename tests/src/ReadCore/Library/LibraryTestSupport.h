@@ -24,10 +24,6 @@ class LibraryTest : public base::testing::TestEnvironment {
     registerImplementations();
     JWBookManager::setAppCenterIconURLProvider([] { return std::optional<std::string>("http://icons/center.png"); });
   }
-  void TearDown() override {
-    JWBookManager::setAppCenterIconURLProvider(nullptr);
-    TestEnvironment::TearDown();
-  }
 
   static JWBookManager& lib() { return JWBookManager::manager(); }
   static void restart() { base::resetSharedInstances(); }

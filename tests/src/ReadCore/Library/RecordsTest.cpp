@@ -68,13 +68,7 @@ TEST_F(PositionRecords, BookmarksAlwaysCarryTimeAndSectionAndEntriesNever) {
   EXPECT_EQ(back->offset(), -5);
 }
 
-class BookRecord : public base::testing::TestEnvironment {
- protected:
-  void TearDown() override {
-    XRBook::setImageLookup(nullptr);
-    TestEnvironment::TearDown();
-  }
-};
+class BookRecord : public base::testing::TestEnvironment {};
 
 TEST_F(BookRecord, EmptyDictionaryWritesEveryKeyWithItsDefault) {
   auto book = JWBaseDataObject::withDictionary<XRBook>(json::object());

@@ -11,13 +11,7 @@ namespace {
 
 using parserstest::FakeOnlineParser;
 
-class BookParserTest : public base::testing::TestEnvironment {
- protected:
-  void TearDown() override {
-    JWOnlineBookParser::resetRegistrations();
-    TestEnvironment::TearDown();
-  }
-};
+class BookParserTest : public base::testing::TestEnvironment {};
 
 TEST_F(BookParserTest, KindComesFromTheOnlineFlagThenThePathEnding) {
   struct Row {

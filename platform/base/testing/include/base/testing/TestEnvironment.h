@@ -32,12 +32,18 @@ class TestEnvironment : public ::testing::Test {
 
   // A file or folder under the repository's tests/fixtures.
   static std::filesystem::path fixture(const std::string& relative);
-  // A scratch folder in the build tree for files a person may want to look at (screenshots).
+  // A scratch folder in the build tree for files a person may want to look at (screenshots):
+  // testOutputDir().
   static std::filesystem::path outputDir();
 
  private:
   std::filesystem::path home_;
 };
+
+// The folder for files a person may want to look at (screenshots, a death test's home): the one
+// PELMARO_TEST_OUTPUT_DIR names, else test-output in the build tree. A run of a whole binary
+// under ctest has a folder of its own, so that it never meets the same tests run one by one.
+std::filesystem::path testOutputDir();
 
 // Runs `hook` in every TestEnvironment::SetUp, after the base reset (higher layers register
 // their own resets, e.g. the font map or the HTTP client). Call from a test binary's main

@@ -71,9 +71,10 @@ class Harness {
   // --- pictures ---
   // The window as shown now (presentation values) at the screen scale.
   gfx::Image render() const;
-  // Writes render() as PNG into <build>/test-output/<name> (".png" added when missing) and
+  // Writes render() as PNG into outputDir()/<name> (".png" added when missing) and
   // returns the path; empty path on failure.
   std::filesystem::path screenshot(const std::string& name) const;
+  // base::testing::testOutputDir(): <build>/test-output, or the folder a whole binary's run has.
   static std::filesystem::path outputDir();
 
  private:
