@@ -154,3 +154,28 @@ void registerImplementations() {
   });
   HVZBookShelfVC::setWebPageFactory(webPages({}));
 }
+
+void unregisterImplementations() {
+  JWNetworkStatusManagement::setStatusReader(nullptr);
+  ToolUtility::setOnlineParameterReader(nullptr);
+  ReadConfigManager::setPadIdiomReader(nullptr);
+  XRBook::setImageLookup(nullptr);
+  JWBookManager::setAppCenterIconURLProvider(nullptr);
+  ui::WebView::setSharedFetcher(nullptr);
+  JWOnlineBookParser::resetRegistrations();
+  XRReadingViewController::setWebPageFactory(nullptr);
+  GameCenterViewController::setWebPageFactory(nullptr);
+  DrawerPages::setAboutPage(nullptr);
+  DrawerPages::setTutorialPage(nullptr);
+  DrawerPages::setFirstUseTutorialPage(nullptr);
+  DrawerPages::setWebPage(nullptr);
+  DrawerPages::setAppWallPage(nullptr);
+  DrawerPages::setReadingPage(nullptr, nullptr);
+  DrawerPages::setShelfPage(nullptr);
+  DrawerPages::setStorePage(nullptr);
+  DrawerPages::setPointsPage(nullptr);
+  DrawerPages::setFontManagerPage(nullptr);
+  XRReadingViewController::setFontManagerFactory(nullptr);
+  XRReadingViewController::setPhotoBrowserFactory(nullptr);
+  HVZBookShelfVC::setWebPageFactory(nullptr);
+}

@@ -5,3 +5,7 @@
 // and the test fixtures call it once before they start; a test then replaces only the slots it
 // substitutes. Calling it again restores every slot.
 void registerImplementations();
+// Empties every slot registerImplementations() fills, as a fresh process has them: the tests
+// call it after each test, so that a binary run as one process hands no slot from one test to
+// the next. A slot added to the one list is emptied here too.
+void unregisterImplementations();
