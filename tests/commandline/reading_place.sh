@@ -251,13 +251,16 @@ for signal in INT TERM HUP; do
 done
 
 if [ "$edition" = tab ]; then
-  # SIGTERM while the book's chapters are being cached: at once; the job is kept, and the next
-  # start asks whether to go on and, told to, caches the rest of the book.
+  # SIGTERM while the book's chapters are being cached (each slowed to seconds): at once; the job
+  # is kept, and the next start asks whether to go on and, told to, caches the rest of the book.
   row=caching
   new_row "$row"
   {
     cat read.txt
     cat <<'EOF'
+# the test slows the chapters down here, so that the caching is still under way at the signal
+shot before-caching.png
+wait 3
 # the menu, 缓存, 缓存全本
 tap 187 333
 wait 1
@@ -292,6 +295,9 @@ EOF
   trickle_ads
   (cd "$row" && PELMARO_HEADLESS_PACED=1 exec "${run[@]}" --home home --input ../cache-and-wait.txt >run.out 2>&1) &
   program=$!
+  # Each chapter then takes seconds to come: however loaded the machine, the book is not cached
+  # whole before the signal, and the end does not wait for the chapters under way.
+  wait_for_file "$row/before-caching.png" && knob '{"path": "/t/parser*", "delay": 3}'
   if wait_for_file "$row/caching.png"; then
     kill -s TERM "$program"
     end_of 2>/dev/null
@@ -303,6 +309,7 @@ EOF
     fail "$row: the run never started caching: status $status: $(tail -c 400 "$row/run.out")"
   fi
   plain_ads
+  knob '{"path": "/t/parser*"}'
   check_place "$row" check-caching.txt
 fi
 
