@@ -1,6 +1,7 @@
-// Environment variables set for the life of the object: at its end each holds again what it held
-// before (its value, or no variable), so a test leaves the environment as it found it to the
-// tests after it in the same process. Declare it before what reads the variables.
+// Environment variables set (or, given nullopt, unset) for the life of the object: at its end each
+// holds again what it held before (its value, or no variable), so a test leaves the environment as
+// it found it to the tests after it in the same process. Declare it before what reads the
+// variables.
 #pragma once
 
 #include <cstdlib>
@@ -14,11 +15,14 @@ namespace testsupport {
 
 class ScopedEnvironment {
  public:
-  ScopedEnvironment(std::initializer_list<std::pair<std::string, std::string>> values) {
+  ScopedEnvironment(std::initializer_list<std::pair<std::string, std::optional<std::string>>> values) {
     for (const auto& [name, value] : values) {
       const char* old = std::getenv(name.c_str());
       found_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      ::setenv(name.c_str(), value.c_str(), 1);
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     }
   }
   ~ScopedEnvironment() {

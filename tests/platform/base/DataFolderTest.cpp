@@ -20,6 +20,7 @@
 #include "base/FolderLock.h"
 #include "base/Sandbox.h"
 #include "base/testing/TestEnvironment.h"
+#include "support/ScopedEnvironment.h"
 
 extern char** environ;
 
@@ -28,30 +29,6 @@ namespace data_folder_test {
 namespace fs = std::filesystem;
 
 class DataFolderTest : public base::testing::TestEnvironment {};
-
-// Sets (or, for nullopt, unsets) an environment variable for the life of the object.
-class Variable {
- public:
-  Variable(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~Variable() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  Variable(const Variable&) = delete;
-  Variable& operator=(const Variable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 std::optional<std::string> passwordDatabaseHome() {
   const struct passwd* entry = ::getpwuid(::getuid());
@@ -85,7 +62,8 @@ TEST_F(DataFolderTest, TheEnvironmentNamesTheFolderAndARelativeXdgDataHomeIsIgno
       {"a relative HOME: the password database", std::nullopt, "data", "h", fromDatabase},
   };
   for (const auto& c : cases) {
-    Variable pelmaro("PELMARO_HOME", c.pelmaroHome), xdg("XDG_DATA_HOME", c.xdgDataHome), home("HOME", c.home);
+    const testsupport::ScopedEnvironment variables{
+        {"PELMARO_HOME", c.pelmaroHome}, {"XDG_DATA_HOME", c.xdgDataHome}, {"HOME", c.home}};
     const auto got = base::Sandbox::environmentHome();
     EXPECT_EQ(got ? std::optional<std::string>(got->string()) : std::nullopt, c.want) << c.what;
   }

@@ -182,9 +182,9 @@ TEST_F(HostTest, WindowHostTurnsMouseDragsIntoTouchesAndRendersOnlyChanges) {
 }
 
 TEST_F(HostTest, WindowHostLetsTheScreenSaverRunUnlessTheApplicationKeepsTheScreenAwake) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);  // as above: no GL driver loaded and unloaded
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  // As above: no GL driver loaded and unloaded.
+  const testsupport::ScopedEnvironment offscreen{
+      {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_RENDER_DRIVER", "software"}, {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
   auto host = host::WindowHost::create({"test", 1});
   ASSERT_TRUE(host);
   EXPECT_TRUE(host->screenSaverAllowed()) << "SDL's video alone holds nothing off";
