@@ -9,6 +9,7 @@
 
 #include "base/Files.h"
 #include "base/RunLoop.h"
+#include "base/TextCodec.h"
 #include "host/HeadlessHost.h"
 #include "ui/Window.h"
 
@@ -87,35 +88,6 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 // whole.
 constexpr size_t kShownCharacters = 100;
 
-// The length of the UTF-8 character at the start of `s` (1 to 4), or 0 when it is not one
-// (overlong forms, surrogates and values above U+10FFFF are not); its code point in `cp`.
-size_t utf8Character(std::string_view s, char32_t& cp) {
-  const auto byte = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char b = byte(0);
-  size_t length = 0;
-  char32_t least = 0;
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  }
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2, cp = b & 0x1F, least = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3, cp = b & 0x0F, least = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4, cp = b & 0x07, least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i) & 0x3F);
-  }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return length;
-}
-
 // Text of the script as an error line shows it: what would drive a terminal (the control
 // characters, C0 and C1, and bytes that are no UTF-8) as \xNN, a backslash doubled, and at most
 // kShownCharacters characters, a longer text cut with its length said.
@@ -125,7 +97,7 @@ std::string shownText(std::string_view text) {
   size_t at = 0, characters = 0;
   while (at < text.size() && characters < kShownCharacters) {
     char32_t cp = 0;
-    const size_t length = utf8Character(text.substr(at), cp);
+    const size_t length = base::utf8Sequence(text, at, &cp);
     const bool control = length == 0 || cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
     if (control) {
       for (size_t i = 0; i < std::max<size_t>(length, 1); ++i) {

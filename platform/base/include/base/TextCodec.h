@@ -69,6 +69,9 @@ std::optional<std::string> encodeFromUtf16(std::u16string_view text, TextEncodin
 
 // Strict UTF-8 check (same rules as decoding).
 bool isValidUtf8(std::string_view bytes, CodecError* error = nullptr);
+// The length (1 to 4) of the valid UTF-8 sequence at bytes[i], decoding it into *cp; 0 when the
+// bytes there are none (by the same rules) or one cut off by the end.
+std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t* cp);
 
 // How UTF-8-like some bytes are: the valid sequences of two or more bytes, the invalid
 // sequences (each maximal ill-formed subpart counts once), and whether the input ends inside a

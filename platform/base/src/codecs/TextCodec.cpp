@@ -103,7 +103,8 @@ void setError(CodecError* error, std::size_t offset) {
   if (error) error->offset = offset;
 }
 
-// Length of the valid UTF-8 sequence at bytes[i], decoding it into *cp; 0 when invalid or cut off.
+}  // namespace
+
 std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t* cp) {
   auto b = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
   const unsigned char c0 = b(i);
@@ -140,6 +141,8 @@ std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t* cp) {
   *cp = value;
   return len;
 }
+
+namespace {
 
 // Length of the ill-formed subpart at bytes[i] (where utf8Sequence found no valid sequence):
 // the lead and the continuation bytes that are still allowed after it, at least 1 byte.
