@@ -110,6 +110,14 @@ bool isSingleComponent(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
+// The bookmarks, contents and reading position kept for `book`.
+void deleteReadingRecords(const XRBook& book) {
+  auto& behave = ReadBehaveManager::shareManager();
+  behave.deleteAllMark(book.bookPath(), book.isOnlineBook());
+  behave.deleteTitle(book.bookPath(), book.isOnlineBook());
+  behave.deleteReadEnv(book.bookPath(), book.isOnlineBook());
+}
+
 }  // namespace
 
 // ==================================================================== creation and files
@@ -469,16 +477,13 @@ void JWBookManager::dropBooksWithoutFiles() {
     if (book->extType() == 0 || book->isOnlineBook()) continue;
     if (auto name = ReadBehaveManager::recordNameFromPath(book->bookPath())) kept.insert(*name);
   }
-  auto& behave = ReadBehaveManager::shareManager();
   for (const auto& book : gone) {
     base::logInfo("library: dropped " + printableName(book->bookPath()) + ", whose file is gone");
     if (textutil::endsWithNoCase(book->bookPath(), ".rar")) continue;  // an archive has no records
     deleteEpubUnzipFile(book->bookPath());
     auto name = ReadBehaveManager::recordNameFromPath(book->bookPath());
     if (!name || kept.count(*name)) continue;
-    behave.deleteAllMark(book->bookPath(), false);
-    behave.deleteTitle(book->bookPath(), false);
-    behave.deleteReadEnv(book->bookPath(), false);
+    deleteReadingRecords(*book);
   }
 }
 
@@ -672,10 +677,7 @@ void JWBookManager::deleteOnlineBookFilesLocked(const XRBook& book) {
   } else {
     base::logError("refused to remove the files of a book with the id \"" + book.bookId() + "\"");
   }
-  auto& behave = ReadBehaveManager::shareManager();
-  behave.deleteAllMark(book.bookPath(), book.isOnlineBook());
-  behave.deleteTitle(book.bookPath(), book.isOnlineBook());
-  behave.deleteReadEnv(book.bookPath(), book.isOnlineBook());
+  deleteReadingRecords(book);
 }
 
 void JWBookManager::deleteBookByBook(const XRBook& book) {
@@ -744,10 +746,7 @@ void JWBookManager::deleteEntryAtLocked(size_t index) {
 
   // A local file.
   if (base::fileExists(book->bookFullPath())) deleteBookFile(book->bookFullPath());
-  auto& behave = ReadBehaveManager::shareManager();
-  behave.deleteAllMark(book->bookPath(), book->isOnlineBook());
-  behave.deleteTitle(book->bookPath(), book->isOnlineBook());
-  behave.deleteReadEnv(book->bookPath(), book->isOnlineBook());
+  deleteReadingRecords(*book);
   deleteEpubUnzipFile(book->bookPath());
 }
 
@@ -785,10 +784,7 @@ void JWBookManager::deleteAllBook() {
       deleteOnlineBookFilesLocked(*b);
     } else {
       if (base::fileExists(b->bookFullPath())) deleteBookFile(b->bookFullPath());
-      auto& behave = ReadBehaveManager::shareManager();
-      behave.deleteAllMark(b->bookPath(), false);
-      behave.deleteTitle(b->bookPath(), false);
-      behave.deleteReadEnv(b->bookPath(), false);
+      deleteReadingRecords(*b);
     }
   }
   booksArray_.clear();
