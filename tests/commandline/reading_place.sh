@@ -273,7 +273,9 @@ shot caching.png
 wait 600
 EOF
   } >cache-and-wait.txt
-  cat >check-caching.txt <<'EOF'
+  # The start first asks whether to go on caching; then the check of every other row.
+  {
+    cat <<'EOF'
 wait 2
 expect 有书籍在缓存队列里需要缓存
 # 确定: the job goes on, to the end of the book
@@ -281,16 +283,9 @@ tap 255 381
 wait 5
 expect 已经缓存完了
 tap 187 373
-wait 1
-tap 296 153
-wait 1
-expect 已读0.72%
-tap 317 181
-wait 3
-shot reopened.png
-expect "0.72 %"
-background
 EOF
+    cat check.txt
+  } >check-caching.txt
   jobs="$row/home/Library/Application Support/OnlineSwaping/swaprecord.json"
   trickle_ads
   (cd "$row" && PELMARO_HEADLESS_PACED=1 exec "${run[@]}" --home home --input ../cache-and-wait.txt >run.out 2>&1) &
