@@ -67,6 +67,13 @@ std::string cookieValue(const std::string& header, const std::string& name) {
   return {};
 }
 
+// The code a request offers: its "X-Access-Code" header, else its "k" parameter.
+std::optional<std::string> offeredCode(const net::ServerRequest& request) {
+  auto given = request.header("X-Access-Code");
+  if (!given) given = request.param("k");
+  return given;
+}
+
 std::string randomHex(size_t bytes) {
   std::random_device device;
   static const char* digits = "0123456789abcdef";
@@ -403,10 +410,8 @@ bool TransferServer::authorize(const net::ServerRequest& request, net::ServerRes
   {
     std::lock_guard<std::mutex> lock(guard_);
     if (code_.empty()) return refuse();
-    if (auto cookie = request.header("Cookie"); cookie && sameCode(cookieValue(*cookie, kCookieName), pass_))
-      return true;
-    auto given = request.header("X-Access-Code");
-    if (!given) given = request.param("k");
+    if (holdsCookieLocked(request)) return true;
+    const auto given = offeredCode(request);
     if (!given) return refuse();  // nothing tried
     const double now = base::Clock::now();
     const bool wasRefusing = refusingAt(now);
@@ -450,14 +455,18 @@ bool TransferServer::authorize(const net::ServerRequest& request, net::ServerRes
   return false;
 }
 
+bool TransferServer::holdsCookieLocked(const net::ServerRequest& request) const {
+  const auto cookie = request.header("Cookie");
+  return cookie && sameCode(cookieValue(*cookie, kCookieName), pass_);
+}
+
 bool TransferServer::carriesAccess(const net::ServerRequest& request) const {
   net::ServerResponse unused;
   if (!hostAllowed(request, unused)) return false;
   std::lock_guard<std::mutex> lock(guard_);
   if (code_.empty()) return false;
-  if (auto cookie = request.header("Cookie"); cookie && sameCode(cookieValue(*cookie, kCookieName), pass_)) return true;
-  auto given = request.header("X-Access-Code");
-  if (!given) given = request.param("k");
+  if (holdsCookieLocked(request)) return true;
+  const auto given = offeredCode(request);
   if (!given) return false;
   // As authorize judges it, but nothing is spent: a code it would not look at is not looked at.
   const double now = base::Clock::now();

@@ -158,6 +158,8 @@ class TransferServer {
     double by(double now, double most, double perSecond) const;
   };
   bool refusingAt(double now) const;  // under guard_
+  // Whether the request carries the cookie of a browser that showed the code (under guard_).
+  bool holdsCookieLocked(const net::ServerRequest& request) const;
 
   mutable std::mutex guard_;  // the code, the budget and the peers
   std::string code_;
