@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 
 #include "base/Files.h"
@@ -231,11 +230,8 @@ ParsedScript loadScriptFile(const std::filesystem::path& path) {
   // file that grew would otherwise be read until memory runs out.
   auto text = base::readRegularFile(path, kMaxScriptBytes);
   if (!text) {
-    const int error = errno;
     ParsedScript out;
-    out.error = ScriptError{0, error == EINVAL  ? std::string("not a regular file (a pipe, a device or a socket)")
-                               : error == EFBIG ? std::string(kScriptTooLarge)
-                                                : "cannot read it (" + std::string(std::strerror(error)) + ")"};
+    out.error = ScriptError{0, base::whyNotReadRegularFile(errno, kScriptTooLarge)};
     return out;
   }
   return parseScript(*text);

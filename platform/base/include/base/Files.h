@@ -37,6 +37,9 @@ int openRegularFile(const fs::path& path);
 // EINVAL), holds more (EFBIG) or cannot be read (errno says why). Logs nothing: the caller
 // says why in its own words.
 std::optional<std::string> readRegularFile(const fs::path& path, size_t maxBytes);
+// Why readRegularFile read nothing, from the errno it left, in words for a person: no regular
+// file (EINVAL), `tooLarge` (EFBIG), else that it cannot be read and why.
+std::string whyNotReadRegularFile(int error, const std::string& tooLarge);
 // Removes, below `folder`, the temporaries of atomic writes and of uploads (".upload-<pid>-<n>.part")
 // whose writing process is gone (killed in the middle); returns how many. Temporaries of live
 // processes stay.

@@ -229,6 +229,12 @@ std::optional<std::string> readRegularFile(const fs::path& path, size_t maxBytes
   }
 }
 
+std::string whyNotReadRegularFile(int error, const std::string& tooLarge) {
+  if (error == EINVAL) return "not a regular file (a pipe, a device or a socket)";
+  if (error == EFBIG) return tooLarge;
+  return "cannot read it (" + std::string(std::strerror(error)) + ")";
+}
+
 namespace {
 // The process id written after `marker` in `name` (digits up to a non-digit), or 0.
 pid_t processIdAfter(const std::string& name, std::string_view marker) {
