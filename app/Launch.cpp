@@ -408,7 +408,10 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
   std::optional<base::Json> payload;
   if (o.push) {
     auto text = base::readRegularFile(*o.push, kMaxPayloadBytes);
-    if (!text) return refuse("--push " + *o.push + ": " + base::whyNotReadRegularFile(errno, kPayloadTooLarge), 2);
+    if (!text) {
+      const int error = errno;
+      return refuse("--push " + *o.push + ": " + base::whyNotReadRegularFile(error, kPayloadTooLarge), 2);
+    }
     payload = base::parseJsonLenient(*text);
     if (!payload || !payload->is_object()) return refuse("--push " + *o.push + ": holds no JSON object", 2);
   }

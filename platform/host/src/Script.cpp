@@ -230,8 +230,9 @@ ParsedScript loadScriptFile(const std::filesystem::path& path) {
   // file that grew would otherwise be read until memory runs out.
   auto text = base::readRegularFile(path, kMaxScriptBytes);
   if (!text) {
+    const int error = errno;
     ParsedScript out;
-    out.error = ScriptError{0, base::whyNotReadRegularFile(errno, kScriptTooLarge)};
+    out.error = ScriptError{0, base::whyNotReadRegularFile(error, kScriptTooLarge)};
     return out;
   }
   return parseScript(*text);
