@@ -12,6 +12,7 @@
 #include "base/RunLoop.h"
 #include "gfx/Image.h"
 #include "host/Battery.h"
+#include "host/ScreenSaverHold.h"
 #include "ui/Application.h"
 #include "ui/Responder.h"
 #include "ui/Screen.h"
@@ -30,14 +31,11 @@ namespace {
   X(DestroyRenderer)          \
   X(DestroyTexture)           \
   X(DestroyWindow)            \
-  X(DisableScreenSaver)       \
-  X(EnableScreenSaver)        \
   X(GetClipboardText)         \
   X(GetCurrentVideoDriver)    \
   X(GetError)                 \
   X(GetMouseState)            \
   X(InitSubSystem)            \
-  X(IsScreenSaverEnabled)     \
   X(OpenURL)                  \
   X(PollEvent)                \
   X(QuitSubSystem)            \
@@ -103,8 +101,14 @@ struct WindowHost::Impl {
   double lastWheelTime = 0;
   // The machine's battery, for the device's level (the reading pages' gauge).
   std::unique_ptr<BatteryWatch> battery;
+  // The hold on the desktop's screen saver (on X11 and Wayland; none on the drivers that show
+  // nothing), and whether the application asks for it.
+  std::unique_ptr<ScreenSaverHold> screenSaver;
+  bool screenSaverHeldOff = false;
 
   ~Impl() {
+    // Given back while the display is still open.
+    screenSaver.reset();
     if (texture) sdl().DestroyTexture(texture);
     if (renderer) sdl().DestroyRenderer(renderer);
     if (window) sdl().DestroyWindow(window);
@@ -121,8 +125,10 @@ std::shared_ptr<WindowHost> WindowHost::create(const WindowHostOptions& options)
     base::logError(std::string("host: SDL could not be loaded (") + kSdlSoname + ")");
     return nullptr;
   }
-  // SDL holds the screen saver off for as long as its video runs unless told otherwise; the
-  // application holds it off only while it keeps the screen awake (setScreenSaverHeldOff).
+  // SDL holds the screen saver off for as long as its video runs unless told otherwise. The host
+  // holds it off itself, only while the application keeps the screen awake
+  // (setScreenSaverHeldOff): SDL 2's own hold is not given back where the session bus has no
+  // screen saver's service (its X11 release is skipped, and each hold adds to the server's count).
   sdl().SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
     base::logError(std::string("host: SDL video could not start: ") + sdl().GetError());
@@ -155,6 +161,8 @@ std::shared_ptr<WindowHost> WindowHost::create(const WindowHostOptions& options)
     return nullptr;
   }
   sdl().StartTextInput();
+  if (driver == "x11" || driver == "wayland")
+    d.screenSaver = std::make_unique<ScreenSaverHold>(options.title, driver == "x11");
   ui::setHost(host);
   host->setScreenSaverHeldOff(ui::Application::shared().keepsScreenAwake());
   d.battery = std::make_unique<BatteryWatch>();
@@ -189,13 +197,11 @@ std::string WindowHost::clipboardText() {
 void WindowHost::setClipboardText(const std::string& text) { sdl().SetClipboardText(text.c_str()); }
 
 void WindowHost::setScreenSaverHeldOff(bool heldOff) {
-  if (heldOff)
-    sdl().DisableScreenSaver();
-  else
-    sdl().EnableScreenSaver();
+  impl_->screenSaverHeldOff = heldOff;
+  if (impl_->screenSaver) impl_->screenSaver->set(heldOff);
 }
 
-bool WindowHost::screenSaverAllowed() const { return sdl().IsScreenSaverEnabled() == SDL_TRUE; }
+bool WindowHost::screenSaverHeldOff() const { return impl_->screenSaverHeldOff; }
 
 int WindowHost::renderCount() const { return impl_->renders; }
 

@@ -1,6 +1,6 @@
 // The hosts: life-cycle events in order as the host sends them, PNG rendering without a
 // display, and the SDL window host (on SDL's offscreen driver) turning mouse input into
-// touches, rendering only when something changed and letting the screen saver run unless
+// touches, rendering only when something changed and holding the screen saver off only while
 // the application keeps the screen awake.
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -181,24 +181,24 @@ TEST_F(HostTest, WindowHostTurnsMouseDragsIntoTouchesAndRendersOnlyChanges) {
   EXPECT_EQ(input->text, "书");
 }
 
-TEST_F(HostTest, WindowHostLetsTheScreenSaverRunUnlessTheApplicationKeepsTheScreenAwake) {
-  // As above: no GL driver loaded and unloaded.
+TEST_F(HostTest, WindowHostHoldsTheScreenSaverOffOnlyWhileTheApplicationKeepsTheScreenAwake) {
+  // As above: no GL driver loaded and unloaded. What the X server sees of the hold is tested on
+  // Xvfb (tests/src/Reader/ScreenSaverOnXTest.cpp).
   const testsupport::ScopedEnvironment offscreen{
       {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_RENDER_DRIVER", "software"}, {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
+  auto& app = ui::Application::shared();
+  app.setIdleTimerDisabled(true);
   auto host = host::WindowHost::create({"test", 1});
   ASSERT_TRUE(host);
-  EXPECT_TRUE(host->screenSaverAllowed()) << "SDL's video alone holds nothing off";
-  auto& app = ui::Application::shared();
+  EXPECT_FALSE(host->screenSaverHeldOff()) << "not launched: nothing held";
   app.launch();
-  EXPECT_TRUE(host->screenSaverAllowed());
-  app.setIdleTimerDisabled(true);
-  EXPECT_FALSE(host->screenSaverAllowed());
+  EXPECT_TRUE(host->screenSaverHeldOff());
   app.enterBackground();
-  EXPECT_TRUE(host->screenSaverAllowed()) << "minimised";
+  EXPECT_FALSE(host->screenSaverHeldOff()) << "minimised";
   app.enterForeground();
-  EXPECT_FALSE(host->screenSaverAllowed());
+  EXPECT_TRUE(host->screenSaverHeldOff());
   app.setIdleTimerDisabled(false);
-  EXPECT_TRUE(host->screenSaverAllowed());
+  EXPECT_FALSE(host->screenSaverHeldOff());
 }
 
 }  // namespace

@@ -62,9 +62,13 @@ class WindowHost : public ui::HostInterface {
   std::string clipboardText() override;
   void setClipboardText(const std::string& text) override;
   // The desktop's screen saver may blank and lock the screen unless held off, which the
-  // application asks for only while it keeps the screen awake (ui::Application).
+  // application asks for only while it keeps the screen awake (ui::Application). On X11 the
+  // host asks the session bus's screen saver's service to wait, where one answers, and
+  // suspends the X server's own saver; on Wayland the service alone. Only changes are sent,
+  // and everything held is given back when the hold ends or the host goes.
   void setScreenSaverHeldOff(bool heldOff) override;
-  bool screenSaverAllowed() const;
+  // What the application last asked for.
+  bool screenSaverHeldOff() const;
 
   struct Impl;
 
