@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -174,6 +175,33 @@ std::optional<fs::path> dataFolder(const Options& o) {
   return ec ? *folder : absolute;
 }
 
+// `path` without a closing separator ("/a/b/" is "/a/b").
+fs::path withoutClosingSeparator(fs::path path) {
+  if (path.has_relative_path() && path.filename().empty()) path = path.parent_path();
+  return path;
+}
+
+// `path` made absolute with its symbolic links and ".." resolved as far as it exists; the rest,
+// which the program would make, as written (lexically normal).
+fs::path resolvedPath(const fs::path& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec) return withoutClosingSeparator(path.lexically_normal());
+  const fs::path resolved = fs::weakly_canonical(absolute, ec);
+  return withoutClosingSeparator(ec ? absolute.lexically_normal() : resolved);
+}
+
+// Why a picture written at `target` would land among the records and books of the data folder
+// `folder` (the folder itself or anything in it, whatever names lead there), naming the folder by
+// its resolved path, or nullopt.
+std::optional<std::string> insideDataFolder(const fs::path& target, const fs::path& folder) {
+  const fs::path file = resolvedPath(target);
+  const fs::path home = resolvedPath(folder);
+  if (std::mismatch(home.begin(), home.end(), file.begin(), file.end()).first != home.end()) return std::nullopt;
+  return "lies inside the data folder " + home.string() +
+         " (a picture is never written among the program's records and books)";
+}
+
 // How a refusal names the data folder: as --home gave it, else whole.
 std::string folderNamed(const Options& o, const fs::path& folder) {
   return o.home ? "--home " + *o.home : "the data folder " + folder.string();
@@ -286,8 +314,8 @@ const char* const kOptionsHelp =
     "  --size WxH@SCALE     the screen in points and its scale (375x667@2 by default): width and\n"
     "                       height 100 to 4000, scale 1 to 4; a shorter side of 768 or more is a pad\n"
     "  --screenshot FILE    run headless on a virtual clock until start-up has settled, then write\n"
-    "                       the window as PNG into FILE (a regular file, not one the command\n"
-    "                       reads; folders are made)\n"
+    "                       the window as PNG into FILE (a regular file outside the data folder,\n"
+    "                       not one the command reads; folders are made)\n"
     "  --run-seconds N      run N seconds of that clock (0 to 3600) in place of waiting for\n"
     "                       start-up to settle\n"
     "  --input FILE         run headless and play the script in FILE once start-up has settled,\n"
@@ -367,6 +395,7 @@ std::optional<std::string> checkOptions(const Options& o) {
   if (o.screenshot) {
     if (o.screenshot->empty()) return std::string("--screenshot \"\": the file's name is empty");
     if (auto why = unwritableFile(*o.screenshot)) return "--screenshot " + *o.screenshot + ": " + *why;
+    if (auto why = insideDataFolder(*o.screenshot, *folder)) return "--screenshot " + *o.screenshot + ": " + *why;
   }
   if (o.input)
     if (auto why = unreadableFile(*o.input, host::kMaxScriptBytes, host::kScriptTooLarge))
@@ -399,10 +428,10 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     if (script.error) return refuse("--input " + *o.input + ": " + script.error->describe(), 2);
     for (const auto& command : script.commands) {
       if (command.kind != host::ScriptCommand::Kind::Shot) continue;
+      const std::string line = "--input " + *o.input + ": line " + std::to_string(command.line) + ": the shot's file ";
       if (auto read = readFileAt(command.text, o))
-        return refuse("--input " + *o.input + ": line " + std::to_string(command.line) + ": the shot's file is " +
-                          *read + " (the picture would replace it)",
-                      2);
+        return refuse(line + "is " + *read + " (the picture would replace it)", 2);
+      if (auto why = insideDataFolder(command.text, *dataFolder(o))) return refuse(line + *why, 2);
     }
   }
   std::optional<base::Json> payload;

@@ -33,22 +33,22 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o,
 // What is wrong with what the options name, before anything is made: a data folder that cannot be
 // one (none named by --home or the environment, an empty name, not a folder, a folder that cannot
 // be written or made), a size out of range, a picture's target that is no regular file, cannot be
-// written or is a file the command reads (the script, the payload, the handed-over file: the same
-// file, whatever its name), a script or payload file that is missing, no regular file or over
-// 1 MiB. Nullopt when nothing is.
+// written, is a file the command reads (the script, the payload, the handed-over file: the same
+// file, whatever its name) or lies inside the data folder (symbolic links and ".." resolved), a
+// script or payload file that is missing, no regular file or over 1 MiB. Nullopt when nothing is.
 std::optional<std::string> checkOptions(const Options& o);
 
 // Runs the system: the options checked, the script and the payload read (a fault, or a `shot`
-// line whose file is one the command reads, stops the run with status 2 before anything is
-// made; a window run without a display stops with status 1), then the data folder: made when
-// missing (closed to group and others), locked for this program until it ends (held by another:
-// status 1) and tried with a write at the deepest path the program makes in it (status 2 when
-// that fails, leaving nothing made); then the settings, the application object's start-up, then,
-// once start-up has settled, `afterStartup` (a scene taking over the window; false stops the run
-// with status 1), then the script and the picture, or the window until it is closed. Returns the
-// process status. `program` prefixes error lines. `accepted` runs once nothing of the command
-// line is refused any more and the data folder is this run's (a note on the run that a refusal
-// would contradict).
+// line whose file is one the command reads or lies inside the data folder, stops the run with
+// status 2 before anything is made; a window run without a display stops with status 1), then
+// the data folder: made when missing (closed to group and others), locked for this program until
+// it ends (held by another: status 1) and tried with a write at the deepest path the program makes
+// in it (status 2 when that fails, leaving nothing made); then the settings, the application
+// object's start-up, then, once start-up has settled, `afterStartup` (a scene taking over the
+// window; false stops the run with status 1), then the script and the picture, or the window
+// until it is closed. Returns the process status. `program` prefixes error lines. `accepted` runs
+// once nothing of the command line is refused any more and the data folder is this run's (a note
+// on the run that a refusal would contradict).
 int run(const Options& o, const char* program, const std::function<bool()>& afterStartup = {},
         const std::function<void()>& accepted = {});
 

@@ -9,7 +9,8 @@
 # - on a full disk (a small tmpfs in a user namespace) a fresh home and one that holds records are
 #   refused in one line, status 2, and nothing is half written;
 # - without HOME the password database gives the user's home; where nothing names a place, one
-#   line and status 2.
+#   line and status 2;
+# - a picture is never written inside it, whatever path leads there.
 #   data_folder.sh PELMARO PELMARO_UIDEMO PELMARO_LIBRARY BOOK
 set -u
 pelmaro=$1
@@ -176,6 +177,47 @@ deepest=$(cd "$work/umask-022/made/home" && find . -type d | awk -F/ '{ print NF
 mkdir -m 755 "$work/users-own"
 start "$work/users-own" || fail "a home the user made: $(head -c 300 "$work/err")"
 [ "$(stat -c %a "$work/users-own")" = 755 ] || fail "a home the user made changed its mode"
+
+# --- Pictures stay out of the data folder ---
+# A picture (--screenshot or a script's shot line, in pelmaro and pelmaro-uidemo) that would land
+# in the home, whatever name leads there (a symbolic link from outside, "..", a relative name
+# with --home .), is refused in one line, status 2, and the home is left as it was; a picture
+# beside the home is written.
+home="$work/pictures"
+"$library" --home "$home" --add "$book" >/dev/null 2>"$work/err" || fail "the pictures' home: $(cat "$work/err")"
+records="$home/Library/Application Support/ReadCore/bookrecord.json"
+[ -f "$records" ] || fail "the library left no record at $records"
+stored_book="$home/Documents/$(basename "$book")"
+ln -s "$home/Documents" "$work/to-documents"
+mkdir "$work/beside"
+inside="lies inside the data folder $home \(a picture is never written among the program.s records and books\)"
+before=$(state "$home")
+for target in "$records" "$stored_book" "$home/pelmaro.lock" "$work/to-documents/$(basename "$book")" \
+  "$work/beside/../pictures/Documents/new/shot.png"; do
+  "$pelmaro" --home "$home" --screenshot "$target" >"$work/out" 2>"$work/err"
+  one_line $? 2 "pelmaro: --screenshot $target: $inside" "pelmaro, a picture at $target"
+  printf 'wait 1\nshot %s\n' "$target" >"$work/shot-inside.txt"
+  "$uidemo" --scene wifi --home "$home" --input "$work/shot-inside.txt" >"$work/out" 2>"$work/err"
+  one_line $? 2 "pelmaro-uidemo: --input $work/shot-inside.txt: line 2: the shot.s file $inside" \
+    "pelmaro-uidemo, a shot line at $target"
+done
+"$uidemo" --scene wifi --home "$work/to-documents/.." --screenshot "$stored_book" >"$work/out" 2>"$work/err"
+one_line $? 2 "pelmaro-uidemo: --screenshot $stored_book: $inside" "pelmaro-uidemo on a home named through a symbolic link"
+printf 'shot %s\n' "$stored_book" >"$work/shot-inside.txt"
+"$pelmaro" --home "$home" --input "$work/shot-inside.txt" >"$work/out" 2>"$work/err"
+one_line $? 2 "pelmaro: --input $work/shot-inside.txt: line 1: the shot.s file $inside" "pelmaro, a shot line in the home"
+(cd "$home" && "$pelmaro" --home . --screenshot shot.png >"$work/out" 2>"$work/err")
+one_line $? 2 "pelmaro: --screenshot shot.png: $inside" "pelmaro --home . with a relative picture name"
+[ "$(state "$home")" = "$before" ] ||
+  fail "the refused pictures changed the home: $(diff <(echo "$before") <(state "$home") | head -20)"
+# Beside the home, even under a name that begins with the home's.
+printf 'wait 1\nshot %s\n' "$work/beside/shot.png" >"$work/shot-beside.txt"
+"$pelmaro" --home "$home" --run-seconds 0 --input "$work/shot-beside.txt" --screenshot "$work/pictures.png" \
+  >"$work/out" 2>"$work/err" || fail "pictures beside the home: $(head -c 300 "$work/err")"
+for picture in "$work/pictures.png" "$work/beside/shot.png"; do
+  [ "$(head -c 4 "$picture" 2>/dev/null | tail -c 3)" = PNG ] || fail "no picture at $picture"
+done
+cmp -s "$book" "$stored_book" || fail "the book in the home changed"
 
 # --- A full disk, and no place for the data folder: in a user namespace ---
 if unshare -Urm true 2>/dev/null; then

@@ -2,7 +2,8 @@
 # Bad command lines of pelmaro and pelmaro-uidemo: each is refused with its status and one line on
 # stderr that names the argument and what is wrong, before anything is made (no data folder, no
 # picture, no folder for one), and without a display a window run is refused instead of running
-# unseen. (tests/commandline/data_folder.sh refuses a held data folder and a full disk.)
+# unseen. (tests/commandline/data_folder.sh refuses a held data folder, a full disk and pictures
+# inside the data folder.)
 #   refusals.sh PELMARO PELMARO_UIDEMO
 set -u
 pelmaro=$1
