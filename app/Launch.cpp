@@ -242,7 +242,7 @@ int trialWrite(const fs::path& home) {
 // Makes the data folder when it is missing (closed to group and others), takes its lock and tries
 // a write at the deepest path the program makes in it; the lock is then held until the program
 // ends. Else the refusal and its status: 1 when another program holds the folder, 2 when it cannot
-// be made or written in. A refusal leaves nothing it made.
+// be made or written in or its lock file cannot be used (named). A refusal leaves nothing it made.
 std::optional<std::pair<std::string, int>> claimDataFolder(const fs::path& home, const std::string& named) {
   int error = 0;
   const auto made = base::createPrivateDirectories(home, error);
@@ -253,6 +253,7 @@ std::optional<std::pair<std::string, int>> claimDataFolder(const fs::path& home,
       return std::pair(named + ": in use by " + base::FolderLock::describeProcess(lock.holder()), 1);
     case base::FolderLock::Result::Failed:
       removeFolders(made);
+      if (!lock.fileFault().empty()) return std::pair(named + ": " + lock.fileFault(), 2);
       return std::pair(named + ": cannot write in it (" + errnoText(lock.error()) + ")", 2);
     case base::FolderLock::Result::Taken:
       break;

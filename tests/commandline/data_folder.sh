@@ -10,7 +10,8 @@
 #   refused in one line, status 2, and nothing is half written;
 # - without HOME the password database gives the user's home; where nothing names a place, one
 #   line and status 2;
-# - a picture is never written inside it, whatever path leads there.
+# - a picture is never written inside it, whatever path leads there;
+# - a lock file that cannot be used is named in the refusal.
 #   data_folder.sh PELMARO PELMARO_UIDEMO PELMARO_LIBRARY BOOK
 set -u
 pelmaro=$1
@@ -218,6 +219,55 @@ for picture in "$work/pictures.png" "$work/beside/shot.png"; do
   [ "$(head -c 4 "$picture" 2>/dev/null | tail -c 3)" = PNG ] || fail "no picture at $picture"
 done
 cmp -s "$book" "$stored_book" || fail "the book in the home changed"
+
+# --- A lock file that cannot be used is named ---
+# A folder, a symbolic link, a pipe or a file this user may not write at the lock file's place:
+# each program says which file it is and what is wrong with it, with its status for a home it
+# cannot use, and changes nothing.
+home="$work/locks"
+mkdir -p "$home/Documents" "$work/nobody"
+cp "$book" "$home/Documents/"
+printf 'not a lock\n' >"$work/lock-target"
+chmod o+x "$work"
+chown 65534:65534 "$work/nobody" 2>/dev/null
+for kind in folder link pipe unwritable; do
+  runner=()
+  rm -rf "$home/pelmaro.lock"
+  case $kind in
+    folder) mkdir "$home/pelmaro.lock" && what='is a folder' ;;
+    link) ln -s "$work/lock-target" "$home/pelmaro.lock" && what='is a symbolic link' ;;
+    pipe) mkfifo "$home/pelmaro.lock" && what='is not a regular file \(a pipe, a device or a socket\)' ;;
+    unwritable)
+      : >"$home/pelmaro.lock" && chmod 000 "$home/pelmaro.lock"
+      what='cannot be written \(Permission denied\)'
+      # Root may write any file: a user that is not root runs these.
+      if [ "$(id -u)" = 0 ]; then
+        if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$pelmaro"; then
+          chown -R 65534:65534 "$home"
+          runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        else
+          echo "skipped: a lock file that cannot be written (run as root, and nobody cannot run $pelmaro)"
+          continue
+        fi
+      fi
+      ;;
+  esac
+  before=$(state "$home")
+  for program in pelmaro pelmaro-uidemo pelmaro-library; do
+    case $program in
+      pelmaro) command=("$pelmaro" --home "$home" --screenshot "$work/nobody/shot.png") want=2 ;;
+      pelmaro-uidemo) command=("$uidemo" --scene wifi --home "$home" --screenshot "$work/nobody/shot.png") want=2 ;;
+      pelmaro-library) command=("$library" --home "$home") want=1 ;;
+    esac
+    "${runner[@]}" "${command[@]}" >"$work/out" 2>"$work/err"
+    one_line $? "$want" "$program: --home $home: its lock file $home/pelmaro.lock $what; remove it" \
+      "$program, a lock file ($kind)"
+  done
+  [ "$(state "$home")" = "$before" ] ||
+    fail "a lock file ($kind): the home changed: $(diff <(echo "$before") <(state "$home") | head -20)"
+  [ ! -e "$work/nobody/shot.png" ] || fail "a lock file ($kind): a picture was written"
+done
+[ "$(cat "$work/lock-target")" = "not a lock" ] || fail "the file a linked lock file names changed"
 
 # --- A full disk, and no place for the data folder: in a user namespace ---
 if unshare -Urm true 2>/dev/null; then

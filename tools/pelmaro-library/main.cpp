@@ -12,7 +12,8 @@
 // is the book added, and when the library holds it already that is said on standard error
 // (status 0). A book whose name (the file's less its extension) another book of the library has
 // is refused: the library lists one book a name.
-// One program at a time uses a data folder: a home another program holds is refused.
+// One program at a time uses a data folder: a home another program holds is refused, and so is
+// one whose lock file cannot be used (a folder, a link, a pipe), naming it.
 // -h or --help prints the usage with each option on standard output (status 0).
 // Exit status: 0 on success, 1 with one line on standard error for a refused argument or book.
 #include <fcntl.h>
@@ -241,6 +242,7 @@ int run(int argc, char** argv) {
       return fail("--home " + *home + ": in use by " + base::FolderLock::describeProcess(lock.holder()));
     case base::FolderLock::Result::Failed:
       for (auto it = made.rbegin(); it != made.rend(); ++it) fs::remove(*it, ec);
+      if (!lock.fileFault().empty()) return fail("--home " + *home + ": " + lock.fileFault());
       return fail("cannot use the data folder " + *home + " (" + std::strerror(lock.error()) + ")");
     case base::FolderLock::Result::Taken:
       lock.holdUntilExit();

@@ -34,6 +34,11 @@ class FolderLock {
   Result take(const std::filesystem::path& folder);
   pid_t holder() const { return holder_; }
   int error() const { return error_; }
+  // After a failed take(), when the lock file the folder holds is what cannot be used: what is
+  // wrong with it, naming it ("its lock file /home/pelmaro.lock is a folder; remove it"): a
+  // folder, a symbolic link, anything else that is no regular file, or a file this user may not
+  // write. Empty when the folder is at fault (it cannot be written in, the disk is full).
+  const std::string& fileFault() const { return fileFault_; }
   // Whether the lock file was made by the take() that holds the lock.
   bool madeFile() const { return madeFile_; }
 
@@ -51,6 +56,7 @@ class FolderLock {
   int fd_ = -1;
   pid_t holder_ = 0;
   int error_ = 0;
+  std::string fileFault_;
   bool madeFile_ = false;
   std::filesystem::path file_;
 };

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -37,6 +38,26 @@ pid_t lockHolder(int fd) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return 0;
+}
+
+// What is wrong with the lock file `file` the folder holds, when that is why it could not be
+// used (`error`: the errno of its open, or of the check that it is a regular file); empty when the
+// file is not at fault.
+std::string lockFileFault(const std::filesystem::path& file, int error) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) return {};
+  std::string what;
+  if (S_ISLNK(st.st_mode))
+    what = "is a symbolic link";
+  else if (S_ISDIR(st.st_mode))
+    what = "is a folder";
+  else if (!S_ISREG(st.st_mode))
+    what = "is not a regular file (a pipe, a device or a socket)";
+  else if (error == EACCES || error == EPERM)
+    what = std::string("cannot be written (") + std::strerror(error) + ")";
+  else
+    return {};
+  return "its lock file " + file.lexically_normal().string() + " " + what + "; remove it";
 }
 
 bool lockFileStillNamed(int fd, const std::filesystem::path& path) {
@@ -91,6 +112,7 @@ FolderLock::Result FolderLock::take(const std::filesystem::path& folder) {
   release();
   holder_ = 0;
   error_ = 0;
+  fileFault_.clear();
   file_ = folder / kFileName;
   // A lock file removed between its open and its lock (by a holder that gave up a folder it had
   // made) is opened again: the lock only counts on the file the folder holds.
@@ -101,6 +123,11 @@ FolderLock::Result FolderLock::take(const std::filesystem::path& folder) {
     if (!made && errno == EEXIST) {
       fd = ::open(file_.c_str(), kFlags);
       if (fd < 0 && errno == ENOENT) continue;  // removed since: make it
+      if (fd < 0) {
+        error_ = errno;
+        fileFault_ = lockFileFault(file_, error_);
+        return Result::Failed;
+      }
     }
     if (fd < 0) {
       error_ = errno;
@@ -110,6 +137,7 @@ FolderLock::Result FolderLock::take(const std::filesystem::path& folder) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       error_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
       ::close(fd);
+      fileFault_ = lockFileFault(file_, error_);
       return Result::Failed;
     }
     int locked;
