@@ -11,7 +11,8 @@
 # - without HOME the password database gives the user's home; where nothing names a place, one
 #   line and status 2;
 # - a picture is never written inside it, whatever path leads there;
-# - a lock file that cannot be used is named in the refusal.
+# - a lock file that cannot be used is named in the refusal;
+# - pelmaro-library's scratch folder in $TMPDIR goes however the tool ends.
 #   data_folder.sh PELMARO PELMARO_UIDEMO PELMARO_LIBRARY BOOK
 set -u
 pelmaro=$1
@@ -268,6 +269,43 @@ for kind in folder link pipe unwritable; do
   [ ! -e "$work/nobody/shot.png" ] || fail "a lock file ($kind): a picture was written"
 done
 [ "$(cat "$work/lock-target")" = "not a lock" ] || fail "the file a linked lock file names changed"
+
+# --- pelmaro-library's scratch folder ---
+# A book to add is first opened in a scratch folder in $TMPDIR, which goes however the tool ends:
+# the book added, the book refused, and SIGINT, SIGTERM or SIGHUP during the check (the tool then
+# ends by that signal at once, before the home is made).
+scratch="$work/tmpdir"
+mkdir "$scratch"
+TMPDIR="$scratch" "$library" --home "$work/scratch-home" --add "$book" >/dev/null 2>"$work/err" ||
+  fail "a book added with a TMPDIR of its own: $(cat "$work/err")"
+head -c 4000 /dev/zero | tr '\0' 'x' >"$work/not-a-book.epub"
+TMPDIR="$scratch" "$library" --home "$work/scratch-home" --add "$work/not-a-book.epub" >"$work/out" 2>"$work/err"
+one_line $? 1 "pelmaro-library: $work/not-a-book.epub: not a book the reader opens: .*" "a file that is no book"
+[ -z "$(ls -A "$scratch")" ] || fail "the book's checks left $(ls -A "$scratch")"
+# A book long enough to check that a signal finds the check under way (1,024 chapters, 23 MB).
+long_book="$work/long/长篇.txt"
+mkdir "$work/long"
+for ((i = 1; i <= 8; i++)); do printf '第%d章\n' "$i" && cat "$book"; done >"$long_book"
+for ((i = 0; i < 7; i++)); do cat "$long_book" "$long_book" >"$work/long/twice" && mv "$work/long/twice" "$long_book"; done
+for signal in INT TERM HUP; do
+  want=$((128 + $(kill -l "$signal")))
+  caught=""
+  # The signal is sent once the scratch folder is there; a check that ended before it came is
+  # tried again.
+  for ((attempt = 1; attempt <= 10 && ${#caught} == 0; attempt++)); do
+    rm -rf "$work/interrupted"
+    (TMPDIR="$scratch" exec "$library" --home "$work/interrupted" --add "$long_book" >"$work/out" 2>"$work/err") &
+    program=$!
+    until compgen -G "$scratch/pelmaro-library-*" >/dev/null || ! kill -0 "$program" 2>/dev/null; do sleep 0.005; done
+    kill -s "$signal" "$program" 2>/dev/null
+    wait "$program" 2>/dev/null
+    status=$?
+    [ "$status" -eq "$want" ] && [ ! -e "$work/interrupted" ] && caught=yes
+    [ -z "$(ls -A "$scratch")" ] || fail "SIG$signal during the book's check left $(ls -A "$scratch")"
+    rm -rf "${scratch:?}"/*
+  done
+  [ -n "$caught" ] || fail "SIG$signal never found the book's check under way (status $status: $(head -c 300 "$work/err"))"
+done
 
 # --- A full disk, and no place for the data folder: in a user namespace ---
 if unshare -Urm true 2>/dev/null; then

@@ -6,7 +6,9 @@
 // read books and the shelves, after the change asked for, if any.
 // --add FILE copies a TXT or EPUB file into the home folder's "Documents", as a book handed over
 // by another program would be, and adds it to the library. Only a book the reader opens is added:
-// the book is first opened in a scratch data folder, and a file that is empty or that does not
+// the book is first opened in a scratch data folder in $TMPDIR (by a child process; the folder
+// is removed however the tool ends but by SIGKILL: SIGINT, SIGTERM or SIGHUP during the check
+// ends the check at once, and the tool by that signal), and a file that is empty or that does not
 // open is refused before the home is touched. A file of that name already in "Documents" is kept:
 // with other content the new one is refused (nothing is copied); with the same content that file
 // is the book added, and when the library holds it already that is said on standard error
@@ -17,18 +19,23 @@
 // -h or --help prints the usage with each option on standard output (status 0).
 // Exit status: 0 on success, 1 with one line on standard error for a refused argument or book.
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,25 +110,127 @@ std::optional<int64_t> parseIndex(const std::string& text) {
   return static_cast<int64_t>(v);
 }
 
-// Why the file at `path` (absolute) is not a book the reader opens; nullopt when it opens. The
-// reader tries it in a scratch data folder of its own (an EPUB book is unpacked there), removed
-// afterwards, so that nothing of a refused book is left in the home.
-std::optional<std::string> whyTheBookDoesNotOpen(const fs::path& path) {
-  std::error_code ec;
-  const fs::path parent = fs::temp_directory_path(ec);
-  std::string pattern = ((ec ? fs::path("/tmp") : parent) / "pelmaro-library-XXXXXX").string();
-  if (!::mkdtemp(pattern.data()))
-    return "cannot make a scratch folder to open it in: " + std::string(std::strerror(errno));
-  base::Sandbox::setHome(pattern);
-  std::optional<std::string> why;
-  {
-    tools::QuietLog quiet;
-    if (!TextReader::bookContents(path.string(), std::make_shared<XRBook>())) {
-      why = quiet.errors().empty() ? std::string("the reader cannot open it") : quiet.errors().front();
+// The signal that asked the tool to end while a book was being checked (0: none), and the child
+// process checking it (0: none), which that signal ends at once.
+volatile std::sig_atomic_t endSignal = 0;
+volatile std::sig_atomic_t checkingChild = 0;
+
+extern "C" void endTheCheck(int signal) {
+  endSignal = signal;
+  if (checkingChild > 0) ::kill(checkingChild, SIGKILL);
+}
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// While it lives, a signal that would end the tool (SIGINT, SIGTERM, SIGHUP, unless ignored) ends
+// the book's check instead and is noted; restoreAndEndIfSignalled() then ends the tool by it, once
+// what the check made is gone.
+class CheckInterruptible {
+ public:
+  CheckInterruptible() {
+    struct sigaction caught {};
+    caught.sa_handler = endTheCheck;
+    sigemptyset(&caught.sa_mask);
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+      ::sigaction(kEndSignals[i], nullptr, &previous_[i]);
+      if (previous_[i].sa_handler != SIG_IGN) ::sigaction(kEndSignals[i], &caught, nullptr);
     }
   }
-  base::Sandbox::setHome({});
-  fs::remove_all(pattern, ec);
+  ~CheckInterruptible() { restore(); }
+  CheckInterruptible(const CheckInterruptible&) = delete;
+  CheckInterruptible& operator=(const CheckInterruptible&) = delete;
+
+  // The signals' handling as it was before.
+  void restore() {
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) ::sigaction(kEndSignals[i], &previous_[i], nullptr);
+  }
+  // The signals' handling as it was before; then, when one of them came meanwhile, the tool ends
+  // by it, as it would have ended without the check.
+  void restoreAndEndIfSignalled() {
+    restore();
+    const int signal = endSignal;
+    if (signal == 0) return;
+    std::fflush(nullptr);
+    ::raise(signal);
+    std::_Exit(128 + signal);
+  }
+
+ private:
+  struct sigaction previous_[std::size(kEndSignals)]{};
+};
+
+// Why the reader cannot open the book at `path`, asked of a child process that opens it in the data
+// folder `scratch`, or nullopt when it opens. The child ends at once on a signal that ends the tool
+// (endSignal is then set), and with the tool, however that ends.
+std::optional<std::string> openInChild(const fs::path& path, const std::string& scratch, CheckInterruptible& signals) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return "cannot check it: " + std::string(std::strerror(errno));
+  std::fflush(nullptr);
+  const pid_t parent = ::getpid();
+  const pid_t child = ::fork();
+  if (child < 0) {
+    const int error = errno;
+    ::close(out[0]);
+    ::close(out[1]);
+    return "cannot check it: " + std::string(std::strerror(error));
+  }
+  if (child == 0) {
+    ::close(out[0]);
+    signals.restore();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
+    base::Sandbox::setHome(scratch);
+    std::string why;
+    {
+      tools::QuietLog quiet;
+      if (!TextReader::bookContents(path.string(), std::make_shared<XRBook>()))
+        why = quiet.errors().empty() ? std::string("the reader cannot open it") : quiet.errors().front();
+    }
+    for (size_t at = 0; at < why.size();) {
+      const ssize_t n = ::write(out[1], why.data() + at, why.size() - at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    ::_exit(why.empty() ? 0 : 1);
+  }
+  ::close(out[1]);
+  checkingChild = child;
+  if (endSignal != 0) ::kill(child, SIGKILL);  // a signal came before the child was known
+  std::string said;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n > 0) said.append(buffer, static_cast<size_t>(n));
+    if (n == 0 || (n < 0 && errno != EINTR)) break;
+  }
+  ::close(out[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  checkingChild = 0;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+  if (WIFEXITED(status)) return said.empty() ? std::string("the reader cannot open it") : said;
+  return "the reader stopped on it (" + std::string(::strsignal(WTERMSIG(status))) + ")";
+}
+
+// Why the file at `path` (absolute) is not a book the reader opens; nullopt when it opens. The
+// reader tries it in a scratch data folder of its own (an EPUB book is unpacked there), removed
+// afterwards, so that nothing of a refused book is left in the home; the folder is removed too
+// when a signal ends the tool meanwhile (SIGINT, SIGTERM, SIGHUP), which then ends by it.
+std::optional<std::string> whyTheBookDoesNotOpen(const fs::path& path) {
+  CheckInterruptible signals;
+  std::error_code ec;
+  const fs::path parent = fs::temp_directory_path(ec);
+  std::string scratch = ((ec ? fs::path("/tmp") : parent) / "pelmaro-library-XXXXXX").string();
+  if (!::mkdtemp(scratch.data())) {
+    const int error = errno;
+    signals.restoreAndEndIfSignalled();
+    return "cannot make a scratch folder to open it in: " + std::string(std::strerror(error));
+  }
+  auto why = openInChild(path, scratch, signals);
+  fs::remove_all(scratch, ec);
+  signals.restoreAndEndIfSignalled();
   return why;
 }
 
