@@ -15,7 +15,7 @@ bool isPlainName(const std::string& name) {
 
 bool save(const std::string& data, const std::string& fileName) {
   if (data.empty() || !isPlainName(fileName)) return false;
-  return base::writeFileAtomically(JWImageLocalCache::imageDirectory() + "/" + fileName, data);
+  return base::writeFileAtomically(JWImageLocalCache::imageDirectory() + "/" + fileName, data, base::Saved::Cache);
 }
 
 std::optional<std::string> load(const std::string& fileName) {

@@ -46,6 +46,7 @@ void resetProcessState() {
   Settings::reload();
   Bundle::reload();
   testing::setAtomicWriteFault(AtomicWriteFault::None);
+  forgetUnsavedRecords();
 }
 }  // namespace
 

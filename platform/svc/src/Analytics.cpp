@@ -75,7 +75,7 @@ void adopt(std::map<std::string, std::string> values) {
   s.values = std::move(values);
   base::Json j = base::Json::object();
   for (const auto& [k, v] : s.values) j[k] = v;
-  base::writeFileAtomically(Analytics::configCachePath(), base::writeJsonPretty(j));
+  base::writeFileAtomically(Analytics::configCachePath(), base::writeJsonPretty(j), base::Saved::Cache);
   base::Json info = j;
   base::NotificationCenter::defaultCenter().post(kOnlineConfigDidFinishedNotification, nullptr, info);
 }

@@ -471,7 +471,8 @@ struct JWEpubParser::Impl {
       if (entry.path().filename().string().rfind(tempPrefix, 0) == 0) base::removeTree(entry.path(), dataDir);
     }
     const fs::path temp = dataDir / (tempPrefix + std::to_string(::getpid()) + "-" + std::to_string(++gUnpackCounter));
-    if (!unpackArchive(filePath, temp, opened) || !base::writeFileAtomically(temp / kStampFile, *stamp)) {
+    if (!unpackArchive(filePath, temp, opened) ||
+        !base::writeFileAtomically(temp / kStampFile, *stamp, base::Saved::Cache)) {
       base::removeTree(temp, dataDir);
       return false;
     }

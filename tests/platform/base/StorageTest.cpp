@@ -171,6 +171,55 @@ TEST_F(StorageTest, AtomicWriteFailingAtAnyStepKeepsTheOldFile) {
   EXPECT_EQ(base::readFile(file), "new");
 }
 
+TEST_F(StorageTest, ARecordLeftUnsavedIsNotedUntilItIsWrittenWhole) {
+  const fs::path support = home() / "Library" / "Application Support";
+  const fs::path library = support / "ReadCore" / "bookrecord.json";
+  const fs::path position = support / "ReadCore" / "OnlineReadCore" / "1_readenv.json";
+  const fs::path cover = home() / "Library" / "Caches" / "Images" / "42";
+  EXPECT_FALSE(base::unsavedRecords());
+  using F = base::testing::AtomicWriteFault;
+  base::testing::setAtomicWriteFault(F::Rename);
+  for (int i = 0; i < 4; ++i) expectErrorLog("cannot write");
+  EXPECT_FALSE(base::writeFileAtomically(library, "[]"));
+  EXPECT_FALSE(base::writeFileAtomically(position, "{}"));
+  EXPECT_FALSE(base::writeFileAtomically(cover, "png", base::Saved::Cache));  // fetched again: not noted
+  EXPECT_FALSE(base::writeFileAtomically(library, "[1]"));                    // the same record, once
+  base::testing::setAtomicWriteFault(F::None);
+  auto unsaved = base::unsavedRecords();
+  ASSERT_TRUE(unsaved);
+  EXPECT_EQ(base::describeUnsavedRecords(*unsaved, home()),
+            "not saved: Library/Application Support/ReadCore/bookrecord.json (injected fault) and 1 more record");
+
+  // A copy the target's side refused is noted in the system's words; a source that cannot be read
+  // leaves nothing unsaved.
+  ASSERT_TRUE(base::writeFile(home() / "Documents", "a file where the folder should be"));
+  ASSERT_TRUE(base::writeFile(home() / "book.txt", "a book"));
+  expectErrorLog("cannot create folder");
+  EXPECT_FALSE(base::copyFileAtomically(home() / "book.txt", home() / "Documents" / "book.txt"));
+  expectErrorLog("cannot copy");
+  EXPECT_FALSE(base::copyFileAtomically(home() / "missing.txt", home() / "copy.txt"));
+  unsaved = base::unsavedRecords();
+  ASSERT_TRUE(unsaved);
+  EXPECT_EQ(unsaved->count, 3u);
+  EXPECT_EQ(unsaved->first, library);
+
+  // Written whole later, a record is saved: the next one left unsaved comes first.
+  EXPECT_TRUE(base::writeFileAtomically(library, "[2]"));
+  unsaved = base::unsavedRecords();
+  ASSERT_TRUE(unsaved);
+  EXPECT_EQ(base::describeUnsavedRecords(*unsaved, home()),
+            "not saved: Library/Application Support/ReadCore/OnlineReadCore/1_readenv.json (injected fault) and 1 "
+            "more record");
+  EXPECT_TRUE(base::writeFileAtomically(position, "{}"));
+  fs::remove(home() / "Documents");
+  EXPECT_TRUE(base::copyFileAtomically(home() / "book.txt", home() / "Documents" / "book.txt"));
+  EXPECT_FALSE(base::unsavedRecords());
+
+  // A record outside the data folder is named whole.
+  EXPECT_EQ(base::describeUnsavedRecords({"/elsewhere/a.json", "No space left on device", 1}, home()),
+            "not saved: /elsewhere/a.json (No space left on device)");
+}
+
 TEST_F(StorageTest, AtomicWriteIgnoresATemporaryFileLeftByACrash) {
   const fs::path file = home() / "shelfRecord";
   ASSERT_TRUE(base::writeFileAtomically(file, "kept"));

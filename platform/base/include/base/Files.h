@@ -11,9 +11,31 @@ namespace base {
 
 namespace fs = std::filesystem;
 
+// What an atomic write saves. A record's failed write is logged and noted among the unsaved
+// records (unsavedRecords) until a later write of the same file succeeds; a cache's failed write
+// is only logged: what a cache held is fetched or made again.
+enum class Saved { Record, Cache };
+
 // Writes a temporary file beside `path`, fsyncs it, renames it over `path` and fsyncs
 // the folder. On any failure the old file is untouched. Creates missing parent folders.
-bool writeFileAtomically(const fs::path& path, std::string_view data);
+bool writeFileAtomically(const fs::path& path, std::string_view data, Saved kind = Saved::Record);
+
+// The records whose last write in this process failed (the atomic writes and copies above and
+// in base/FileCopy.h): the first of them that failed, why in words ("No space left on device"),
+// and how many there are. Nullopt when every record written was saved. Any thread; a program
+// reads it at its end to say what it could not save.
+struct UnsavedRecords {
+  fs::path first;
+  std::string why;
+  size_t count = 0;
+};
+std::optional<UnsavedRecords> unsavedRecords();
+// Says them in one line for a person: "not saved: PATH (WHY)", with " and N more records" when
+// there are more; a path inside `home` is named from there.
+std::string describeUnsavedRecords(const UnsavedRecords& unsaved, const fs::path& home);
+// Forgets the unsaved records noted so far: those of a scratch folder that is thrown away (or of
+// the test before).
+void forgetUnsavedRecords();
 // Plain write (no rename), for files the system appends or does not rewrite whole.
 bool writeFile(const fs::path& path, std::string_view data);
 std::optional<std::string> readFile(const fs::path& path);

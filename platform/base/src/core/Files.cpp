@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -52,34 +54,122 @@ void fsyncFolder(const fs::path& folder) {
     ::close(fd);
   }
 }
+
+// The records whose last write failed, each with the order of its first failure and why.
+struct UnsavedNotes {
+  std::mutex m;
+  std::map<fs::path, std::pair<uint64_t, std::string>> byPath;
+  uint64_t failures = 0;
+  std::atomic<bool> any{false};
+};
+
+// Never destroyed: a write on a worker may come after the destructors of statics began.
+UnsavedNotes& unsavedNotes() {
+  static auto* notes = new UnsavedNotes;
+  return *notes;
+}
+
+void noteUnsaved(const fs::path& path, const std::string& why) {
+  auto& notes = unsavedNotes();
+  std::lock_guard<std::mutex> lock(notes.m);
+  notes.byPath.try_emplace(path, notes.failures++, why);
+  notes.any = true;
+}
+
+void noteSaved(const fs::path& path) {
+  auto& notes = unsavedNotes();
+  if (!notes.any) return;
+  std::lock_guard<std::mutex> lock(notes.m);
+  notes.byPath.erase(path);
+  notes.any = !notes.byPath.empty();
+}
+
+// Makes the folder a file is written into; else logs why not, and answers it.
+std::optional<std::string> folderFor(const fs::path& file) {
+  const fs::path folder = file.parent_path();
+  std::error_code ec;
+  if (folder.empty() || fs::is_directory(folder, ec)) return std::nullopt;
+  fs::create_directories(folder, ec);
+  if (!ec || fs::is_directory(folder)) return std::nullopt;
+  logError("cannot create folder " + folder.string() + ": " + ec.message());
+  return ec.message();
+}
 }  // namespace
 
 namespace testing {
 void setAtomicWriteFault(AtomicWriteFault fault) { gFault = fault; }
 }  // namespace testing
 
-bool writeFileAtomically(const fs::path& path, std::string_view data) {
+std::optional<UnsavedRecords> unsavedRecords() {
+  auto& notes = unsavedNotes();
+  std::lock_guard<std::mutex> lock(notes.m);
+  if (notes.byPath.empty()) return std::nullopt;
+  auto first = notes.byPath.begin();
+  for (auto it = notes.byPath.begin(); it != notes.byPath.end(); ++it)
+    if (it->second.first < first->second.first) first = it;
+  return UnsavedRecords{first->first, first->second.second, notes.byPath.size()};
+}
+
+void forgetUnsavedRecords() {
+  auto& notes = unsavedNotes();
+  std::lock_guard<std::mutex> lock(notes.m);
+  notes.byPath.clear();
+  notes.any = false;
+}
+
+std::string describeUnsavedRecords(const UnsavedRecords& unsaved, const fs::path& home) {
+  fs::path named = unsaved.first;
+  if (!home.empty()) {
+    const fs::path inside = unsaved.first.lexically_normal().lexically_relative(home.lexically_normal());
+    if (!inside.empty() && *inside.begin() != "..") named = inside;
+  }
+  std::string line = "not saved: " + named.string() + " (" + unsaved.why + ")";
+  if (unsaved.count > 1) {
+    const size_t more = unsaved.count - 1;
+    line += " and " + std::to_string(more) + (more == 1 ? " more record" : " more records");
+  }
+  return line;
+}
+
+bool writeFileAtomically(const fs::path& path, std::string_view data, Saved kind) {
+  const auto failed = [&path, kind](const std::string& why) {
+    if (kind == Saved::Record) noteUnsaved(path, why);
+    return false;
+  };
+  if (auto why = folderFor(path)) return failed(*why);
   const fs::path folder = path.parent_path();
-  if (!folder.empty() && !createDirectories(folder)) return false;
   const fs::path temp = folder / ("." + path.filename().string() + ".tmp-" + uniqueSuffix());
   const auto fault = gFault.load();
 
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    logError("cannot write " + path.string() + ": " + errnoText());
-    return false;
+    const std::string why = errnoText();
+    logError("cannot write " + path.string() + ": " + why);
+    return failed(why);
   }
-  bool ok = fault != testing::AtomicWriteFault::Write && writeAll(fd, data);
-  if (ok) ok = fault != testing::AtomicWriteFault::Fsync && ::fsync(fd) == 0;
-  ::close(fd);
-  if (ok) ok = fault != testing::AtomicWriteFault::Rename && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    logError("cannot write " + path.string() + ": " +
-             (fault != testing::AtomicWriteFault::None ? std::string("injected fault") : errnoText()));
+  // The step that failed: its errno, or -1 for an injected fault.
+  int error = 0;
+  if (fault == testing::AtomicWriteFault::Write)
+    error = -1;
+  else if (!writeAll(fd, data))
+    error = errno;
+  if (error == 0 && fault == testing::AtomicWriteFault::Fsync)
+    error = -1;
+  else if (error == 0 && ::fsync(fd) != 0)
+    error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && fault == testing::AtomicWriteFault::Rename)
+    error = -1;
+  else if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
+    error = errno;
+  if (error != 0) {
+    const std::string why = error < 0 ? std::string("injected fault") : std::string(std::strerror(error));
+    logError("cannot write " + path.string() + ": " + why);
     ::unlink(temp.c_str());
-    return false;
+    return failed(why);
   }
   fsyncFolder(folder);
+  noteSaved(path);
   return true;
 }
 
@@ -89,34 +179,42 @@ bool copyFileAtomically(const fs::path& from, const fs::path& to) {
     logError("cannot copy " + from.string() + ": " + errnoText());
     return false;
   }
-  const fs::path folder = to.parent_path();
-  if (!folder.empty() && !createDirectories(folder)) {
+  if (auto why = folderFor(to)) {
     ::close(in);
+    noteUnsaved(to, *why);
     return false;
   }
+  const fs::path folder = to.parent_path();
   const fs::path temp = folder / ("." + to.filename().string() + ".tmp-" + uniqueSuffix());
   int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  bool ok = out >= 0;
-  std::vector<char> buffer(ok ? 1 << 20 : 0);
-  while (ok) {
+  // Why the copy failed, and whether on the side that writes (the copy not saved) or that reads.
+  int error = out < 0 ? errno : 0;
+  bool writing = true;
+  std::vector<char> buffer(out >= 0 ? 1 << 20 : 0);
+  while (error == 0) {
     const ssize_t n = ::read(in, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
+    if (n == 0) break;
+    if (n < 0) {
+      error = errno;
+      writing = false;
+    } else if (!writeAll(out, std::string_view(buffer.data(), static_cast<size_t>(n)))) {
+      error = errno;
     }
-    ok = writeAll(out, std::string_view(buffer.data(), static_cast<size_t>(n)));
   }
-  if (ok) ok = ::fsync(out) == 0;
-  if (out >= 0) ::close(out);
+  if (error == 0 && ::fsync(out) != 0) error = errno;
+  if (out >= 0 && ::close(out) != 0 && error == 0) error = errno;
   ::close(in);
-  if (ok) ok = ::rename(temp.c_str(), to.c_str()) == 0;
-  if (!ok) {
-    logError("cannot copy " + from.string() + " to " + to.string() + ": " + errnoText());
+  if (error == 0 && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
+  if (error != 0) {
+    const std::string why = std::strerror(error);
+    logError("cannot copy " + from.string() + " to " + to.string() + ": " + why);
     if (out >= 0) ::unlink(temp.c_str());
+    if (writing) noteUnsaved(to, why);
     return false;
   }
   fsyncFolder(folder);
+  noteSaved(to);
   return true;
 }
 

@@ -41,7 +41,8 @@ ZSRequestETagManage::ZSRequestETagManage() {
 void ZSRequestETagManage::save() const {
   nlohmann::json out = nlohmann::json::object();
   for (const auto& [key, tag] : etagDic_) out[key] = tag;
-  if (!base::writeFileAtomically(etagFilePath(), out.dump())) base::logError("the ETag file was not written");
+  if (!base::writeFileAtomically(etagFilePath(), out.dump(), base::Saved::Cache))
+    base::logError("the ETag file was not written");
 }
 
 std::optional<std::string> ZSRequestETagManage::getTagWithRequestId(const std::string& key) const {
@@ -82,7 +83,8 @@ std::optional<nlohmann::json> ZSRequestETagManage::keptAnswer(const std::string&
 }
 
 void ZSRequestETagManage::rememberAnswer(const JWRequest& request, const std::string& key) {
-  if (!request.receiveData().empty() && !base::writeFileAtomically(bodyPath(key), request.receiveData())) {
+  if (!request.receiveData().empty() &&
+      !base::writeFileAtomically(bodyPath(key), request.receiveData(), base::Saved::Cache)) {
     base::logError("the answer kept for an ETag was not written");
     return;
   }
