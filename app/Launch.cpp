@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -237,6 +238,16 @@ int trialWrite(const fs::path& home) {
   }
   if (error != 0) removeFolders(made);
   return error;
+}
+
+// The status a run ends with once its end has written what it keeps: `status`, but 1 when a
+// record could not be saved (a run that did what it was asked but lost a record did not succeed),
+// said in the run's last line: the first record left unsaved, why, and how many more there are.
+int statusWithUnsavedRecords(int status, const char* program, const fs::path& home) {
+  const auto unsaved = base::unsavedRecords();
+  if (!unsaved) return status;
+  std::fprintf(stderr, "%s: %s\n", program, base::describeUnsavedRecords(*unsaved, home).c_str());
+  return status == 0 ? 1 : status;
 }
 
 // Makes the data folder when it is missing (closed to group and others), takes its lock and tries
@@ -568,6 +579,7 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     }
     host::endProgram();
   }
+  status = statusWithUnsavedRecords(status, program, home);
   // A run a signal ended ends by that signal, as it did before it was caught.
   host::raiseEndSignal();
   return status;

@@ -47,8 +47,10 @@ std::optional<std::string> checkOptions(const Options& o);
 // nothing made); then the settings, the application object's start-up, then, once start-up has
 // settled, `afterStartup` (a scene taking over the window; false stops the run with status 1),
 // then the script and the picture, or the window until it is closed. Returns the process status.
-// `program` prefixes error lines. `accepted` runs once nothing of the command line is refused any
-// more and the data folder is this run's (a note on the run that a refusal would contradict).
+// A run that left a record unsaved (base::unsavedRecords) says so in its last line and ends with
+// 1 where it would have ended with 0 (a run a signal ended still ends by that signal). `program`
+// prefixes error lines. `accepted` runs once nothing of the command line is refused any more and
+// the data folder is this run's (a note on the run that a refusal would contradict).
 int run(const Options& o, const char* program, const std::function<bool()>& afterStartup = {},
         const std::function<void()>& accepted = {});
 

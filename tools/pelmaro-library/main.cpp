@@ -17,7 +17,8 @@
 // One program at a time uses a data folder: a home another program holds is refused, and so is
 // one whose lock file cannot be used (a folder, a link, a pipe), naming it.
 // -h or --help prints the usage with each option on standard output (status 0).
-// Exit status: 0 on success, 1 with one line on standard error for a refused argument or book.
+// Exit status: 0 on success, 1 with one line on standard error for a refused argument or book, or
+// for a change whose record could not be written (a full disk: the last line names the record).
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -75,7 +76,8 @@ constexpr const char* kHelp =
     "  --to INDEX      the place for --move\n"
     "  -h, --help      prints this help\n"
     "\n"
-    "Exit status: 0 on success; 1, with one line on standard error, for a refused argument or book.\n";
+    "Exit status: 0 on success; 1, with one line on standard error, for a refused argument or book,\n"
+    "or when a record of the change could not be written (the last line names it and why).\n";
 
 // Whether the files at `a` and `b` hold the same bytes (false when either cannot be read).
 bool sameContent(const fs::path& a, const fs::path& b) {
@@ -425,5 +427,11 @@ int main(int argc, char** argv) {
   int status = run(argc, argv);
   std::fflush(stdout);
   base::shutdown();
+  // A change whose record could not be written did not happen on the disk: said last, status 1.
+  if (auto unsaved = base::unsavedRecords()) {
+    std::fprintf(stderr, "pelmaro-library: %s\n",
+                 base::describeUnsavedRecords(*unsaved, base::Sandbox::home()).c_str());
+    if (status == 0) status = 1;
+  }
   return status;
 }

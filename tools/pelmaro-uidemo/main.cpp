@@ -369,7 +369,8 @@ int main(int argc, char** argv) {
         "Exit status: 0 when the scene has shown and its script held; 1, with a line on stderr saying\n"
         "why, when it could not show, its script failed, or it showed but could not do what it is for\n"
         "(the Wi-Fi scenes' server did not start: their screen says so and is shown, headless its\n"
-        "script played and its picture written); 2 for a bad argument.\n",
+        "script played and its picture written) or when a record could not be saved (the last line\n"
+        "names it); 2 for a bad argument.\n",
         kUidemoUsage, launch::kOptionsHelp);
     return 0;
   }
