@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -238,6 +239,36 @@ int trialWrite(const fs::path& home) {
   }
   if (error != 0) removeFolders(made);
   return error;
+}
+
+// The room a first start takes on its disk, measured on a file system of 4 KiB blocks: a fresh
+// home with the starter library and its covers, the servers answering, holds 60 KiB in 30 files
+// and folders at the most along the way. A start asks for a margin over that, since the run that
+// follows writes its records beside them (a book's contents, its positions, the covers it shows);
+// on larger blocks each file takes more, and the bytes asked for grow with the block.
+constexpr uint64_t kStartRoomBytes = uint64_t{1} << 20;
+constexpr uint64_t kStartRoomFiles = 128;
+
+std::string kibibytes(uint64_t bytes) { return std::to_string(bytes / 1024) + " KiB"; }
+
+// Why the disk the data folder is on (or is to be made on) has too little room for a start, or
+// nullopt: the free bytes and files an unprivileged user may take (statvfs's f_bavail, f_favail)
+// of its nearest part that exists. A file system that counts no files (f_files 0) sets no limit
+// to them. One that cannot be asked is left to the trial write.
+std::optional<std::string> tooLittleRoom(const fs::path& home) {
+  struct statvfs disk {};
+  for (fs::path at = home; ::statvfs(at.c_str(), &disk) != 0; at = at.parent_path()) {
+    if ((errno != ENOENT && errno != ENOTDIR) || at == at.parent_path()) return std::nullopt;
+  }
+  const uint64_t block = disk.f_frsize != 0 ? disk.f_frsize : disk.f_bsize;
+  const uint64_t needBytes = kStartRoomBytes * std::max<uint64_t>(1, block / 4096);
+  const uint64_t freeBytes = static_cast<uint64_t>(disk.f_bavail) * block;
+  const bool countsFiles = disk.f_files != 0;
+  if (freeBytes >= needBytes && (!countsFiles || disk.f_favail >= kStartRoomFiles)) return std::nullopt;
+  std::string free = kibibytes(freeBytes);
+  if (countsFiles) free += " and " + std::to_string(disk.f_favail) + " files";
+  return "too little room on its disk (" + free + " free; a start needs " + kibibytes(needBytes) +
+         (countsFiles ? " and " + std::to_string(kStartRoomFiles) + " files" : std::string()) + ")";
 }
 
 // The status a run ends with once its end has written what it keeps: `status`, but 1 when a
@@ -482,6 +513,7 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
       launch.remoteNotification = std::make_shared<const base::Json>(*payload);
   }
   if (o.file) launch.url = fileURL(*o.file);
+  if (auto why = tooLittleRoom(home)) return refuse(folderNamed(o, home) + ": " + *why, 2);
   if (auto refusal = claimDataFolder(home, folderNamed(o, home))) return refuse(refusal->first, refusal->second);
   if (accepted) accepted();
 

@@ -41,16 +41,18 @@ std::optional<std::string> checkOptions(const Options& o);
 // Runs the system: the options checked, the script and the payload read (a fault, or a `shot`
 // line whose file is one the command reads or lies inside the data folder, stops the run with
 // status 2 before anything is made; a window run without a display stops with status 1), then
-// the data folder: made when missing (closed to group and others), locked for this program until
-// it ends (held by another: status 1; a lock file that cannot be used, named: status 2) and tried
-// with a write at the deepest path the program makes in it (status 2 when that fails, leaving
-// nothing made); then the settings, the application object's start-up, then, once start-up has
-// settled, `afterStartup` (a scene taking over the window; false stops the run with status 1),
-// then the script and the picture, or the window until it is closed. Returns the process status.
-// A run that left a record unsaved (base::unsavedRecords) says so in its last line and ends with
-// 1 where it would have ended with 0 (a run a signal ended still ends by that signal). `program`
-// prefixes error lines. `accepted` runs once nothing of the command line is refused any more and
-// the data folder is this run's (a note on the run that a refusal would contradict).
+// the data folder: refused when its disk has less room free than a first start takes, with a
+// margin (status 2, nothing made), made when missing (closed to group and others), locked for
+// this program until it ends (held by another: status 1; a lock file that cannot be used,
+// named: status 2) and tried with a write at the deepest path the program makes in it (status 2
+// when that fails, leaving nothing made); then the settings, the application object's start-up,
+// then, once start-up has settled, `afterStartup` (a scene taking over the window; false stops
+// the run with status 1), then the script and the picture, or the window until it is closed.
+// Returns the process status. A run that left a record unsaved (base::unsavedRecords) says so in
+// its last line and ends with 1 where it would have ended with 0 (a run a signal ended still ends
+// by that signal). `program` prefixes error lines. `accepted` runs once nothing of the command
+// line is refused any more and the data folder is this run's (a note on the run that a refusal
+// would contradict).
 int run(const Options& o, const char* program, const std::function<bool()>& afterStartup = {},
         const std::function<void()>& accepted = {});
 

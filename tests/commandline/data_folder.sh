@@ -6,8 +6,6 @@
 #   can be used again;
 # - a folder the program makes is closed to group and others whatever the umask; one the user
 #   made keeps its mode;
-# - on a full disk (a small tmpfs in a user namespace) a fresh home and one that holds records are
-#   refused in one line, status 2, and nothing is half written;
 # - without HOME the password database gives the user's home; where nothing names a place, one
 #   line and status 2;
 # - a picture is never written inside it, whatever path leads there;
@@ -48,30 +46,10 @@ one_line() {
   grep -q -E -- "^$pattern\$" "$work/err" || fail "$what: said \"$(head -c 300 "$work/err")\", not /$pattern/"
 }
 
-# The checks that need a user namespace of their own (a tmpfs, a password database of the test's
-# own): run by the script itself inside one.
+# The checks that need a user namespace of their own (a password database of the test's own): run
+# by the script itself inside one.
 inside_namespace() {
   work=$1
-  # A full disk: a home made before it filled, then a fresh one, then the one with records.
-  local disk="$work/disk"
-  mkdir "$disk"
-  mount -t tmpfs -o size=2M tmpfs "$disk" || fail "cannot mount a tmpfs in the namespace"
-  start "$disk/old" || fail "a home on the small disk: $(head -c 300 "$work/err")"
-  local before
-  before=$(state "$disk/old" but-the-lock)
-  dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null
-  : >"$disk/filler2" && head -c 8192 /dev/zero >>"$disk/filler2" 2>/dev/null
-  start "$disk/new"
-  # (Whether the folder itself can still be made depends on the kernel.)
-  one_line $? 2 "pelmaro: --home $disk/new: (cannot make it|cannot write in it) \(No space left on device\)" \
-    "a fresh home on a full disk"
-  [ ! -e "$disk/new" ] || fail "a fresh home on a full disk was left: $(find "$disk/new" | head)"
-  start "$disk/old"
-  one_line $? 2 "pelmaro: --home $disk/old: cannot write in it \(No space left on device\)" "a home on a full disk"
-  [ "$(state "$disk/old" but-the-lock)" = "$before" ] ||
-    fail "a home on a full disk changed: $(diff <(echo "$before") <(state "$disk/old" but-the-lock) | head -20)"
-  umount "$disk"
-
   # Without HOME, the password database gives the user's home; without an entry for the user
   # nothing names a place.
   local database="$work/database"
@@ -307,11 +285,11 @@ for signal in INT TERM HUP; do
   [ -n "$caught" ] || fail "SIG$signal never found the book's check under way (status $status: $(head -c 300 "$work/err"))"
 done
 
-# --- A full disk, and no place for the data folder: in a user namespace ---
+# --- No place for the data folder: in a user namespace ---
 if unshare -Urm true 2>/dev/null; then
   unshare -Urm "$0" "$pelmaro" "$uidemo" "$library" "$book" --inside-namespace "$work" || failures=$((failures + 1))
 else
-  echo "skipped: a full disk and a password database without the user (no user namespace here: unshare -Urm failed)"
+  echo "skipped: a password database without the user (no user namespace here: unshare -Urm failed)"
 fi
 
 finish

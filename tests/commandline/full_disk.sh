@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# A disk too full for the data folder, and records a run could not save, on small tmpfs disks in a
+# user namespace (skipped, saying why, where none can be made):
+# - a disk with less room than a start needs (a few pages or a few files left) refuses a fresh home
+#   and one that holds records in one line, status 2: nothing is made, nothing changed;
+# - a run whose library record is larger than the room left past that check ends with status 1,
+#   its last line naming the record and why, and the record's file stays as it was, whole; the
+#   same for pelmaro-uidemo, which runs the same start.
+#   full_disk.sh PELMARO PELMARO_UIDEMO
+set -u
+pelmaro=$1
+uidemo=$2
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=check_support.sh
+source "$here/check_support.sh"
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# What a home holds: each entry with its kind, size and mode, and each file's digest, all but the
+# lock file (a run writes its id there).
+state() {
+  (cd "$1" && find . -printf '%p %y %s %m\n' | sort && find . -type f -exec sha256sum {} + | sort -k2) |
+    grep -v -E '^\./pelmaro\.lock |  \./pelmaro\.lock$'
+}
+
+# A short headless run of PROGRAM on the home $2 (more arguments follow it); its picture goes
+# beside the disks, never on them.
+start() {
+  local program=$1 home=$2
+  shift 2
+  "$program" --home "$home" --run-seconds 0 --screenshot "$work/shot.png" "$@" >"$work/out" 2>"$work/err"
+}
+
+# Fills the disk $1 with its file "filler" until $2 blocks are left free.
+leave_free() {
+  local disk=$1 blocks=$2 free size
+  rm -f "$disk/filler"
+  read -r free size < <(stat -f -c '%a %S' "$disk")
+  head -c $(((free - blocks) * size)) /dev/zero >"$disk/filler"
+  [ "$(stat -f -c %a "$disk")" -eq "$blocks" ] || fail "$disk: $(stat -f -c %a "$disk") blocks free, not $blocks"
+}
+
+too_little='too little room on its disk \([0-9]+ KiB and [0-9]+ files free; a start needs [0-9]+ KiB and [0-9]+ files\)'
+
+# refused STATUS WHAT: the last run was refused: status 2, one line on stderr matching
+# "PROGRAM: --home HOME: too little room ...", nothing on stdout.
+refused() {
+  local got=$1 what=$2 line
+  line=$(head -c 300 "$work/err")
+  [ "$got" -eq 2 ] || fail "$what: status $got, not 2 ($line)"
+  [ ! -s "$work/out" ] || fail "$what: wrote to stdout: $(head -c 300 "$work/out")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$what: not one line on stderr: $(head -c 600 "$work/err")"
+  grep -q -E -- "^[a-z-]+: --home [^ ]+: $too_little\$" "$work/err" || fail "$what: said \"$line\""
+}
+
+inside_namespace() {
+  work=$1
+  local disk="$work/disk" before blocks
+  mkdir "$disk"
+
+  # A fresh home, and one made before the disk filled, with a few blocks left, or none.
+  mount -t tmpfs -o size=2M tmpfs "$disk" || fail "cannot mount a tmpfs in the namespace"
+  start "$pelmaro" "$disk/old" || fail "a home on the small disk: $(head -c 300 "$work/err")"
+  before=$(state "$disk/old")
+  for blocks in 12 3 0; do
+    leave_free "$disk" "$blocks"
+    start "$pelmaro" "$disk/new"
+    refused $? "a fresh home with $blocks blocks free"
+    [ ! -e "$disk/new" ] || fail "a fresh home with $blocks blocks free was left: $(find "$disk/new" | head)"
+    start "$pelmaro" "$disk/old"
+    refused $? "a home with records and $blocks blocks free"
+    [ "$(state "$disk/old")" = "$before" ] ||
+      fail "a home with $blocks blocks free changed: $(diff <(echo "$before") <(state "$disk/old") | head -20)"
+  done
+  start "$uidemo" "$disk/new" --scene points
+  refused $? "pelmaro-uidemo on a fresh home with no block free"
+  [ ! -e "$disk/new" ] || fail "pelmaro-uidemo on a full disk left a fresh home"
+  # The room a start needs, as the refusal says it, in blocks of this disk.
+  local needs
+  needs=$(sed -n 's/.*a start needs \([0-9]*\) KiB.*/\1/p' "$work/err")
+  [ -n "$needs" ] || fail "the refusal did not say the room a start needs: $(cat "$work/err")"
+  needs=$((needs * 1024 / $(stat -f -c %S "$disk")))
+  umount "$disk"
+
+  # Room for all but a few files.
+  mount -t tmpfs -o size=2M,nr_inodes=17 tmpfs "$disk" || fail "cannot mount a tmpfs of 17 files"
+  start "$pelmaro" "$disk/new"
+  refused $? "a fresh home with 16 files free"
+  [ ! -e "$disk/new" ] || fail "a fresh home with 16 files free was left: $(find "$disk/new" | head)"
+  umount "$disk"
+
+  # Room for a start, but not for the library this home holds: its writes fail, the run says so
+  # last and ends with status 1, and the library's file is left as it was.
+  mount -t tmpfs -o size=4M tmpfs "$disk" || fail "cannot mount a tmpfs in the namespace"
+  start "$pelmaro" "$disk/home" || fail "a home on the disk: $(head -c 300 "$work/err")"
+  local library="$disk/home/Library/Application Support/ReadCore/bookrecord.json"
+  awk 'BEGIN {
+    text = sprintf("%4000s", ""); gsub(/ /, "x", text); printf "["
+    for (i = 0; i < 320; i++)
+      printf "%s{\"bookName\": \"book %d\", \"bookPath\": \"Library/Application Support/ZSOnlineReadData/%024d\", \"onlineBook\": true, \"bookId\": \"%024d\", \"extType\": 2, \"latestChapter\": \"%s\"}", (i ? ", " : ""), i, i, i, text
+    print "]"
+  }' >"$library"
+  local written
+  written=$(sha256sum <"$library")
+  [ "$(stat -c %s "$library")" -gt $((needs * $(stat -f -c %S "$disk") + 65536)) ] ||
+    fail "the library ($(stat -c %s "$library") bytes) is not larger than the room a start needs"
+  local program name unsaved='not saved: Library/Application Support/ReadCore/bookrecord.json \(No space left on device\)'
+  for program in "$pelmaro" "$uidemo"; do
+    name=$(basename "$program")
+    leave_free "$disk" $((needs + 16))
+    if [ "$name" = pelmaro ]; then start "$program" "$disk/home"; else start "$program" "$disk/home" --scene points; fi
+    local got=$?
+    [ "$got" -eq 1 ] || fail "$name, the library not saved: status $got, not 1 ($(tail -c 300 "$work/err"))"
+    tail -n 1 "$work/err" | grep -q -E "^$name: $unsaved( and [0-9]+ more records?)?\$" ||
+      fail "$name, the library not saved: the last line is \"$(tail -n 1 "$work/err")\""
+    [ "$(sha256sum <"$library")" = "$written" ] || fail "$name: the library's file changed"
+    [ -z "$(find "$disk/home" -name '*.tmp-*')" ] || fail "$name left temporaries: $(find "$disk/home" -name '*.tmp-*')"
+  done
+  umount "$disk"
+  finish
+}
+
+if [ "${3:-}" = --inside-namespace ]; then
+  inside_namespace "$4"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-full-disk.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+if unshare -Urm true 2>/dev/null; then
+  unshare -Urm "$0" "$pelmaro" "$uidemo" --inside-namespace "$work" || failures=$((failures + 1))
+else
+  echo "skipped: no small disk to fill (no user namespace here: unshare -Urm failed)"
+fi
+finish
