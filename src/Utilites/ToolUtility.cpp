@@ -33,20 +33,41 @@ std::optional<std::string> ToolUtility::filePathToFullPath(const std::string& re
   return libraryDirectory() + "/" + relativePath;
 }
 
-std::optional<std::string> ToolUtility::getBookRelativePath(const std::string& fullPath) {
-  if (auto p = fullPath.find("Documents"); p != std::string::npos) return fullPath.substr(p);
-  static const std::string kSupport = "Library/Application Support/";
-  if (auto p = fullPath.rfind(kSupport); p != std::string::npos) return fullPath.substr(p);
+std::optional<std::string> ToolUtility::pathBelowHome(const std::string& path) {
+  const auto home = base::Sandbox::knownHome();
+  if (!home) return std::nullopt;
+  for (std::string root : {home->string(), home->lexically_normal().string()}) {
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (root.empty() || root == "/" || path.size() <= root.size() + 1) continue;
+    if (path.compare(0, root.size(), root) != 0 || path[root.size()] != '/') continue;
+    const size_t start = path.find_first_not_of('/', root.size());
+    if (start == std::string::npos) return std::nullopt;  // the home itself
+    return path.substr(start);
+  }
   return std::nullopt;
 }
 
-std::optional<std::string> ToolUtility::getBookNameFromPath(const std::string& path) {
+std::optional<std::string> ToolUtility::getBookRelativePath(const std::string& fullPath) {
+  const auto below = pathBelowHome(fullPath);
+  const std::string& searched = below ? *below : fullPath;
+  if (auto p = searched.find("Documents"); p != std::string::npos) return searched.substr(p);
+  static const std::string kSupport = "Library/Application Support/";
+  if (auto p = searched.rfind(kSupport); p != std::string::npos) return searched.substr(p);
+  return std::nullopt;
+}
+
+std::string ToolUtility::bookNameAfterFirstMarker(const std::string& path) {
   for (const char* marker :
        {"Application Support/Downloads/", "Documents/", "ZSOnlineReadData/", "VQOnlineReadData/"}) {
     if (auto p = path.find(marker); p != std::string::npos) return path.substr(p + std::string(marker).size());
   }
   // Every caller passes a path with a marker; anything else is named by its last component.
   return fs::path(path).filename().string();
+}
+
+std::optional<std::string> ToolUtility::getBookNameFromPath(const std::string& path) {
+  const auto below = pathBelowHome(path);
+  return bookNameAfterFirstMarker(below ? *below : path);
 }
 
 std::string ToolUtility::copyFile(const std::string& name, const std::string& type, const std::string& toPath,

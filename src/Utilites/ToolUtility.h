@@ -23,10 +23,20 @@ class ToolUtility {
 
   // The data folder, "/", and the relative path; nullopt for an empty one.
   static std::optional<std::string> filePathToFullPath(const std::string& relativePath);
-  // From the first "Documents" on, else from the last "Library/Application Support/" on.
+  // From the first "Documents" on, else from the last "Library/Application Support/" on. For a
+  // path inside the data folder's home only the part below the home is searched: the home may
+  // lie anywhere (under a folder named "Documents" too), its own folders never above it.
   static std::optional<std::string> getBookRelativePath(const std::string& fullPath);
-  // The part after the first of the folder markers the path contains.
+  // The part after the first of the folder markers ("Application Support/Downloads/",
+  // "Documents/", "ZSOnlineReadData/", "VQOnlineReadData/") that the path contains, searched,
+  // as above, below the home for a path inside it; a path without one gives its last component.
   static std::optional<std::string> getBookNameFromPath(const std::string& path);
+  // The same markers searched in the whole text, home and all: what names were taken as before
+  // the home was cut off, which the library's start recognises in the entries it reads.
+  static std::string bookNameAfterFirstMarker(const std::string& path);
+  // The part of a path below the home (base::Sandbox::home(), as spelled or with "." and ".."
+  // resolved), without the slashes that follow the home; nullopt outside it or with no home.
+  static std::optional<std::string> pathBelowHome(const std::string& path);
 
   // Copies a bundle resource to <home>/<folder>/<newName>[.<type>] unless a file is there
   // already; returns the relative target either way.

@@ -141,9 +141,7 @@ std::string JWBookManager::latestReadFilePath() {
 std::string JWBookManager::hashName(const std::string& text) { return base::hashString(text); }
 
 std::string JWBookManager::relativeBookPath(const std::string& fullPath) {
-  std::string home = base::Sandbox::home().lexically_normal().string();
-  while (home.size() > 1 && home.back() == '/') home.pop_back();
-  if (fullPath.rfind(home + "/", 0) == 0) return fullPath.substr(home.size() + 1);
+  if (auto below = ToolUtility::pathBelowHome(fullPath)) return *below;
   return ToolUtility::getBookRelativePath(fullPath).value_or(fullPath);
 }
 

@@ -65,6 +65,51 @@ TEST_F(UtilitiesTest, BookPaths) {
   EXPECT_EQ(ToolUtility::getBookNameFromPath("/h/Library/Application Support/VQOnlineReadData/12"), "12");
 }
 
+// The data folder may lie anywhere: the markers are searched below it, so its books are named
+// and made relative as on a phone, whose home holds no marker, whatever folders lie above it.
+TEST_F(UtilitiesTest, BookPathsBelowAHomeAnywhereAreThoseOfAPhone) {
+  struct Below {
+    const char* path;
+    const char* relative;  // nullptr: none
+    const char* name;
+  };
+  const std::vector<Below> below = {
+      {"Documents/a.txt", "Documents/a.txt", "a.txt"},
+      {"Library/Application Support/Downloads/b.epub", "Library/Application Support/Downloads/b.epub", "b.epub"},
+      {"Library/Application Support/VQOnlineReadData/vq_1", "Library/Application Support/VQOnlineReadData/vq_1",
+       "vq_1"},
+      {"Library/Application Support/ZSOnlineReadData/ab12", "Library/Application Support/ZSOnlineReadData/ab12",
+       "ab12"},
+      {"tmp/c/d.txt", nullptr, "d.txt"},
+  };
+  const std::string root = base::Sandbox::home().string();
+  for (const std::string& home :
+       {std::string("/var/mobile/Applications/0A1B2C3D"), root + "/plain", root + "/u/Documents/novels",
+        root + "/u/MyDocuments/x", root + "/u/Documents", root + "/u/Library/Application Support/p",
+        root + "/u/Application Support/Downloads/h", root + "/u/Documents/novels/",
+        root + "/u/./Documents/../Documents/n"}) {
+    base::Sandbox::setHome(home);
+    for (const auto& row : below) {
+      for (const std::string& spelled : {home + "/" + row.path, home + "//" + row.path}) {
+        SCOPED_TRACE(spelled);
+        EXPECT_EQ(ToolUtility::getBookRelativePath(spelled),
+                  row.relative ? std::optional<std::string>(row.relative) : std::nullopt);
+        EXPECT_EQ(ToolUtility::getBookNameFromPath(spelled), row.name);
+      }
+    }
+  }
+  // Spelled plainly, a path below a home given with "." and ".." is below it too.
+  base::Sandbox::setHome(root + "/u/./Documents/../Documents/n");
+  EXPECT_EQ(ToolUtility::getBookRelativePath(root + "/u/Documents/n/Documents/a.txt"), "Documents/a.txt");
+  // Outside the home the whole path is searched, as before.
+  base::Sandbox::setHome(root + "/u/Documents/novels");
+  EXPECT_EQ(ToolUtility::getBookRelativePath(root + "/u/Documents/other/Documents/a.txt"),
+            "Documents/other/Documents/a.txt");
+  EXPECT_EQ(ToolUtility::getBookNameFromPath(root + "/u/Documents/novelsX/a.txt"), "novelsX/a.txt");
+  EXPECT_EQ(ToolUtility::bookNameAfterFirstMarker(root + "/u/Documents/novels/Documents/a.txt"),
+            "novels/Documents/a.txt");
+}
+
 TEST_F(UtilitiesTest, CopyFileNeverOverwrites) {
   base::createDirectories(base::Sandbox::home() / "ReadCore");
   EXPECT_EQ(ToolUtility::copyFile("Info", "json", "ReadCore", "copy"), "ReadCore/copy.json");

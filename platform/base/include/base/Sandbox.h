@@ -25,6 +25,9 @@ class Sandbox {
   // PELMARO_HOME, no absolute XDG_DATA_HOME and no home of the user. The programs refuse to run
   // then; home() asked without a root ends the process.
   static std::optional<std::filesystem::path> environmentHome();
+  // The data root home() gives, or nullopt where it would end the process (no root set and the
+  // environment names none): for code that only compares paths with it.
+  static std::optional<std::filesystem::path> knownHome();
 };
 
 }  // namespace base

@@ -65,6 +65,16 @@ std::filesystem::path Sandbox::home() {
   return gHome;
 }
 
+std::optional<std::filesystem::path> Sandbox::knownHome() {
+  std::lock_guard<std::mutex> lock(gHomeMutex);
+  if (gHome.empty()) {
+    auto root = environmentHome();
+    if (!root) return std::nullopt;
+    gHome = *root;
+  }
+  return gHome;
+}
+
 std::filesystem::path Sandbox::documents() { return folder("Documents"); }
 std::filesystem::path Sandbox::inbox() { return folder("Documents/Inbox"); }
 std::filesystem::path Sandbox::applicationSupport() { return folder("Library/Application Support"); }

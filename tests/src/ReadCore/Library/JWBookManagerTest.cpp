@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "src/ReadCore/Library/LibraryTestSupport.h"
 #include "OnlineSources/Records/VQOLBookSite.h"
@@ -9,6 +10,7 @@
 #include "OnlineSources/Records/VQOLBookToc.h"
 #include "OnlineSources/Records/ZSBookSource.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
+#include "ReadCore/Parsers/JWEpubParser.h"
 #include "Store/Records/VQBookDetail.h"
 #include "base/Dispatch.h"
 #include "base/Hash.h"
@@ -558,6 +560,42 @@ TEST_F(Library, AStartDropsLocalBooksWhoseFileIsGoneWithTheirReadingRecords) {
   EXPECT_NE(after.getReadEnv("Library/Application Support/Downloads/shared.txt", false), nullptr);
   ASSERT_EQ(lib().latestReadBooks().size(), 1u);
   EXPECT_EQ(lib().latestReadBooks()[0]->bookPath(), "Documents/gone.txt");
+}
+
+// The data folder may lie under any folder: its books join the library once, named by their
+// files, however often it starts, and an EPUB book's unpacked copy goes with the book.
+TEST_F(Library, BooksOfAHomeUnderAnyFolderJoinOnceWithTheirOwnNames) {
+  const fs::path root = home();
+  fs::create_directories(root / "linked");
+  fs::create_directory_symlink(root / "linked", root / "link");
+  for (const char* where :
+       {"plain", "u/Documents/novels", "u/MyDocuments/x", "u/Library/Application Support/p", "link", "u/Documents/"}) {
+    SCOPED_TRACE(where);
+    base::Sandbox::setHome(root / where);
+    restart();
+    writeSized(documents() + "/alpha.txt", 2000);
+    ASSERT_TRUE(fs::copy_file(fixture("epub/debmake-doc.zh-cn.epub"), documents() + "/beta.epub"));
+    for (int start = 1; start <= 3; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start));
+      restart();
+      std::map<std::string, std::string> books;
+      for (const auto& b : lib().allBooks()) books.emplace(b->bookName(), b->bookPath());
+      EXPECT_EQ(lib().bookCount(), 2);
+      EXPECT_EQ(books, (std::map<std::string, std::string>{{"alpha", "Documents/alpha.txt"},
+                                                           {"beta", "Documents/beta.epub"}}));
+    }
+    auto epub = lib().bookAtIndex(lib().indexOfBook(*localBook("beta", "Documents/beta.epub")));
+    ASSERT_TRUE(epub);
+    ASSERT_TRUE(JWEpubParser::epubParser()->startParseFile(epub->bookFullPath()));
+    JWEpubParser::destroy();
+    const fs::path unpacked = JWEpubParser::unpackFolderForBook(epub->bookFullPath());
+    EXPECT_EQ(unpacked.filename(), JWBookManager::hashName("Documents/beta.epub"));
+    EXPECT_TRUE(base::isDirectory(unpacked));
+    lib().deleteBookByBook(*epub);
+    EXPECT_EQ(libraryNames(), std::vector<std::string>{"alpha"});
+    EXPECT_FALSE(base::fileExists(documents() + "/beta.epub"));
+    EXPECT_TRUE(fs::is_empty(JWEpubParser::epubDataDirectory()));
+  }
 }
 
 TEST_F(Library, OnlyRegularFilesAreAddedAsBooks) {
