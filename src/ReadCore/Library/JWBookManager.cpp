@@ -153,10 +153,12 @@ void JWBookManager::start() {
   booksArray_ = loadList(libraryFilePath(), nullptr);
   giveOnlineBooksTheirPaths();
   clearHouseAdKindOfBooks();
+  repairBooksNamedFromTheHome();
   dropBooksWithoutFiles();
   updateBookfile();
   writeBooksLocked();
   latestReadBookCenter_ = loadList(latestReadFilePath(), nullptr);
+  if (repairBooksNamedFromTheHome(latestReadBookCenter_, false) > 0) writeLatestLocked();
   removeAdverseAppByType(80);
 }
 
@@ -451,6 +453,71 @@ void JWBookManager::clearHouseAdKindOfBooks() {
     if (!book || book->extType() == 0 || book->adType() == -1) continue;
     entry["adType"] = -1;  // the entry's other keys stay as they are
   }
+}
+
+void JWBookManager::repairBooksNamedFromTheHome() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  repairBooksNamedFromTheHome(booksArray_, true);
+}
+
+size_t JWBookManager::repairBooksNamedFromTheHome(std::vector<Json>& list, bool dropRepeats) const {
+  // The home as the full paths of its books were spelled: as given, and plain.
+  const fs::path home = base::Sandbox::home();
+  std::vector<std::string> homes;
+  for (std::string spelling : {home.string(), home.lexically_normal().string()}) {
+    while (spelling.size() > 1 && spelling.back() == '/') spelling.pop_back();
+    if (std::find(homes.begin(), homes.end(), spelling) == homes.end()) homes.push_back(spelling);
+  }
+  // Below a home whose path holds no part of a marker, names were always what they are now.
+  const bool markerAbove = std::any_of(homes.begin(), homes.end(), [](const std::string& spelling) {
+    for (const char* part : {"Documents", "Application Support", "OnlineReadData"})
+      if (spelling.find(part) != std::string::npos) return true;
+    return false;
+  });
+  if (!markerAbove) return 0;
+  // Each name with the paths of its entries: a name another file's entry has is not taken.
+  std::unordered_map<std::string, std::unordered_set<std::string>> names;
+  for (const auto& e : list)
+    names[JWBaseDataObject::stringOf(e, "bookName")].insert(JWBaseDataObject::stringOf(e, "bookPath"));
+  auto taken = [&](const std::string& name, const std::string& path) {
+    auto it = names.find(name);
+    return it != names.end() &&
+           std::any_of(it->second.begin(), it->second.end(), [&](const std::string& other) { return other != path; });
+  };
+  std::unordered_set<std::string> earlierPaths;
+  size_t changed = 0, dropped = 0;
+  std::vector<Json> kept;
+  kept.reserve(list.size());
+  for (auto& entry : list) {
+    auto book = bookFromEntry(entry);
+    if (!book || book->extType() == 0 || book->isOnlineBook() || book->bookPath().empty()) {
+      kept.push_back(std::move(entry));
+      continue;
+    }
+    const bool repeated = !earlierPaths.insert(book->bookPath()).second;
+    const auto proper = bookNameFromFullName(ToolUtility::getBookNameFromPath(book->bookFullPath()).value_or(""));
+    const bool misnamed = proper && std::any_of(homes.begin(), homes.end(), [&](const std::string& spelling) {
+                            const auto old = bookNameFromFullName(
+                                ToolUtility::bookNameAfterFirstMarker(spelling + "/" + book->bookPath()));
+                            return old && *old != *proper && *old == book->bookName();
+                          });
+    if (misnamed && repeated && dropRepeats) {
+      ++dropped;
+      continue;
+    }
+    if (misnamed && !taken(*proper, book->bookPath())) {
+      base::logInfo("library: renamed " + printableName(book->bookName()) + " to " + printableName(*proper));
+      entry["bookName"] = *proper;  // the entry's other keys stay as they are
+      names[*proper].insert(book->bookPath());
+      ++changed;
+    }
+    kept.push_back(std::move(entry));
+  }
+  list = std::move(kept);
+  if (dropped > 0)
+    base::logInfo("library: dropped " + std::to_string(dropped) +
+                  " repeated entries of books named from the data folder's path");
+  return changed + dropped;
 }
 
 void JWBookManager::dropBooksWithoutFiles() {

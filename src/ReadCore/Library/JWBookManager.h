@@ -58,9 +58,11 @@ class JWBookManager {
   using Json = nlohmann::json;
 
   // The single instance; the first call creates the folders, reads the library, gives online
-  // books without a path their own and books the book's house-ad kind, drops the local books
-  // whose file is gone (dropBooksWithoutFiles), rescans "Documents" and "Downloads", writes
-  // the library file, reads the recent list and removes the dynamic house-ad tiles (kind 80).
+  // books without a path their own and books the book's house-ad kind, renames the local books
+  // named from the home's path and drops their repeats (repairBooksNamedFromTheHome), drops the
+  // local books whose file is gone (dropBooksWithoutFiles), rescans "Documents" and
+  // "Downloads", writes the library file, reads the recent list and removes the dynamic
+  // house-ad tiles (kind 80).
   static JWBookManager& manager();
   static void adapterOldVersionBookPath() {}
 
@@ -82,6 +84,16 @@ class JWBookManager {
   // that is missing counts: one that cannot be looked at (permissions) keeps its entry. Does
   // not write; start-up runs it, before the rescan, so a file of the freed name joins.
   void dropBooksWithoutFiles();
+  // A home whose path holds a folder marker above its own folders ("~/Documents/novels")
+  // once had its local books named from that marker on ("novels/Documents/a" for
+  // Documents/a.txt), and every rescan, looking for the bare name, added each book again.
+  // Gives each such entry the name its path gives it now, unless an entry of another file has
+  // that name, and drops every later entry so named whose path an earlier local entry has
+  // (the first keeps its place and its reading records, which go by path). Entries of any
+  // other name, and every entry under a home without such a marker, stay as they are. Does
+  // not write; start-up runs it on both lists (the recent list is only renamed) before the
+  // rescan.
+  void repairBooksNamedFromTheHome();
   // Deletes the library file; the list in memory stays.
   void removeBookRecordFile();
   // Rescans the home folder's "Documents", then the data folder's "Downloads"; does not write.
@@ -285,6 +297,8 @@ class JWBookManager {
  private:
   void start();
   static BookPtr localBookFromPath(const std::string& fullPath);
+  // repairBooksNamedFromTheHome on one list; the number of entries renamed or dropped.
+  size_t repairBooksNamedFromTheHome(std::vector<Json>& list, bool dropRepeats) const;
   // Reads a list file; one that exists but cannot be read is set aside, or, when even that
   // fails, added to heldFiles_ so that this run never writes over it.
   std::vector<Json> loadList(const std::string& file, bool* wasBroken);

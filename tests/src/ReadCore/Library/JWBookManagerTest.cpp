@@ -598,6 +598,65 @@ TEST_F(Library, BooksOfAHomeUnderAnyFolderJoinOnceWithTheirOwnNames) {
   }
 }
 
+// A library made while names were taken from the whole path holds, under a home below a
+// "Documents" folder, the same book again and again under a name with the home's folders in
+// it; under any other home no entry is such a name, and the library stays as it is.
+TEST_F(Library, AStartGivesBooksNamedFromTheHomeTheirNamesAndDropsTheirRepeats) {
+  struct Row {
+    const char* home;
+    std::vector<std::string> kept;   // the entries read, in order, after the start
+    std::vector<std::string> added;  // the names the rescan then adds, sorted
+  };
+  // Names as the home "u/Documents/novels" once gave them.
+  for (const auto& row : std::vector<Row>{
+           {"u/Documents/novels", {"alpha", "beta", "在线", "alpha", "x/Documents/gamma"}, {"gamma"}},
+           {"plain",
+            {"novels/Documents/alpha", "novels/Documents/beta", "在线", "novels/Documents/alpha",
+             "novels/Documents/alpha", "novels/Documents/beta", "novels/Documents/beta", "alpha", "x/Documents/gamma"},
+            {"beta", "gamma"}}}) {
+    SCOPED_TRACE(row.home);
+    base::Sandbox::setHome(home() / row.home);
+    restart();
+    auto online = localBook("在线", "Library/Application Support/VQOnlineReadData/vq_7");
+    online->setIsOnlineBook(true);
+    online->setBookId("vq_7");
+    auto first = localBook("novels/Documents/alpha", "Documents/alpha.txt");
+    first->setProgress(37);
+    for (const auto& book :
+         {first, localBook("novels/Documents/beta", "Documents/beta.txt"), online,
+          localBook("novels/Documents/alpha", "Documents/alpha.txt"),
+          localBook("novels/Documents/alpha", "Documents/alpha.txt"),
+          localBook("novels/Documents/beta", "Documents/beta.txt"),
+          localBook("novels/Documents/beta", "Documents/beta.txt"), localBook("alpha", "Documents/alpha.txt"),
+          localBook("x/Documents/gamma", "Documents/gamma.txt")})
+      lib().insertBook(book, lib().bookCount());
+    lib().addLatestReadBook(*first);
+    for (const char* name : {"alpha.txt", "beta.txt", "gamma.txt"}) writeSized(documents() + "/" + name, 2000);
+    auto mark = std::make_shared<JWBookMark>();
+    mark->setPercent(37);
+    ReadBehaveManager::shareManager().saveReadEnv(mark, "Documents/alpha.txt", false);
+
+    for (int start = 1; start <= 2; ++start) {  // and so it stays
+      SCOPED_TRACE("start " + std::to_string(start));
+      restart();
+      auto names = libraryNames();
+      ASSERT_EQ(names.size(), row.kept.size() + row.added.size());
+      std::vector<std::string> added(names.begin() + static_cast<std::ptrdiff_t>(row.kept.size()), names.end());
+      names.resize(row.kept.size());
+      std::sort(added.begin(), added.end());
+      EXPECT_EQ(names, row.kept);
+      EXPECT_EQ(added, row.added);
+      EXPECT_EQ(lib().bookAtIndex(0)->progress(), 37);
+      EXPECT_EQ(lib().bookAtIndex(0)->bookPath(), "Documents/alpha.txt");
+      EXPECT_EQ(libraryFile().size(), row.kept.size() + row.added.size());
+      EXPECT_NE(ReadBehaveManager::shareManager().getReadEnv("Documents/alpha.txt", false), nullptr);
+      ASSERT_EQ(lib().latestReadBooks().size(), 1u);
+      EXPECT_EQ(lib().latestReadBooks()[0]->bookName(), row.kept[0]);
+      EXPECT_EQ(readJsonFile(JWBookManager::latestReadFilePath())[0].value("bookName", ""), row.kept[0]);
+    }
+  }
+}
+
 TEST_F(Library, OnlyRegularFilesAreAddedAsBooks) {
   const std::string fifo = documents() + "/pipe-book.txt";
   fs::create_directories(documents());
