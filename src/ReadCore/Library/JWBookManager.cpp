@@ -544,7 +544,18 @@ void JWBookManager::dropBooksWithoutFiles() {
   }
   for (const auto& book : gone) {
     base::logInfo("library: dropped " + printableName(book->bookPath()) + ", whose file is gone");
-    if (textutil::endsWithNoCase(book->bookPath(), ".rar")) continue;  // an archive has no records
+    if (textutil::endsWithNoCase(book->bookPath(), ".rar")) {
+      // An archive has no records; its extraction folder goes as with its deletion, unless
+      // another entry's name is that folder's too.
+      const std::string& name = book->bookName();
+      const bool named = std::any_of(booksArray_.begin(), booksArray_.end(),
+                                     [&](const Json& e) { return JWBaseDataObject::stringOf(e, "bookName") == name; });
+      if (isSingleComponent(name) && !named) {
+        const auto tmp = base::Sandbox::tmp();
+        if (base::fileExists(tmp / name)) base::removeTree(tmp / name, tmp);
+      }
+      continue;
+    }
     deleteEpubUnzipFile(book->bookPath());
     auto name = ReadBehaveManager::recordNameFromPath(book->bookPath());
     if (!name || kept.count(*name)) continue;

@@ -79,8 +79,10 @@ class JWBookManager {
   void clearHouseAdKindOfBooks();
   // Drops the entry of every local book or archive whose file is gone (a deletion cut short
   // after its file went and before the library was saved), with the book's reading records and
-  // EPUB unpack folder, unless a remaining book's records share their name. Online books and
-  // house-ad tiles have no file of their own and stay; so does the recent list. Only a file
+  // EPUB unpack folder, unless a remaining book's records share their name, and an archive's
+  // with its extraction folder "tmp/<bookName>", unless a remaining entry has its name (a name
+  // of more than one path component names none). Online books and house-ad tiles have no file
+  // of their own and stay; so does the recent list. Only a file
   // that is missing counts: one that cannot be looked at (permissions) keeps its entry. Does
   // not write; start-up runs it, before the rescan, so a file of the freed name joins.
   void dropBooksWithoutFiles();

@@ -516,12 +516,18 @@ TEST_F(Library, AStartDropsLocalBooksWhoseFileIsGoneWithTheirReadingRecords) {
   auto online = localBook("在线", "Library/Application Support/VQOnlineReadData/vq_7");  // no folder
   online->setIsOnlineBook(true);
   online->setBookId("vq_7");
-  for (const auto& book : {localBook("kept", "Documents/kept.txt"), localBook("gone", "Documents/gone.txt"),
-                           localBook("novel", "Documents/novel.epub"), localBook("archive", "Documents/archive.rar"),
-                           localBook("freed", "Documents/freed.txt"), localBook("shared", "Documents/shared.txt"),
-                           localBook("shared", "Library/Application Support/Downloads/shared.txt"),
-                           localBook("inside", "Documents/closed/inside.txt"), online, tile})
+  for (const auto& book :
+       {localBook("kept", "Documents/kept.txt"), localBook("gone", "Documents/gone.txt"),
+        localBook("novel", "Documents/novel.epub"), localBook("archive", "Documents/archive.rar"),
+        localBook("freed", "Documents/freed.txt"), localBook("shared", "Documents/shared.txt"),
+        localBook("shared", "Library/Application Support/Downloads/shared.txt"),
+        localBook("inside", "Documents/closed/inside.txt"), online, tile, localBook("shared", "Documents/shared.rar"),
+        localBook("../outside", "Documents/outside.rar")})
     lib().insertBook(book, lib().bookCount());
+  // The archives' extraction folders: one of its own, one whose name a remaining book has, and
+  // one a name of two components would reach outside "tmp".
+  const fs::path tmp = base::Sandbox::tmp();
+  for (const char* folder : {"archive", "shared", "../outside"}) writeSized((tmp / folder / "a.txt").string(), 10);
   writeSized(documents() + "/kept.txt", 2000);
   writeSized(documents() + "/freed.epub", 2000);  // the rescan takes it once "freed" is gone
   writeSized(support() + "/Downloads/shared.txt", 2000);
@@ -556,6 +562,9 @@ TEST_F(Library, AStartDropsLocalBooksWhoseFileIsGoneWithTheirReadingRecords) {
     EXPECT_FALSE(after.getTitleArray(path, false).has_value());
   }
   EXPECT_FALSE(base::fileExists(unpacked));
+  EXPECT_FALSE(base::fileExists(tmp / "archive"));
+  EXPECT_TRUE(base::fileExists(tmp / "shared/a.txt"));
+  EXPECT_TRUE(base::fileExists(tmp / "../outside/a.txt"));
   // Records are kept by file name: the book in Downloads keeps what was read of it.
   EXPECT_NE(after.getReadEnv("Library/Application Support/Downloads/shared.txt", false), nullptr);
   ASSERT_EQ(lib().latestReadBooks().size(), 1u);
