@@ -303,6 +303,9 @@ void AppDelegate::installStarterLibrary() {
   JWBookManager::manager().removeBookRecordFile();
   ToolUtility::copyFile("bookrecord_old", "json", "Library/Application Support/ReadCore", "bookrecord");
   cacheCover();
+  // The books a data folder held before its first run (the start's rescan found them, and the
+  // starter library took their place) join it behind the starter books.
+  JWBookManager::manager().updateBookfileAndWrite();
   base::UserDefaults::standard().setBool("isHaveAddBook", true);
 }
 

@@ -236,6 +236,13 @@ void JWBookManager::updateBookfile() {
   addBookAtPath(ToolUtility::libraryDirectory() + "/Downloads");
 }
 
+void JWBookManager::updateBookfileAndWrite() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const size_t before = booksArray_.size();
+  updateBookfile();
+  if (booksArray_.size() != before) writeBooksLocked();
+}
+
 void JWBookManager::addBookAtPath(const std::string& folder) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   // The names are gathered once and each file is one look-up: a folder of thousands of books

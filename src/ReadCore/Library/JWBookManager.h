@@ -100,6 +100,8 @@ class JWBookManager {
   void removeBookRecordFile();
   // Rescans the home folder's "Documents", then the data folder's "Downloads"; does not write.
   void updateBookfile();
+  // The same rescan, then the library file written when a book joined.
+  void updateBookfileAndWrite();
   // The same rescan with the folders read on a worker (any thread may ask): the books found
   // join the library on the main thread, those whose name it already has, or whose file is
   // gone by then, skipped; the library file is written when any joined, and then `done` runs
