@@ -94,7 +94,7 @@ bool JWFontManager::addTTFFontToSystem(const std::string& relativePath) {
   auto registered = gfx::FontRegistry::registerFile(*full);  // logs success or failure
   if (!registered) return false;
   std::lock_guard<std::mutex> lock(mutex_);
-  registrations_[relativePath] = registered->id;
+  registrations_[relativePath] = Registration{registered->id, registered->familyNames};
   return true;
 }
 
@@ -103,7 +103,7 @@ bool JWFontManager::removeTTFFontFromSystem(const std::string& relativePath) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (auto it = registrations_.find(relativePath); it != registrations_.end()) {
-      id = it->second;
+      id = it->second.id;
       registrations_.erase(it);
     }
   }
@@ -195,14 +195,32 @@ std::vector<std::string> JWFontManager::familiesOfFile(const std::string& file) 
   return families;
 }
 
-std::optional<std::string> JWFontManager::newFamilyLocked(const std::vector<std::string>& families) const {
+std::optional<std::string> JWFontManager::newFamilyLocked(const std::vector<std::string>& families,
+                                                          const std::string& file) const {
   if (!systemFamilies_) {
     // Only the main thread can ask the font system: a font judged before it did is refused.
     base::logError("Font families of the system are not known yet; no font recorded");
     return std::nullopt;
   }
-  for (const auto& family : families)
-    if (!family.empty() && !systemFamilies_->count(family) && !fontDic_.count(family)) return family;
+  // What the font system lists now: its own families and those of the fonts registered by the
+  // register (the user font in use).
+  auto listed = [&](const std::string& family) {
+    if (systemFamilies_->count(family)) return true;
+    for (const auto& [path, registration] : registrations_)
+      if (std::find(registration.families.begin(), registration.families.end(), family) != registration.families.end())
+        return true;
+    return false;
+  };
+  for (const auto& family : families) {
+    if (family.empty() || listed(family)) continue;
+    // The first family the file adds names the font; recorded already, the file adds no font.
+    if (fontDic_.count(family)) {
+      base::logInfo("Font file " + file + " adds the family " + family + ", which is recorded already");
+      return std::nullopt;
+    }
+    return family;
+  }
+  base::logInfo("Font file " + file + " adds no new family");
   return std::nullopt;
 }
 
@@ -210,7 +228,7 @@ std::optional<std::string> JWFontManager::newFamilyInFile(const std::string& fil
   auto families = familiesOfFile(file);
   if (families.empty()) return std::nullopt;
   std::lock_guard<std::mutex> lock(mutex_);
-  return newFamilyLocked(families);
+  return newFamilyLocked(families, file);
 }
 
 bool JWFontManager::addFontWithFile(const std::string& absolutePath) {
@@ -234,11 +252,8 @@ bool JWFontManager::addFontWithFile(const std::string& absolutePath) {
   resource->setSize(base::fileSize(absolutePath));
 
   std::lock_guard<std::mutex> lock(mutex_);
-  auto family = newFamilyLocked(families);
-  if (!family) {
-    base::logInfo("Font file " + relative + " adds no new family; not recorded");
-    return false;
-  }
+  auto family = newFamilyLocked(families, relative);
+  if (!family) return false;
   resource->setExtInfo(*family);
   fontDic_[*family] = *resource->proxyForJson();
   saveLocked();

@@ -4,8 +4,9 @@
 // of the data folder; the files lie under "ReadCore/TTFFont" (user-added ones in its
 // "localFont"). At most one user font is registered with the font system at a time: the one in
 // use. The register may be asked from any thread (the reader's layout asks whether a name is a
-// user font, the font upload records and removes fonts on its server's threads); registering and
-// unregistering fonts with the font system happen on the main thread.
+// user font, the font upload judges uploaded files on its server's threads); the font upload
+// records and removes fonts on the main thread, where registering and unregistering fonts with
+// the font system happen.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,17 +40,20 @@ class JWFontManager {
   // Records the font under its family name ("ext_info") and saves. NO without a record, without
   // a family name, or when that family is already recorded.
   bool addFontWithTTFResource(const std::shared_ptr<VQResource>& resource);
-  // Records a font file lying under "ReadCore/TTFFont" by the family name it adds: the first
-  // (in sorted order) of its families that neither the font system nor the register has. NO
-  // when the path is elsewhere, the file holds no face, or it adds no family. The judging and
-  // the recording are one step under the register's lock. Any thread, once the font system's
-  // families are known (learnSystemFamilies; the main thread learns them when it first asks).
+  // Records a font file lying under "ReadCore/TTFFont" under the family it adds: the first (in
+  // the font system's order, by name) of its families that the font system does not list now,
+  // the user font in use included. NO when the path is elsewhere, the file holds no face, it
+  // adds no family, or that first new family is recorded already (a collection is then not
+  // recorded under a later family of its own). The judging and the recording are one step under
+  // the register's lock. Any thread, once the font system's families are known
+  // (learnSystemFamilies; the main thread learns them when it first asks).
   bool addFontWithFile(const std::string& absolutePath);
   // The family `file` would be recorded under by addFontWithFile (it reads the file, which may
   // lie anywhere); nullopt when it would be refused. Any thread, as addFontWithFile.
   std::optional<std::string> newFamilyInFile(const std::string& file);
   // Main thread: takes note of the families the font system has apart from the fonts registered
-  // at run time (the user font in use), against which a file's families are judged.
+  // at run time (the user font in use, whose families the register adds while it is registered),
+  // against which a file's families are judged.
   void learnSystemFamilies();
   // Adds the first file of "localFont" whose name is not in `fileNames`.
   void addFontWithOldFileArray(const std::vector<std::string>& fileNames);
@@ -88,11 +92,17 @@ class JWFontManager {
   void saveLocked() const;
   // The families the file's faces have; on the main thread it learns the system's first.
   std::vector<std::string> familiesOfFile(const std::string& file);
-  std::optional<std::string> newFamilyLocked(const std::vector<std::string>& families) const;
+  // The family a file of these (sorted) families is recorded under; nullopt when refused.
+  std::optional<std::string> newFamilyLocked(const std::vector<std::string>& families, const std::string& file) const;
+
+  struct Registration {
+    int id = -1;                        // the font system's
+    std::vector<std::string> families;  // of the registered file's faces
+  };
 
   mutable std::mutex mutex_;
   std::map<std::string, nlohmann::json> fontDic_;
   std::string lastFontName_;
-  std::map<std::string, int> registrations_;  // relative path -> font system registration id
+  std::map<std::string, Registration> registrations_;  // by relative path
   std::optional<std::set<std::string>> systemFamilies_;
 };

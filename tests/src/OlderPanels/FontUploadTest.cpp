@@ -18,6 +18,7 @@
 #include "base/Settings.h"
 #include "gfx/FontRegistry.h"
 #include "src/Drawer/TransferClient.h"
+#include "support/FontCollection.h"
 #include "Utilites/NotificationNames.h"
 
 namespace fs = std::filesystem;
@@ -118,6 +119,11 @@ TEST_F(FontUpload, RefusedRequestsReadWriteAndDeleteNothing) {
       {"a .ttf that is no font", "POST", withCode("/files"), {{"junk.ttf", std::string(5000, 'j')}}, 409},
       {"a font of a family the system has", "POST", withCode("/files"), {{"system.ttc", systemFont}}, 409},
       {"a font of a family the register has", "POST", withCode("/files"), {{"again.ttf", smiley()}}, 409},
+      {"a collection whose first new family the register has",
+       "POST",
+       withCode("/files"),
+       {{"pair.ttc", fonttest::collectionWithSecondFamily(smiley(), "Twin Smiley")}},
+       409},
       {"listing without the code", "GET", "/files?", {}, 403},
       {"reading without the code", "GET", "/files/kept.ttf", {}, 403},
       {"reading outside the folder", "GET", withCode("/files/..%2Fttf"), {}, 404},

@@ -8,6 +8,7 @@
 #include "base/Shared.h"
 #include "base/testing/TestEnvironment.h"
 #include "gfx/FontRegistry.h"
+#include "support/FontCollection.h"
 
 namespace {
 
@@ -79,6 +80,53 @@ TEST_F(UserFonts, AFileOfAFamilyTheSystemKnowsIsNotRecorded) {
   const std::string path = install(gfx::FontRegistry::systemFontFile());
   EXPECT_FALSE(fonts().addFontWithFile(path));
   EXPECT_FALSE(fs::exists(JWFontManager::fontRecordPath()));
+}
+
+// A collection is recorded under the first family (by name) that the font system does not list
+// now, the font in use included; when that family is recorded already, the collection is not
+// recorded at all, not under a later family of its own. The upload's judging agrees.
+TEST_F(UserFonts, ACollectionIsRecordedUnderTheFirstFamilyItAddsOrNotAtAll) {
+  const std::string mono = base::readFile(fixture("fonts/DejaVuSansMono.ttf")).value_or("");
+  const std::string pair = fonttest::collectionWithSecondFamily(mono, "Twin Mono");
+  ASSERT_FALSE(pair.empty());
+  const fs::path local = fonts().localTtfDirectory();
+  struct Row {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> recorded;  // file name, bytes
+    std::string inUse;
+    std::optional<std::string> family;  // recorded under, or refused
+  } rows[] = {
+      {"nothing recorded", {}, "", "DejaVu Sans Mono"},
+      {"its first family recorded", {{"mono.ttf", mono}}, "", std::nullopt},
+      {"its first family recorded and in use", {{"mono.ttf", mono}}, "DejaVu Sans Mono", "Twin Mono"},
+      {"the same collection recorded", {{"before.ttc", pair}}, "", std::nullopt},
+      {"the same collection recorded and in use", {{"before.ttc", pair}}, "DejaVu Sans Mono", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    fonts().setFont(JWFontManager::systemFontName());
+    for (const auto& family : fonts().getFontArray()) ASSERT_EQ(fonts().removeFontWithName(family), 0);
+    for (const auto& [name, bytes] : row.recorded) {
+      ASSERT_TRUE(base::writeFile(local / name, bytes));
+      ASSERT_TRUE(fonts().addFontWithFile((local / name).string()));
+    }
+    std::vector<std::string> expected = fonts().getFontArray();
+    if (!row.inUse.empty()) {
+      ASSERT_TRUE(fonts().loadTTF(row.inUse));
+    }
+
+    const fs::path file = local / "pair.ttc";
+    ASSERT_TRUE(base::writeFile(file, pair));
+    EXPECT_EQ(fonts().newFamilyInFile(file.string()), row.family);
+    EXPECT_EQ(fonts().addFontWithFile(file.string()), row.family.has_value());
+    if (row.family) {
+      expected.push_back(*row.family);
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(record()[*row.family]["resourcePath"], "ReadCore/TTFFont/localFont/pair.ttc");
+    }
+    EXPECT_EQ(fonts().getFontArray(), expected);
+    fs::remove(file);
+  }
 }
 
 TEST_F(UserFonts, LoadingRegistersOneUserFontAtATime) {
