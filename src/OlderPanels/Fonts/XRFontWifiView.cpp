@@ -84,55 +84,73 @@ void XRResHTTPConnection::install(TransferServer& transfer) {
   // which only the main thread (here) can ask for.
   JWFontManager::sharedManager().learnSystemFamilies();
 
-  // No route waits for the main thread, which may be stopping this server: the register is
-  // asked under its own lock here, and what only the main thread may do is handed to it.
+  // The register records and removes fonts on the main thread, where the font manager page
+  // reads it; a route waits for it there (TransferServer::runOnMain: let go, with nothing done,
+  // when the server stops or the program ends) and answers what it did.
   http.post("/files/(.*)", [server, folder](const net::ServerRequest& r, net::ServerResponse& out) {
     if (!server->authorize(r, out)) return;
     const std::string name = r.matches.at(1);
     if (!TransferServer::refuseNonUtf8(name, out)) return;
-    fs::path file = TransferServer::fileInFolder(folder, name);
-    if (file.empty() || !isFontName(name)) return TransferServer::notFound(out);
-    const int32_t result = JWFontManager::sharedManager().removeFontWithPath(file.string());
-    bool removedPlainFile = false;
-    if (result == -1) {
-      // A file of the folder that no font record names (a face already known under its
-      // family): only the file goes.
-      std::error_code ec;
-      removedPlainFile = fs::remove(file, ec);
-    }
-    if (result == 0 || removedPlainFile) {
-      out.body = "YES";
-    } else if (result == -2) {
+    if (TransferServer::fileInFolder(folder, name).empty() || !isFontName(name)) return TransferServer::notFound(out);
+    enum class Outcome { Gone, InUse, Failed, Deleted } outcome = Outcome::Gone;
+    const bool ran = server->runOnMain([&] {
+      // Looked at again here: another deletion of the name may have run in between.
+      const fs::path file = TransferServer::fileInFolder(folder, name);
+      if (file.empty()) return;
+      const int32_t result = JWFontManager::sharedManager().removeFontWithPath(file.string());
+      if (result == 0) {
+        outcome = Outcome::Deleted;
+      } else if (result == -2) {
+        outcome = Outcome::InUse;
+      } else {
+        // A file of the folder that no font record names (a face already known under its
+        // family): only the file goes.
+        std::error_code ec;
+        outcome = fs::remove(file, ec) ? Outcome::Deleted : Outcome::Failed;
+      }
+    });
+    if (!ran) {
+      out.status = 503;
+      out.body = "not deleted: the transfer is ending";
+    } else if (outcome == Outcome::Gone) {
+      TransferServer::notFound(out);
+    } else if (outcome == Outcome::InUse) {
       out.status = 409;
       out.body = "in use";
-    } else {
+    } else if (outcome == Outcome::Failed) {
       base::logError("font upload: cannot delete " + name);
       out.status = 500;
       out.body = "not deleted";
+    } else {
+      out.body = "YES";
     }
   });
 
-  // A font is judged whole, before it takes its name, by the family it would add; recorded
-  // (under the register's lock, as a deletion is) before the answer, so "YES" means the page
-  // lists the font. A file that adds no family (no font, or a family the system or the
-  // register has) is refused with 409 and never shows in the folder.
+  // A font is judged whole, on the server's thread, before it takes its name: a file that adds
+  // no font (no face, families the system has, or a first new family that is recorded) is
+  // refused with 409 and never shows in the folder. The files judged are then recorded on the
+  // main thread before the answer, so "YES" means the page lists the font.
   transfer.addCheckedUploadRoute(
       "/files",
-      [folder](const std::vector<std::string>& stored) {
+      [server, folder](const std::vector<std::string>& stored) {
         std::vector<std::string> unusable;
-        auto& register_ = JWFontManager::sharedManager();
-        for (const auto& name : stored) {
-          const fs::path file = folder / name;
-          if (register_.addFontWithFile(file.string())) continue;
-          // A font of that family was recorded since the file was judged.
-          base::logInfo("font upload: " + name + " adds no new font; not kept");
-          std::error_code ec;
-          fs::remove(file, ec);
-          unusable.push_back(name);
+        const bool ran = server->runOnMain([&] {
+          auto& register_ = JWFontManager::sharedManager();
+          for (const auto& name : stored) {
+            // A font of that family may have been recorded since the file was judged.
+            if (!register_.addFontWithFile((folder / name).string())) unusable.push_back(name);
+          }
+          if (unusable.size() < stored.size()) base::NotificationCenter::defaultCenter().post(notify::kFontUpload);
+        });
+        if (!ran) {
+          base::logInfo("font upload: the transfer is ending; no font recorded");
+          unusable = stored;
         }
-        // Told on the main thread, without waiting for it.
-        if (unusable.size() < stored.size())
-          base::async(base::Queue::Main, [] { base::NotificationCenter::defaultCenter().post(notify::kFontUpload); });
+        for (const auto& name : unusable) {
+          base::logInfo("font upload: " + name + " not kept");
+          std::error_code ec;
+          fs::remove(folder / name, ec);
+        }
         return unusable;
       },
       [](const std::string& name) { return isFontName(name); },

@@ -20,17 +20,20 @@ class TransferServer;
 // The routes over the uploaded-fonts folder (every one asks for the access code):
 //   GET  /files?...     [{"id", "name", "size"}] of the ".ttf", ".otf", ".ttc" files
 //   GET  /files/NAME    the font file
-//   POST /files/NAME    removes the font (its record and file); "YES", 409 while it is the
-//                       font in use, 404 for a name that is not a font file of the folder
+//   POST /files/NAME    removes the font (its record and file) on the main thread; "YES",
+//                       409 while it is the font in use, 404 for a name that is not a font
+//                       file of the folder, 503 when the server stops (or the program ends)
+//                       before the main thread removed it
 //   POST /files         multipart upload of ".ttf", ".otf", ".ttc" files (temporary names,
-//                       each judged whole before it takes its name); each stored file is
-//                       recorded as a user font before the answer, then
-//                       "fontUploadNotification" is posted on the main thread; "YES", or 409
-//                       naming the parts refused (other kinds, names taken, files that add no
-//                       font family: no font, or a family the system or the register has)
-// A name is one path component naming a regular file of the folder; else 404. The routes ask
-// the font register on the server's threads, under its lock; install() runs on the main
-// thread.
+//                       each judged whole before it takes its name); the stored files are
+//                       recorded as user fonts on the main thread, which then posts
+//                       "fontUploadNotification", before the answer; "YES", or 409 naming the
+//                       parts refused (other kinds, names taken, files that add no font: no
+//                       face, families the system has, or a first new family the register
+//                       has; and every file when the server stops before they were recorded)
+// A name is one path component naming a regular file of the folder; else 404. Uploads are
+// judged against the font register on the server's threads, under its lock; install() runs
+// on the main thread.
 class XRResHTTPConnection {
  public:
   static void install(TransferServer& server);

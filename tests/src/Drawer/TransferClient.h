@@ -11,16 +11,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "Drawer/TransferServer.h"
+#include "base/RunLoop.h"
 
 namespace transfertest {
 
@@ -152,6 +155,16 @@ inline int tryCode(TransferServer& server, const std::string& peer, const std::s
   net::ServerResponse local;
   net::ServerResponse& answer = out ? *out : local;
   return server.authorize(r, answer) ? 200 : answer.status;
+}
+
+// Waits, without turning the main loop, until a task waits for it (a route handing its work to
+// the main thread); false after 30 s.
+inline bool mainLoopHasWork() {
+  for (int i = 0; i < 30000; ++i) {
+    if (base::RunLoop::main().isBusy()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
 // The n-th six-digit code that is not `code` (a guesser going through them in order).

@@ -78,14 +78,6 @@ class WifiTransferServer : public base::testing::TestEnvironment, protected Tran
     return whileMainTurns(
         [=, this] { return request("POST", cookie.empty() ? withCode(target) : target, "", cookie); });
   }
-  // Waits, without turning the main loop, until a task waits for it; false after 30 s.
-  static bool mainLoopHasWork() {
-    for (int i = 0; i < 30000; ++i) {
-      if (base::RunLoop::main().isBusy()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
   // The book names of the stored library.
   static std::set<std::string> storedBookNames() {
     std::set<std::string> names;

@@ -3,8 +3,10 @@
 // and the panel that runs it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <set>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +16,8 @@
 #include "ReadCore/Config/JWFontManager.h"
 #include "ReadCore/Config/ReadConfigManager.h"
 #include "base/Dispatch.h"
+#include "base/Files.h"
+#include "base/Json.h"
 #include "base/Notifications.h"
 #include "base/Settings.h"
 #include "gfx/FontRegistry.h"
@@ -61,10 +65,28 @@ class FontUpload : public olderpanels::PagesTest, protected TransferClient {
   }
   std::vector<std::string> folderNames() const { return namesIn(folder); }
   static std::string smiley() { return bytesOf(fixture("fonts/SmileySans-Oblique.ttf")); }
+  // The whole text of a request with the code, for a client thread of its own.
+  std::string uploadText(const std::string& name, const std::string& bytes) const {
+    const std::string body = multipart({{name, bytes}});
+    return "POST " + withCode("/files") + " HTTP/1.1\r\n" + hostLines() + kMultipartHeader +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  }
+  std::string deletionText(const std::string& name) const {
+    return "POST " + withCode("/files/" + name) + " HTTP/1.1\r\n" + hostLines() + "Content-Length: 0\r\n\r\n";
+  }
+  std::string hostLines() const { return "Host: 127.0.0.1\r\nConnection: close\r\n"; }
+  // The families of the stored register (any thread).
+  static std::set<std::string> storedFamilies() {
+    std::set<std::string> families;
+    auto text = base::readFile(JWFontManager::fontRecordPath());
+    if (auto json = text ? base::parseJsonStrict(*text) : std::nullopt; json && json->is_object())
+      for (auto it = json->begin(); it != json->end(); ++it) families.insert(it.key());
+    return families;
+  }
 
   fs::path folder;
   fs::path webRoot = home() / "WifiTransferForFonts";
-  int posts = 0;
+  std::atomic<int> posts{0};  // read by a client thread as its answer comes
   bool onMain = false;
   base::Observation observation;
 };
@@ -162,32 +184,78 @@ TEST_F(FontUpload, ACutOffOrOversizedUploadLeavesNoFont) {
   EXPECT_TRUE(folderNames().empty());
 }
 
-TEST_F(FontUpload, NoRouteWaitsForTheMainThreadSoStoppingNeverDeadlocks) {
-  std::ofstream(folder / "plain.ttf") << std::string(5000, 'p');
-  // The main thread does not turn (as while it stops the server): every answer still comes.
-  auto answer = [&](const std::string& text) {
-    auto pending = std::async(std::launch::async, [port = transfer->port(), text] { return exchangeWith(port, text); });
-    const bool prompt = pending.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-    while (pending.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) runFor(0.01);
-    EXPECT_TRUE(prompt) << "the route waited for the main thread";
-    return pending.get();
+// "YES" says that the font is recorded (in the stored register too) and the page told, or
+// removed: the register changes on the main thread, and the answer waits for it.
+TEST_F(FontUpload, AnUploadOrADeletionIsAnsweredOnlyOnceTheMainThreadHasDoneIt) {
+  std::ofstream(folder / "plain.ttf") << std::string(5000, 'p');  // a file no record names
+  struct Row {
+    const char* what;
+    std::string text;
+    bool recorded;  // Smiley Sans in the stored register as the answer comes
+    int told;       // uploads the page was told of by then
+  } rows[] = {
+      {"an upload", uploadText("SmileySans-Oblique.ttf", smiley()), true, 1},
+      {"a deletion of a plain file", deletionText("plain.ttf"), true, 1},
+      {"a deletion of the font", deletionText("SmileySans-Oblique.ttf"), false, 1},
   };
-  const std::string host = "Host: 127.0.0.1:" + std::to_string(transfer->port()) + "\r\nConnection: close\r\n";
-  const std::string body = multipart({{"SmileySans-Oblique.ttf", smiley()}});
-  auto up = answer("POST " + withCode("/files") + " HTTP/1.1\r\n" + host + kMultipartHeader +
-                   "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
-  EXPECT_EQ(up.status, 200);
-  EXPECT_EQ(up.body, "YES");
-  auto del = answer("POST " + withCode("/files/plain.ttf") + " HTTP/1.1\r\n" + host + "Content-Length: 0\r\n\r\n");
-  EXPECT_EQ(del.status, 200);
-  EXPECT_FALSE(fs::exists(folder / "plain.ttf"));
-  // A stop while the main thread has the upload's hand-over still to run: prompt.
-  transfer->stop();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    runUntilIdle();
+    // What the stored register holds, and what the page was told, as the browser has its answer.
+    auto pending = std::async(std::launch::async, [this, port = transfer->port(), text = row.text] {
+      auto answer = exchangeWith(port, text);
+      return std::make_tuple(answer, storedFamilies(), posts.load());
+    });
+    EXPECT_TRUE(mainLoopHasWork());
+    EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
+        << "answered before the main thread did it";
+    while (pending.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) runFor(0.01);
+    const auto [answer, stored, told] = pending.get();
+    EXPECT_EQ(answer.body, "YES");
+    EXPECT_EQ(stored.count("Smiley Sans"), row.recorded ? 1u : 0u);
+    EXPECT_EQ(told, row.told);
+    EXPECT_TRUE(onMain);
+  }
+  EXPECT_TRUE(folderNames().empty());
+}
+
+// The panel closes its server, or the program ends, while an upload or a deletion waits for the
+// main thread, which is the one ending it: the wait ends, nothing is recorded or removed, no
+// uploaded file stays, and the work left behind never runs.
+TEST_F(FontUpload, AWaitForTheMainThreadEndsWhenTheServerStopsOrTheProgramEnds) {
+  std::ofstream(folder / "kept.ttf") << smiley();
+  ASSERT_TRUE(JWFontManager::sharedManager().addFontWithFile((folder / "kept.ttf").string()));
+  const std::string mono = bytesOf(fixture("fonts/DejaVuSansMono.ttf"));
+  struct Row {
+    const char* what;
+    std::function<void(TransferServer&)> end;
+  } rows[] = {
+      {"the server stops", [](TransferServer& server) { server.stop(); }},
+      {"the program ends", [](TransferServer&) { base::shutdown(); }},
+  };
+  for (const auto& row : rows) {
+    for (const bool isUpload : {true, false}) {
+      SCOPED_TRACE(std::string(row.what) + (isUpload ? ": an upload" : ": a deletion"));
+      transfer = std::make_unique<TransferServer>(webRoot, folder);
+      XRResHTTPConnection::install(*transfer);
+      ASSERT_TRUE(transfer->start("127.0.0.1"));
+      code = transfer->accessCode();
+      runUntilIdle();
+      const std::string text = isUpload ? uploadText("mono.ttf", mono) : deletionText("kept.ttf");
+      auto pending =
+          std::async(std::launch::async, [port = transfer->port(), text] { return exchangeWith(port, text); });
+      EXPECT_TRUE(mainLoopHasWork());
+      row.end(*transfer);  // on the main thread, which has not run the route's work
+      ASSERT_EQ(pending.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+      EXPECT_NE(pending.get().body, "YES");
+      runUntilIdle();
+      transfer->stop();
+      EXPECT_EQ(folderNames(), std::vector<std::string>{"kept.ttf"});
+      EXPECT_EQ(JWFontManager::sharedManager().getFontArray(), std::vector<std::string>{"Smiley Sans"});
+      EXPECT_EQ(storedFamilies(), std::set<std::string>{"Smiley Sans"});
+    }
+  }
   EXPECT_EQ(posts, 0);
-  runUntilIdle();
-  EXPECT_EQ(posts, 1);
-  EXPECT_TRUE(onMain);
-  EXPECT_TRUE(JWFontManager::sharedManager().bTTFFont("Smiley Sans"));
 }
 
 TEST_F(FontUpload, NamesThatAreNotUtf8AreRefused) {
