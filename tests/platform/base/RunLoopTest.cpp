@@ -1,6 +1,8 @@
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -267,6 +269,56 @@ TEST_F(RunLoopTest, WorkThatKeepsTricklingInStretchesNeitherAPacedRunNorASettle)
   stop = true;
   trickle.join();
   base::RunLoop::main().runUntilIdle();
+}
+
+// A task that posts the next as it runs (a peer's requests, each bringing the next) keeps the
+// queue from ever running dry: a turn of the loop still ends, leaving the rest to run next in
+// their order, and a timer due meanwhile waits for the tasks posted before it; once the end is
+// asked for, every drain stops after the task it runs, and the tasks left keep their order.
+TEST_F(RunLoopTest, AFeedWithoutPauseHoldsNeitherATurnNorTheEnd) {
+  auto& loop = base::RunLoop::main();
+  std::vector<std::string> ran;
+  int fed = 0;
+  bool feeding = true;
+  std::function<void()> feed;
+  feed = [&] {
+    ran.push_back("feed " + std::to_string(fed++));
+    if (feeding) loop.post(feed);
+  };
+  loop.post(feed);
+  loop.performAfter(nullptr, 0, [&] { ran.push_back("perform"); });
+  // Hang checks, not measurements: the turn used to run for as long as the feed lasted.
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(loop.runOnce(0));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_GT(fed, 1) << "a turn runs what its tasks post";
+  EXPECT_TRUE(loop.hasReadyTasks());
+  EXPECT_EQ(std::count(ran.begin(), ran.end(), "perform"), 0) << "the timer went before a task posted earlier";
+  EXPECT_TRUE(loop.runOnce(0));
+  EXPECT_EQ(ran.back(), "feed " + std::to_string(fed - 1));
+
+  loop.requestEnd();
+  for (int turn = 0; turn < 3; ++turn) {
+    const int before = fed;
+    EXPECT_TRUE(loop.runOnce(0));
+    EXPECT_EQ(fed, before + 1) << "turn " << turn;
+  }
+  // The drivers that wait look at the end first: they run nothing.
+  const int before = fed;
+  loop.runUntilIdle();
+  loop.runFor(1);
+  EXPECT_FALSE(loop.runUntil([] { return false; }, 30));
+  EXPECT_EQ(fed, before);
+  EXPECT_TRUE(loop.hasReadyTasks());
+
+  // The feed stops: what it left runs, then the timer.
+  feeding = false;
+  while (loop.runOnce(0)) {
+  }
+  std::vector<std::string> expected;
+  for (int i = 0; i < fed; ++i) expected.push_back("feed " + std::to_string(i));
+  expected.push_back("perform");
+  EXPECT_EQ(ran, expected);
 }
 
 }  // namespace

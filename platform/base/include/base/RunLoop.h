@@ -21,9 +21,13 @@ class RunLoop {
   // Cancels every pending delayed perform aimed at `target`. Main thread.
   void cancelPerforms(const void* target);
 
-  // Runs ready tasks and due timers once, then waits up to `maxWait` real seconds for new
-  // work (0: no wait). Returns true when anything ran. Main thread.
+  // Runs ready tasks (with those they post) and due timers once, then waits up to `maxWait` real
+  // seconds for new work (0: no wait). A turn ends early, with tasks still ready, once the end is
+  // requested (after the task running then) or after kTurnSeconds of real time: a steady feed of
+  // tasks never keeps the caller from the end, nor a window from its events. Due timers wait
+  // while tasks posted before them are left. Returns true when anything ran. Main thread.
   bool runOnce(double maxWait);
+  static constexpr double kTurnSeconds = 0.05;
   // Runs until quit() (real clock).
   void run();
   void quit();
@@ -41,6 +45,8 @@ class RunLoop {
   // Whether a task is ready or dispatched work or a transfer is outstanding (what runUntilIdle
   // waits for); timers do not count.
   bool isBusy() const;
+  // Whether a task is ready to run (a turn that ended early left some). Any thread.
+  bool hasReadyTasks() const;
   // Runs until `pred` holds or `realTimeout` real seconds pass; returns pred().
   bool runUntil(const std::function<bool()>& pred, double realTimeout);
 
@@ -50,9 +56,11 @@ class RunLoop {
   void clear();
 
   // The program is asked to end (a signal: the host's handler calls this, which only sets a
-  // flag and is safe there; any thread). From then on until clear(), run, runFor, runForPaced,
-  // runUntilIdle and runUntil stop waiting and return soon, the virtual clock where it got to,
-  // so that the run notices and ends; runOnce runs as always.
+  // flag and is safe there; any thread; the program's end calls it too). From then on until
+  // clear(), run, runFor, runForPaced, runUntilIdle and runUntil stop waiting and return soon,
+  // the virtual clock where it got to, so that the run notices and ends; every drain of the
+  // loop, theirs and runOnce's, stops after the task it is running, so that a caller looks at
+  // the end (and its own deadline) between any two tasks. Tasks still run in the order posted.
   void requestEnd() noexcept;
   bool endRequested() const noexcept;
   // Timers scheduled and still valid (tests: what a screen leaves running).

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -49,6 +50,8 @@ double realNow() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 }  // namespace
 
 struct RunLoop::Impl {
@@ -83,8 +86,12 @@ struct RunLoop::Impl {
     std::make_heap(scheduled.begin(), scheduled.end(), later);
   }
 
-  // Runs every task that is ready now, including ones posted while running. Returns count.
-  int drainReady() {
+  // Runs every task that is ready now, including ones posted while running, in the order they
+  // were posted, until none is ready, the end is requested (the task running then finishes) or
+  // the real time `until` has passed; what is left waits for the next drain. A steady feed of
+  // tasks (a peer's requests, what they post) thus never keeps the caller from looking at the end
+  // or, in a window, at its events. Returns count.
+  int drainReady(double until = kNoLimit) {
     int n = 0;
     for (;;) {
       Task t;
@@ -96,8 +103,16 @@ struct RunLoop::Impl {
       }
       runTask(t);
       ++n;
+      if (stopsDraining(until)) break;
     }
     return n;
+  }
+
+  bool stopsDraining(double until) const { return endRequested || (until < kNoLimit && realNow() > until); }
+
+  bool hasReady() const {
+    std::lock_guard<std::mutex> lock(m);
+    return !ready.empty();
   }
 
   // Pops one scheduled entry due at or before `now`, if any.
@@ -117,16 +132,26 @@ struct RunLoop::Impl {
 
   void fire(Scheduled& s);
 
-  // Fires every entry due now, draining ready tasks after each. Returns count.
-  int fireDue() {
+  // Fires every entry due now, draining ready tasks after each; stops as a drain does (the end,
+  // `until`). Returns count.
+  int fireDue(double until = kNoLimit) {
     int n = 0;
     Scheduled s;
     while (popDue(Clock::now(), s)) {
       fire(s);
       ++n;
-      n += drainReady();
+      n += drainReady(until);
+      if (stopsDraining(until)) break;
     }
     return n;
+  }
+
+  // One turn of the loop: the ready tasks, then the due timers, unless the drain stopped with
+  // tasks left.
+  int turn(double until) {
+    const int n = drainReady(until);
+    if (hasReady() && stopsDraining(until)) return n;
+    return n + fireDue(until);
   }
 
   static void runTask(Task& t) {
@@ -185,8 +210,7 @@ void RunLoop::cancelPerforms(const void* target) {
 }
 
 bool RunLoop::runOnce(double maxWait) {
-  int n = impl_->drainReady();
-  n += impl_->fireDue();
+  int n = impl_->turn(realNow() + kTurnSeconds);
   if (n > 0 || maxWait <= 0) return n > 0;
   {
     std::unique_lock<std::mutex> lock(impl_->m);
@@ -198,8 +222,7 @@ bool RunLoop::runOnce(double maxWait) {
       impl_->cv.wait_for(lock, std::chrono::duration<double>(wait));
     }
   }
-  n += impl_->drainReady();
-  n += impl_->fireDue();
+  n += impl_->turn(realNow() + kTurnSeconds);
   return n > 0;
 }
 
@@ -230,8 +253,7 @@ void RunLoop::runUntilIdle(double realTimeout) {
   const double deadline = realNow() + realTimeout;
   for (;;) {
     if (endRequested()) return;
-    int n = impl_->drainReady();
-    n += impl_->fireDue();
+    int n = impl_->turn(deadline);
     // Work that keeps arriving (a transfer trickling a byte at a time) is no reason to wait
     // past the deadline either.
     if (n > 0 && realNow() <= deadline) continue;
@@ -314,6 +336,8 @@ void RunLoop::runForPaced(double seconds) {
   };
   advanceVirtualTo(*impl_, end, settle);
 }
+
+bool RunLoop::hasReadyTasks() const { return impl_->hasReady(); }
 
 bool RunLoop::isBusy() const {
   {
