@@ -57,7 +57,9 @@ void endSignalsEndAtOnce() {
 
 // Runs what leaving the foreground set going: the main loop's tasks, and what the workers bring
 // back to it, until no block is left on the workers. Transfers are not waited for (the network's
-// shutdown hook ends them); a worker that waits for a server is given up after kLeavingSeconds.
+// shutdown hook ends them); a worker that waits for a server, or work that keeps arriving (the
+// end is asked for by now, so each turn of the loop stops after a task), is given up after
+// kLeavingSeconds.
 void settleLeaving() {
   auto& loop = base::RunLoop::main();
   using Steady = std::chrono::steady_clock;
@@ -98,6 +100,10 @@ int endSignal() { return gEndSignal.load(); }
 
 void endProgram() {
   endSignalsEndAtOnce();
+  // However the run ended, the end is asked for now: what looks at it (servers that stop taking
+  // requests, work that would wait for the main thread) stops, and the loop's drains stop between
+  // tasks so that leaving keeps to its deadline however much work keeps arriving.
+  base::RunLoop::main().requestEnd();
   auto& app = ui::Application::shared();
   if (app.isLaunched()) {
     // A phone sends an application to the background before it ends it.

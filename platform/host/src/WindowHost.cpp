@@ -301,7 +301,9 @@ bool WindowHost::render() {
 bool WindowHost::step(double maxWait) {
   auto& d = *impl_;
   auto& loop = base::RunLoop::main();
-  const bool busy = ui::redrawPending() || ui::animationsRunning();
+  // Tasks a turn of the loop left (it ends early under a steady feed, so that events and the end
+  // are looked at) run at once, after the events.
+  const bool busy = ui::redrawPending() || ui::animationsRunning() || loop.hasReadyTasks();
   double wait = busy ? 0 : maxWait;
   double due = loop.nextDueIn();
   if (due >= 0) wait = std::min(wait, due);

@@ -2,7 +2,9 @@
 // offscreen driver) and headless, on its own and by a signal, the application leaves the
 // foreground before it terminates, what leaving set going on a worker comes back first, a
 // signal's run still ends by that signal (in a window SIGINT and SIGTERM are the window's close,
-// status 0), and a second signal ends at once.
+// status 0), and a second signal ends at once. Main-thread work that keeps coming (each task
+// posting the next) holds neither the run nor the end: the signal is noticed between two of its
+// tasks, and leaving keeps to its deadline.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -61,18 +63,43 @@ class SignalView : public ui::View {
   int times_;
 };
 
+// Main-thread work that keeps coming, each task posting the next, as a peer's requests and what
+// they set going keep coming: from the start of the run until the application is in the
+// background (a server that stops taking requests then), raising the run's signal amid it, or
+// without end once the application left the foreground. A feed still going after kFeedSeconds
+// gives up and says so: the end never came through it.
+struct Feed {
+  static constexpr int kFeedSeconds = 20;
+  std::chrono::steady_clock::time_point until = std::chrono::steady_clock::now() + std::chrono::seconds(kFeedSeconds);
+  bool untilBackground = true;
+  int signal = 0;  // raised by the feed's 100th task (0: none)
+  int tasks = 0;
+};
+
+void feedOn(const std::shared_ptr<Feed>& feed) {
+  if (feed->untilBackground && ui::Application::shared().applicationState() == ui::ApplicationState::Background) return;
+  if (std::chrono::steady_clock::now() > feed->until) {
+    say("the feed ran out");
+    return;
+  }
+  if (++feed->tasks == 100 && feed->signal != 0) std::raise(feed->signal);
+  base::RunLoop::main().post([feed] { feedOn(feed); });
+}
+
 enum class Run { Window, Headless };
-enum class OnBackground { Nothing, SignalAgain, SaveOnAWorker };
+// FeedForever: from didEnterBackground on, the main thread is fed without end.
+enum class OnBackground { Nothing, SignalAgain, SaveOnAWorker, FeedForever };
 
 struct Way {
   const char* name;
   Run run;
   std::vector<int> caught;  // the signals the run catches itself (host::catchEndSignals)
-  int signal;               // raised from a tap amid the run (0: none)
+  int signal;               // raised from a tap amid the run (0: none), or by the feed
   int times;
   OnBackground onBackground;
   std::function<bool(int)> status;
   ::testing::Matcher<const std::string&> said;
+  bool fed = false;  // the main thread is fed until the application is in the background
 };
 
 // The run, its end and the process's exit.
@@ -92,6 +119,13 @@ struct Way {
   }
   auto delegate = std::make_shared<Delegate>();
   if (way.onBackground == OnBackground::SignalAgain) delegate->onBackground = [] { std::raise(SIGTERM); };
+  if (way.onBackground == OnBackground::FeedForever) {
+    delegate->onBackground = [] {
+      auto feed = std::make_shared<Feed>();
+      feed->untilBackground = false;
+      feedOn(feed);
+    };
+  }
   if (way.onBackground == OnBackground::SaveOnAWorker) {
     delegate->onBackground = [] {
       base::async(base::Queue::Default, [] {
@@ -105,7 +139,12 @@ struct Way {
   app.launch({});
   auto key = std::make_shared<ui::Window>();
   key->makeKeyAndVisible();
-  key->addSubview(std::make_shared<SignalView>(way.signal, way.times));
+  key->addSubview(std::make_shared<SignalView>(way.fed ? 0 : way.signal, way.times));
+  if (way.fed) {
+    auto feed = std::make_shared<Feed>();
+    feed->signal = way.signal;
+    feedOn(feed);
+  }
 
   if (window) {
     window->handleMouse(host::WindowHost::Mouse::Down, {50, 50}, true);
@@ -231,6 +270,32 @@ TEST_F(ProgramEnd, EveryWayARunEndsLeavesTheForegroundFirstAndKeepsItsStatus) {
        OnBackground::SignalAgain,
        KilledBySignal(SIGTERM),
        AllOf(HasSubstr("[didEnterBackground]"), Not(HasSubstr("willTerminate")))},
+      {"SIGTERM in a window while the main thread is fed without pause",
+       Run::Window,
+       {SIGHUP},
+       SIGTERM,
+       1,
+       OnBackground::Nothing,
+       ExitedWithCode(0),
+       AllOf(ContainsRegex(inOrder), Not(HasSubstr("ran out")), Not(HasSubstr("ran on"))),
+       true},
+      {"SIGTERM amid a headless script while the main thread is fed without pause",
+       Run::Headless,
+       {SIGINT, SIGTERM, SIGHUP},
+       SIGTERM,
+       1,
+       OnBackground::Nothing,
+       KilledBySignal(SIGTERM),
+       AllOf(ContainsRegex(inOrder), Not(HasSubstr("ran out")), Not(HasSubstr("ran on")), Not(HasSubstr("script:"))),
+       true},
+      {"leaving that is fed without end keeps to its deadline",
+       Run::Headless,
+       {SIGINT, SIGTERM, SIGHUP},
+       0,
+       0,
+       OnBackground::FeedForever,
+       ExitedWithCode(0),
+       AllOf(ContainsRegex(inOrder), HasSubstr("still busy"), Not(HasSubstr("ran out")))},
       {"a signal during the end of a window's close ends at once",
        Run::Window,
        {SIGHUP},

@@ -19,7 +19,9 @@ void catchEndSignals(std::initializer_list<int> signals);
 int endSignal();
 
 // The program's orderly end, run while the host it ran on still lives (hosts, the programs and
-// tests call it last). From its start a terminating signal ends the process at once. The
+// tests call it last). From its start a terminating signal ends the process at once, and the end
+// is asked for (base::RunLoop::requestEnd) however the run ended: what looks at that (the
+// transfer servers, which stop taking requests) stops before the application leaves. The
 // application, once launched, leaves the foreground (willResignActive, didEnterBackground with
 // its notifications; nothing when it is in the background already), and what that set going on
 // the workers (a save that waits for a relayout) runs on the main thread, for a few seconds at

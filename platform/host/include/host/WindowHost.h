@@ -35,8 +35,10 @@ class WindowHost : public ui::HostInterface {
   static bool displayNamed();
   ~WindowHost() override;
 
-  // One turn: window events, the run loop (waiting at most `maxWait` seconds when idle),
-  // then a render if needed. False once the window was closed, quit() was called or the
+  // One turn: window events, one turn of the run loop (waiting at most `maxWait` seconds when
+  // idle; none while a turn left tasks ready), then a render if needed. However steadily tasks
+  // are posted, a step ends within about base::RunLoop::kTurnSeconds plus the task running then,
+  // so the window's close is seen. False once the window was closed, quit() was called or the
   // program was asked to end (base::RunLoop::requestEnd).
   bool step(double maxWait = 0.05);
   // Steps until the window closes; returns 0.
