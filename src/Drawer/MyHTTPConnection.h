@@ -4,9 +4,9 @@
 //   GET  /files/NAME      the book's bytes
 //   POST /files/NAME      deletes the book (".txt" and ".epub" only): the file, then its
 //                         library entry and reading records, on the main thread; "YES" once
-//                         all is done and the library saved; 503 when the server stops (or
-//                         the program ends) before the main thread took it up, which then
-//                         never does
+//                         all is done and the library saved; 503 when the server stops or
+//                         the program is asked to end before the main thread took it up,
+//                         which then never does
 //   POST /files           multipart upload of TXT and EPUB books into "Documents"; "YES", or
 //                         409 naming the parts not kept: other types, names taken, and books
 //                         the library would not show (too small, or a book of that name is

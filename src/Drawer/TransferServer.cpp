@@ -14,6 +14,7 @@
 #include "base/Clock.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
+#include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/TextCodec.h"
 #include "base/UrlCoding.h"
@@ -282,7 +283,25 @@ TransferServer::~TransferServer() {
   base::removeShutdownHook(this);
 }
 
-bool TransferServer::runOnMain(const std::function<void()>& task) { return mainWaits_->run(task); }
+bool TransferServer::ending() { return base::RunLoop::main().endRequested(); }
+
+void TransferServer::refuseEnding(net::ServerResponse& response) {
+  response.status = 503;
+  response.body = "the transfer is ending";
+}
+
+bool TransferServer::runOnMain(const std::function<void()>& task) {
+  if (ending()) return false;
+  bool ran = false;
+  const bool reached = mainWaits_->run([&] {
+    // The end was asked for while the route waited: the main thread leaves the work undone, and
+    // the route answers that it was not done.
+    if (ending()) return;
+    task();
+    ran = true;
+  });
+  return reached && ran;
+}
 
 fs::path TransferServer::sharedPageRoot() {
   auto script = base::Bundle::pathForResource("transfer", "js", "TransferPage");
@@ -392,6 +411,10 @@ size_t TransferServer::peerCount() const {
 }
 
 bool TransferServer::authorize(const net::ServerRequest& request, net::ServerResponse& response) {
+  if (ending()) {
+    refuseEnding(response);
+    return false;
+  }
   if (!hostAllowed(request, response)) return false;
   auto refuse = [&] {
     response.status = 403;
@@ -462,7 +485,7 @@ bool TransferServer::holdsCookieLocked(const net::ServerRequest& request) const 
 
 bool TransferServer::carriesAccess(const net::ServerRequest& request) const {
   net::ServerResponse unused;
-  if (!hostAllowed(request, unused)) return false;
+  if (ending() || !hostAllowed(request, unused)) return false;
   std::lock_guard<std::mutex> lock(guard_);
   if (code_.empty()) return false;
   if (holdsCookieLocked(request)) return true;
@@ -531,6 +554,7 @@ void TransferServer::addCheckedUploadRoute(
 }
 
 void TransferServer::serveStatic(const net::ServerRequest& request, net::ServerResponse& response) const {
+  if (ending()) return refuseEnding(response);
   if (!hostAllowed(request, response)) return;
   if (request.method != "GET" && request.method != "HEAD") return notFound(response);
   std::string path = request.path == "/" ? "/index.html" : request.path;

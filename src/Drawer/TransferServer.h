@@ -28,6 +28,9 @@
 // without the code or the cookie has no body read (it is answered first) and its connection may
 // be closed to make room for others; one with them is never closed to make room.
 //
+// Once the program is asked to end (ending()), every request is answered 503 and a route waiting
+// for the main thread is let go with its work undone: peers cannot hold the end.
+//
 // Settings: "wifi_transfer_port" (20000; 0 picks a free port), "wifi_upload_max_mb" (2048).
 // Route handlers run on the server's threads.
 #include <cstdint>
@@ -122,9 +125,17 @@ class TransferServer {
   // Runs `task` on the main thread and waits until it has run: a route's work that only the
   // main thread may do and that its answer reports. False, with `task` never run, when the
   // server stops or the program ends before the main thread began it (the main thread may be
-  // the one stopping the server, and neither would ever go on). Called on the main thread
-  // (a request served without threads) it runs `task` at once.
+  // the one stopping the server, and neither would ever go on), and when the end was asked for
+  // (ending()) before the main thread began it. Called on the main thread (a request served
+  // without threads) it runs `task` at once, unless the end was asked for.
   bool runOnMain(const std::function<void()>& task);
+  // Whether the program was asked to end (base::RunLoop::requestEnd: a signal, the window's
+  // close, the end of a run). From then on every request is answered 503 ("the transfer is
+  // ending") before anything else is looked at, and carries no access: the server takes no new
+  // work while the program ends, however steadily peers send. A request whose route took it
+  // before goes on (an upload whose body is in is kept and answered as ever).
+  static bool ending();
+  static void refuseEnding(net::ServerResponse& response);
 
   // GET "/files" answers `listing()` as JSON; GET "/files/NAME" sends the regular file of that
   // acceptable name in the folder as an attachment (404 for anything else). Both need the code.

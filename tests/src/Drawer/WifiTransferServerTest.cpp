@@ -3,7 +3,7 @@
 // code or Host, and with names that would leave the book folder nothing is read, written
 // or deleted; a cut-off upload leaves nothing; the library hears an upload once, at its end;
 // a deletion is answered once the main thread has run it, and never waits past the server's
-// stop or the program's end.
+// stop or the program's end; once the end is asked for, nothing new is taken.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -511,6 +511,48 @@ TEST_F(WifiTransferServer, ADeletionWaitingForTheMainThreadEndsWhenTheServerStop
     EXPECT_EQ(storedBookNames().count("留着"), 1u);
     transfer->stop();
   }
+  EXPECT_EQ(posts, 0);
+}
+
+// Once the program is asked to end (a signal, the window's close) the server takes nothing new,
+// whatever a peer with the code sends, and a deletion that waits for the main thread is answered
+// 503 when the main thread comes to it, undone: the book stays in the folder and the library.
+TEST_F(WifiTransferServer, OnceTheEndIsAskedForNothingNewIsTakenAndAWaitingDeletionIsNotDone) {
+  put("留着.txt", 3000);
+  ASSERT_TRUE(JWBookManager::manager().addBookItemAtPath((docs / "留着.txt").string()));
+  runUntilIdle();
+  const std::string cookie = "Cookie: " + cookieIn(request("GET", withCode("/files?t=1")).headers) + "\r\n";
+  auto pending = std::async(std::launch::async, [this] { return request("POST", withCode("/files/留着.txt")); });
+  EXPECT_TRUE(mainLoopHasWork());
+  auto& loop = base::RunLoop::main();
+  loop.requestEnd();
+
+  struct Row {
+    const char* what;
+    std::function<Answer()> send;
+  } rows[] = {
+      {"the listing", [&] { return request("GET", "/files?t=2", "", cookie); }},
+      {"a download", [&] { return request("GET", "/files/留着.txt", "", cookie); }},
+      {"a deletion", [&] { return request("POST", "/files/留着.txt", "", cookie); }},
+      {"an upload",
+       [&] {
+         return request("POST", "/files", multipart({{"新.txt", std::string(3000, 'n')}}),
+                        std::string(kMultipartHeader) + cookie);
+       }},
+      {"the page", [&] { return request("GET", "/"); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Answer answer = row.send();
+    EXPECT_EQ(answer.status, 503);
+    EXPECT_EQ(answer.body, "the transfer is ending");
+  }
+  // The main thread comes to the waiting deletion (leaving runs the loop's tasks in order).
+  while (loop.hasReadyTasks()) loop.runOnce(0);
+  ASSERT_EQ(pending.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(pending.get().status, 503);
+  EXPECT_EQ(folderNames(), std::vector<std::string>{"留着.txt"});
+  EXPECT_EQ(storedBookNames().count("留着"), 1u);
   EXPECT_EQ(posts, 0);
 }
 
