@@ -43,6 +43,7 @@ XRBookShelfViewController::XRBookShelfViewController() = default;
 
 XRBookShelfViewController::~XRBookShelfViewController() {
   base::RunLoop::main().cancelPerforms(this);
+  if (uploadReload_) uploadReload_->invalidate();
   observations_.clear();
   for (auto& request : checkQueue_) request->cancel();
   if (advertiseRequest_) advertiseRequest_->cancel();

@@ -30,6 +30,7 @@
 #include "Utilites/Network/JWRequest.h"
 #include "base/Bundle.h"
 #include "base/Notifications.h"
+#include "base/RunLoop.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -122,6 +123,8 @@ class XRBookShelfViewController : public ui::ViewController,
 
   // ------------------------------------------------------------------ files from outside, archives
   void receiveOutFile(const base::Notification& notification);
+  // The shelf reloads kImportOpenDelay later; a notification that finds that reload still to
+  // come schedules no other (the reload shows the library as it is when it runs).
   void ftpBookUploadSuccess();
   // Opens the imported record (found by its path) on the all-books shelf.
   void openOutfile(const std::string& fullPath);
@@ -243,6 +246,7 @@ class XRBookShelfViewController : public ui::ViewController,
   bool bGroupOpen_ = false;
   bool bShowedStatistics_ = false;
   uint64_t extractGeneration_ = 0;
-  int importsInFlight_ = 0;  // copies of taken-in files running on workers
+  int importsInFlight_ = 0;                    // copies of taken-in files running on workers
+  std::shared_ptr<base::Timer> uploadReload_;  // the reload after uploads and deletions
   std::vector<base::Observation> observations_;
 };

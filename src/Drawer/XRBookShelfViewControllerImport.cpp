@@ -77,10 +77,11 @@ void XRBookShelfViewController::receiveOutFile(const base::Notification& notific
 }
 
 void XRBookShelfViewController::ftpBookUploadSuccess() {
-  std::weak_ptr<XRBookShelfViewController> weak = self();
-  base::RunLoop::main().performAfter(this, kImportOpenDelay, [weak] {
-    if (auto s = weak.lock()) s->reloadData();
-  });
+  // One reload waits at a time: a batch of uploads or deletions on a large library rebuilds the
+  // tiles once, not once per book.
+  if (uploadReload_ && uploadReload_->isValid()) return;
+  uploadReload_ = base::Timer::scheduled<XRBookShelfViewController>(
+      kImportOpenDelay, false, self(), [](XRBookShelfViewController& s, base::Timer&) { s.reloadData(); });
 }
 
 void XRBookShelfViewController::takeInFile(const std::string& fullPath, std::function<bool(const std::string&)> copy) {

@@ -458,6 +458,31 @@ TEST_F(GridShelf, TheUpdateCheckMarksEveryMakerBookAnsweredAndGrownZsListsAndBat
   EXPECT_EQ(library.getOnlineBookChapterListWithBookId(zsId)->chapters().size(), 3u);
 }
 
+// Each upload and deletion over Wi-Fi posts "bookUploadNotification": the shelf reloads half a
+// second after the first, showing the library as it is then, and a notification that finds that
+// reload still to come schedules no other, so that a batch rebuilds the tiles once.
+TEST_F(GridShelf, TransferNotificationsReloadTheTilesOnceHalfASecondAfterTheFirst) {
+  launchDrawer();
+  auto grid = shelf->shelfView()->gridMoveView();
+  const int64_t count = grid->itemCount();
+  auto& center = base::NotificationCenter::defaultCenter();
+  addLocal("第一本");
+  center.post(notify::kBookUpload);
+  ui().advance(0.3);
+  EXPECT_EQ(grid->itemCount(), count) << "reloaded before its time";
+  addLocal("第二本");
+  center.post(notify::kBookUpload);
+  ui().advance(0.3);
+  EXPECT_EQ(grid->itemCount(), count + 2);
+  const auto tile = grid->itemAtIndex(0);
+  ui().advance(1);
+  EXPECT_EQ(grid->itemAtIndex(0), tile) << "the second notification rebuilt the tiles again";
+  // Once the reload ran, the next notification has one of its own.
+  center.post(notify::kBookUpload);
+  ui().advance(0.6);
+  EXPECT_NE(grid->itemAtIndex(0), tile);
+}
+
 TEST_F(GridShelf, AFailedDownloadSaysSoAndTheTilesRefresh) {
   launchDrawer();
   base::NotificationCenter::defaultCenter().post(notify::kDownloadStateChanged, &JWDownloader::failedStatusObject());
