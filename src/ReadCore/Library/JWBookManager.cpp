@@ -7,6 +7,9 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <unordered_set>
 
 #include "OnlineSources/Records/VQOLBook.h"
@@ -116,6 +119,19 @@ void deleteReadingRecords(const XRBook& book) {
   behave.deleteAllMark(book.bookPath(), book.isOnlineBook());
   behave.deleteTitle(book.bookPath(), book.isOnlineBook());
   behave.deleteReadEnv(book.bookPath(), book.isOnlineBook());
+}
+
+// The background rescan queued and not yet begun, with what runs when its books joined: a rescan
+// asked for meanwhile is that one (it reads the folders after the file it was asked for came),
+// so that a steady stream of uploads keeps at most one rescan running and one waiting. Only the
+// queued block holds the list: dropped unrun (the program's end), it leaves none waiting.
+struct WaitingRescan {
+  std::mutex m;
+  std::weak_ptr<std::vector<std::function<void()>>> dones;
+};
+WaitingRescan& waitingRescan() {
+  static auto* w = new WaitingRescan();  // workers may still use it while statics go
+  return *w;
 }
 
 }  // namespace
@@ -264,16 +280,35 @@ std::unordered_set<std::string> JWBookManager::bookNamesLocked() const {
 }
 
 void JWBookManager::updateBookfileInBackground(std::function<void()> done) {
+  auto& waiting = waitingRescan();
+  auto dones = std::make_shared<std::vector<std::function<void()>>>();
+  {
+    std::lock_guard<std::mutex> lock(waiting.m);
+    if (auto queued = waiting.dones.lock()) {
+      queued->push_back(std::move(done));
+      return;
+    }
+    dones->push_back(std::move(done));
+    waiting.dones = dones;
+  }
   std::vector<std::string> folders = {base::Sandbox::documents().string(),
                                       ToolUtility::libraryDirectory() + "/Downloads"};
-  base::async(base::Queue::Default, [folders = std::move(folders), done = std::move(done)]() mutable {
+  base::async(base::Queue::Default, [folders = std::move(folders), dones = std::move(dones)] {
+    std::vector<std::function<void()>> thenRun;
+    {
+      // Begun: a rescan asked for from now on may come too late for these folders' reading.
+      std::lock_guard<std::mutex> lock(waitingRescan().m);
+      waitingRescan().dones.reset();
+      thenRun.swap(*dones);
+    }
     auto found = std::make_shared<std::vector<BookPtr>>();
     for (const auto& folder : folders)
       scanBookFolder(
           folder, [](const std::string&) { return false; }, [&](const BookPtr& book) { found->push_back(book); });
-    base::postOnMain([found, done = std::move(done)] {
+    base::postOnMain([found, thenRun = std::move(thenRun)] {
       JWBookManager::manager().addScannedBooks(*found);
-      if (done) done();
+      for (const auto& then : thenRun)
+        if (then) then();
     });
   });
 }

@@ -105,7 +105,8 @@ class JWBookManager {
   // The same rescan with the folders read on a worker (any thread may ask): the books found
   // join the library on the main thread, those whose name it already has, or whose file is
   // gone by then, skipped; the library file is written when any joined, and then `done` runs
-  // there.
+  // there. Asked for while a rescan waits for a worker, it is that rescan (which has not read
+  // the folders yet): a stream of uploads keeps one rescan running and one waiting at most.
   static void updateBookfileInBackground(std::function<void()> done);
   // Appends the TXT and EPUB books of one folder that the library lacks (by name); files below
   // 1001 bytes, or that cannot be read, are skipped. Does not write.

@@ -1,8 +1,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "src/ReadCore/Library/LibraryTestSupport.h"
 #include "OnlineSources/Records/VQOLBookSite.h"
@@ -90,6 +93,32 @@ TEST_F(Library, RescanInTheBackgroundReadsTheFoldersOffTheCallerAndAddsOnMain) {
   EXPECT_TRUE(doneOnMain);
   EXPECT_EQ(libraryNames(), (std::vector<std::string>{"second", "uploaded"}));
   EXPECT_EQ(libraryFile().size(), 2u) << "the books found are written";
+}
+
+// Rescans asked for one after another (an upload each, from the server's threads) join the one
+// still waiting for a worker: each asker's `done` runs once, on the main thread, and finds its
+// own book in the library, which the rescan it joined read after the file came.
+TEST_F(Library, EachBackgroundRescanAskedForFindsItsBookWhicheverRescanItJoins) {
+  lib();
+  constexpr int kBooks = 40;
+  std::vector<int> doneTimes(kBooks, 0);
+  std::vector<bool> foundOwn(kBooks, false);
+  std::thread uploads([&] {
+    for (int i = 0; i < kBooks; ++i) {
+      writeSized(documents() + "/up" + std::to_string(i) + ".txt", 2000);
+      JWBookManager::updateBookfileInBackground([&, i] {
+        ++doneTimes[i];
+        foundOwn[i] =
+            base::isMainThread() && lib().getBookFromPath(documents() + "/up" + std::to_string(i) + ".txt") != nullptr;
+      });
+    }
+  });
+  uploads.join();
+  ASSERT_TRUE(runUntil([&] { return std::count(doneTimes.begin(), doneTimes.end(), 1) == kBooks; }));
+  runUntilIdle();
+  EXPECT_EQ(doneTimes, std::vector<int>(kBooks, 1));
+  EXPECT_EQ(foundOwn, std::vector<bool>(kBooks, true));
+  EXPECT_EQ(lib().bookCount(), kBooks);
 }
 
 TEST_F(Library, StoreRecordsBecomeLibraryRecords) {
