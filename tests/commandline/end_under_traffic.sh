@@ -3,8 +3,8 @@
 # fed without pause by a peer on the loopback that shows the page's code and then, with the
 # cookie it got, uploads books one after another (one row) or deletes the library's books one
 # after another (the other). SIGTERM, the window's close, comes amid the traffic: the run ends
-# soon after (status 0) whatever the peer goes on sending, and nothing acknowledged is lost,
-# nothing refused is done: after the next start the library holds every book whose upload was
+# soon after (status 0) whatever the peer goes on sending, taking nothing new once its end
+# began, and nothing acknowledged is lost, nothing refused is done: after the next start the library holds every book whose upload was
 # answered "YES" and no file whose upload was refused; a book whose deletion was answered "YES"
 # is gone from the folder and the library, one whose deletion was refused is in both.
 #
@@ -17,7 +17,7 @@ source "$(dirname "$0")/check_support.sh"
 
 # Generous: the end is a matter of a few seconds (the leaving sequence gives up after 5); this
 # only tells an end from one that waits for the peer.
-end_bound=30
+end_bound=15
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -27,15 +27,18 @@ peer=""
 trap '[ -n "$peer" ] && kill "$peer" 2>/dev/null; [ -n "$program" ] && kill -KILL "$program" 2>/dev/null; wait 2>/dev/null' EXIT
 export SDL_VIDEODRIVER=dummy PELMARO_WIFI_TRANSFER_PORT=0 PELMARO_WIFI_INTERFACE=lo
 
-# A book the library shows (more than 1000 bytes).
-book() { printf 'chapter %s\n%s\n' "$1" "$(head -c 1500 /dev/zero | tr '\0' 'x')"; }
+# The text of a book the library shows (more than 1000 bytes).
+filler=$(head -c 1500 /dev/zero | tr '\0' 'x')
 
 # The data folder after its first start (past the first launch's pages), with COUNT books
 # "del-NNNNN.txt" in the library.
 prepare() {
-  local count=$1 i
+  local count=$1 i name
   mkdir -p prepared/Documents
-  for ((i = 0; i < count; i++)); do book "$i" >"prepared/Documents/$(printf 'del-%05d.txt' "$i")"; done
+  for ((i = 0; i < count; i++)); do
+    printf -v name 'del-%05d.txt' "$i"
+    printf 'chapter %s\n%s\n' "$i" "$filler" >"prepared/Documents/$name"
+  done
   "$build/app/pelmaro" --home prepared --screenshot launch.png >launch.out 2>&1 ||
     fail "the first start failed: $(tail -c 400 launch.out)"
 }
@@ -48,16 +51,16 @@ exchange() {
   answer_status=000 answer_headers="" answer_body=""
   { exec 3<>"/dev/tcp/127.0.0.1/$port"; } 2>/dev/null || return 0
   printf '%s' "$1" >&3 2>/dev/null
-  if IFS= read -r -t 30 line <&3; then
+  if IFS= read -r -t 30 line <&3 2>/dev/null; then
     answer_status=${line:9:3}
-    while IFS= read -r -t 30 line <&3 && [ "$line" != $'\r' ]; do answer_headers+=$line$'\n'; done
-    while IFS= read -r -t 30 line <&3 || [ -n "$line" ]; do answer_body+=$line; done
+    while IFS= read -r -t 30 line <&3 2>/dev/null && [ "$line" != $'\r' ]; do answer_headers+=$line$'\n'; done
+    while IFS= read -r -t 30 line <&3 2>/dev/null || [ -n "$line" ]; do answer_body+=$line; done
   fi
   exec 3<&-
 }
 
 # One request after another without pause, until the server is gone: each is a line
-# "STATUS NAME" in $row/peer.log. ACTION is upload or delete. The peer shows the code once and
+# "STATUS NAME SECONDS" (when it was answered) in $row/peer.log. ACTION is upload or delete. The peer shows the code once and
 # sends the cookie it got from then on, as the page's script does.
 run_peer() {
   local row=$1 action=$2 address=$3 n=0 name request cookie gone=0 content part
@@ -69,7 +72,7 @@ run_peer() {
   cookie=$(printf '%s' "$answer_headers" | sed -n 's/^Set-Cookie: \(pelmaro_transfer=[0-9a-f]*\).*/\1/p')
   [ -n "$cookie" ] || { echo "no cookie: $answer_status" >>"$row/peer.log"; return; }
   head+="Cookie: $cookie"$'\r\n'
-  content="chapter 1 $(head -c 1500 /dev/zero | tr '\0' 'x')"
+  content="chapter 1 $filler"
   while [ "$gone" -lt 3 ]; do
     if [ "$action" = upload ]; then
       printf -v name 'up-%05d.txt' "$n"
@@ -84,7 +87,7 @@ run_peer() {
     exchange "$request"
     # An answer cut short (the server stopped while it was being sent) tells nothing.
     [ "$answer_status" = 200 ] && [ "$answer_body" != YES ] && answer_status=cut
-    echo "$answer_status $name" >>"$row/peer.log"
+    echo "$answer_status $name ${EPOCHREALTIME/,/.}" >>"$row/peer.log"
     # The server is gone once connections are refused.
     if [ "$answer_status" = 000 ]; then gone=$((gone + 1)); else gone=0; fi
     n=$((n + 1))
@@ -139,6 +142,7 @@ traffic_row() {
   run_peer "$row" "$action" "$address" &
   peer=$!
   wait_for_answers "$row" 100 || fail "$row: the peer had no 100 answers: $(tail -n 3 "$row/peer.log" 2>/dev/null)"
+  signalled=${EPOCHREALTIME/,/.}
   kill -s TERM "$program"
   local started=$SECONDS
   for i in $(seq 1200); do
@@ -154,6 +158,11 @@ traffic_row() {
   peer=""
   [ "$status" -eq 0 ] || fail "$row: status $status, not 0: $(tail -c 400 "$row/run.out")"
   [ "$took" -le "$end_bound" ] || fail "$row: the run took $took s to end after SIGTERM under traffic"
+  # The window notices its close within a turn of its loop; from the end's start on nothing new is
+  # taken. (Generous: a turn is a twentieth of a second and the task running then.)
+  local late
+  late=$(awk -v s="$signalled" '$1 == 200 && $3 > s + 5' "$row/peer.log" | wc -l)
+  [ "$late" -eq 0 ] || fail "$row: $late requests were answered YES more than 5 s after SIGTERM"
   echo "$row: ended $took s after SIGTERM; the peer's answers: $(cut -d' ' -f1 "$row/peer.log" | sort | uniq -c | tr -s ' \n' ' ')"
   return 0
 }
@@ -164,7 +173,7 @@ prepare 1000
 if traffic_row uploads upload; then
   next_start_library uploads
   docs=uploads/home/Documents
-  while read -r status name; do
+  while read -r status name _; do
     case "$status" in
       200)
         grep -qx "${name%.txt}" uploads/library.txt || fail "uploads: $name was answered YES and is not in the library"
@@ -180,7 +189,7 @@ fi
 if traffic_row deletions delete; then
   next_start_library deletions
   docs=deletions/home/Documents
-  while read -r status name; do
+  while read -r status name _; do
     case "$status" in
       200)
         [ -e "$docs/$name" ] && fail "deletions: $name was answered YES and is in the folder"
