@@ -5,7 +5,9 @@
 #   reading_place.sh SOURCE_DIR BUILD_DIR tab|drawer WORK_DIR
 #
 # tab: pelmaro and the first starter book of the stand-in's catalogue; drawer: pelmaro-uidemo
-# --scene drawer and a text book in Documents. The ways, headless: the end of the --input script,
+# --scene drawer and a text book in Documents. WORK_DIR is new, empty or its own from an earlier
+# run (marked by its file .reading-place), and is emptied first; a folder holding anything else
+# is refused and left as it is. The ways, headless: the end of the --input script,
 # and SIGINT, SIGTERM and SIGHUP amid its last wait (the run then ends by that signal, status
 # 128+N, at once); tab only: SIGTERM while the book's chapters are being cached (at once; the
 # next start offers to go on caching, and does). Drawer only, in a window (SDL's offscreen
@@ -31,9 +33,10 @@ work=$4
 source "$root/tests/support/standin_address.sh"
 # shellcheck source=check_support.sh
 source "$(dirname "$0")/check_support.sh"
+# shellcheck source=../support/work_folder.sh
+source "$root/tests/support/work_folder.sh"
 
-rm -rf "$work"
-mkdir -p "$work"
+take_work_folder "$work" reading-place || exit 2
 cd "$work" || exit 1
 standin=""
 program=""

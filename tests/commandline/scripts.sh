@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Bad command lines of the scripts a person runs: each is refused with its status and a line on
 # stderr that names what is wrong, before the script does anything (builds, fuzzes, runs
-# tests); and a ctest pattern that matches no test is a failure of scripts/update-references, not
-# a run of nothing.
+# tests); a ctest pattern that matches no test is a failure of scripts/update-references, not
+# a run of nothing; and the scripts that empty their work folder take only a new or empty one, or
+# their own from an earlier run.
 #   scripts.sh SOURCE_DIR BUILD_DIR
 set -u
 root=$1
@@ -49,5 +50,36 @@ check 2 "run-session: $work/none.txt: no such file \\(SESSION_FILE, a session of
 check 2 "run-session: $work/none: no such folder \\(BUILD_DIR, the build folder\\)" \
   "$session" "$work/none" "$root/tests/fixtures/sessions/wifi.txt" "$work/session"
 [ ! -e "$work/session" ] || fail "run-session made its WORK_DIR for a refused command line"
+
+# The scripts that empty their work folder empty only one they made: a folder of the user's named
+# by mistake is refused and left as it is, and so is a file.
+mkdir -p "$work/mine"
+printf 'chapter one\n' >"$work/mine/thesis.txt"
+printf 'notes\n' >"$work/notes.txt"
+owned() {
+  [ "$(ls -A "$work/mine")" = thesis.txt ] && [ "$(cat "$work/mine/thesis.txt")" = "chapter one" ] &&
+    [ "$(cat "$work/notes.txt")" = notes ]
+}
+refusal() {
+  printf '%s: %s: holds files %s did not make \\(no \\.%s in it\\); it empties its work folder: name a new or an empty one' \
+    "$1" "$2" "$1" "$1"
+}
+check 2 "$(refusal run-session "$work/mine")" "$session" "$build" "$root/tests/fixtures/sessions/wifi.txt" "$work/mine"
+check 2 "$(refusal readme-example "$work/mine")" "$root/tests/sessions/readme-example.sh" "$build" "$work/mine"
+check 2 "$(refusal reading-place "$work/mine")" "$root/tests/commandline/reading_place.sh" "$root" "$build" tab "$work/mine"
+check 2 "run-session: $work/notes.txt: not a folder \\(the work folder must be a new, an empty or an earlier work folder of run-session\\)" \
+  "$session" "$build" "$root/tests/fixtures/sessions/wifi.txt" "$work/notes.txt"
+owned || fail "a refused work folder was changed: $(ls -A "$work/mine"), $(cat "$work/notes.txt")"
+
+# Its own folder from an earlier run is taken again, emptied first.
+printf '#@ program pelmaro\n#@ launches-before 0\nwait 1\nshot first.png\n' >"$work/short.txt"
+mkdir -p "$work/own"
+(cd "$work" && timeout 300 "$session" "$build" short.txt own >own.out 2>&1) || fail "run-session on an empty folder: $(tail -c 300 "$work/own.out")"
+[ -s "$work/own/first.png" ] && [ -f "$work/own/.run-session" ] || fail "run-session left no picture or no mark: $(ls -A "$work/own")"
+: >"$work/own/left-over"
+sed -i 's/first.png/second.png/' "$work/short.txt"
+(cd "$work" && timeout 300 "$session" "$build" short.txt own >own.out 2>&1) || fail "run-session on its own earlier folder: $(tail -c 300 "$work/own.out")"
+[ -s "$work/own/second.png" ] && [ ! -e "$work/own/first.png" ] && [ ! -e "$work/own/left-over" ] ||
+  fail "run-session did not empty its earlier folder: $(ls -A "$work/own")"
 
 finish

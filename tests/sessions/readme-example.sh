@@ -9,11 +9,15 @@
 # script it writes plays through run-session.sh as a session of `pelmaro` on a home past its
 # first launch (the README's headless example before it). Each LINE is appended to the script
 # (`expect` lines: what the example says it shows), and the `shot` of the example must be written.
+# WORK_DIR is new, empty or its own from an earlier run (marked by its file .readme-example), and
+# is emptied first; a folder holding anything else is refused and left as it is.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 work="$2"
 shift 2
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=../support/work_folder.sh
+source "$root/tests/support/work_folder.sh"
 
 readme="$root/README.md"
 line_no="$(grep -n "^ *printf '.*' > [^ ]*" "$readme" | head -n1 | cut -d: -f1)"
@@ -34,7 +38,7 @@ esac
 echo "README.md:$line_no: $printf_line"
 echo "README.md:$((line_no + 1)): $run_line"
 
-rm -rf "$work"
+take_work_folder "$work" readme-example || exit 2
 mkdir -p "$work/example"
 (cd "$work/example" && bash -c "$printf_line")
 session="$work/readme-example.txt"

@@ -7,8 +7,9 @@
 #
 # ctest runs it for every session; by hand, from the checkout (after a build), it plays a session
 # as ctest does, its header applied: tests/sessions/run-session.sh build
-# tests/fixtures/sessions/NAME.txt /tmp/NAME (WORK_DIR is emptied first; the pictures of its
-# `shot` lines land there). Paths may be relative to the folder it is started in.
+# tests/fixtures/sessions/NAME.txt /tmp/NAME (WORK_DIR, new or empty or its own from an earlier
+# run, is emptied first; the pictures of its `shot` lines land there). Paths may be relative to
+# the folder it is started in.
 #
 # The session's header says how it runs (README.md beside the sessions):
 #   #@ program pelmaro | pelmaro-uidemo --scene NAME     what runs it (required)
@@ -41,8 +42,10 @@ command that cannot run, an expect that does not hold, a crash at exit.
 
   BUILD_DIR     the build folder (build): its pelmaro, pelmaro-uidemo and pelmaro-standin
   SESSION_FILE  the session (tests/fixtures/sessions/NAME.txt)
-  WORK_DIR      a folder it empties and works in: the home, the stand-in's log, the pictures
-                of the session's shot lines
+  WORK_DIR      a folder it works in: the home, the stand-in's log, the pictures of the
+                session's shot lines; a new or empty folder, or one an earlier run made
+                (marked by its file .run-session), which it empties first; a folder holding
+                anything else is refused and left as it is
   -h, --help    this help
 USAGE
       exit 0
@@ -65,6 +68,8 @@ work="$3"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 # shellcheck source=../support/standin_address.sh
 source "$root/tests/support/standin_address.sh"
+# shellcheck source=../support/work_folder.sh
+source "$root/tests/support/work_folder.sh"
 
 directive() { sed -n "s/^#@ $1 //p" "$session"; }
 
@@ -82,8 +87,7 @@ esac
 size="$(directive size | head -n1)"
 size="${size:-375x667@2}"
 
-rm -rf "$work"
-mkdir -p "$work"
+take_work_folder "$work" run-session || exit 2
 cd "$work"
 work="$(pwd)"
 
