@@ -7,9 +7,13 @@
 #include "Drawer/FileImportViewController.h"
 #include "Drawer/NetworkController.h"
 #include "Drawer/TransferServer.h"
+#include "ReadCore/Layout/TextReader.h"
+#include "Reader/XRReadingViewController.h"
 #include "Shell/AppDelegate.h"
+#include "Utilites/NotificationNames.h"
 #include "Utilites/Widgets/MCNavigationController.h"
 #include "base/Bundle.h"
+#include "base/Notifications.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "scenes.h"
@@ -18,6 +22,31 @@
 
 namespace uidemo {
 namespace {
+
+// Once the reading screen has the book open (its reader placed, no move under way), says so on
+// stdout, once, with the percent the screen shows: a run in a window tells its watcher from when
+// on an end of the run finds the book open.
+void reportOpenWhenPlaced(std::weak_ptr<XRReadingViewController> weak) {
+  base::RunLoop::main().performAfter(nullptr, 0.1, [weak] {
+    static bool reported = false;
+    auto reading = weak.lock();
+    if (!reading || reported) return;
+    if (!reading->textReader() || reading->isWorking()) return reportOpenWhenPlaced(weak);
+    reported = true;
+    std::printf("handed-over-book: open at %.2f %%\n", reading->textReader()->getPercent());
+    std::fflush(stdout);
+  });
+}
+
+void reportHandedOverBookOpen() {
+  static base::Observation entered;
+  entered = base::NotificationCenter::defaultCenter().addObserver(
+      notify::kEnterReading, nullptr, [](const base::Notification&) {
+        auto app = AppDelegate::shareApplicationDelegate();
+        if (auto reading = std::dynamic_pointer_cast<XRReadingViewController>(app ? app->readingVC() : nullptr))
+          reportOpenWhenPlaced(reading);
+      });
+}
 
 bool installDrawerScene(AppDelegate& app) {
   app.changeWindowRootViewController(nullptr, false);
@@ -32,6 +61,7 @@ bool installDrawerScene(AppDelegate& app) {
       std::fprintf(stderr, "drawer scene: no file to hand over at %s\n", handed.c_str());
       return false;
     }
+    reportHandedOverBookOpen();
     ui::Application::shared().openURLFromOutside("file://" + path.string(), "org.example.files");
   }
   return true;
