@@ -1,29 +1,40 @@
 #!/usr/bin/env bash
 # Every way a run ends keeps the reading place: a run reads three pages and ends, and the next
-# start shows that percent on the shelf and reopens the book on that page.
+# start shows that percent on the shelf and reopens the book on that page; every other way
+# reopens the book at that place and must write it again, with its percent, as it ends.
 #
 #   reading_place.sh SOURCE_DIR BUILD_DIR tab|drawer WORK_DIR
 #
 # tab: pelmaro and the first starter book of the stand-in's catalogue; drawer: pelmaro-uidemo
 # --scene drawer and a text book in Documents. WORK_DIR is new, empty or its own from an earlier
 # run (marked by its file .reading-place), and is emptied first; a folder holding anything else
-# is refused and left as it is. The ways, headless: the end of the --input script,
-# and SIGINT, SIGTERM and SIGHUP amid its last wait (the run then ends by that signal, status
-# 128+N, at once); tab only: SIGTERM while the book's chapters are being cached (at once; the
-# next start offers to go on caching, and does). Drawer only, in a window (SDL's offscreen
-# driver), handed the book, which the reading screen opens where it was left: the window's close
-# (SIGTERM, which SDL turns into it; status 0), SIGHUP, and the end of --run-seconds; the end of
-# the run writes the place and its percent into the library again (set to 0 before).
+# is refused and left as it is.
+#
+# The ways, headless: the end of the --input script (the run that reads the pages), and SIGINT,
+# SIGTERM and SIGHUP amid its last wait (the run then ends by that signal, status 128+N, at
+# once); tab only: SIGTERM while the book's chapters are being cached (at once; the next start
+# offers to go on caching, and does). Drawer only, in a window (SDL's offscreen driver): the
+# window's close (SIGTERM, which SDL turns into it; status 0), SIGHUP, and the end of
+# --run-seconds.
 #
 # The page is told by the position record: the next start reopens the book and goes to the
 # background, which writes down the page it shows. (Reopened, a text book's footer works its
 # percent out anew from the part of the book read in, which may differ a little from the one
 # shown when the page was turned to; the tab edition's footer is checked as well.)
 #
-# A signal must find the run in its last wait, which the virtual clock would otherwise pass in no
-# time: those runs are paced, and the stand-in trickles the ad network's answers (asked for when
-# a book opens), so that the waits after them take their real time; the signal follows the
-# picture the script writes before its last wait.
+# The pages are read on a still clock (headless_paced off), where every tap meets what the ones
+# before it left, however busy the machine; so are the next starts that check. Every other way
+# starts from the home of that run with the book's percent set to 0 in the library and among the
+# recently read books, and reopens the book: the tab edition from the shelf's header (the
+# stand-in then has no splash ad to show over it), the drawer edition handed the book. The end
+# must write the record anew and the percent shown. The signal follows what the run tells once
+# the book is open: the picture its script writes after the book shows its percent, or the
+# drawer scene's line "handed-over-book: open at P %".
+#
+# A headless run's signal must find it in its last wait, which the virtual clock would otherwise
+# pass in no time: those runs are paced, and the stand-in trickles the ad network's answers
+# (asked for when a book opens), so that the waits after them take their real time. Before the
+# signal they only tap what needs no server: the settle after a tap waits for the workers.
 set -u
 root=$1
 build=$2
@@ -53,36 +64,35 @@ knob() {
 }
 trickle_ads() { knob '{"path": "/adnet/*", "chunkSize": 1, "chunkDelay": 1}'; }
 plain_ads() { knob '{"path": "/adnet/*"}'; }
-ad_requests() { curl -sS --max-time 30 "$base/_standin/journal" | grep -o '"path":"/adnet/' | wc -l; }
 
-# Waits (at most a minute) until FILE exists, while the program runs.
+# Waits (at most three minutes, a hang check) until FILE exists, while the program runs.
 wait_for_file() {
-  local i
-  for i in $(seq 1200); do
+  local started=$SECONDS
+  while [ $((SECONDS - started)) -lt 180 ]; do
     [ -e "$1" ] && return 0
-    kill -0 "$program" 2>/dev/null || return 1
+    kill -0 "$program" 2>/dev/null || break
     sleep 0.05
   done
-  return 1
+  [ -e "$1" ]
 }
 
-# Waits (at most a minute) until the stand-in has been asked for more ads than $1, while the
-# program runs: a book opened.
-wait_for_ads() {
-  local i
-  for i in $(seq 600); do
-    [ "$(ad_requests)" -gt "$1" ] && return 0
-    kill -0 "$program" 2>/dev/null || return 1
-    sleep 0.1
+# Waits (at most three minutes) until a line of FILE matches PATTERN, while the program runs.
+wait_for_line() {
+  local started=$SECONDS
+  while [ $((SECONDS - started)) -lt 180 ]; do
+    grep -q -- "$2" "$1" 2>/dev/null && return 0
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.05
   done
-  return 1
+  # The line may have come just before the end was noticed.
+  grep -q -- "$2" "$1" 2>/dev/null
 }
 
-# Waits for the program: its status in $status, the whole seconds it took in $took. One still
-# there after a minute is killed.
+# end_of [SECONDS]: waits for the program: its status in $status, the whole seconds it took in
+# $took. One still there after SECONDS (60) is killed.
 end_of() {
-  local i started=$SECONDS
-  for i in $(seq 600); do
+  local started=$SECONDS
+  while [ $((SECONDS - started)) -lt "${1:-60}" ]; do
     kill -0 "$program" 2>/dev/null || break
     sleep 0.1
   done
@@ -97,6 +107,7 @@ case "$edition" in
   tab)
     run=("$build/app/pelmaro")
     record="Library/Application Support/ReadCore/OnlineReadCore/vq_1001_readenv.json"
+    book='"bookId":"vq_1001"'
     percent=0.72
     # Past the first two launches (the welcome pages, then the splash ad's first showing): each
     # start opens with the splash ad, closed by its button.
@@ -134,10 +145,20 @@ shot reopened.png
 expect "0.72 %"
 background
 EOF
+    # Reopened from the shelf's header, with no splash ad over it (the stand-in has none to
+    # show then); the tap's settle waits for the worker that opens the book.
+    cat >reopen.txt <<'EOF'
+# 继续阅读
+tap 317 181
+wait 3
+expect "0.72 %"
+shot open.png
+EOF
     ;;
   drawer)
     run=("$build/tools/pelmaro-uidemo" --scene drawer)
     record="Library/Application Support/ReadCore/孙子兵法.txt_readenv.json"
+    book='"bookName":"孙子兵法"'
     percent=11.22
     mkdir -p prepared/Documents
     cp "$root/tests/fixtures/text/sunzi-bingfa-simplified-utf-8.txt" prepared/Documents/孙子兵法.txt
@@ -158,6 +179,8 @@ shot paged.png
 EOF
     # The grid's order changes from start to start: the next start is handed the book.
     printf 'wait 1.5\nbackground\n' >check-page.txt
+    # Handed the book, which the scene says it has open.
+    : >reopen.txt
     ;;
   *)
     echo "usage: reading_place.sh SOURCE_DIR BUILD_DIR tab|drawer WORK_DIR" >&2
@@ -166,9 +189,9 @@ EOF
 esac
 [ -d prepared/Library ] || { echo "FAIL: the first launches made no data folder"; exit 1; }
 {
-  cat read.txt
+  cat reopen.txt
   echo "wait 600"
-} >read-and-wait.txt
+} >reopen-and-wait.txt
 
 # The position record of ROW's home: its page (its section, offset and first words) in
 # $record_page, its percent to two places in $record_percent.
@@ -182,18 +205,14 @@ read_record() {
 }
 
 # After the run of ROW: its record holds the page the pages were read to, with their percent
-# (with "reopened" any but 0: what the reading screen worked out when it opened the book); the
-# next start shows that percent on the shelf and reopens the book on that page.
+# (or PERCENT: what the reading screen showed when it reopened the book); the next start shows
+# that percent on the shelf and reopens the book on that page.
 check_place() {
-  local row=$1 script=${2:-check.txt} s
+  local row=$1 script=${2:-check.txt} want=${3:-$percent} s
   read_record "$row"
   [ "$record_page" = "$expected_page" ] ||
     fail "$row: the run ended without writing the page read to: $record_page, not $expected_page"
-  if [ "${3:-}" = reopened ]; then
-    [ "$record_percent" != 0.00 ] || fail "$row: the record's percent is 0"
-  else
-    [ "$record_percent" = "$percent" ] || fail "$row: the record's percent is $record_percent, not $percent"
-  fi
+  [ "$record_percent" = "$want" ] || fail "$row: the record's percent is $record_percent, not $want"
   if [ "$edition" = drawer ]; then
     printf 'wait 1.5\nexpect %s%%\n' "$record_percent" >"$row/$script"
   else
@@ -211,15 +230,10 @@ check_place() {
   [ "$record_page" = "$expected_page" ] || fail "$row: the book reopened on another page: $record_page, not $expected_page"
 }
 
-# A row's home: a copy of the prepared one.
-new_row() {
-  rm -rf "$1"
-  mkdir -p "$1"
-  cp -a prepared "$1/home"
-}
-
-# The end of the script. Its record is the page every other row must keep.
-new_row script-end
+# The end of the script, on a still clock. Its record is the page every other row must keep.
+rm -rf script-end
+mkdir -p script-end
+cp -a prepared script-end/home
 (cd script-end && timeout 120 "${run[@]}" --home home --input ../read.txt >run.out 2>&1)
 s=$?
 [ "$s" -eq 0 ] || fail "script-end: the reading run failed: status $s: $(tail -c 400 script-end/run.out)"
@@ -231,39 +245,89 @@ case "$expected_page" in
 esac
 check_place script-end
 
-# A signal amid the last wait: the run ends by it, at once. (The runs are started in a subshell
-# that execs the program: bash starts a plain background command with SIGINT ignored.)
+# A row's home: the home the pages were read in (and the check reopened them in), the book's
+# percent set to 0 in the library and among the recently read books; the inode of its position
+# record in $record_inode (a record written anew has another: it is written to a temporary file
+# and renamed into place).
+reopen_row() {
+  local file
+  rm -rf "$1"
+  mkdir -p "$1"
+  cp -a script-end/home "$1/home"
+  for file in bookrecord.json latestReadrecord.json; do
+    file="$1/home/Library/Application Support/ReadCore/$file"
+    sed -i "s/\\($book[^}]*\"progress\":\\)[0-9.]*/\\10/" "$file"
+    grep -q "$book[^}]*\"progress\":0[,}]" "$file" || fail "$1: the book's percent was not set to 0 in $file"
+  done
+  record_inode=$(stat -c %i "$1/home/$record")
+}
+
+# Starts the headless run of ROW that reopens the book (paced, the ads trickled) in the
+# background, its pid in $program, with the other arguments; true once the book is open at its
+# place: the tab edition's script has written open.png, the drawer scene has said so.
+reopen_run() {
+  local row=$1
+  shift
+  trickle_ads
+  if [ "$edition" = tab ]; then
+    knob '{"path": "/api/generalize", "status": 404}'
+    (cd "$row" && PELMARO_HEADLESS_PACED=1 exec "${run[@]}" --home home "$@" >run.out 2>&1) &
+    program=$!
+    wait_for_file "$row/open.png"
+  else
+    (cd "$row" && PELMARO_HEADLESS_PACED=1 PELMARO_DRAWER_HANDOVER=home/Documents/孙子兵法.txt \
+      exec "${run[@]}" --home home "$@" >run.out 2>&1) &
+    program=$!
+    wait_for_line "$row/run.out" '^handed-over-book: open at [0-9.]* %$'
+  fi
+}
+
+# The percent ROW's reading screen showed once the book was open.
+opened_percent() {
+  if [ "$edition" = tab ]; then
+    echo "$percent"
+  else
+    sed -n 's/^handed-over-book: open at \([0-9.]*\) %$/\1/p' "$1/run.out" | head -n1
+  fi
+}
+
+# After ROW's run: its end wrote the position record anew; the stand-in answers as before.
+after_reopen_run() {
+  [ "$(stat -c %i "$1/home/$record" 2>/dev/null)" != "$record_inode" ] ||
+    fail "$1: the run's end did not write the position record"
+  plain_ads
+  [ "$edition" = tab ] && knob '{"path": "/api/generalize"}'
+}
+
+# A signal amid the last wait: the run ends by it, at once (the leaving step may take seconds of
+# real time on a busy machine; the wait would take minutes). The runs are started in a subshell
+# that execs the program: bash starts a plain background command with SIGINT ignored.
 for signal in INT TERM HUP; do
   row=sig$signal
-  new_row "$row"
-  trickle_ads
-  (cd "$row" && PELMARO_HEADLESS_PACED=1 exec "${run[@]}" --home home --input ../read-and-wait.txt >run.out 2>&1) &
-  program=$!
-  if wait_for_file "$row/paged.png"; then
+  reopen_row "$row"
+  if reopen_run "$row" --input ../reopen-and-wait.txt; then
     kill -s "$signal" "$program"
     end_of 2>/dev/null
     want=$((128 + $(kill -l "$signal")))
     [ "$status" -eq "$want" ] || fail "$row: status $status, not $want: $(tail -c 400 "$row/run.out")"
-    [ "$took" -le 10 ] || fail "$row: the run took $took s to end after SIG$signal"
+    [ "$took" -le 30 ] || fail "$row: the run took $took s to end after SIG$signal"
+    after_reopen_run "$row"
+    check_place "$row" check.txt "$(opened_percent "$row")"
   else
     end_of
-    fail "$row: the run never read its pages: status $status: $(tail -c 400 "$row/run.out")"
+    fail "$row: the run never opened the book: status $status: $(tail -c 400 "$row/run.out")"
+    after_reopen_run "$row"
   fi
-  plain_ads
-  check_place "$row"
 done
 
 if [ "$edition" = tab ]; then
   # SIGTERM while the book's chapters are being cached (each slowed to seconds): at once; the job
   # is kept, and the next start asks whether to go on and, told to, caches the rest of the book.
   row=caching
-  new_row "$row"
+  reopen_row "$row"
   {
-    cat read.txt
+    cat reopen.txt
     cat <<'EOF'
-# the test slows the chapters down here, so that the caching is still under way at the signal
-shot before-caching.png
-wait 3
 # the menu, 缓存, 缓存全本
 tap 187 333
 wait 1
@@ -290,59 +354,67 @@ EOF
     cat check.txt
   } >check-caching.txt
   jobs="$row/home/Library/Application Support/OnlineSwaping/swaprecord.json"
-  trickle_ads
-  (cd "$row" && PELMARO_HEADLESS_PACED=1 exec "${run[@]}" --home home --input ../cache-and-wait.txt >run.out 2>&1) &
-  program=$!
-  # Each chapter then takes seconds to come: however loaded the machine, the book is not cached
-  # whole before the signal, and the end does not wait for the chapters under way.
-  wait_for_file "$row/before-caching.png" && knob '{"path": "/t/parser*", "delay": 3}'
-  if wait_for_file "$row/caching.png"; then
+  # Each chapter takes seconds to come (the reopened book asks for none before the caching):
+  # however loaded the machine, the book is not cached whole before the signal, and the end
+  # does not wait for the chapters under way.
+  knob '{"path": "/t/parser*", "delay": 3}'
+  if reopen_run "$row" --input ../cache-and-wait.txt && wait_for_file "$row/caching.png"; then
     kill -s TERM "$program"
     end_of 2>/dev/null
     [ "$status" -eq 143 ] || fail "$row: status $status, not 143: $(tail -c 400 "$row/run.out")"
-    [ "$took" -le 10 ] || fail "$row: the run took $took s to end after SIGTERM while caching"
+    [ "$took" -le 30 ] || fail "$row: the run took $took s to end after SIGTERM while caching"
     grep -q '"swapStatus":1' "$jobs" || fail "$row: the caching job was not kept to go on with: $(cat "$jobs")"
+    knob '{"path": "/t/parser*"}'
+    after_reopen_run "$row"
+    check_place "$row" check-caching.txt
   else
     end_of
     fail "$row: the run never started caching: status $status: $(tail -c 400 "$row/run.out")"
+    knob '{"path": "/t/parser*"}'
+    after_reopen_run "$row"
   fi
-  plain_ads
-  knob '{"path": "/t/parser*"}'
-  check_place "$row" check-caching.txt
 fi
 
 if [ "$edition" = drawer ]; then
-  # In a window, handed the book: the reading screen opens it at its place, and the end of the
-  # run writes the place and its percent into the library, where it was set to 0.
+  # In a window, handed the book: once the scene says the book is open, an end of the run writes
+  # the place and the percent shown into the library, where it was set to 0. On a busy machine
+  # the end of --run-seconds may come before the book is open: the run is made longer.
   export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
   for way in close HUP run-seconds; do
     row=window-$way
-    rm -rf "$row"
-    mkdir -p "$row"
-    cp -a script-end/home "$row/home"
-    library="$row/home/Library/Application Support/ReadCore/bookrecord.json"
-    sed -i 's/\("bookName":"孙子兵法"[^}]*"progress":\)[0-9.]*/\10/' "$library"
-    grep -q '"bookName":"孙子兵法"[^}]*"progress":0,' "$library" || fail "$row: the library's percent was not set to 0"
-    before=$(ad_requests)
-    extra=()
-    [ "$way" = run-seconds ] && extra=(--run-seconds 20)
-    (cd "$row" && PELMARO_DRAWER_HANDOVER=home/Documents/孙子兵法.txt exec "${run[@]}" --home home "${extra[@]}" \
-      >run.out 2>&1) &
-    program=$!
-    if wait_for_ads "$before"; then
-      # The book is open.
-      want=0
-      case "$way" in
-        close) kill -s TERM "$program" ;;
-        HUP) kill -s HUP "$program" && want=129 ;;
-      esac
-      end_of 2>/dev/null
-      [ "$status" -eq "$want" ] || fail "$row: status $status, not $want: $(tail -c 400 "$row/run.out")"
-    else
-      end_of
-      fail "$row: the window run never opened the book: status $status: $(tail -c 400 "$row/run.out")"
+    seconds=20
+    opened=""
+    while [ -z "$opened" ]; do
+      reopen_row "$row"
+      extra=()
+      [ "$way" = run-seconds ] && extra=(--run-seconds "$seconds")
+      (cd "$row" && PELMARO_DRAWER_HANDOVER=home/Documents/孙子兵法.txt exec "${run[@]}" --home home "${extra[@]}" \
+        >run.out 2>&1) &
+      program=$!
+      if wait_for_line "$row/run.out" '^handed-over-book: open at [0-9.]* %$'; then
+        opened=$(opened_percent "$row")
+        want=0
+        case "$way" in
+          close) kill -s TERM "$program" ;;
+          HUP) kill -s HUP "$program" && want=129 ;;
+        esac
+        end_of $((seconds + 60)) 2>/dev/null
+        [ "$status" -eq "$want" ] || fail "$row: status $status, not $want: $(tail -c 400 "$row/run.out")"
+      else
+        end_of
+        if [ "$way" = run-seconds ] && [ "$status" -eq 0 ] && [ "$seconds" -lt 160 ]; then
+          seconds=$((seconds * 2))
+          continue
+        fi
+        fail "$row: the window run never opened the book: status $status: $(tail -c 400 "$row/run.out")"
+        break
+      fi
+    done
+    if [ -n "$opened" ]; then
+      [ "$(stat -c %i "$row/home/$record" 2>/dev/null)" != "$record_inode" ] ||
+        fail "$row: the run's end did not write the position record"
+      check_place "$row" check.txt "$opened"
     fi
-    check_place "$row" check.txt reopened
   done
 fi
 
