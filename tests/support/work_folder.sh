@@ -8,6 +8,8 @@
 # "NAME: DIR: ...", and status 2, DIR left as it was.
 take_work_folder() {
   local dir=$1 name=$2 marker=".$2" entries
+  # A name that starts with "-" is no option of the commands below.
+  case "$dir" in -*) dir=./$dir ;; esac
   if [ -e "$dir" ] || [ -L "$dir" ]; then
     if [ ! -d "$dir" ]; then
       echo "$name: $dir: not a folder (the work folder must be a new, an empty or an earlier work folder of $name)" >&2
