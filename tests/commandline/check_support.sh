@@ -10,3 +10,10 @@ finish() {
   echo "ok"
   exit 0
 }
+
+# What a home holds: each entry with its kind, size and mode, and each file's digest; with a
+# second argument, all but the lock file (a run writes its id there).
+state() {
+  (cd "$1" && find . -printf '%p %y %s %m\n' | sort && find . -type f -exec sha256sum {} + | sort -k2) |
+    if [ $# -gt 1 ]; then grep -v -E '^\./pelmaro\.lock |  \./pelmaro\.lock$'; else cat; fi
+}

@@ -22,13 +22,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/check_support.sh"
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-# What a home holds: each entry with its kind, size and mode, and each file's digest; with a
-# second argument, all but the lock file (a run writes its id there).
-state() {
-  (cd "$1" && find . -printf '%p %y %s %m\n' | sort && find . -type f -exec sha256sum {} + | sort -k2) |
-    if [ $# -gt 1 ]; then grep -v -E '^\./pelmaro\.lock |  \./pelmaro\.lock$'; else cat; fi
-}
-
 # A short headless run of pelmaro on the home $1 (more arguments follow it).
 start() {
   local home=$1

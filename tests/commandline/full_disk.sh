@@ -15,13 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/check_support.sh"
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-# What a home holds: each entry with its kind, size and mode, and each file's digest, all but the
-# lock file (a run writes its id there).
-state() {
-  (cd "$1" && find . -printf '%p %y %s %m\n' | sort && find . -type f -exec sha256sum {} + | sort -k2) |
-    grep -v -E '^\./pelmaro\.lock |  \./pelmaro\.lock$'
-}
-
 # A short headless run of PROGRAM on the home $2 (more arguments follow it); its picture goes
 # beside the disks, never on them.
 start() {
@@ -60,7 +53,7 @@ inside_namespace() {
   # A fresh home, and one made before the disk filled, with a few blocks left, or none.
   mount -t tmpfs -o size=2M tmpfs "$disk" || fail "cannot mount a tmpfs in the namespace"
   start "$pelmaro" "$disk/old" || fail "a home on the small disk: $(head -c 300 "$work/err")"
-  before=$(state "$disk/old")
+  before=$(state "$disk/old" without-lock)
   for blocks in 12 3 0; do
     leave_free "$disk" "$blocks"
     start "$pelmaro" "$disk/new"
@@ -68,8 +61,8 @@ inside_namespace() {
     [ ! -e "$disk/new" ] || fail "a fresh home with $blocks blocks free was left: $(find "$disk/new" | head)"
     start "$pelmaro" "$disk/old"
     refused $? "a home with records and $blocks blocks free"
-    [ "$(state "$disk/old")" = "$before" ] ||
-      fail "a home with $blocks blocks free changed: $(diff <(echo "$before") <(state "$disk/old") | head -20)"
+    [ "$(state "$disk/old" without-lock)" = "$before" ] ||
+      fail "a home with $blocks blocks free changed: $(diff <(echo "$before") <(state "$disk/old" without-lock) | head -20)"
   done
   start "$uidemo" "$disk/new" --scene points
   refused $? "pelmaro-uidemo on a fresh home with no block free"
