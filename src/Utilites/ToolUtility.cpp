@@ -1,5 +1,6 @@
 #include "Utilites/ToolUtility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -33,11 +34,19 @@ std::optional<std::string> ToolUtility::filePathToFullPath(const std::string& re
   return libraryDirectory() + "/" + relativePath;
 }
 
-std::optional<std::string> ToolUtility::pathBelowHome(const std::string& path) {
+std::vector<std::string> ToolUtility::homeSpellings() {
+  std::vector<std::string> spellings;
   const auto home = base::Sandbox::knownHome();
-  if (!home) return std::nullopt;
-  for (std::string root : {home->string(), home->lexically_normal().string()}) {
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
+  if (!home) return spellings;
+  for (std::string spelling : {home->string(), home->lexically_normal().string()}) {
+    while (spelling.size() > 1 && spelling.back() == '/') spelling.pop_back();
+    if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end()) spellings.push_back(spelling);
+  }
+  return spellings;
+}
+
+std::optional<std::string> ToolUtility::pathBelowHome(const std::string& path) {
+  for (const std::string& root : homeSpellings()) {
     if (root.empty() || root == "/" || path.size() <= root.size() + 1) continue;
     if (path.compare(0, root.size(), root) != 0 || path[root.size()] != '/') continue;
     const size_t start = path.find_first_not_of('/', root.size());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <functional>
 
@@ -34,8 +35,11 @@ class ToolUtility {
   // The same markers searched in the whole text, home and all: what names were taken as before
   // the home was cut off, which the library's start recognises in the entries it reads.
   static std::string bookNameAfterFirstMarker(const std::string& path);
-  // The part of a path below the home (base::Sandbox::home(), as spelled or with "." and ".."
-  // resolved), without the slashes that follow the home; nullopt outside it or with no home.
+  // The ways full paths inside the home (base::Sandbox::home()) spell it: as given, and with "."
+  // and ".." resolved, without closing slashes; none when there is no home.
+  static std::vector<std::string> homeSpellings();
+  // The part of a path below the home, as either spelling has it, without the slashes that
+  // follow the home; nullopt outside it or with no home.
   static std::optional<std::string> pathBelowHome(const std::string& path);
 
   // Copies a bundle resource to <home>/<folder>/<newName>[.<type>] unless a file is there

@@ -504,12 +504,7 @@ void JWBookManager::repairBooksNamedFromTheHome() {
 
 size_t JWBookManager::repairBooksNamedFromTheHome(std::vector<Json>& list, bool dropRepeats) const {
   // The home as the full paths of its books were spelled: as given, and plain.
-  const fs::path home = base::Sandbox::home();
-  std::vector<std::string> homes;
-  for (std::string spelling : {home.string(), home.lexically_normal().string()}) {
-    while (spelling.size() > 1 && spelling.back() == '/') spelling.pop_back();
-    if (std::find(homes.begin(), homes.end(), spelling) == homes.end()) homes.push_back(spelling);
-  }
+  const std::vector<std::string> homes = ToolUtility::homeSpellings();
   // Below a home whose path holds no part of a marker, names were always what they are now.
   const bool markerAbove = std::any_of(homes.begin(), homes.end(), [](const std::string& spelling) {
     for (const char* part : {"Documents", "Application Support", "OnlineReadData"})

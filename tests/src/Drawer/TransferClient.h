@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Drawer/TransferServer.h"
+#include "base/Dispatch.h"
 #include "base/RunLoop.h"
 
 namespace transfertest {
@@ -166,6 +167,17 @@ inline bool mainLoopHasWork() {
   }
   return false;
 }
+
+// The two ways a route's wait for the main thread is let go, each run on the main thread while
+// the route waits: the page closes its server, or the program ends.
+struct WaitEnd {
+  const char* what;
+  void (*end)(TransferServer&);
+};
+inline const WaitEnd kWaitEnds[] = {
+    {"the server stops", [](TransferServer& server) { server.stop(); }},
+    {"the program ends", [](TransferServer&) { base::shutdown(); }},
+};
 
 // The n-th six-digit code that is not `code` (a guesser going through them in order).
 inline std::string wrongCode(const std::string& code, int n) {

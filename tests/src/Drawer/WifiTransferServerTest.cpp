@@ -488,16 +488,9 @@ TEST_F(WifiTransferServer, ADeletionIsAnsweredOnlyOnceTheBookHasLeftTheStoredLib
 // which is the one ending it: the wait ends, nothing is deleted, and the deletion left behind
 // never runs.
 TEST_F(WifiTransferServer, ADeletionWaitingForTheMainThreadEndsWhenTheServerStopsOrTheProgramEnds) {
-  struct Row {
-    const char* what;
-    std::function<void(TransferServer&)> end;
-  } rows[] = {
-      {"the server stops", [](TransferServer& server) { server.stop(); }},
-      {"the program ends", [](TransferServer&) { base::shutdown(); }},
-  };
   put("留着.txt", 3000);
   ASSERT_TRUE(JWBookManager::manager().addBookItemAtPath((docs / "留着.txt").string()));
-  for (const auto& row : rows) {
+  for (const auto& row : kWaitEnds) {
     SCOPED_TRACE(row.what);
     restartTransfer();
     runUntilIdle();

@@ -226,14 +226,7 @@ TEST_F(FontUpload, AWaitForTheMainThreadEndsWhenTheServerStopsOrTheProgramEnds) 
   std::ofstream(folder / "kept.ttf") << smiley();
   ASSERT_TRUE(JWFontManager::sharedManager().addFontWithFile((folder / "kept.ttf").string()));
   const std::string mono = bytesOf(fixture("fonts/DejaVuSansMono.ttf"));
-  struct Row {
-    const char* what;
-    std::function<void(TransferServer&)> end;
-  } rows[] = {
-      {"the server stops", [](TransferServer& server) { server.stop(); }},
-      {"the program ends", [](TransferServer&) { base::shutdown(); }},
-  };
-  for (const auto& row : rows) {
+  for (const auto& row : kWaitEnds) {
     for (const bool isUpload : {true, false}) {
       SCOPED_TRACE(std::string(row.what) + (isUpload ? ": an upload" : ": a deletion"));
       transfer = std::make_unique<TransferServer>(webRoot, folder);

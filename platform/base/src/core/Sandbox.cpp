@@ -52,17 +52,10 @@ std::optional<std::filesystem::path> Sandbox::environmentHome() {
 }
 
 std::filesystem::path Sandbox::home() {
-  std::lock_guard<std::mutex> lock(gHomeMutex);
-  if (gHome.empty()) {
-    auto root = environmentHome();
-    if (!root) {
-      // Never a shared folder in place of the user's own: the programs refuse before this.
-      logError("no data folder: neither PELMARO_HOME, XDG_DATA_HOME nor the user's home names one");
-      std::abort();
-    }
-    gHome = *root;
-  }
-  return gHome;
+  if (auto known = knownHome()) return *known;
+  // Never a shared folder in place of the user's own: the programs refuse before this.
+  logError("no data folder: neither PELMARO_HOME, XDG_DATA_HOME nor the user's home names one");
+  std::abort();
 }
 
 std::optional<std::filesystem::path> Sandbox::knownHome() {
