@@ -14,6 +14,7 @@
 #include "ReadCore/Library/JWBookTitle.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "ReadCore/Library/XRBook.h"
+#include "ReadCore/Parsers/JWBookKind.h"
 #include "Utilites/JWImageCacheManager.h"
 #include "Utilites/JWNetworkStatusManagement.h"
 #include "base/Dispatch.h"
@@ -135,8 +136,11 @@ void ReadingSession::moveReaderToMark(TextReader& reader, const XRBook& book, co
     return;
   }
   // An offset past the chapter's end puts the reader before its chapter: page forward to the
-  // chapter's last page instead.
-  if (mark->pos() > 0 && reader.getVisiableSection() < static_cast<int64_t>(mark->pos())) {
+  // chapter's last page instead. Only a book of sections has its chapter in pos; a text book's
+  // pos is the byte where its window starts, which the page shown need not lie in.
+  const auto kind = reader.fileFormatType();
+  const bool sections = kind == JWBookKind::Epub || kind == JWBookKind::Online;
+  if (sections && mark->pos() > 0 && reader.getVisiableSection() < static_cast<int64_t>(mark->pos())) {
     auto start = std::make_shared<JWBookMark>(*mark);
     start->setOffset(0);
     reader.updateWithBookMark(start);

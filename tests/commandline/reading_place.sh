@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Every way a run ends keeps the reading place: a run reads three pages and ends, and the next
-# start shows that percent on the shelf and reopens the book on that page; every other way
-# reopens the book at that place and must write it again, with its percent, as it ends.
+# Every way a run ends keeps the reading place: a run reads some pages (the tab edition three,
+# the drawer edition eighteen, past the text book's first block) and ends, and the next start
+# shows that percent on the shelf and reopens the book on that page (the drawer edition twice,
+# each reopening writing the place anew); every other way reopens the book at that place and
+# must write it again, with its percent, as it ends.
 #
 #   reading_place.sh SOURCE_DIR BUILD_DIR tab|drawer WORK_DIR
 #
@@ -159,24 +161,20 @@ EOF
     run=("$build/tools/pelmaro-uidemo" --scene drawer)
     record="Library/Application Support/ReadCore/孙子兵法.txt_readenv.json"
     book='"bookName":"孙子兵法"'
-    percent=11.22
+    # Eighteen pages in: past the book's first block, where the saved line lies in the middle
+    # block of the reader's window.
+    percent=71.44
     mkdir -p prepared/Documents
     cp "$root/tests/fixtures/text/sunzi-bingfa-simplified-utf-8.txt" prepared/Documents/孙子兵法.txt
     "$build/app/pelmaro" --home prepared --screenshot launch-1.png >/dev/null 2>&1
-    cat >read.txt <<'EOF'
-wait 1.5
-# the text book, the grid's fourth tile
-tap 72 315
-wait 2
-tap 340 400
-wait 0.5
-tap 340 400
-wait 0.5
-tap 340 400
-wait 0.5
-expect "11.22 %"
-shot paged.png
-EOF
+    {
+      printf 'wait 1.5\n# the text book, the fourth tile of the grid\ntap 72 315\nwait 2\n'
+      for _ in $(seq 18); do printf 'tap 340 400\nwait 0.5\n'; done
+      # The footer shows the percent of the page as it was turned to; the record, written as
+      # the run ends, that of the window then read in.
+      printf 'expect "71.65 %%"\nshot paged.png\n'
+
+    } >read.txt
     # The grid's order changes from start to start: the next start is handed the book.
     printf 'wait 1.5\nbackground\n' >check-page.txt
     # Handed the book, which the scene says it has open.
@@ -220,14 +218,22 @@ check_place() {
   fi
   (cd "$row" && timeout 120 "${run[@]}" --home home --input "$script" >check.out 2>&1)
   s=$?
-  if [ "$s" -eq 0 ] && [ "$edition" = drawer ]; then
-    (cd "$row" && PELMARO_DRAWER_HANDOVER=home/Documents/孙子兵法.txt timeout 120 "${run[@]}" --home home \
-      --input ../check-page.txt >>check.out 2>&1)
-    s=$?
-  fi
   [ "$s" -eq 0 ] || fail "$row: the next start: status $s: $(grep -v -e analytics -e 'Device Token' "$row/check.out" | tail -c 400)"
-  read_record "$row"
-  [ "$record_page" = "$expected_page" ] || fail "$row: the book reopened on another page: $record_page, not $expected_page"
+  if [ "$edition" = drawer ]; then
+    # Reopened twice: a place written back a little before the one left shows by the second.
+    for again in 1 2; do
+      (cd "$row" && PELMARO_DRAWER_HANDOVER=home/Documents/孙子兵法.txt timeout 120 "${run[@]}" --home home \
+        --input ../check-page.txt >>check.out 2>&1)
+      s=$?
+      [ "$s" -eq 0 ] || fail "$row: reopening $again: status $s: $(tail -c 400 "$row/check.out")"
+      read_record "$row"
+      [ "$record_page" = "$expected_page" ] ||
+        fail "$row: reopened $again, the book showed another page: $record_page, not $expected_page"
+    done
+  else
+    read_record "$row"
+    [ "$record_page" = "$expected_page" ] || fail "$row: the book reopened on another page: $record_page, not $expected_page"
+  fi
 }
 
 # The end of the script, on a still clock. Its record is the page every other row must keep.

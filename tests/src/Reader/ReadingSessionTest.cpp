@@ -5,6 +5,9 @@
 #include <base/TextCodec.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "OnlineSources/OLOnlineParser.h"
 #include "OnlineSources/Records/VQOLBookText.h"
 #include "OnlineSources/Records/ZSBookText.h"
@@ -250,6 +253,128 @@ TEST_F(Session, LeavingGivesTheFrontEpubWithoutAThumbnailItsOwnCover) {
     EXPECT_EQ(stored->bookThumb(), c.coverTaken ? base::hashString(*cover) : shelfThumb);
     EXPECT_EQ(static_cast<bool>(images.imageWithName(stored->bookThumb())), c.thumbCached || c.coverTaken);
     session.reset();
+  }
+}
+
+// A text book of the given encoding in Documents, added to the library: chapters of paragraphs
+// long enough to break into several lines, each paragraph named by its chapter and number, so
+// that no two pages begin alike.
+std::shared_ptr<XRBook> addTextBook(const std::filesystem::path& home, const std::string& name,
+                                    base::TextEncoding encoding) {
+  static const std::u16string kPool =
+      u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜金生丽水玉出昆冈";
+  std::u16string text;
+  for (int c = 1; c <= 20; ++c) {
+    text += u"第" + base::utf8ToUtf16(std::to_string(c)) + u"章 风起\n";
+    for (int p = 1; p <= 12; ++p) {
+      text += u"　　" + base::utf8ToUtf16(std::to_string(c) + "-" + std::to_string(p)) + u"：";
+      const std::size_t length = 50 + static_cast<std::size_t>((c * 7 + p * 13) % 60);
+      for (std::size_t k = 0; k < length; ++k)
+        text += kPool[(static_cast<std::size_t>(c * 31 + p * 7) + k) % kPool.size()];
+      text += u"。\n";
+    }
+  }
+  std::string bytes = encoding == base::TextEncoding::Utf16LE ? std::string("\xFF\xFE") : std::string();
+  bytes += base::encodeFromUtf16(text, encoding).value_or("");
+  std::filesystem::create_directories(home / "Documents");
+  EXPECT_TRUE(base::writeFile(home / "Documents" / name, bytes));
+  auto book = std::make_shared<XRBook>();
+  book->setBookName(name);
+  book->setBookPath("Documents/" + name);
+  JWBookManager::manager().addBook(book);
+  return book;
+}
+
+// A text book opened again at a place saved anywhere in it shows the line it was left on, in
+// every encoding, wherever in the reader's window of blocks that line lies; and the place saved
+// again at once is the record. (A text book's place is the byte where its window starts and
+// the offset of the line in that window, not a chapter.)
+TEST_F(Session, ATextBookReopensOnTheLineItWasLeftOnWhereverThatLineLies) {
+  struct Book {
+    const char* name;
+    std::function<std::shared_ptr<XRBook>()> add;
+  };
+  const Book books[] = {
+      {"the fixture, UTF-8",
+       [&] {
+         std::filesystem::create_directories(home() / "Documents");
+         std::filesystem::copy_file(fixture("text/sunzi-bingfa-simplified-utf-8.txt"),
+                                    home() / "Documents" / "sunzi.txt");
+         auto book = std::make_shared<XRBook>();
+         book->setBookName("sunzi.txt");
+         book->setBookPath("Documents/sunzi.txt");
+         JWBookManager::manager().addBook(book);
+         return book;
+       }},
+      {"UTF-8", [&] { return addTextBook(home(), "utf8.txt", base::TextEncoding::Utf8); }},
+      {"GB 18030", [&] { return addTextBook(home(), "gb18030.txt", base::TextEncoding::Gb18030); }},
+      {"UTF-16 LE", [&] { return addTextBook(home(), "utf16le.txt", base::TextEncoding::Utf16LE); }},
+  };
+  struct Place {
+    std::shared_ptr<JWBookMark> record;
+    std::u16string line;
+  };
+  for (const auto& b : books) {
+    SCOPED_TRACE(b.name);
+    auto book = b.add();
+    ASSERT_TRUE(openSession(*book));
+    // The byte where the book's text starts (after a byte order mark).
+    const uint64_t start = session->reader()->saveBookMark()->pos();
+    // Where the line shown lies: its block of the reader's window and how many blocks the
+    // window holds, and whether the window starts at the book's start. A reopened book's window
+    // starts where the saved one did, so the line lies in the same block of it.
+    auto where = [&] {
+      const auto& layout = session->reader()->textLayout();
+      const int blocks =
+          (layout.firstSectionLength() > 0) + (layout.secondSectionLength() > 0) + (layout.thirdSectionLength() > 0);
+      const int64_t block = layout.lineIndexTypeAtIndex(session->reader()->firstLineIndex());
+      const bool atStart = session->reader()->saveBookMark()->pos() == start;
+      return std::string(atStart ? "window at the start, " : "window further in, ") + "line in block " +
+             std::to_string(block) + " of " + std::to_string(blocks);
+    };
+    // Each kind of place, saved by the session as leaving saves it, with the line it shows:
+    // paging to the end; at the end as the progress slider reaches it (the window holds the
+    // block at the end and the one before it), paging on from there; and back to the start.
+    std::map<std::string, Place> places;
+    auto keep = [&] {
+      const std::string key = where();
+      if (places.count(key)) return;
+      session->save();
+      places[key] = {storedPosition(*book), firstLine(PageType::Current)};
+    };
+    keep();
+    for (int guard = 0; guard < 2000 && move(true).moved; ++guard) keep();
+    bool jumped = false;
+    session->jumpToPercent(100, [&] { jumped = true; });
+    ASSERT_TRUE(runUntil([&] { return jumped && !session->isWorking(); }, 30));
+    keep();
+    for (int guard = 0; guard < 2000 && move(true).moved; ++guard) keep();
+    for (int guard = 0; guard < 2000 && move(false).moved; ++guard) keep();
+    for (const char* wanted : {"window at the start, line in block 1 of 1", "window at the start, line in block 1 of 3",
+                               "window at the start, line in block 2 of 3", "window further in, line in block 1 of 3",
+                               "window further in, line in block 2 of 3", "window further in, line in block 3 of 3",
+                               "window further in, line in block 1 of 2"}) {
+      EXPECT_TRUE(places.count(wanted)) << "no place of the kind " << wanted;
+    }
+    session.reset();
+    runFor(0.1);
+
+    for (const auto& [kind, place] : places) {
+      SCOPED_TRACE(kind);
+      ReadBehaveManager::shareManager().saveReadEnv(place.record, book->bookPath(), false);
+      ASSERT_TRUE(openSession(*book));
+      EXPECT_EQ(base::utf16ToUtf8(firstLine(PageType::Current)), base::utf16ToUtf8(place.line));
+      session->save();
+      auto again = storedPosition(*book);
+      ASSERT_TRUE(again);
+      EXPECT_EQ(again->pos(), place.record->pos());
+      EXPECT_EQ(again->offset(), place.record->offset());
+      // The percent is worked out anew from the blocks read in: close, not always equal.
+      EXPECT_NEAR(again->percent(), place.record->percent(), 1.0);
+      session.reset();
+      runFor(0.1);
+    }
+    JWBookManager::manager().deleteBookByBook(*book);
   }
 }
 
