@@ -38,6 +38,8 @@
 # (asked for when a book opens), so that the waits after them take their real time. Before the
 # signal they only tap what needs no server: the settle after a tap waits for the workers.
 set -u
+# Folders are taken as named, relative to the folder it is started in, never found in CDPATH.
+unset CDPATH
 root=$1
 build=$2
 edition=$3
@@ -50,7 +52,7 @@ source "$(dirname "$0")/check_support.sh"
 source "$root/tests/support/work_folder.sh"
 
 take_work_folder "$work" reading-place || exit 2
-cd "$work" || exit 1
+cd -- "$work_folder" || exit 1
 standin=""
 program=""
 trap '[ -n "$program" ] && kill -KILL "$program" 2>/dev/null; [ -n "$standin" ] && kill "$standin" 2>/dev/null; wait 2>/dev/null' EXIT

@@ -3,7 +3,7 @@
 # stderr that names what is wrong, before the script does anything (builds, fuzzes, runs
 # tests); a ctest pattern that matches no test is a failure of scripts/update-references, not
 # a run of nothing; and the scripts that empty their work folder take only a new or empty one, or
-# their own from an earlier run.
+# their own from an earlier run, and work in the folder they took, whatever its name.
 #   scripts.sh SOURCE_DIR BUILD_DIR
 set -u
 root=$1
@@ -81,5 +81,38 @@ sed -i 's/first.png/second.png/' "$work/short.txt"
 (cd "$work" && timeout 300 "$session" "$build" short.txt own >own.out 2>&1) || fail "run-session on its own earlier folder: $(tail -c 300 "$work/own.out")"
 [ -s "$work/own/second.png" ] && [ ! -e "$work/own/first.png" ] && [ ! -e "$work/own/left-over" ] ||
   fail "run-session did not empty its earlier folder: $(ls -A "$work/own")"
+
+example="$root/tests/sessions/readme-example.sh"
+place="$root/tests/commandline/reading_place.sh"
+# Each script works in the folder its work-folder check took, whatever its name: "-" is not the
+# previous folder, "--" not $HOME, and a plain name not the folder of that name CDPATH finds.
+# run-session plays a session; readme-example and reading_place.sh, given a build folder without
+# programs, make what they make before their stand-in, which cannot start, ends the run.
+places="$work/places"
+printf '#@ program pelmaro\nwait 1\nshot s.png\n' >"$work/launched.txt"
+for name in - -- plain; do
+  for script in run-session readme-example reading-place; do
+    case $script in
+      run-session) run=("$session" "$build" "$work/launched.txt") made="home launch-1.png s.png standin.log" want=0 ;;
+      readme-example) run=("$example" "$places/nobuild") made="example readme-example.txt run" want=2 ;;
+      reading-place) run=("$place" "$root" "$places/nobuild" tab) made="standin.log" want=1 ;;
+    esac
+    rm -rf "$places" "$work/at"
+    mkdir -p "$places/previous" "$places/home" "$places/cdpath/plain" "$places/nobuild" "$work/at"
+    (cd "$places/previous" && cd "$work/at" &&
+      env OLDPWD="$places/previous" HOME="$places/home" CDPATH="$places/cdpath" timeout 300 "${run[@]}" "$name" \
+        >"$work/out" 2>&1 </dev/null)
+    status=$?
+    what="$script in \"$name\""
+    [ "$status" -eq "$want" ] || fail "$what: status $status, not $want ($(tail -c 300 "$work/out"))"
+    got=$(find "$work/at/$name" -mindepth 1 -maxdepth 1 ! -name ".$script" -printf '%f\n' | LC_ALL=C sort | tr '\n' ' ')
+    [ "$got" = "$made " ] || fail "$what: made \"$got\" in it, not \"$made\" ($(tail -c 300 "$work/out"))"
+    for stray in previous home cdpath/plain; do
+      for file in $made ".$script"; do
+        [ ! -e "$places/$stray/$file" ] || fail "$what: wrote $file into the $stray folder"
+      done
+    done
+  done
+done
 
 finish

@@ -12,6 +12,8 @@
 # WORK_DIR is new, empty or its own from an earlier run (marked by its file .readme-example), and
 # is emptied first; a folder holding anything else is refused and left as it is.
 set -euo pipefail
+# Folders are taken as named, relative to the folder it is started in, never found in CDPATH.
+unset CDPATH
 build="$(cd "$1" && pwd)"
 work="$2"
 shift 2
@@ -39,6 +41,7 @@ echo "README.md:$line_no: $printf_line"
 echo "README.md:$((line_no + 1)): $run_line"
 
 take_work_folder "$work" readme-example || exit 2
+work=$work_folder
 mkdir -p "$work/example"
 (cd "$work/example" && bash -c "$printf_line")
 session="$work/readme-example.txt"

@@ -29,6 +29,8 @@
 #                                                         N seconds of real time (leaving out the
 #                                                         time its main thread waited for a processor)
 set -euo pipefail
+# Folders are taken as named, relative to the folder it is started in, never found in CDPATH.
+unset CDPATH
 usage_line="usage: tests/sessions/run-session.sh BUILD_DIR SESSION_FILE WORK_DIR"
 for arg in "$@"; do
   case "$arg" in
@@ -88,7 +90,7 @@ size="$(directive size | head -n1)"
 size="${size:-375x667@2}"
 
 take_work_folder "$work" run-session || exit 2
-cd "$work"
+cd -- "$work_folder"
 work="$(pwd)"
 
 # The log exists before the stand-in starts: the background job opens it only once it runs, and

@@ -3,13 +3,16 @@
 #
 # take_work_folder DIR NAME: makes DIR (with its parents) when it is missing; an empty folder is
 # taken as it is; a folder that holds the marker file .NAME (left by an earlier run of the
-# script called NAME) is emptied. The marker is then written into it. Anything else at DIR (a
-# folder that holds files without the marker, or no folder) is refused with one line on stderr,
-# "NAME: DIR: ...", and status 2, DIR left as it was.
+# script called NAME) is emptied. The marker is then written into it, and work_folder holds the
+# path the script is to work on: DIR itself when absolute, else "./DIR", which no command takes
+# for an option and cd takes as it stands ("cd -" goes to the previous folder, "cd --" home,
+# and a plain name may be found in CDPATH). Anything else at DIR (a folder that holds files
+# without the marker, or no folder) is refused with one line on stderr naming that path,
+# "NAME: PATH: ...", and status 2, DIR left as it was.
 take_work_folder() {
   local dir=$1 name=$2 marker=".$2" entries
-  # A name that starts with "-" is no option of the commands below.
-  case "$dir" in -*) dir=./$dir ;; esac
+  work_folder=
+  case "$dir" in /*) ;; *) dir=./$dir ;; esac
   if [ -e "$dir" ] || [ -L "$dir" ]; then
     if [ ! -d "$dir" ]; then
       echo "$name: $dir: not a folder (the work folder must be a new, an empty or an earlier work folder of $name)" >&2
@@ -37,4 +40,5 @@ take_work_folder() {
     echo "$name: $dir: cannot be made or written" >&2
     return 2
   }
+  work_folder=$dir
 }
