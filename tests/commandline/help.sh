@@ -28,6 +28,8 @@ for script in run test build setup check-format fuzz update-references render-im
 done
 help "source scripts/standin-env" bash -c 'source "$0" "$1"' "$root/scripts/standin-env"
 help tests/sessions/run-session.sh "$root/tests/sessions/run-session.sh"
+help tests/sessions/readme-example.sh "$root/tests/sessions/readme-example.sh"
+help tests/commandline/reading_place.sh "$root/tests/commandline/reading_place.sh"
 
 # The options a help explains: lines "  -h, --option ..." or "  --option ...".
 explained_options() { grep -o -E -- '^  (-[a-z], )?--[a-z][a-z-]*' "$1" | grep -o -E -- '--[a-z][a-z-]*' | sort -u; }

@@ -40,8 +40,42 @@
 set -u
 # Folders are taken as named, relative to the folder it is started in, never found in CDPATH.
 unset CDPATH
-root=$1
-build=$2
+usage_line="usage: tests/commandline/reading_place.sh SOURCE_DIR BUILD_DIR tab|drawer WORK_DIR"
+for arg in "$@"; do
+  case "$arg" in
+    -h|--help)
+      cat <<USAGE
+$usage_line
+
+Checks that every way a run ends keeps the reading place, in one edition: each run reads or
+reopens a book and ends, and the next start must show and reopen the place it left.
+
+  SOURCE_DIR    the checkout (its tests/fixtures)
+  BUILD_DIR     the build folder (build): its pelmaro, pelmaro-uidemo and pelmaro-standin
+  tab           pelmaro and the first starter book of the stand-in's catalogue
+  drawer        pelmaro-uidemo --scene drawer and a text book in Documents
+  WORK_DIR      a folder it works in: the homes, the logs and pictures of the runs; a new or
+                empty folder, or one an earlier run made (marked by its file .reading-place),
+                which it empties first; a folder holding anything else is refused and left as
+                it is
+  -h, --help    this help
+USAGE
+      exit 0
+      ;;
+  esac
+done
+# A fault of the command line: one line saying what is wrong; status 2.
+usage() {
+  echo "reading-place: $1" >&2
+  exit 2
+}
+[ $# -eq 4 ] || usage "four arguments, not $# (--help explains them)"
+[ -d "$1" ] || usage "$1: no such folder (SOURCE_DIR, the checkout)"
+[ -d "$2" ] || usage "$2: no such folder (BUILD_DIR, the build folder)"
+case "$3" in tab | drawer) ;; *) usage "$3: no such edition (tab or drawer)" ;; esac
+[ -n "$4" ] || usage "WORK_DIR is empty"
+root=$(cd -- "$1" && pwd)
+build=$(cd -- "$2" && pwd)
 edition=$3
 work=$4
 # shellcheck source=../support/standin_address.sh

@@ -50,6 +50,14 @@ check 2 "run-session: $work/none.txt: no such file \\(SESSION_FILE, a session of
 check 2 "run-session: $work/none: no such folder \\(BUILD_DIR, the build folder\\)" \
   "$session" "$work/none" "$root/tests/fixtures/sessions/wifi.txt" "$work/session"
 [ ! -e "$work/session" ] || fail "run-session made its WORK_DIR for a refused command line"
+example="$root/tests/sessions/readme-example.sh"
+place="$root/tests/commandline/reading_place.sh"
+check 2 'readme-example: at least two arguments, not 1 \(--help explains them\)' "$example" "$build"
+check 2 "readme-example: $work/none: no such folder \\(BUILD_DIR, the build folder\\)" "$example" "$work/none" "$work/session"
+check 2 'reading-place: four arguments, not 0 \(--help explains them\)' "$place"
+check 2 'reading-place: four arguments, not 3 \(--help explains them\)' "$place" "$root" "$build" tab
+check 2 'reading-place: desk: no such edition \(tab or drawer\)' "$place" "$root" "$build" desk "$work/session"
+[ ! -e "$work/session" ] || fail "a script made its WORK_DIR for a refused command line"
 
 # The scripts that empty their work folder empty only one they made: a folder of the user's named
 # by mistake is refused and left as it is, and so is a file.
@@ -65,8 +73,8 @@ refusal() {
     "$1" "$2" "$1" "$1"
 }
 check 2 "$(refusal run-session "$work/mine")" "$session" "$build" "$root/tests/fixtures/sessions/wifi.txt" "$work/mine"
-check 2 "$(refusal readme-example "$work/mine")" "$root/tests/sessions/readme-example.sh" "$build" "$work/mine"
-check 2 "$(refusal reading-place "$work/mine")" "$root/tests/commandline/reading_place.sh" "$root" "$build" tab "$work/mine"
+check 2 "$(refusal readme-example "$work/mine")" "$example" "$build" "$work/mine"
+check 2 "$(refusal reading-place "$work/mine")" "$place" "$root" "$build" tab "$work/mine"
 check 2 "run-session: $work/notes.txt: not a folder \\(the work folder must be a new, an empty or an earlier work folder of run-session\\)" \
   "$session" "$build" "$root/tests/fixtures/sessions/wifi.txt" "$work/notes.txt"
 owned || fail "a refused work folder was changed: $(ls -A "$work/mine"), $(cat "$work/notes.txt")"
@@ -82,8 +90,6 @@ sed -i 's/first.png/second.png/' "$work/short.txt"
 [ -s "$work/own/second.png" ] && [ ! -e "$work/own/first.png" ] && [ ! -e "$work/own/left-over" ] ||
   fail "run-session did not empty its earlier folder: $(ls -A "$work/own")"
 
-example="$root/tests/sessions/readme-example.sh"
-place="$root/tests/commandline/reading_place.sh"
 # Each script works in the folder its work-folder check took, whatever its name: "-" is not the
 # previous folder, "--" not $HOME, and a plain name not the folder of that name CDPATH finds.
 # run-session plays a session; readme-example and reading_place.sh, given a build folder without

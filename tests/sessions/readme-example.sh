@@ -2,7 +2,7 @@
 # Plays the README's example of a scripted session, taken from README.md itself, so that the
 # example and what the program does cannot drift apart:
 #
-#   readme-example.sh BUILD_DIR WORK_DIR LINE...
+#   readme-example.sh BUILD_DIR WORK_DIR [LINE...]
 #
 # The example is the `printf '...' > FILE` line of README.md followed by a line that runs
 # `scripts/run --home DIR --input FILE`; the printf line runs as written in WORK_DIR, and the
@@ -14,7 +14,37 @@
 set -euo pipefail
 # Folders are taken as named, relative to the folder it is started in, never found in CDPATH.
 unset CDPATH
-build="$(cd "$1" && pwd)"
+usage_line="usage: tests/sessions/readme-example.sh BUILD_DIR WORK_DIR [LINE...]"
+for arg in "${@:1:2}"; do
+  case "$arg" in
+    -h|--help)
+      cat <<USAGE
+$usage_line
+
+Plays the example of a scripted session that README.md gives (its printf line and the line that
+runs it) through run-session.sh, the LINEs added to its script, and fails when the session fails
+or the example's shot writes no picture.
+
+  BUILD_DIR     the build folder (build): its pelmaro and pelmaro-standin
+  WORK_DIR      a folder it works in: the example's script and the session's run; a new or empty
+                folder, or one an earlier run made (marked by its file .readme-example), which
+                it empties first; a folder holding anything else is refused and left as it is
+  LINE          a line added to the example's script (an expect line: what the example shows)
+  -h, --help    this help
+USAGE
+      exit 0
+      ;;
+  esac
+done
+# A fault of the command line: one line saying what is wrong; status 2.
+usage() {
+  echo "readme-example: $1" >&2
+  exit 2
+}
+[ $# -ge 2 ] || usage "at least two arguments, not $# (--help explains them)"
+[ -d "$1" ] || usage "$1: no such folder (BUILD_DIR, the build folder)"
+[ -n "$2" ] || usage "WORK_DIR is empty"
+build="$(cd -- "$1" && pwd)"
 work="$2"
 shift 2
 root="$(cd "$(dirname "$0")/../.." && pwd)"
