@@ -521,24 +521,38 @@ size_t JWBookManager::repairBooksNamedFromTheHome(std::vector<Json>& list, bool 
     return it != names.end() &&
            std::any_of(it->second.begin(), it->second.end(), [&](const std::string& other) { return other != path; });
   };
+  // The book of an entry of a local book (a file of its own), else none.
+  auto localBook = [this](const Json& entry) -> BookPtr {
+    auto book = bookFromEntry(entry);
+    if (!book || book->extType() == 0 || book->isOnlineBook() || book->bookPath().empty()) return nullptr;
+    return book;
+  };
+  // The name a book's file gives it.
+  auto properName = [](const XRBook& book) {
+    return bookNameFromFullName(ToolUtility::getBookNameFromPath(book.bookFullPath()).value_or(""));
+  };
+  // The files that have an entry of their own name, wherever it stands: that entry is the one kept.
+  std::unordered_set<std::string> rightlyNamed;
+  for (const auto& e : list)
+    if (auto book = localBook(e); book && properName(*book) == book->bookName()) rightlyNamed.insert(book->bookPath());
   std::unordered_set<std::string> earlierPaths;
   size_t changed = 0, dropped = 0;
   std::vector<Json> kept;
   kept.reserve(list.size());
   for (auto& entry : list) {
-    auto book = bookFromEntry(entry);
-    if (!book || book->extType() == 0 || book->isOnlineBook() || book->bookPath().empty()) {
+    auto book = localBook(entry);
+    if (!book) {
       kept.push_back(std::move(entry));
       continue;
     }
     const bool repeated = !earlierPaths.insert(book->bookPath()).second;
-    const auto proper = bookNameFromFullName(ToolUtility::getBookNameFromPath(book->bookFullPath()).value_or(""));
+    const auto proper = properName(*book);
     const bool misnamed = proper && std::any_of(homes.begin(), homes.end(), [&](const std::string& spelling) {
                             const auto old = bookNameFromFullName(
                                 ToolUtility::bookNameAfterFirstMarker(spelling + "/" + book->bookPath()));
                             return old && *old != *proper && *old == book->bookName();
                           });
-    if (misnamed && repeated && dropRepeats) {
+    if (misnamed && (rightlyNamed.count(book->bookPath()) > 0 || (repeated && dropRepeats))) {
       ++dropped;
       continue;
     }

@@ -90,11 +90,12 @@ class JWBookManager {
   // once had its local books named from that marker on ("novels/Documents/a" for
   // Documents/a.txt), and every rescan, looking for the bare name, added each book again.
   // Gives each such entry the name its path gives it now, unless an entry of another file has
-  // that name, and drops every later entry so named whose path an earlier local entry has
-  // (the first keeps its place and its reading records, which go by path). Entries of any
-  // other name, and every entry under a home without such a marker, stay as they are. Does
-  // not write; start-up runs it on both lists (the recent list is only renamed) before the
-  // rescan.
+  // that name. An entry so named whose file has an entry of its own name, before or after it,
+  // is dropped (that entry stays as it is, with its progress); so is every later entry so named
+  // whose path an earlier local entry has (the first keeps its place and its reading records,
+  // which go by path). Entries of any other name, and every entry under a home without such a
+  // marker, stay as they are. Does not write; start-up runs it on both lists (of the recent list
+  // only the entries whose file has one of its own name are dropped) before the rescan.
   void repairBooksNamedFromTheHome();
   // Deletes the library file; the list in memory stays.
   void removeBookRecordFile();

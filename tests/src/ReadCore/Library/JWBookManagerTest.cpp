@@ -638,59 +638,116 @@ TEST_F(Library, BooksOfAHomeUnderAnyFolderJoinOnceWithTheirOwnNames) {
 
 // A library made while names were taken from the whole path holds, under a home below a
 // "Documents" folder, the same book again and again under a name with the home's folders in
-// it; under any other home no entry is such a name, and the library stays as it is.
+// it, before or after an entry of the book's own name; under any other home no entry is such a
+// name, and the library stays as it is. The recent list is mended alike.
 TEST_F(Library, AStartGivesBooksNamedFromTheHomeTheirNamesAndDropsTheirRepeats) {
+  struct Entry {
+    std::string name;
+    std::string file;  // in Documents
+    double progress;
+    bool operator==(const Entry&) const = default;
+  };
   struct Row {
     const char* home;
-    std::vector<std::string> kept;   // the entries read, in order, after the start
+    std::vector<Entry> books;        // the library as it was left, in order
+    std::vector<Entry> recent;       // the recent list as it was left
+    std::vector<Entry> kept;         // the library after the start, before what the rescan adds
     std::vector<std::string> added;  // the names the rescan then adds, sorted
+    std::vector<Entry> recentKept;   // the recent list after the start
   };
-  // Names as the home "u/Documents/novels" once gave them.
-  for (const auto& row : std::vector<Row>{
-           {"u/Documents/novels", {"alpha", "beta", "在线", "alpha", "x/Documents/gamma"}, {"gamma"}},
-           {"plain",
-            {"novels/Documents/alpha", "novels/Documents/beta", "在线", "novels/Documents/alpha",
-             "novels/Documents/alpha", "novels/Documents/beta", "novels/Documents/beta", "alpha", "x/Documents/gamma"},
-            {"beta", "gamma"}}}) {
+  // Names as the home "u/Documents/novels" once gave them ("在线" is an online book).
+  const std::vector<Entry> earlier = {{"novels/Documents/alpha", "alpha.txt", 37},
+                                      {"novels/Documents/beta", "beta.txt", 21},
+                                      {"在线", "", 0},
+                                      {"novels/Documents/alpha", "alpha.txt", 5},
+                                      {"novels/Documents/alpha", "alpha.txt", 6},
+                                      {"novels/Documents/beta", "beta.txt", 7},
+                                      {"novels/Documents/beta", "beta.txt", 8},
+                                      {"alpha", "alpha.txt", 52},
+                                      {"x/Documents/gamma", "gamma.txt", 0}};
+  for (const auto& row :
+       std::vector<Row>{{"u/Documents/novels",
+                         earlier,
+                         {{"novels/Documents/alpha", "alpha.txt", 37}, {"novels/Documents/beta", "beta.txt", 21}},
+                         {{"beta", "beta.txt", 21},
+                          {"在线", "", 0},
+                          {"alpha", "alpha.txt", 52},
+                          {"x/Documents/gamma", "gamma.txt", 0}},
+                         {"gamma"},
+                         {{"alpha", "alpha.txt", 37}, {"beta", "beta.txt", 21}}},
+                        {"plain",
+                         earlier,
+                         {{"novels/Documents/alpha", "alpha.txt", 37}},
+                         earlier,
+                         {"beta", "gamma"},
+                         {{"novels/Documents/alpha", "alpha.txt", 37}}},
+                        // An entry of the book's own name, after or before one named from the home: that one goes.
+                        {"u/Documents/h",
+                         {{"h/Documents/a b", "a b.txt", 10}, {"a b", "a b.txt", 60}},
+                         {{"h/Documents/a b", "a b.txt", 10}, {"a b", "a b.txt", 60}},
+                         {{"a b", "a b.txt", 60}},
+                         {},
+                         {{"a b", "a b.txt", 60}}},
+                        {"v/Documents/h",
+                         {{"a b", "a b.txt", 60}, {"h/Documents/a b", "a b.txt", 10}},
+                         {{"a b", "a b.txt", 60}, {"h/Documents/a b", "a b.txt", 10}},
+                         {{"a b", "a b.txt", 60}},
+                         {},
+                         {{"a b", "a b.txt", 60}}}}) {
     SCOPED_TRACE(row.home);
     base::Sandbox::setHome(home() / row.home);
     restart();
-    auto online = localBook("在线", "Library/Application Support/VQOnlineReadData/vq_7");
-    online->setIsOnlineBook(true);
-    online->setBookId("vq_7");
-    auto first = localBook("novels/Documents/alpha", "Documents/alpha.txt");
-    first->setProgress(37);
-    for (const auto& book :
-         {first, localBook("novels/Documents/beta", "Documents/beta.txt"), online,
-          localBook("novels/Documents/alpha", "Documents/alpha.txt"),
-          localBook("novels/Documents/alpha", "Documents/alpha.txt"),
-          localBook("novels/Documents/beta", "Documents/beta.txt"),
-          localBook("novels/Documents/beta", "Documents/beta.txt"), localBook("alpha", "Documents/alpha.txt"),
-          localBook("x/Documents/gamma", "Documents/gamma.txt")})
-      lib().insertBook(book, lib().bookCount());
-    lib().addLatestReadBook(*first);
-    for (const char* name : {"alpha.txt", "beta.txt", "gamma.txt"}) writeSized(documents() + "/" + name, 2000);
+    auto book = [](const Entry& e) {
+      if (!e.file.empty()) {
+        auto local = localBook(e.name, "Documents/" + e.file);
+        local->setProgress(e.progress);
+        return local;
+      }
+      auto online = localBook(e.name, "Library/Application Support/VQOnlineReadData/vq_7");
+      online->setIsOnlineBook(true);
+      online->setBookId("vq_7");
+      return online;
+    };
     auto mark = std::make_shared<JWBookMark>();
     mark->setPercent(37);
-    ReadBehaveManager::shareManager().saveReadEnv(mark, "Documents/alpha.txt", false);
+    for (const auto& e : row.books) {
+      lib().insertBook(book(e), lib().bookCount());
+      if (e.file.empty()) continue;
+      writeSized(documents() + "/" + e.file, 2000);
+      ReadBehaveManager::shareManager().saveReadEnv(mark, "Documents/" + e.file, false);
+    }
+    json recent = json::array();
+    for (const auto& e : row.recent) recent.push_back(*book(e)->proxyForJson());
+    ASSERT_TRUE(base::writeFile(JWBookManager::latestReadFilePath(), recent.dump()));
+    auto entries = [](const std::vector<JWBookManager::BookPtr>& books) {
+      std::vector<Entry> out;
+      for (const auto& b : books) {
+        const bool local = b->bookPath().starts_with("Documents/");
+        out.push_back({b->bookName(), local ? b->bookPath().substr(10) : "", b->progress()});
+      }
+      return out;
+    };
 
     for (int start = 1; start <= 2; ++start) {  // and so it stays
       SCOPED_TRACE("start " + std::to_string(start));
       restart();
-      auto names = libraryNames();
-      ASSERT_EQ(names.size(), row.kept.size() + row.added.size());
-      std::vector<std::string> added(names.begin() + static_cast<std::ptrdiff_t>(row.kept.size()), names.end());
-      names.resize(row.kept.size());
+      auto books = entries(lib().allBooks());
+      ASSERT_EQ(books.size(), row.kept.size() + row.added.size());
+      std::vector<std::string> added;
+      for (size_t i = row.kept.size(); i < books.size(); ++i) added.push_back(books[i].name);
+      books.resize(row.kept.size());
       std::sort(added.begin(), added.end());
-      EXPECT_EQ(names, row.kept);
+      EXPECT_EQ(books, row.kept);
       EXPECT_EQ(added, row.added);
-      EXPECT_EQ(lib().bookAtIndex(0)->progress(), 37);
-      EXPECT_EQ(lib().bookAtIndex(0)->bookPath(), "Documents/alpha.txt");
       EXPECT_EQ(libraryFile().size(), row.kept.size() + row.added.size());
-      EXPECT_NE(ReadBehaveManager::shareManager().getReadEnv("Documents/alpha.txt", false), nullptr);
-      ASSERT_EQ(lib().latestReadBooks().size(), 1u);
-      EXPECT_EQ(lib().latestReadBooks()[0]->bookName(), row.kept[0]);
-      EXPECT_EQ(readJsonFile(JWBookManager::latestReadFilePath())[0].value("bookName", ""), row.kept[0]);
+      for (const auto& e : row.books) {
+        if (e.file.empty()) continue;
+        EXPECT_NE(ReadBehaveManager::shareManager().getReadEnv("Documents/" + e.file, false), nullptr);
+      }
+      EXPECT_EQ(entries(lib().latestReadBooks()), row.recentKept);
+      const auto file = readJsonFile(JWBookManager::latestReadFilePath());
+      ASSERT_EQ(file.size(), row.recentKept.size());
+      for (size_t i = 0; i < file.size(); ++i) EXPECT_EQ(file[i].value("bookName", ""), row.recentKept[i].name);
     }
   }
 }
