@@ -108,6 +108,11 @@ void TestEnvironment::TearDown() {
   if (!HasFailure()) std::filesystem::remove_all(home_, ec);
 }
 
+const std::filesystem::path& TestEnvironment::home() const {
+  if (home_.empty()) ADD_FAILURE() << "the test's home was asked for before SetUp made it";
+  return home_;
+}
+
 void TestEnvironment::expectErrorLog(const std::string& substring) {
   std::lock_guard<std::mutex> lock(gWatch.m);
   gWatch.expected.push_back(substring);

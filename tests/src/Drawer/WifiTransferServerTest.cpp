@@ -40,6 +40,7 @@ class WifiTransferServer : public base::testing::TestEnvironment, protected Tran
  protected:
   void SetUp() override {
     TestEnvironment::SetUp();
+    webRoot = home() / "WiFiTransfer";
     base::Settings::set("wifi_transfer_port", "0");
     docs = base::Sandbox::documents();
     fs::create_directories(docs);
@@ -88,7 +89,7 @@ class WifiTransferServer : public base::testing::TestEnvironment, protected Tran
   }
 
   fs::path docs;
-  fs::path webRoot = home() / "WiFiTransfer";
+  fs::path webRoot;  // in the test's home, which SetUp makes
   int posts = 0;
   base::Observation uploads;
 };

@@ -35,6 +35,7 @@ class FontUpload : public olderpanels::PagesTest, protected TransferClient {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
+    webRoot = home() / "WifiTransferForFonts";
     base::Settings::set("wifi_transfer_port", "0");
     base::Settings::set("wifi_interface", "lo");
     folder = JWFontManager::sharedManager().localTtfDirectory();
@@ -85,7 +86,7 @@ class FontUpload : public olderpanels::PagesTest, protected TransferClient {
   }
 
   fs::path folder;
-  fs::path webRoot = home() / "WifiTransferForFonts";
+  fs::path webRoot;           // in the test's home, which SetUp makes
   std::atomic<int> posts{0};  // read by a client thread as its answer comes
   bool onMain = false;
   base::Observation observation;

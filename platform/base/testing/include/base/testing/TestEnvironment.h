@@ -17,8 +17,10 @@ class TestEnvironment : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The test's own data root (removed afterwards).
-  const std::filesystem::path& home() const { return home_; }
+  // The test's own data root (removed afterwards). Asked for before SetUp made it (by a
+  // fixture's member initializer) it is empty, and a path taken from it would lie in the folder
+  // the test runs in: that fails the test.
+  const std::filesystem::path& home() const;
   // Announces an error line (substring match) the test expects; each use allows one line.
   void expectErrorLog(const std::string& substring);
   // Lines logged so far in this test (info and errors).
