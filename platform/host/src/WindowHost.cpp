@@ -301,13 +301,8 @@ bool WindowHost::render() {
 bool WindowHost::step(double maxWait) {
   auto& d = *impl_;
   auto& loop = base::RunLoop::main();
-  // Tasks a turn of the loop left (it ends early under a steady feed, so that events and the end
-  // are looked at) run at once, after the events.
-  const bool busy = ui::redrawPending() || ui::animationsRunning() || loop.hasReadyTasks();
-  double wait = busy ? 0 : maxWait;
-  double due = loop.nextDueIn();
-  if (due >= 0) wait = std::min(wait, due);
-  if (ui::animationsRunning()) wait = std::min(wait, 1.0 / 60);
+  const double wait = stepWait(
+      {maxWait, d.minimized, ui::redrawPending(), ui::animationsRunning(), loop.hasReadyTasks(), loop.nextDueIn()});
 
   auto handle = [&](const SDL_Event& e) {
     switch (e.type) {
@@ -373,6 +368,17 @@ bool WindowHost::step(double maxWait) {
   loop.runOnce(0);
   if (!d.minimized && (ui::redrawPending() || ui::animationsRunning())) render();
   return !d.quit && !loop.endRequested();
+}
+
+double WindowHost::stepWait(const StepState& s) {
+  // Tasks a turn of the loop left (it ends early under a steady feed, so that events and the end
+  // are looked at) run at once, after the events. A minimised window is drawn only once it is
+  // restored: a redraw pending or an animation running there would keep the loop from ever
+  // waiting, and the animations end on their timers all the same.
+  const bool drawing = !s.minimized && (s.redrawPending || s.animationsRunning);
+  double wait = drawing || s.tasksReady ? 0 : s.maxWait;
+  if (s.nextDueIn >= 0) wait = std::min(wait, s.nextDueIn);
+  return wait;
 }
 
 int WindowHost::run() {

@@ -1,7 +1,7 @@
 // The hosts: life-cycle events in order as the host sends them, PNG rendering without a
 // display, and the SDL window host (on SDL's offscreen driver) turning mouse input into
-// touches, rendering only when something changed and holding the screen saver off only while
-// the application keeps the screen awake.
+// touches, rendering only when something changed, waiting for events while minimised and holding
+// the screen saver off only while the application keeps the screen awake.
 #include <gtest/gtest.h>
 #include <cstdlib>
 
@@ -179,6 +179,36 @@ TEST_F(HostTest, WindowHostTurnsMouseDragsIntoTouchesAndRendersOnlyChanges) {
   host->handleText("a");
   host->handleBackspace();
   EXPECT_EQ(input->text, "书");
+}
+
+// Each row: what a step finds, and how long it waits for window events. A minimised window is not
+// drawn, so only tasks and timers may cut its wait short: a redraw left pending there, or an
+// animation, once kept the loop from ever waiting.
+TEST(WindowHostStep, WaitsForEventsUnlessThereIsWorkItCanDo) {
+  using State = host::WindowHost::StepState;
+  struct Row {
+    const char* name;
+    State state;
+    double wait;
+  };
+  const std::vector<Row> rows = {
+      {"shown, idle", {0.05, false, false, false, false, -1}, 0.05},
+      {"shown, a redraw pending", {0.05, false, true, false, false, -1}, 0},
+      {"shown, an animation running", {0.05, false, false, true, false, -1}, 0},
+      {"shown, a timer due sooner", {0.05, false, false, false, false, 0.02}, 0.02},
+      {"shown, a task ready", {0.05, false, false, false, true, -1}, 0},
+      {"minimised, idle", {0.05, true, false, false, false, -1}, 0.05},
+      {"minimised, a redraw pending", {0.05, true, true, false, false, -1}, 0.05},
+      {"minimised, an animation running", {0.05, true, false, true, false, -1}, 0.05},
+      {"minimised, a redraw pending and an animation running", {0.5, true, true, true, false, -1}, 0.5},
+      {"minimised, an animation ending on its timer", {0.05, true, true, true, false, 0.03}, 0.03},
+      {"minimised, a task ready", {0.05, true, true, true, true, -1}, 0},
+      {"minimised, a timer due now", {0.05, true, false, false, false, 0}, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_DOUBLE_EQ(host::WindowHost::stepWait(row.state), row.wait);
+  }
 }
 
 TEST_F(HostTest, WindowHostHoldsTheScreenSaverOffOnlyWhileTheApplicationKeepsTheScreenAwake) {

@@ -2,12 +2,12 @@
 // The window host: shows the key window in a desktop window (SDL2, kept out of this
 // header). A mouse drag with the left button is a one-finger touch, the wheel scrolls (a
 // short drag at the pointer), typed text and Backspace/Return go to the first responder.
-// It renders only when something changed or an animation runs. Minimising the window
-// sends the application to the background, restoring brings it back; closing it (or SIGINT
-// and SIGTERM, which SDL turns into the close) ends the run, and the program then ends the
-// application as a phone would (host::endProgram). SDL_VIDEODRIVER is honoured ("offscreen"
-// or "dummy" run without a display, when named there); a window is never opened on one of
-// them otherwise.
+// It renders only when something changed or an animation runs, and never while the window is
+// minimised. Minimising the window sends the application to the background, restoring brings it
+// back and draws it anew; closing it (or SIGINT and SIGTERM, which SDL turns into the close) ends
+// the run, and the program then ends the application as a phone would (host::endProgram).
+// SDL_VIDEODRIVER is honoured ("offscreen" or "dummy" run without a display, when named there); a
+// window is never opened on one of them otherwise.
 // Main thread only.
 #include <memory>
 #include <string>
@@ -41,6 +41,19 @@ class WindowHost : public ui::HostInterface {
   // so the window's close is seen. False once the window was closed, quit() was called or the
   // program was asked to end (base::RunLoop::requestEnd).
   bool step(double maxWait = 0.05);
+  // What a step's wait for window events depends on.
+  struct StepState {
+    double maxWait = 0.05;
+    bool minimized = false;
+    bool redrawPending = false;
+    bool animationsRunning = false;
+    bool tasksReady = false;
+    double nextDueIn = -1;  // seconds to the next timer (negative: none)
+  };
+  // How long that wait lasts (seconds): none while tasks are ready or the shown window has a
+  // redraw pending or an animation running, and never past the next timer. A minimised window
+  // draws nothing, so what would be drawn does not cut its wait short (the restore draws anew).
+  static double stepWait(const StepState& state);
   // Steps until the window closes; returns 0.
   int run();
   void quit();
