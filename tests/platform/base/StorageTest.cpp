@@ -353,6 +353,30 @@ TEST_F(StorageTest, AStreamedCopyIsWholeOrLeavesTheTargetAsItWas) {
     EXPECT_FALSE(base::copyFileAtomically(source, target));
     EXPECT_EQ(base::readFile(target), "old");
   }
+  // A copy its caller gives up (at once, half way, once every byte is in the temporary, once it is
+  // synced and about to take the target's name) leaves the target as it was and nothing beside
+  // it, and is no failure to log or to note unsaved.
+  const auto copied = [&] {
+    uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(target.parent_path()))
+      if (entry.path().filename().string().find(".tmp-") != std::string::npos) bytes = entry.file_size();
+    return bytes;
+  };
+  struct Stop {
+    uintmax_t once;  // given up once the temporary holds that many bytes
+    int goOn;        // ... and was asked that many times more
+  };
+  for (const Stop stop : {Stop{0, 0}, Stop{2u << 20, 0}, Stop{big.size(), 0}, Stop{big.size(), 1}}) {
+    SCOPED_TRACE(std::to_string(stop.once) + " bytes, " + std::to_string(stop.goOn));
+    int goOn = stop.goOn;
+    bool asked = false;
+    EXPECT_FALSE(base::copyFileAtomically(home() / "big.txt", target,
+                                          [&] { return asked = copied() >= stop.once && goOn-- == 0; }));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(base::readFile(target), "old");
+    EXPECT_EQ(copied(), 0u);
+  }
+  EXPECT_FALSE(base::unsavedRecords());
   EXPECT_TRUE(base::copyFileAtomically(home() / "big.txt", target));
   EXPECT_EQ(base::readFile(target), big) << "every piece, in order";
   EXPECT_TRUE(base::copyFileAtomically(home() / "big.txt", home() / "new" / "folder" / "copy.txt"));

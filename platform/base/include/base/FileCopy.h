@@ -1,6 +1,7 @@
 #pragma once
 // Copying a file to its place as the atomic writes of base/Files.h write one.
 #include <filesystem>
+#include <functional>
 
 namespace base {
 
@@ -8,6 +9,10 @@ namespace base {
 // temporary file beside `to`, fsynced and renamed over it, then the folder fsynced. Fails,
 // leaving `to` as it was and no temporary behind, when `from` is not a readable regular file
 // or any step fails. Creates missing parent folders.
-bool copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
+// `stopped`, when given, is asked before each piece and before the rename: once it answers true
+// the copy is given up, its temporary removed and `to` left as it was; that is no failure (nothing
+// logged, nothing noted unsaved), and the answer is false.
+bool copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
+                        const std::function<bool()>& stopped = {});
 
 }  // namespace base

@@ -173,7 +173,7 @@ bool writeFileAtomically(const fs::path& path, std::string_view data, Saved kind
   return true;
 }
 
-bool copyFileAtomically(const fs::path& from, const fs::path& to) {
+bool copyFileAtomically(const fs::path& from, const fs::path& to, const std::function<bool()>& stopped) {
   const int in = openRegularFile(from);
   if (in < 0) {
     logError("cannot copy " + from.string() + ": " + errnoText());
@@ -190,8 +190,11 @@ bool copyFileAtomically(const fs::path& from, const fs::path& to) {
   // Why the copy failed, and whether on the side that writes (the copy not saved) or that reads.
   int error = out < 0 ? errno : 0;
   bool writing = true;
+  // Whether the caller gave the copy up (asked before each piece and before the rename).
+  bool givenUp = false;
+  const auto isStopped = [&stopped] { return stopped && stopped(); };
   std::vector<char> buffer(out >= 0 ? 1 << 20 : 0);
-  while (error == 0) {
+  while (error == 0 && !(givenUp = isStopped())) {
     const ssize_t n = ::read(in, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) break;
@@ -202,9 +205,14 @@ bool copyFileAtomically(const fs::path& from, const fs::path& to) {
       error = errno;
     }
   }
-  if (error == 0 && ::fsync(out) != 0) error = errno;
+  if (!givenUp && error == 0 && ::fsync(out) != 0) error = errno;
   if (out >= 0 && ::close(out) != 0 && error == 0) error = errno;
   ::close(in);
+  if (!givenUp && error == 0) givenUp = isStopped();
+  if (givenUp) {
+    ::unlink(temp.c_str());
+    return false;
+  }
   if (error == 0 && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
   if (error != 0) {
     const std::string why = std::strerror(error);
