@@ -10,7 +10,8 @@
 #   line and status 2;
 # - a picture is never written inside it, whatever path leads there;
 # - a lock file that cannot be used is named in the refusal;
-# - pelmaro-library's scratch folder in $TMPDIR goes however the tool ends.
+# - pelmaro-library --add leaves nothing behind but the book added: its scratch folder in $TMPDIR
+#   and its copy's temporary in Documents go however the tool ends but by SIGKILL.
 #   data_folder.sh PELMARO PELMARO_UIDEMO PELMARO_LIBRARY BOOK
 set -u
 pelmaro=$1
@@ -241,10 +242,12 @@ for kind in folder link pipe unwritable; do
 done
 [ "$(cat "$work/lock-target")" = "not a lock" ] || fail "the file a linked lock file names changed"
 
-# --- pelmaro-library's scratch folder ---
+# --- What pelmaro-library --add leaves ---
 # A book to add is first opened in a scratch folder in $TMPDIR, which goes however the tool ends:
-# the book added, the book refused, and SIGINT, SIGTERM or SIGHUP during the check (the tool then
-# ends by that signal at once, before the home is made).
+# the book added, the book refused, and SIGINT, SIGTERM, SIGHUP or SIGQUIT during the check (the
+# tool then ends by that signal at once, before the home is made). The same signals during the
+# copy into Documents end the tool by them too, with nothing of the copy left there and nothing
+# added.
 scratch="$work/tmpdir"
 mkdir "$scratch"
 TMPDIR="$scratch" "$library" --home "$work/scratch-home" --add "$book" >/dev/null 2>"$work/err" ||
@@ -258,24 +261,46 @@ long_book="$work/long/长篇.txt"
 mkdir "$work/long"
 for ((i = 1; i <= 8; i++)); do printf '第%d章\n' "$i" && cat "$book"; done >"$long_book"
 for ((i = 0; i < 7; i++)); do cat "$long_book" "$long_book" >"$work/long/twice" && mv "$work/long/twice" "$long_book"; done
-for signal in INT TERM HUP; do
+# interrupted PHASE SIGNAL: the tool adding the long book to the home "$work/interrupted", given
+# SIGNAL once PHASE (check or copy) is under way; its status then is in $status. SIGQUIT dumps no
+# core.
+interrupted() {
+  local phase=$1 signal=$2 program
+  rm -rf "$work/interrupted"
+  (ulimit -c 0 && TMPDIR="$scratch" exec "$library" --home "$work/interrupted" --add "$long_book" \
+    >"$work/out" 2>"$work/err") &
+  program=$!
+  local under_way="$scratch/pelmaro-library-*"
+  [ "$phase" = copy ] && under_way="$work/interrupted/Documents/.*.tmp-*"
+  until compgen -G "$under_way" >/dev/null || ! kill -0 "$program" 2>/dev/null; do sleep 0.002; done
+  kill -s "$signal" "$program" 2>/dev/null
+  wait "$program" 2>/dev/null
+  status=$?
+}
+for row in "check INT" "check TERM" "check HUP" "check QUIT" "copy INT" "copy TERM" "copy HUP" "copy QUIT"; do
+  read -r phase signal <<<"$row"
   want=$((128 + $(kill -l "$signal")))
   caught=""
-  # The signal is sent once the scratch folder is there; a check that ended before it came is
-  # tried again.
+  # A run that ended before the signal came is tried again.
   for ((attempt = 1; attempt <= 10 && ${#caught} == 0; attempt++)); do
-    rm -rf "$work/interrupted"
-    (TMPDIR="$scratch" exec "$library" --home "$work/interrupted" --add "$long_book" >"$work/out" 2>"$work/err") &
-    program=$!
-    until compgen -G "$scratch/pelmaro-library-*" >/dev/null || ! kill -0 "$program" 2>/dev/null; do sleep 0.005; done
-    kill -s "$signal" "$program" 2>/dev/null
-    wait "$program" 2>/dev/null
-    status=$?
-    [ "$status" -eq "$want" ] && [ ! -e "$work/interrupted" ] && caught=yes
-    [ -z "$(ls -A "$scratch")" ] || fail "SIG$signal during the book's check left $(ls -A "$scratch")"
+    interrupted "$phase" "$signal"
+    [ -z "$(ls -A "$scratch")" ] || fail "SIG$signal during the book's $phase left $(ls -A "$scratch")"
     rm -rf "${scratch:?}"/*
+    # Documents holds nothing, or the book whole (a signal that came once the copy was done).
+    left=$(ls -A "$work/interrupted/Documents" 2>/dev/null)
+    if [ -n "$left" ] && { [ "$left" != 长篇.txt ] || ! cmp -s "$long_book" "$work/interrupted/Documents/$left"; }; then
+      fail "SIG$signal during the book's $phase (status $status) left in Documents: $left"
+    fi
+    [ "$status" -eq "$want" ] || continue
+    if [ "$phase" = check ]; then
+      [ ! -e "$work/interrupted" ] && caught=yes
+    elif [ -z "$left" ]; then
+      caught=yes
+      "$library" --home "$work/interrupted" >"$work/out" 2>"$work/err" || fail "after SIG$signal: $(cat "$work/err")"
+      ! grep -q 长篇 "$work/out" || fail "SIG$signal during the copy left the book in the library: $(cat "$work/out")"
+    fi
   done
-  [ -n "$caught" ] || fail "SIG$signal never found the book's check under way (status $status: $(head -c 300 "$work/err"))"
+  [ -n "$caught" ] || fail "SIG$signal never found the book's $phase under way (status $status: $(head -c 300 "$work/err"))"
 done
 
 # --- No place for the data folder: in a user namespace ---

@@ -6,14 +6,16 @@
 // read books and the shelves, after the change asked for, if any.
 // --add FILE copies a TXT or EPUB file into the home folder's "Documents", as a book handed over
 // by another program would be, and adds it to the library. Only a book the reader opens is added:
-// the book is first opened in a scratch data folder in $TMPDIR (by a child process; the folder
-// is removed however the tool ends but by SIGKILL: SIGINT, SIGTERM or SIGHUP during the check
-// ends the check at once, and the tool by that signal), and a file that is empty or that does not
-// open is refused before the home is touched. A file of that name already in "Documents" is kept:
-// with other content the new one is refused (nothing is copied); with the same content that file
-// is the book added, and when the library holds it already that is said on standard error
-// (status 0). A book whose name (the file's less its extension) another book of the library has
-// is refused: the library lists one book a name.
+// the book is first opened in a scratch data folder in $TMPDIR (by a child process), and a file
+// that is empty or that does not open is refused before the home is touched. SIGINT, SIGTERM,
+// SIGHUP or SIGQUIT during the check or the copy ends it at once, removes the scratch folder or
+// the copy's temporary, and then ends the tool by that signal: the book is added whole or not at
+// all. SIGKILL leaves them: a copy's temporary in "Documents" until the next start of the reader,
+// a scratch folder in $TMPDIR.
+// A file of that name already in "Documents" is kept: with other content the new one is refused
+// (nothing is copied); with the same content that file is the book added, and when the library
+// holds it already that is said on standard error (status 0). A book whose name (the file's less
+// its extension) another book of the library has is refused: the library lists one book a name.
 // One program at a time uses a data folder: a home another program holds is refused, and so is
 // one whose lock file cannot be used (a folder, a link, a pipe), naming it.
 // -h or --help prints the usage with each option on standard output (status 0).
@@ -48,6 +50,7 @@
 #include "ReadCore/Library/XRBook.h"
 #include "Shell/Registration.h"
 #include "base/Dispatch.h"
+#include "base/FileCopy.h"
 #include "base/Files.h"
 #include "base/FolderLock.h"
 #include "base/Log.h"
@@ -112,42 +115,42 @@ std::optional<int64_t> parseIndex(const std::string& text) {
   return static_cast<int64_t>(v);
 }
 
-// The signal that asked the tool to end while a book was being checked (0: none), and the child
-// process checking it (0: none), which that signal ends at once.
+// The signal that asked the tool to end while a book was being checked or added (0: none), and the
+// child process checking it (0: none), which that signal ends at once.
 volatile std::sig_atomic_t endSignal = 0;
 volatile std::sig_atomic_t checkingChild = 0;
 
-extern "C" void endTheCheck(int signal) {
+extern "C" void endTheWork(int signal) {
   endSignal = signal;
   if (checkingChild > 0) ::kill(checkingChild, SIGKILL);
 }
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// While it lives, a signal that would end the tool (SIGINT, SIGTERM, SIGHUP, unless ignored) ends
-// the book's check instead and is noted; restoreAndEndIfSignalled() then ends the tool by it, once
-// what the check made is gone.
-class CheckInterruptible {
+// While it lives, a signal that would end the tool (SIGINT, SIGTERM, SIGHUP, SIGQUIT, unless
+// ignored) is noted instead and ends the work under way (the book's check, its copy);
+// restoreAndEndIfSignalled() then ends the tool by it, once what that work made is gone.
+class Interruptible {
  public:
-  CheckInterruptible() {
+  Interruptible() {
     struct sigaction caught {};
-    caught.sa_handler = endTheCheck;
+    caught.sa_handler = endTheWork;
     sigemptyset(&caught.sa_mask);
     for (size_t i = 0; i < std::size(kEndSignals); ++i) {
       ::sigaction(kEndSignals[i], nullptr, &previous_[i]);
       if (previous_[i].sa_handler != SIG_IGN) ::sigaction(kEndSignals[i], &caught, nullptr);
     }
   }
-  ~CheckInterruptible() { restore(); }
-  CheckInterruptible(const CheckInterruptible&) = delete;
-  CheckInterruptible& operator=(const CheckInterruptible&) = delete;
+  ~Interruptible() { restore(); }
+  Interruptible(const Interruptible&) = delete;
+  Interruptible& operator=(const Interruptible&) = delete;
 
   // The signals' handling as it was before.
   void restore() {
     for (size_t i = 0; i < std::size(kEndSignals); ++i) ::sigaction(kEndSignals[i], &previous_[i], nullptr);
   }
   // The signals' handling as it was before; then, when one of them came meanwhile, the tool ends
-  // by it, as it would have ended without the check.
+  // by it, as it would have ended without the work.
   void restoreAndEndIfSignalled() {
     restore();
     const int signal = endSignal;
@@ -164,7 +167,7 @@ class CheckInterruptible {
 // Why the reader cannot open the book at `path`, asked of a child process that opens it in the data
 // folder `scratch`, or nullopt when it opens. The child ends at once on a signal that ends the tool
 // (endSignal is then set), and with the tool, however that ends.
-std::optional<std::string> openInChild(const fs::path& path, const std::string& scratch, CheckInterruptible& signals) {
+std::optional<std::string> openInChild(const fs::path& path, const std::string& scratch, Interruptible& signals) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return "cannot check it: " + std::string(std::strerror(errno));
   std::fflush(nullptr);
@@ -219,9 +222,9 @@ std::optional<std::string> openInChild(const fs::path& path, const std::string& 
 // Why the file at `path` (absolute) is not a book the reader opens; nullopt when it opens. The
 // reader tries it in a scratch data folder of its own (an EPUB book is unpacked there), removed
 // afterwards, so that nothing of a refused book is left in the home; the folder is removed too
-// when a signal ends the tool meanwhile (SIGINT, SIGTERM, SIGHUP), which then ends by it.
+// when a signal ends the tool meanwhile (SIGINT, SIGTERM, SIGHUP, SIGQUIT), which then ends by it.
 std::optional<std::string> whyTheBookDoesNotOpen(const fs::path& path) {
-  CheckInterruptible signals;
+  Interruptible signals;
   std::error_code ec;
   const fs::path parent = fs::temp_directory_path(ec);
   std::string scratch = ((ec ? fs::path("/tmp") : parent) / "pelmaro-library-XXXXXX").string();
@@ -281,6 +284,40 @@ void printBooks(const std::vector<JWBookManager::BookPtr>& books) {
     const auto& b = *books[i];
     std::printf("%zu\t%s\t%s\t%s\n", i, kindOf(b).c_str(), b.bookName().c_str(), b.bookPath().c_str());
   }
+}
+
+// Adds the book `file` to the library as the file `fileName` of the home's Documents, copied there
+// unless that file is the same already; the message of a refusal, or nullopt. A signal that ends
+// the tool (endSignal) gives the copy up, and the copy made while the book is not yet in the
+// library: nothing of them is left.
+std::optional<std::string> addToLibrary(JWBookManager& library, const std::string& file, const std::string& fileName) {
+  const fs::path target = base::Sandbox::documents() / fileName;
+  const auto book = library.getBookFromPath(target.string());
+  if (library.indexOfBook(*book) >= 0) {
+    // The same file, already on the shelf: nothing to do, and said.
+    std::fprintf(stderr, "pelmaro-library: %s is already in the library (%s)\n", file.c_str(),
+                 book->bookPath().c_str());
+    return std::nullopt;
+  }
+  if (library.isBookExist(*book)) {
+    // The library lists one book a name: another file of that name would never show.
+    std::string other;
+    for (const auto& b : library.allBooks())
+      if (b->bookName() == book->bookName()) other = b->bookPath();
+    return "the library has a book named " + book->bookName() + " already (" + other + "); " + file + " is not added";
+  }
+  std::error_code ec;
+  if (fs::exists(target, ec)) {
+    if (!library.addBookItemAtPath(target.string())) return "cannot add " + target.string();
+    return std::nullopt;
+  }
+  const auto ended = [] { return endSignal != 0; };
+  if (!base::copyFileAtomically(file, target, ended)) return "cannot copy into " + target.string();
+  if (ended() || !library.addBookItemAtPath(target.string())) {
+    fs::remove(target, ec);
+    return "cannot add " + target.string();
+  }
+  return std::nullopt;
 }
 
 int run(int argc, char** argv) {
@@ -366,30 +403,11 @@ int run(int argc, char** argv) {
   auto& shelves = JWBookShelfManagement::shareManager();
 
   if (add) {
-    const fs::path target = base::Sandbox::documents() / fileName;
-    const auto book = library.getBookFromPath(target.string());
-    if (library.indexOfBook(*book) >= 0) {
-      // The same file, already on the shelf: nothing to do, and said.
-      std::fprintf(stderr, "pelmaro-library: %s is already in the library (%s)\n", add->c_str(),
-                   book->bookPath().c_str());
-    } else if (library.isBookExist(*book)) {
-      // The library lists one book a name: another file of that name would never show.
-      std::string other;
-      for (const auto& b : library.allBooks())
-        if (b->bookName() == book->bookName()) other = b->bookPath();
-      return fail("the library has a book named " + book->bookName() + " already (" + other + "); " + *add +
-                  " is not added");
-    } else if (fs::exists(target, ec)) {
-      if (!library.addBookItemAtPath(target.string())) return fail("cannot add " + target.string());
-    } else {
-      auto bytes = base::readFile(*add);
-      if (!bytes) return fail("cannot read " + *add);
-      if (!base::writeFileAtomically(target, *bytes)) return fail("cannot copy into " + target.string());
-      if (!library.addBookItemAtPath(target.string())) {
-        fs::remove(target, ec);
-        return fail("cannot add " + target.string());
-      }
-    }
+    // A signal that would end the tool ends it once the book is in the library whole, or not at all.
+    Interruptible signals;
+    const auto refused = addToLibrary(library, *add, fileName);
+    signals.restoreAndEndIfSignalled();
+    if (refused) return fail(*refused);
   }
   const int64_t count = library.bookCount();
   auto checkIndex = [&](const std::string& text, int64_t& out) {
