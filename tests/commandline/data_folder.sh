@@ -11,7 +11,8 @@
 # - a picture is never written inside it, whatever path leads there;
 # - a lock file that cannot be used is named in the refusal;
 # - pelmaro-library --add leaves nothing behind but the book added: its scratch folder in $TMPDIR
-#   and its copy's temporary in Documents go however the tool ends but by SIGKILL.
+#   and its copy's temporary in Documents go however the tool ends, a copy's temporary left by
+#   SIGKILL by the tool's next run.
 #   data_folder.sh PELMARO PELMARO_UIDEMO PELMARO_LIBRARY BOOK
 set -u
 pelmaro=$1
@@ -247,7 +248,8 @@ done
 # the book added, the book refused, and SIGINT, SIGTERM, SIGHUP or SIGQUIT during the check (the
 # tool then ends by that signal at once, before the home is made). The same signals during the
 # copy into Documents end the tool by them too, with nothing of the copy left there and nothing
-# added.
+# added; SIGKILL leaves the copy's temporary, which the tool's next run on the home removes, while
+# the temporary of a process that runs stays.
 scratch="$work/tmpdir"
 mkdir "$scratch"
 TMPDIR="$scratch" "$library" --home "$work/scratch-home" --add "$book" >/dev/null 2>"$work/err" ||
@@ -302,6 +304,20 @@ for row in "check INT" "check TERM" "check HUP" "check QUIT" "copy INT" "copy TE
   done
   [ -n "$caught" ] || fail "SIG$signal never found the book's $phase under way (status $status: $(head -c 300 "$work/err"))"
 done
+# SIGKILL during the copy leaves its temporary; the next run removes it and says so, and keeps the
+# temporary of a process that runs (this script).
+copying=""
+for ((attempt = 1; attempt <= 10 && ${#copying} == 0; attempt++)); do
+  interrupted copy KILL
+  copying=$(cd "$work/interrupted/Documents" 2>/dev/null && compgen -G ".长篇.txt.tmp-*")
+done
+[ -n "$copying" ] || fail "SIGKILL never found the copy under way (status $status)"
+: >"$work/interrupted/Documents/.other.txt.tmp-$$.1.1"
+"$library" --home "$work/interrupted" >"$work/out" 2>"$work/err" || fail "after SIGKILL: $(cat "$work/err")"
+[ "$(ls -A "$work/interrupted/Documents")" = ".other.txt.tmp-$$.1.1" ] ||
+  fail "the run after SIGKILL left in Documents: $(ls -A "$work/interrupted/Documents")"
+grep -q -F "removed 1 temporaries of interrupted writes below $work/interrupted/Documents" "$work/err" ||
+  fail "the run after SIGKILL did not say what it removed: $(cat "$work/err")"
 
 # --- No place for the data folder: in a user namespace ---
 if unshare -Urm true 2>/dev/null; then

@@ -10,14 +10,16 @@
 // that is empty or that does not open is refused before the home is touched. SIGINT, SIGTERM,
 // SIGHUP or SIGQUIT during the check or the copy ends it at once, removes the scratch folder or
 // the copy's temporary, and then ends the tool by that signal: the book is added whole or not at
-// all. SIGKILL leaves them: a copy's temporary in "Documents" until the next start of the reader,
-// a scratch folder in $TMPDIR.
+// all. SIGKILL leaves them: a copy's temporary in "Documents" (its name carries the process id)
+// is removed by the tool's next run on that home, as by the next start of the reader; a scratch
+// folder stays in $TMPDIR, its name carrying nothing to tell it from another run's.
 // A file of that name already in "Documents" is kept: with other content the new one is refused
 // (nothing is copied); with the same content that file is the book added, and when the library
 // holds it already that is said on standard error (status 0). A book whose name (the file's less
 // its extension) another book of the library has is refused: the library lists one book a name.
 // One program at a time uses a data folder: a home another program holds is refused, and so is
-// one whose lock file cannot be used (a folder, a link, a pipe), naming it.
+// one whose lock file cannot be used (a folder, a link, a pipe), naming it. Once the tool holds the
+// home it removes the temporaries of copies into "Documents" whose process is gone.
 // -h or --help prints the usage with each option on standard output (status 0).
 // Exit status: 0 on success, 1 with one line on standard error for a refused argument or book, or
 // for a change whose record could not be written (a full disk: the last line names the record).
@@ -397,6 +399,8 @@ int run(int argc, char** argv) {
       break;
   }
   base::Sandbox::setHome(folder);
+  // What copies into Documents that were killed left (their process gone); a running program's stay.
+  base::sweepStaleTemporaries(base::Sandbox::documents());
   registerImplementations();
 
   auto& library = JWBookManager::manager();
