@@ -5,11 +5,15 @@
 #   and one that holds records in one line, status 2: nothing is made, nothing changed;
 # - a run whose library record is larger than the room left past that check ends with status 1,
 #   its last line naming the record and why, and the record's file stays as it was, whole; the
-#   same for pelmaro-uidemo, which runs the same start.
-#   full_disk.sh PELMARO PELMARO_UIDEMO
+#   same for pelmaro-uidemo, which runs the same start;
+# - a font upload with room for the font's file but not for the fonts' register is refused (409)
+#   and leaves neither the file nor the font; with room again the same upload is taken, and the
+#   run ends with status 0, the font in the stored register.
+#   full_disk.sh PELMARO PELMARO_UIDEMO FONT      (FONT: a TrueType file of about 343 KB)
 set -u
 pelmaro=$1
 uidemo=$2
+font=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=check_support.sh
 source "$here/check_support.sh"
@@ -30,6 +34,15 @@ leave_free() {
   read -r free size < <(stat -f -c '%a %S' "$disk")
   head -c $(((free - blocks) * size)) /dev/zero >"$disk/filler"
   [ "$(stat -f -c %a "$disk")" -eq "$blocks" ] || fail "$disk: $(stat -f -c %a "$disk") blocks free, not $blocks"
+}
+
+# Uploads FONT to the font upload page at $1 ("http://ADDR:PORT/?k=CODE"): the answer's status in
+# $answer_status, its body in $answer_body.
+upload_font() {
+  local code=${1##*k=}
+  answer_status=$(curl -s -o "$work/answer" -w '%{http_code}' -H 'Expect:' -F "file=@$font" \
+    "${1%%/\?k=*}/files?k=$code")
+  answer_body=$(head -c 300 "$work/answer")
 }
 
 too_little='too little room on its disk \([0-9]+ KiB and [0-9]+ files free; a start needs [0-9]+ KiB and [0-9]+ files\)'
@@ -109,17 +122,66 @@ inside_namespace() {
     [ -z "$(find "$disk/home" -name '*.tmp-*')" ] || fail "$name left temporaries: $(find "$disk/home" -name '*.tmp-*')"
   done
   umount "$disk"
+
+  # Room for a font's file but not for the fonts' register: the register is not written, so the
+  # font is neither recorded nor kept, and the answer says so. The system's fonts are the system
+  # font's alone (fontconfig's configuration in FONTCONFIG_FILE), so that the uploaded family is
+  # new wherever the test runs.
+  mount -t tmpfs -o size=4M tmpfs "$disk" || fail "cannot mount a tmpfs in the namespace"
+  printf '<?xml version="1.0"?>\n<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n' \
+    /usr/share/fonts/truetype/wqy "$work/font-cache" >"$work/fonts.conf"
+  FONTCONFIG_FILE="$work/fonts.conf" SDL_VIDEODRIVER=dummy PELMARO_WIFI_TRANSFER_PORT=0 PELMARO_WIFI_INTERFACE=lo \
+    "$uidemo" --scene font-upload --home "$disk/fonts" >"$work/out" 2>"$work/err" &
+  local run=$! address="" i
+  for i in $(seq 600); do
+    address=$(sed -n 's/^font-upload-address: \(http:.*\)/\1/p' "$work/out")
+    [ -n "$address" ] && break
+    kill -0 "$run" 2>/dev/null || break
+    sleep 0.1
+  done
+  local fonts="$disk/fonts/Library/Application Support/ReadCore/TTFFont" blocks
+  if [ -z "$address" ]; then
+    fail "the font upload page showed no address: $(tail -c 300 "$work/err")"
+  else
+    blocks=$((($(stat -c %s "$font") + $(stat -f -c %S "$disk") - 1) / $(stat -f -c %S "$disk")))
+    leave_free "$disk" "$blocks"
+    upload_font "$address"
+    [ "$answer_status" = 409 ] ||
+      fail "a font with room for its file ($blocks blocks) but not its record: $answer_status ($answer_body), not 409"
+    [ -z "$(ls -A "$fonts/localFont")" ] || fail "the font not recorded left in its folder: $(ls -A "$fonts/localFont")"
+    grep -q 'DejaVu Sans Mono' "$fonts/ttfFont.json" 2>/dev/null && fail "the font not answered is in the register"
+    rm -f "$disk/filler"
+    upload_font "$address"
+    [ "$answer_status $answer_body" = "200 YES" ] ||
+      fail "the same upload with room again: $answer_status ($answer_body), not 200 YES"
+  fi
+  # The end (SIGTERM, the window's close) takes a few seconds; a run still there after a minute is
+  # killed and fails.
+  kill -s TERM "$run" 2>/dev/null
+  for i in $(seq 600); do
+    kill -0 "$run" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$run" 2>/dev/null
+  wait "$run"
+  local got=$?
+  [ "$got" -eq 0 ] || fail "the font upload run: status $got, not 0 ($(tail -c 300 "$work/err"))"
+  grep -q '"DejaVu Sans Mono"' "$fonts/ttfFont.json" 2>/dev/null ||
+    fail "the font answered YES is not in the stored register: $(head -c 300 "$fonts/ttfFont.json" 2>&1)"
+  [ "$(ls -A "$fonts/localFont")" = "$(basename "$font")" ] ||
+    fail "the font's folder holds \"$(ls -A "$fonts/localFont")\", not the font answered YES alone"
+  umount "$disk"
   finish
 }
 
-if [ "${3:-}" = --inside-namespace ]; then
-  inside_namespace "$4"
+if [ "${4:-}" = --inside-namespace ]; then
+  inside_namespace "$5"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-full-disk.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 if unshare -Urm true 2>/dev/null; then
-  unshare -Urm "$0" "$pelmaro" "$uidemo" --inside-namespace "$work" || failures=$((failures + 1))
+  unshare -Urm "$0" "$pelmaro" "$uidemo" "$font" --inside-namespace "$work" || failures=$((failures + 1))
 else
   echo "skipped: no small disk to fill (no user namespace here: unshare -Urm failed)"
 fi

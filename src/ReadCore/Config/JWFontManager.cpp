@@ -63,12 +63,13 @@ JWFontManager::JWFontManager() {
   for (auto it = json->begin(); it != json->end(); ++it) fontDic_[it.key()] = it.value();
 }
 
-void JWFontManager::saveLocked() const {
+bool JWFontManager::saveLocked() const {
   // Written whatever the count: an emptied register must not bring removed fonts back.
   nlohmann::json object = nlohmann::json::object();
   for (const auto& [name, record] : fontDic_) object[name] = record;
-  if (!base::writeFileAtomically(fontRecordPath(), base::writeJson(object)))
-    base::logError("Cannot write " + fontRecordPath());
+  if (base::writeFileAtomically(fontRecordPath(), base::writeJson(object))) return true;
+  base::logError("Cannot write " + fontRecordPath());
+  return false;
 }
 
 bool JWFontManager::bTTFFont(const std::string& name) const {
@@ -256,7 +257,12 @@ bool JWFontManager::addFontWithFile(const std::string& absolutePath) {
   if (!family) return false;
   resource->setExtInfo(*family);
   fontDic_[*family] = *resource->proxyForJson();
-  saveLocked();
+  if (!saveLocked()) {
+    // A font the stored register lacks would be gone at the next start: it is not recorded.
+    fontDic_.erase(*family);
+    base::logInfo("Font file " + relative + " not recorded: the register could not be saved");
+    return false;
+  }
   return true;
 }
 

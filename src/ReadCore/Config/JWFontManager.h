@@ -43,8 +43,9 @@ class JWFontManager {
   // Records a font file lying under "ReadCore/TTFFont" under the family it adds: the first (in
   // the font system's order, by name) of its families that the font system does not list now,
   // the user font in use included. NO when the path is elsewhere, the file holds no face, it
-  // adds no family, or that first new family is recorded already (a collection is then not
-  // recorded under a later family of its own). The judging and the recording are one step under
+  // adds no family, that first new family is recorded already (a collection is then not
+  // recorded under a later family of its own), or "ttfFont.json" cannot be written (the font
+  // is then not in the register either). The judging and the recording are one step under
   // the register's lock. Any thread, once the font system's families are known
   // (learnSystemFamilies; the main thread learns them when it first asks).
   bool addFontWithFile(const std::string& absolutePath);
@@ -89,7 +90,8 @@ class JWFontManager {
   JWFontManager();
 
  private:
-  void saveLocked() const;
+  // False (logged) when "ttfFont.json" could not be written; the file on disk is then as it was.
+  bool saveLocked() const;
   // The families the file's faces have; on the main thread it learns the system's first.
   std::vector<std::string> familiesOfFile(const std::string& file);
   // The family a file of these (sorted) families is recorded under; nullopt when refused.

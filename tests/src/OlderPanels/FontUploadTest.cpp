@@ -185,6 +185,30 @@ TEST_F(FontUpload, ACutOffOrOversizedUploadLeavesNoFont) {
   EXPECT_TRUE(folderNames().empty());
 }
 
+// The register's file cannot be written (here a folder holds its name; tests/commandline/
+// full_disk.sh fills a disk): the font is not answered YES, not in the register and not in the
+// folder, and the page is not told; once the register can be written the same upload is taken.
+TEST_F(FontUpload, AFontWhoseRecordCannotBeSavedIsRefusedAndLeavesNothing) {
+  const fs::path record = JWFontManager::fontRecordPath();
+  fs::create_directories(record / "held");
+  expectErrorLog("ttfFont.json: ");
+  expectErrorLog("Cannot write");
+  auto refused = upload({{"SmileySans-Oblique.ttf", smiley()}}, withCode("/files"));
+  EXPECT_EQ(refused.status, 409);
+  EXPECT_EQ(refused.body, "refused:\nSmileySans-Oblique.ttf");
+  EXPECT_TRUE(folderNames().empty());
+  EXPECT_FALSE(JWFontManager::sharedManager().bTTFFont("Smiley Sans"));
+  EXPECT_EQ(posts, 0);
+
+  fs::remove_all(record);
+
+  auto taken = upload({{"SmileySans-Oblique.ttf", smiley()}}, withCode("/files"));
+  EXPECT_EQ(taken.body, "YES");
+  EXPECT_EQ(storedFamilies(), std::set<std::string>{"Smiley Sans"});
+  EXPECT_EQ(folderNames(), std::vector<std::string>{"SmileySans-Oblique.ttf"});
+  EXPECT_EQ(posts, 1);
+}
+
 // "YES" says that the font is recorded (in the stored register too) and the page told, or
 // removed: the register changes on the main thread, and the answer waits for it.
 TEST_F(FontUpload, AnUploadOrADeletionIsAnsweredOnlyOnceTheMainThreadHasDoneIt) {
