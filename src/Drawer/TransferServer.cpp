@@ -96,18 +96,19 @@ using StepObserver = std::function<void(const std::string&, const std::string&)>
 
 // One upload: the state of its connection. Parts go to hidden temporaries in the folder;
 // only a whole body links them under their names (never over an existing file), each once it
-// has been judged whole.
+// has been judged whole. A name the route takes again keeps the file that holds it.
 class TransferUpload : public net::BodyReceiver {
  public:
   TransferUpload(fs::path folder, uint64_t limit,
                  std::function<std::vector<std::string>(const std::vector<std::string>&)> complete,
                  std::function<bool(const std::string&)> acceptName, TransferServer::UploadJudge judge,
-                 StepObserver step)
+                 std::function<bool(const std::string&)> takeExisting, StepObserver step)
       : folder_(std::move(folder)),
         limit_(limit),
         complete_(std::move(complete)),
         acceptName_(std::move(acceptName)),
         judge_(std::move(judge)),
+        takeExisting_(std::move(takeExisting)),
         step_(std::move(step)) {}
   ~TransferUpload() override { discard(); }
 
@@ -121,8 +122,16 @@ class TransferUpload : public net::BodyReceiver {
       return true;
     }
     bool taken = !TransferServer::isAcceptableName(name) || (acceptName_ && !acceptName_(name)) ||
-                 isTaken(folder_ / name) ||
-                 std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.name == name; });
+                 std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.name == name; }) ||
+                 std::find(existing_.begin(), existing_.end(), name) != existing_.end();
+    if (!taken && isTaken(folder_ / name)) {
+      // The file there stays; the part's bytes go nowhere.
+      if (takeExisting_ && !TransferServer::fileInFolder(folder_, name).empty() && takeExisting_(name)) {
+        existing_.push_back(name);
+        return true;
+      }
+      taken = true;
+    }
     if (taken) {
       refused_.push_back(name);
       return true;
@@ -194,8 +203,16 @@ class TransferUpload : public net::BodyReceiver {
         fs::remove(p.temp, ec);
       }
       pending_.clear();
+      const std::vector<std::string> linked = stored;
+      stored.insert(stored.end(), existing_.begin(), existing_.end());
       if (!stored.empty() && complete_) {
-        for (auto& name : complete_(stored)) refused_.push_back(name);
+        for (auto& name : complete_(stored)) {
+          refused_.push_back(name);
+          // Only a file this upload put there goes: one taken again stays as it was.
+          if (std::find(linked.begin(), linked.end(), name) == linked.end()) continue;
+          std::error_code ec;
+          fs::remove(folder_ / name, ec);
+        }
       }
     }
     step("completed", stored.empty() ? std::string() : stored.front());
@@ -251,9 +268,11 @@ class TransferUpload : public net::BodyReceiver {
   std::function<std::vector<std::string>(const std::vector<std::string>&)> complete_;
   std::function<bool(const std::string&)> acceptName_;
   TransferServer::UploadJudge judge_;
+  std::function<bool(const std::string&)> takeExisting_;
   StepObserver step_;
   FILE* file_ = nullptr;
   std::vector<Pending> pending_;
+  std::vector<std::string> existing_;  // names whose file there the route takes again
   std::vector<std::string> refused_;
   uint64_t received_ = 0;
   int fileParts_ = 0;
@@ -531,7 +550,8 @@ void TransferServer::addUploadRoute(const std::string& path,
 
 void TransferServer::addCheckedUploadRoute(
     const std::string& path, std::function<std::vector<std::string>(const std::vector<std::string>&)> complete,
-    std::function<bool(const std::string&)> acceptName, UploadJudge judge) {
+    std::function<bool(const std::string&)> acceptName, UploadJudge judge,
+    std::function<bool(const std::string&)> takeExisting) {
   server_->postStream(
       path, [=, this](const net::ServerRequest& r, net::ServerResponse& refusal) -> std::unique_ptr<net::BodyReceiver> {
         if (!authorize(r, refusal)) return nullptr;
@@ -549,7 +569,8 @@ void TransferServer::addCheckedUploadRoute(
             return nullptr;
           }
         }
-        return std::make_unique<TransferUpload>(folder_, uploadLimitBytes(), complete, acceptName, judge, uploadStep_);
+        return std::make_unique<TransferUpload>(folder_, uploadLimitBytes(), complete, acceptName, judge, takeExisting,
+                                                uploadStep_);
       });
 }
 

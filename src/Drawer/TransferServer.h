@@ -105,16 +105,21 @@ class TransferServer {
   // A multipart upload at `path` (POST). Each file part is written to a hidden temporary of the
   // folder; once the whole body is in, `judge` looks at each whole temporary and only a file it
   // takes is linked under its name (never over a file that is there), so a refused file never
-  // shows in the folder under its name. `complete` then runs with the names stored and answers
-  // those it could not use after all (it removes their files itself). Refused parts (a bad
-  // name, a name taken, a failed write, a name `acceptName` refuses, a file `judge` refuses)
-  // are answered 409 with their names. The judging, linking and `complete` of one upload run
-  // while no other upload of the process takes its files in. All on the server's thread.
+  // shows in the folder under its name. A name that a regular file of the folder holds is taken
+  // only when `takeExisting` says so: the part's bytes are dropped, the file there stays as it
+  // is, and its name is among those stored (unjudged: `complete` looks at it). `complete` then
+  // runs with the names stored and answers those it could not use after all: the files this
+  // upload linked under them are removed, a file that was there before stays. Refused parts (a
+  // bad name, a name taken, a failed write, a name `acceptName` refuses, a file `judge` refuses,
+  // a name `complete` answers) are answered 409 with their names. The judging, linking and
+  // `complete` of one upload run while no other upload of the process takes its files in. All
+  // on the server's thread.
   void addUploadRoute(const std::string& path, std::function<void(const std::vector<std::string>& stored)> complete,
                       std::function<bool(const std::string& name)> acceptName = {});
   void addCheckedUploadRoute(const std::string& path,
                              std::function<std::vector<std::string>(const std::vector<std::string>& stored)> complete,
-                             std::function<bool(const std::string& name)> acceptName = {}, UploadJudge judge = {});
+                             std::function<bool(const std::string& name)> acceptName = {}, UploadJudge judge = {},
+                             std::function<bool(const std::string& name)> takeExisting = {});
   // Runs on the server's thread at each step of an upload's end ("written", "judged",
   // "linked", "completed", each with the part's name; the last with the first name stored, or
   // empty): tests look at what another thread sees at that moment. Set before start.

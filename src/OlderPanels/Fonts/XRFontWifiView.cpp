@@ -129,7 +129,10 @@ void XRResHTTPConnection::install(TransferServer& transfer) {
   // A font is judged whole, on the server's thread, before it takes its name: a file that adds
   // no font (no face, families the system has, or a first new family that is recorded) is
   // refused with 409 and never shows in the folder. The files judged are then recorded on the
-  // main thread before the answer, so "YES" means the page lists the font.
+  // main thread before the answer, so "YES" means the page lists the font; a file the register
+  // does not record after all (its family recorded meanwhile, the register not saved) is
+  // removed and refused. A name whose file is there without a record (an upload whose answer a
+  // kill cut) is taken again: the file there stays and is recorded, the upload's bytes dropped.
   transfer.addCheckedUploadRoute(
       "/files",
       [server, folder](const std::vector<std::string>& stored) {
@@ -137,7 +140,6 @@ void XRResHTTPConnection::install(TransferServer& transfer) {
         const bool ran = server->runOnMain([&] {
           auto& register_ = JWFontManager::sharedManager();
           for (const auto& name : stored) {
-            // A font of that family may have been recorded since the file was judged.
             if (!register_.addFontWithFile((folder / name).string())) unusable.push_back(name);
           }
           if (unusable.size() < stored.size()) base::NotificationCenter::defaultCenter().post(notify::kFontUpload);
@@ -146,17 +148,16 @@ void XRResHTTPConnection::install(TransferServer& transfer) {
           base::logInfo("font upload: the transfer is ending; no font recorded");
           unusable = stored;
         }
-        for (const auto& name : unusable) {
-          base::logInfo("font upload: " + name + " not kept");
-          std::error_code ec;
-          fs::remove(folder / name, ec);
-        }
+        for (const auto& name : unusable) base::logInfo("font upload: " + name + " not recorded");
         return unusable;
       },
       [](const std::string& name) { return isFontName(name); },
       [](const fs::path& temp, const std::string&) -> std::optional<std::string> {
         if (JWFontManager::sharedManager().newFamilyInFile(temp.string())) return std::nullopt;
         return std::string("adds no new font family");
+      },
+      [folder](const std::string& name) {
+        return !JWFontManager::sharedManager().recordsFile((folder / name).string());
       });
 }
 

@@ -293,19 +293,25 @@ int32_t JWFontManager::removeFontWithName(const std::string& familyName) {
   return 0;
 }
 
-int32_t JWFontManager::removeFontWithPath(const std::string& absolutePath) {
+std::string JWFontManager::familyOfFileLocked(const std::string& absolutePath) const {
   auto at = absolutePath.find(kFontFolderMarker);
-  if (absolutePath.empty() || at == std::string::npos) return -1;
+  if (absolutePath.empty() || at == std::string::npos) return {};
   const std::string relative = absolutePath.substr(at);
+  for (const auto& [name, record] : fontDic_)
+    if (JWBaseDataObject::stringOf(record, "resourcePath") == relative) return name;
+  return {};
+}
+
+bool JWFontManager::recordsFile(const std::string& absolutePath) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !familyOfFileLocked(absolutePath).empty();
+}
+
+int32_t JWFontManager::removeFontWithPath(const std::string& absolutePath) {
   std::string family;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& [name, record] : fontDic_) {
-      if (JWBaseDataObject::stringOf(record, "resourcePath") == relative) {
-        family = name;
-        break;
-      }
-    }
+    family = familyOfFileLocked(absolutePath);
   }
   if (family.empty()) return -1;
   return removeFontWithName(family);

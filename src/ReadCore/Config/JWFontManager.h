@@ -62,6 +62,8 @@ class JWFontManager {
   int32_t removeFontWithName(const std::string& familyName);
   // The same for the font whose file is `absolutePath`; -1 for a path outside "ReadCore/TTFFont".
   int32_t removeFontWithPath(const std::string& absolutePath);
+  // Whether a record names the file `absolutePath` (false for a path outside "ReadCore/TTFFont").
+  bool recordsFile(const std::string& absolutePath) const;
 
   // Family names in a stable (sorted) order; the index operations use it.
   std::vector<std::string> getFontArray() const;
@@ -92,6 +94,8 @@ class JWFontManager {
  private:
   // False (logged) when "ttfFont.json" could not be written; the file on disk is then as it was.
   bool saveLocked() const;
+  // The family whose record names the file, or "".
+  std::string familyOfFileLocked(const std::string& absolutePath) const;
   // The families the file's faces have; on the main thread it learns the system's first.
   std::vector<std::string> familiesOfFile(const std::string& file);
   // The family a file of these (sorted) families is recorded under; nullopt when refused.

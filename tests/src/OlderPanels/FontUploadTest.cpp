@@ -209,6 +209,38 @@ TEST_F(FontUpload, AFontWhoseRecordCannotBeSavedIsRefusedAndLeavesNothing) {
   EXPECT_EQ(posts, 1);
 }
 
+// A file of the folder that no record names (an upload whose answer a kill cut, after its file took
+// the name and before its record): an upload of that name asks the register to record the file
+// there, which stays as it is (the upload's bytes are dropped). A file there that adds no font
+// stays unrecorded, and the upload is refused; a name recorded meanwhile is taken, as ever.
+TEST_F(FontUpload, AnUploadOfANameWhoseFileHasNoRecordRecordsTheFileThere) {
+  std::ofstream(folder / "SmileySans-Oblique.ttf") << smiley();
+  std::ofstream(folder / "plain.ttf") << std::string(5000, 'p');
+  const std::string mono = bytesOf(fixture("fonts/DejaVuSansMono.ttf"));
+  struct Row {
+    const char* what;
+    std::string name;
+    int status;
+    int told;  // uploads the page was told of by then
+  } rows[] = {
+      {"the file of a font", "SmileySans-Oblique.ttf", 200, 1},
+      {"a file that adds no font", "plain.ttf", 409, 1},
+      {"the file of a font recorded now", "SmileySans-Oblique.ttf", 409, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto a = upload({{row.name, mono}}, withCode("/files"));
+    EXPECT_EQ(a.status, row.status) << a.body;
+    EXPECT_EQ(posts, row.told);
+    EXPECT_EQ(storedFamilies(), std::set<std::string>{"Smiley Sans"});
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"SmileySans-Oblique.ttf", "plain.ttf"}));
+    EXPECT_EQ(bytesOf(folder / "SmileySans-Oblique.ttf"), smiley());
+    EXPECT_EQ(bytesOf(folder / "plain.ttf"), std::string(5000, 'p'));
+  }
+  EXPECT_EQ(JWFontManager::sharedManager().getFontRealPathFromFontName("Smiley Sans"),
+            "ReadCore/TTFFont/localFont/SmileySans-Oblique.ttf");
+}
+
 // "YES" says that the font is recorded (in the stored register too) and the page told, or
 // removed: the register changes on the main thread, and the answer waits for it.
 TEST_F(FontUpload, AnUploadOrADeletionIsAnsweredOnlyOnceTheMainThreadHasDoneIt) {
