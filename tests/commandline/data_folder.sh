@@ -195,21 +195,22 @@ done
 cmp -s "$book" "$stored_book" || fail "the book in the home changed"
 
 # --- A lock file that cannot be used is named ---
-# A folder, a symbolic link, a pipe or a file this user may not write at the lock file's place:
-# each program says which file it is and what is wrong with it, with its status for a home it
-# cannot use, and changes nothing.
+# A folder, a symbolic link, a pipe, another name of a file (a hard link) or a file this user may
+# not write at the lock file's place: each program says which file it is and what is wrong with
+# it, with its status for a home it cannot use, and changes nothing (nor the file a link names).
 home="$work/locks"
 mkdir -p "$home/Documents" "$work/nobody"
 cp "$book" "$home/Documents/"
 printf 'not a lock\n' >"$work/lock-target"
 chmod o+x "$work"
 chown 65534:65534 "$work/nobody" 2>/dev/null
-for kind in folder link pipe unwritable; do
+for kind in folder link hardlink pipe unwritable; do
   runner=()
   rm -rf "$home/pelmaro.lock"
   case $kind in
     folder) mkdir "$home/pelmaro.lock" && what='is a folder' ;;
     link) ln -s "$work/lock-target" "$home/pelmaro.lock" && what='is a symbolic link' ;;
+    hardlink) ln "$work/lock-target" "$home/pelmaro.lock" && what='has more than one name \(a hard link\)' ;;
     pipe) mkfifo "$home/pelmaro.lock" && what='is not a regular file \(a pipe, a device or a socket\)' ;;
     unwritable)
       : >"$home/pelmaro.lock" && chmod 000 "$home/pelmaro.lock"

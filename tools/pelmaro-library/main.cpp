@@ -18,8 +18,8 @@
 // holds it already that is said on standard error (status 0). A book whose name (the file's less
 // its extension) another book of the library has is refused: the library lists one book a name.
 // One program at a time uses a data folder: a home another program holds is refused, and so is
-// one whose lock file cannot be used (a folder, a link, a pipe), naming it. Once the tool holds the
-// home it removes the temporaries of copies into "Documents" whose process is gone.
+// one whose lock file cannot be used (a folder, a link, a pipe, a hard link), naming it. Once the
+// tool holds the home it removes the temporaries of copies into "Documents" whose process is gone.
 // -h or --help prints the usage with each option on standard output (status 0).
 // Exit status: 0 on success, 1 with one line on standard error for a refused argument or book, or
 // for a change whose record could not be written (a full disk: the last line names the record).

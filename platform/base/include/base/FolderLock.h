@@ -36,8 +36,9 @@ class FolderLock {
   int error() const { return error_; }
   // After a failed take(), when the lock file the folder holds is what cannot be used: what is
   // wrong with it, naming it ("its lock file /home/pelmaro.lock is a folder; remove it"): a
-  // folder, a symbolic link, anything else that is no regular file, or a file this user may not
-  // write. Empty when the folder is at fault (it cannot be written in, the disk is full).
+  // folder, a symbolic link, anything else that is no regular file, a file of more than one name
+  // (a hard link: never written through), or a file this user may not write. Empty when the
+  // folder is at fault (it cannot be written in, the disk is full).
   const std::string& fileFault() const { return fileFault_; }
   // Whether the lock file was made by the take() that holds the lock.
   bool madeFile() const { return madeFile_; }

@@ -41,8 +41,8 @@ pid_t lockHolder(int fd) {
 }
 
 // What is wrong with the lock file `file` the folder holds, when that is why it could not be
-// used (`error`: the errno of its open, or of the check that it is a regular file); empty when the
-// file is not at fault.
+// used (`error`: the errno of its open, or of the check that it is a regular file of one name);
+// empty when the file is not at fault.
 std::string lockFileFault(const std::filesystem::path& file, int error) {
   struct stat st {};
   if (::lstat(file.c_str(), &st) != 0) return {};
@@ -53,6 +53,8 @@ std::string lockFileFault(const std::filesystem::path& file, int error) {
     what = "is a folder";
   else if (!S_ISREG(st.st_mode))
     what = "is not a regular file (a pipe, a device or a socket)";
+  else if (st.st_nlink > 1)
+    what = "has more than one name (a hard link)";
   else if (error == EACCES || error == EPERM)
     what = std::string("cannot be written (") + std::strerror(error) + ")";
   else
@@ -60,11 +62,13 @@ std::string lockFileFault(const std::filesystem::path& file, int error) {
   return "its lock file " + file.lexically_normal().string() + " " + what + "; remove it";
 }
 
+// Whether the file `fd` is open on is still the lock file at `path`, and its only name: a file
+// that another name has joined since it was checked is checked again.
 bool lockFileStillNamed(int fd, const std::filesystem::path& path) {
   struct stat opened {};
   struct stat named {};
   return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-         opened.st_ino == named.st_ino;
+         opened.st_ino == named.st_ino && opened.st_nlink == 1;
 }
 }  // namespace
 
@@ -133,9 +137,10 @@ FolderLock::Result FolderLock::take(const std::filesystem::path& folder) {
       error_ = errno;
       return Result::Failed;
     }
+    // A file of another name (a hard link) is never written: the id would land in that file too.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      error_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
+      error_ = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? EMLINK : EINVAL;
       ::close(fd);
       fileFault_ = lockFileFault(file_, error_);
       return Result::Failed;
