@@ -193,13 +193,30 @@ fs::path resolvedPath(const fs::path& path) {
   return withoutClosingSeparator(ec ? absolute.lexically_normal() : resolved);
 }
 
+// Whether the folder `home` (as stat gave it) is the nearest folder of the resolved path `file` that
+// exists, or a folder above that: the same device and inode, under whatever name (a bind mount of
+// the data folder is a spelling that no resolved path shows).
+bool belowFolder(const fs::path& file, const struct stat& home) {
+  for (fs::path at = file;; at = at.parent_path()) {
+    struct stat st {};
+    if (::stat(at.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == home.st_dev && st.st_ino == home.st_ino)
+      return true;
+    if (at.empty() || at == at.parent_path()) return false;
+  }
+}
+
 // Why a picture written at `target` would land among the records and books of the data folder
-// `folder` (the folder itself or anything in it, whatever names lead there), naming the folder by
-// its resolved path, or nullopt.
+// `folder` (the folder itself or anything in it, whatever names lead there: the resolved paths, and
+// the folders themselves once the data folder exists), naming the folder by its resolved path, or
+// nullopt.
 std::optional<std::string> insideDataFolder(const fs::path& target, const fs::path& folder) {
   const fs::path file = resolvedPath(target);
   const fs::path home = resolvedPath(folder);
-  if (std::mismatch(home.begin(), home.end(), file.begin(), file.end()).first != home.end()) return std::nullopt;
+  struct stat homeStat {};
+  const bool inside =
+      std::mismatch(home.begin(), home.end(), file.begin(), file.end()).first == home.end() ||
+      (::stat(home.c_str(), &homeStat) == 0 && S_ISDIR(homeStat.st_mode) && belowFolder(file, homeStat));
+  if (!inside) return std::nullopt;
   return "lies inside the data folder " + home.string() +
          " (a picture is never written among the program's records and books)";
 }

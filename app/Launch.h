@@ -34,8 +34,9 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o,
 // one (none named by --home or the environment, an empty name, not a folder, a folder that cannot
 // be written or made), a size out of range, a picture's target that is no regular file, cannot be
 // written, is a file the command reads (the script, the payload, the handed-over file: the same
-// file, whatever its name) or lies inside the data folder (symbolic links and ".." resolved), a
-// script or payload file that is missing, no regular file or over 1 MiB. Nullopt when nothing is.
+// file, whatever its name) or lies inside the data folder (symbolic links and ".." resolved, and
+// its folders known by device and inode, as through a bind mount), a script or payload file that
+// is missing, no regular file or over 1 MiB. Nullopt when nothing is.
 std::optional<std::string> checkOptions(const Options& o);
 
 // Runs the system: the options checked, the script and the payload read (a fault, or a `shot`

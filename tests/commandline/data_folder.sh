@@ -41,10 +41,28 @@ one_line() {
   grep -q -E -- "^$pattern\$" "$work/err" || fail "$what: said \"$(head -c 300 "$work/err")\", not /$pattern/"
 }
 
-# The checks that need a user namespace of their own (a password database of the test's own): run
-# by the script itself inside one.
+# The checks that need a user namespace of their own (a password database of the test's own, a
+# bind mount): run by the script itself inside one.
 inside_namespace() {
   work=$1
+  # A bind mount of the home is the home under another name: a picture through it is refused as
+  # one through a symbolic link is, the record already there and a new name in a new folder alike.
+  local home="$work/pictures" bind="$work/bind" target before
+  mkdir "$bind"
+  mount --bind "$home" "$bind" || fail "cannot bind the home to $bind"
+  local inside="lies inside the data folder $home \(a picture is never written among the program.s records and books\)"
+  before=$(state "$home")
+  for target in "$bind/Library/Application Support/ReadCore/bookrecord.json" "$bind/Documents/new/shot.png"; do
+    "$pelmaro" --home "$home" --screenshot "$target" >"$work/out" 2>"$work/err"
+    one_line $? 2 "pelmaro: --screenshot $target: $inside" "pelmaro, a picture at $target"
+    printf 'wait 1\nshot %s\n' "$target" >"$work/shot-bind.txt"
+    "$uidemo" --scene wifi --home "$home" --input "$work/shot-bind.txt" >"$work/out" 2>"$work/err"
+    one_line $? 2 "pelmaro-uidemo: --input $work/shot-bind.txt: line 2: the shot.s file $inside" \
+      "pelmaro-uidemo, a shot line at $target"
+  done
+  [ "$(state "$home")" = "$before" ] ||
+    fail "the pictures through a bind mount changed the home: $(diff <(echo "$before") <(state "$home") | head -20)"
+  umount "$bind"
   # Without HOME, the password database gives the user's home; without an entry for the user
   # nothing names a place.
   local database="$work/database"
@@ -324,7 +342,7 @@ grep -q -F "removed 1 temporaries of interrupted writes below $work/interrupted/
 if unshare -Urm true 2>/dev/null; then
   unshare -Urm "$0" "$pelmaro" "$uidemo" "$library" "$book" --inside-namespace "$work" || failures=$((failures + 1))
 else
-  echo "skipped: a password database without the user (no user namespace here: unshare -Urm failed)"
+  echo "skipped: a password database without the user, a bind mount of the home (no user namespace here: unshare -Urm failed)"
 fi
 
 finish
