@@ -108,8 +108,8 @@ std::optional<std::string> unusableFolder(const fs::path& folder, const fs::path
   }
 }
 
-// Why a picture cannot be written at `file`, or nullopt: a regular file this user can write, or a
-// name in a folder that exists or can be made.
+// Why a picture cannot be written at `file`, or nullopt: a regular file this user can write in a
+// folder this user can write in, or a name in a folder that exists or can be made.
 std::optional<std::string> unwritableFile(const fs::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0) {
@@ -118,6 +118,13 @@ std::optional<std::string> unwritableFile(const fs::path& file) {
     if (::access(file.c_str(), W_OK) != 0) {
       const int error = errno;
       return "cannot write it (" + errnoText(error) + ")";
+    }
+    // The picture is written beside the file it replaces, then renamed over it.
+    std::error_code ec;
+    const fs::path folder = fs::canonical(file, ec).parent_path();
+    if (!ec && ::access(folder.c_str(), W_OK | X_OK) != 0) {
+      const int error = errno;
+      return "cannot write in its folder " + folder.string() + " (" + errnoText(error) + ")";
     }
     return std::nullopt;
   }

@@ -8,7 +8,10 @@
 #   same for pelmaro-uidemo, which runs the same start;
 # - a font upload with room for the font's file but not for the fonts' register is refused (409)
 #   and leaves neither the file nor the font; with room again the same upload is taken, and the
-#   run ends with status 0, the font in the stored register.
+#   run ends with status 0, the font in the stored register;
+# - a picture past the file-size limit (ulimit -f) ends the run with status 1, its last line
+#   naming the picture: an older picture at its name stays as it was, a new name is not made, and
+#   nothing is left beside them (this one needs no namespace).
 #   full_disk.sh PELMARO PELMARO_UIDEMO FONT      (FONT: a TrueType file of about 343 KB)
 set -u
 pelmaro=$1
@@ -180,6 +183,25 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelmaro-full-disk.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+
+# --- A picture past the file-size limit ---
+home="$work/limit-home"
+start "$pelmaro" "$home" || fail "a home for the file-size limit: $(head -c 300 "$work/err")"
+mkdir "$work/pictures"
+cp "$work/shot.png" "$work/pictures/old.png"
+older=$(sha256sum <"$work/pictures/old.png")
+[ "$(stat -c %s "$work/pictures/old.png")" -gt $((20 * 1024)) ] || fail "the picture is no larger than the limit"
+for name in old.png new.png; do
+  (ulimit -f 20 && exec "$pelmaro" --home "$home" --run-seconds 0 --screenshot "$work/pictures/$name" \
+    >"$work/out" 2>"$work/err")
+  got=$?
+  [ "$got" -eq 1 ] || fail "a picture past the file-size limit ($name): status $got, not 1 ($(tail -c 300 "$work/err"))"
+  [ "$(tail -n 1 "$work/err")" = "pelmaro error: host: could not write $work/pictures/$name" ] ||
+    fail "a picture past the file-size limit ($name): the last line is \"$(tail -n 1 "$work/err")\""
+done
+[ "$(sha256sum <"$work/pictures/old.png")" = "$older" ] || fail "past the file-size limit the older picture changed"
+[ "$(ls -A "$work/pictures")" = old.png ] || fail "past the file-size limit: $(ls -A "$work/pictures" | tr '\n' ' ')"
+
 if unshare -Urm true 2>/dev/null; then
   unshare -Urm "$0" "$pelmaro" "$uidemo" "$font" --inside-namespace "$work" || failures=$((failures + 1))
 else

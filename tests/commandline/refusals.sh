@@ -138,11 +138,15 @@ check 2 "--input $f/fifo: $not_regular" pelmaro-uidemo --scene fonts "${h[@]}" -
 check 1 'no display; use --screenshot FILE to run headless' pelmaro-uidemo --scene wifi "${h[@]}"
 check 1 'no display; use --screenshot FILE to run headless' pelmaro-uidemo --scene core
 
-# A folder this user cannot write in (root writes everywhere: then nobody runs the cases).
-mkdir -p "$f/locked"
+# A folder this user cannot write in (root writes everywhere: then nobody runs the cases), and a
+# picture there this user may write: a picture is written beside the file it replaces.
+mkdir -p "$f/locked" "$f/own-home"
+: >"$f/locked/old.png"
+chmod 666 "$f/locked/old.png"
 chmod 555 "$f/locked"
 if [ "$(id -u)" = 0 ]; then
   chmod -R o+rX "$work"
+  chown 65534:65534 "$f/own-home"
   if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$pelmaro"; then
     runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   else
@@ -153,6 +157,8 @@ if [ "$(id -u)" != 0 ] || [ ${#runner[@]} -gt 0 ]; then
   check 2 "--home $f/locked: cannot write in it \(Permission denied\)" pelmaro --home "$f/locked" "${shot[@]}"
   check 2 "--home $f/locked/home: cannot make it in $f/locked \(Permission denied\)" \
     pelmaro --home "$f/locked/home" "${shot[@]}"
+  check 2 "--screenshot $f/locked/old.png: cannot write in its folder $f/locked \(Permission denied\)" \
+    pelmaro --home "$f/own-home" --screenshot "$f/locked/old.png"
 fi
 runner=()
 

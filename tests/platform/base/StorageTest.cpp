@@ -1,10 +1,17 @@
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +389,116 @@ TEST_F(StorageTest, AStreamedCopyIsWholeOrLeavesTheTargetAsItWas) {
   EXPECT_TRUE(base::copyFileAtomically(home() / "big.txt", home() / "new" / "folder" / "copy.txt"));
   for (const auto& entry : fs::recursive_directory_iterator(home()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// Writes `text` into a file of /proc (no O_CREAT, no O_TRUNC there).
+bool writeProcFile(const char* file, const std::string& text) {
+  const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  return ok;
+}
+
+// In a process of one thread: a user and mount namespace of its own, with a tmpfs of 512 KiB at
+// `folder`. Why not, where the system allows no user namespace.
+std::optional<std::string> enterSmallDisk(const fs::path& folder) {
+  const std::string uid = std::to_string(::getuid());
+  const std::string gid = std::to_string(::getgid());
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+  if (!writeProcFile("/proc/self/setgroups", "deny") || !writeProcFile("/proc/self/uid_map", "0 " + uid + " 1") ||
+      !writeProcFile("/proc/self/gid_map", "0 " + gid + " 1"))
+    return std::string("the namespace's user map: ") + std::strerror(errno);
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=512k") != 0)
+    return std::string("mount: ") + std::strerror(errno);
+  return std::nullopt;
+}
+
+// Fills the disk of `folder` with its file "filler" until not a byte more fits.
+void fillDisk(const fs::path& folder) {
+  const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::string block(4096, 'f');
+  while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+  }
+  while (fd >= 0 && ::write(fd, block.data(), 1) > 0) {
+  }
+  if (fd >= 0) ::close(fd);
+}
+
+TEST_F(StorageTest, ANamedFileThatCannotBeWrittenWholeIsLeftAsItWas) {
+  // Each row in a child process of its own (a namespace takes a process of one thread): an older
+  // picture, reached through a link, and a new name, each written 256 KiB where that cannot be
+  // whole. The child says on stderr what went wrong and ends with 1; with 77 where the system does
+  // not allow the row.
+  struct Row {
+    const char* what;
+    std::function<std::optional<std::string>(const fs::path&)> narrow;  // before the older picture
+    std::function<void(const fs::path&)> squeeze;                       // after it
+    std::function<void(const fs::path&)> widen;                         // the room again: the same write is then whole
+  };
+  const Row rows[] = {
+      {"the file-size limit (ulimit -f 16)",
+       [](const fs::path&) -> std::optional<std::string> {
+         std::signal(SIGXFSZ, SIG_DFL);  // a write past the limit would end the process
+         const struct rlimit limit { 16384, RLIM_INFINITY };
+         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit: ") + std::strerror(errno);
+         return std::nullopt;
+       },
+       [](const fs::path&) {},
+       [](const fs::path&) {
+         const struct rlimit limit { RLIM_INFINITY, RLIM_INFINITY };
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+       }},
+      {"a full disk", enterSmallDisk, fillDisk, [](const fs::path& folder) { fs::remove(folder / "filler"); }},
+  };
+  std::string picture;
+  for (int i = 0; picture.size() < (256u << 10); ++i) picture += std::to_string(i) + ",";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path folder = home() / "pictures";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const auto fail = [](const std::string& what) {
+        std::fprintf(stderr, "%s\n", what.c_str());
+        std::fflush(stderr);
+        ::_exit(1);
+      };
+      if (auto why = row.narrow(folder)) {
+        std::fprintf(stderr, "%s\n", why->c_str());
+        ::_exit(77);
+      }
+      const fs::path old = folder / "old.png";
+      if (!base::writeFile(old, "the older picture") || ::symlink("old.png", (folder / "link.png").c_str()) != 0)
+        fail("the older picture could not be made");
+      row.squeeze(folder);
+      const std::set<fs::path> there = {old, folder / "link.png", folder / "filler"};
+      for (const fs::path& target : {folder / "link.png", folder / "new.png"}) {
+        if (base::writeNamedFile(target, picture)) fail(target.string() + ": written");
+        if (base::readFile(old) != std::optional<std::string>("the older picture")) fail("the older picture changed");
+        if (!fs::is_symlink(folder / "link.png")) fail("the link is gone");
+        for (const auto& entry : fs::directory_iterator(folder))
+          if (!there.count(entry.path())) fail("left " + entry.path().string());
+      }
+      row.widen(folder);
+      if (!base::writeNamedFile(folder / "link.png", picture) || base::readFile(old) != picture)
+        fail("with room again the picture was not written whole");
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (!WIFEXITED(status)) {
+      ADD_FAILURE() << "the child was ended by signal " << WTERMSIG(status);
+      continue;
+    }
+    if (WEXITSTATUS(status) == 77) {
+      std::printf("skipped: %s (no user namespace here)\n", row.what);
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's line on stderr";
+  }
 }
 
 }  // namespace

@@ -307,21 +307,24 @@ TEST_F(ScriptSession, ShotWritesIntoARegularFileAndRefusesAnythingElse) {
   const auto dir = outputDir() / "shot-targets";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  // A regular file is written in place (same inode), through a link the link stays.
+  // Through a link the link stays, and the regular file it names is replaced by the picture
+  // (written beside it and renamed), keeping its permission bits; another name of the older file
+  // (a hard link) keeps the older picture.
   const auto file = dir / "old.png";
   base::writeFile(file, "old");
-  auto inodeOf = [](const std::filesystem::path& p) {
-    struct stat st {};
-    ::stat(p.c_str(), &st);
-    return st.st_ino;
-  };
-  const auto inode = inodeOf(file);
+  ::chmod(file.c_str(), 0640);
+  std::filesystem::create_hard_link(file, dir / "other-name.png");
   std::filesystem::create_symlink(file, dir / "link.png");
   auto failed = play("shot " + (dir / "link.png").string() + "\n");
   ASSERT_FALSE(failed) << failed->describe();
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
   EXPECT_FALSE(gfx::Image::fromFile(file, 2).isEmpty());
-  EXPECT_EQ(inodeOf(file), inode);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(base::readFile(dir / "other-name.png"), std::optional<std::string>("old"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 3)
+      << "a temporary was left";
 
   // A pipe and a device node stay what they are.
   const auto fifo = dir / "pipe.png";

@@ -39,10 +39,13 @@ void forgetUnsavedRecords();
 // Plain write (no rename), for files the system appends or does not rewrite whole.
 bool writeFile(const fs::path& path, std::string_view data);
 std::optional<std::string> readFile(const fs::path& path);
-// For a file a person names (a screenshot, an export): written in place into a regular file,
-// created when missing (links followed, missing folders created). Anything else at the path (a
-// pipe, a device, a socket, a folder) is refused and left as it is. The program's own records
-// use writeFileAtomically.
+// For a file a person names (a screenshot, an export): written into the regular file the path
+// names, its symbolic links followed (missing folders of the path created), whole beside it and
+// then renamed over it, so that a failure (a full disk, the file-size limit) leaves the file there
+// as it was and no temporary. A file there keeps its permission bits (and its owner, where this
+// user may give it); one this user may not write, or anything that is no regular file (a pipe, a
+// device, a socket, a folder), is refused and left as it is. The program's own records use
+// writeFileAtomically.
 bool writeNamedFile(const fs::path& path, std::string_view data);
 
 // Renames a file that cannot be parsed to "<name>.broken-<n>" beside it and logs it.

@@ -3,11 +3,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -239,30 +241,81 @@ bool writeFile(const fs::path& path, std::string_view data) {
   return true;
 }
 
+namespace {
+// The file `path` names, its symbolic links followed as an open follows them (at most 40): `path`
+// itself when it is no link, else the last link's target, which may not exist yet. Nullopt, errno
+// set, when a link cannot be read or leads on too far.
+std::optional<fs::path> followLinks(fs::path path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional<fs::path>(path) : std::nullopt;
+    if (!S_ISLNK(st.st_mode)) return path;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return std::nullopt;
+    target.resize(static_cast<size_t>(n));
+    const fs::path next(target);
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  errno = ELOOP;
+  return std::nullopt;
+}
+
+// Whether `data` is larger than a file of this process may grow (the file-size limit, ulimit -f):
+// a write past it would end the process (SIGXFSZ) with the temporary left behind.
+bool pastFileSizeLimit(std::string_view data) {
+  struct rlimit limit {};
+  return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && data.size() > limit.rlim_cur;
+}
+}  // namespace
+
 bool writeNamedFile(const fs::path& path, std::string_view data) {
   const fs::path folder = path.parent_path();
   if (!folder.empty() && !createDirectories(folder)) return false;
+  const auto cannot = [&path](int error) {
+    logError("cannot write " + path.string() + ": " + std::strerror(error));
+    return false;
+  };
+  const auto file = followLinks(path);
+  if (!file) return cannot(errno);
+  // A file there is replaced only when it is a regular file this user may write (opened for that,
+  // never cut); the new one takes its permission bits, and its owner where this user may give it.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    logError("refused to write " + path.string() + ": not a regular file");
-    return false;
-  }
-  // Non-blocking for the open alone, and checked again once open: the path may have changed.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
-  if (fd < 0) {
-    logError("cannot write " + path.string() + ": " + errnoText());
-    return false;
-  }
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool replacing = ::stat(file->c_str(), &st) == 0;
+  if (replacing && S_ISREG(st.st_mode)) {
+    // Non-blocking for the open alone, and checked again once open: the path may have changed.
+    const int fd = ::open(file->c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return cannot(errno);
+    if (::fstat(fd, &st) != 0) st.st_mode = 0;
     ::close(fd);
+  }
+  if (replacing && !S_ISREG(st.st_mode)) {
     logError("refused to write " + path.string() + ": not a regular file");
     return false;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  bool ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-  if (!ok) logError("cannot write " + path.string() + ": " + errnoText());
-  ::close(fd);
-  return ok;
+  if (pastFileSizeLimit(data)) return cannot(EFBIG);
+  // Written whole beside it, then renamed over it: a failure leaves the file there as it was.
+  const std::string name = file->filename().string();
+  const fs::path temp = file->parent_path() / ("." + name.substr(0, 200) + ".tmp-" + uniqueSuffix());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return cannot(errno);
+  int error = 0;
+  if (replacing) {
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      // another user's file this user may write: the new one is this user's
+    }
+    if (::fchmod(fd, st.st_mode & 0777) != 0) error = errno;
+  }
+  if (error == 0 && !writeAll(fd, data)) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), file->c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    return cannot(error);
+  }
+  fsyncFolder(file->parent_path());
+  return true;
 }
 
 std::optional<std::string> readFile(const fs::path& path) {

@@ -85,8 +85,9 @@ class Image {
   std::optional<std::string> jpegData(double quality) const;
   // Writes pngData() to `path` atomically.
   bool writePng(const std::filesystem::path& path) const;
-  // The same into a path a person named (see base::writeNamedFile): written in place into a
-  // regular file; a pipe, device, socket or folder there is refused.
+  // The same into a path a person named (see base::writeNamedFile): the regular file it names
+  // (links followed) is replaced whole or left as it was; a pipe, device, socket or folder there
+  // is refused.
   bool writePngToNamedFile(const std::filesystem::path& path) const;
 
   std::shared_ptr<const ImageStorage> storage() const { return storage_; }

@@ -54,8 +54,8 @@ class HeadlessHost : public ui::HostInterface {
   // The key window drawn now (presentation values) at the screen's scale; an empty image
   // (and one error line) without a key window.
   gfx::Image render();
-  // render() as PNG into a file a person named (written in place; a pipe, device, socket or
-  // folder at the path is refused); false (logged) on failure.
+  // render() as PNG into a file a person named (gfx::Image::writePngToNamedFile: whole or not at
+  // all; a pipe, device, socket or folder at the path is refused); false (logged) on failure.
   bool writePng(const std::filesystem::path& path);
   int renderCount() const { return renders_; }
 
