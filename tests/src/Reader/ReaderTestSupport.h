@@ -264,6 +264,10 @@ class ReaderTest : public ui::testing::UITest {
   std::shared_ptr<XRBook> addLocal(const std::string& fixtureName, const std::string& name) {
     std::filesystem::create_directories(home() / "Documents");
     std::filesystem::copy_file(fixture(fixtureName), home() / "Documents" / name);
+    return addDocument(name);
+  }
+  // The file `name` of Documents added to the library.
+  static std::shared_ptr<XRBook> addDocument(const std::string& name) {
     auto book = std::make_shared<XRBook>();
     book->setBookName(name);
     book->setBookPath("Documents/" + name);

@@ -256,11 +256,9 @@ TEST_F(Session, LeavingGivesTheFrontEpubWithoutAThumbnailItsOwnCover) {
   }
 }
 
-// A text book of the given encoding in Documents, added to the library: chapters of paragraphs
-// long enough to break into several lines, each paragraph named by its chapter and number, so
-// that no two pages begin alike.
-std::shared_ptr<XRBook> addTextBook(const std::filesystem::path& home, const std::string& name,
-                                    base::TextEncoding encoding) {
+// A text book in the given encoding: chapters of paragraphs long enough to break into several
+// lines, each paragraph named by its chapter and number, so that no two pages begin alike.
+std::string textBookBytes(base::TextEncoding encoding) {
   static const std::u16string kPool =
       u"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜金生丽水玉出昆冈";
   std::u16string text;
@@ -276,13 +274,7 @@ std::shared_ptr<XRBook> addTextBook(const std::filesystem::path& home, const std
   }
   std::string bytes = encoding == base::TextEncoding::Utf16LE ? std::string("\xFF\xFE") : std::string();
   bytes += base::encodeFromUtf16(text, encoding).value_or("");
-  std::filesystem::create_directories(home / "Documents");
-  EXPECT_TRUE(base::writeFile(home / "Documents" / name, bytes));
-  auto book = std::make_shared<XRBook>();
-  book->setBookName(name);
-  book->setBookPath("Documents/" + name);
-  JWBookManager::manager().addBook(book);
-  return book;
+  return bytes;
 }
 
 // A text book opened again at a place saved anywhere in it shows the line it was left on, in
@@ -294,21 +286,16 @@ TEST_F(Session, ATextBookReopensOnTheLineItWasLeftOnWhereverThatLineLies) {
     const char* name;
     std::function<std::shared_ptr<XRBook>()> add;
   };
+  auto addTextBook = [&](const std::string& name, base::TextEncoding encoding) {
+    std::filesystem::create_directories(home() / "Documents");
+    EXPECT_TRUE(base::writeFile(home() / "Documents" / name, textBookBytes(encoding)));
+    return addDocument(name);
+  };
   const Book books[] = {
-      {"the fixture, UTF-8",
-       [&] {
-         std::filesystem::create_directories(home() / "Documents");
-         std::filesystem::copy_file(fixture("text/sunzi-bingfa-simplified-utf-8.txt"),
-                                    home() / "Documents" / "sunzi.txt");
-         auto book = std::make_shared<XRBook>();
-         book->setBookName("sunzi.txt");
-         book->setBookPath("Documents/sunzi.txt");
-         JWBookManager::manager().addBook(book);
-         return book;
-       }},
-      {"UTF-8", [&] { return addTextBook(home(), "utf8.txt", base::TextEncoding::Utf8); }},
-      {"GB 18030", [&] { return addTextBook(home(), "gb18030.txt", base::TextEncoding::Gb18030); }},
-      {"UTF-16 LE", [&] { return addTextBook(home(), "utf16le.txt", base::TextEncoding::Utf16LE); }},
+      {"the fixture, UTF-8", [&] { return addLocal("text/sunzi-bingfa-simplified-utf-8.txt", "sunzi.txt"); }},
+      {"UTF-8", [&] { return addTextBook("utf8.txt", base::TextEncoding::Utf8); }},
+      {"GB 18030", [&] { return addTextBook("gb18030.txt", base::TextEncoding::Gb18030); }},
+      {"UTF-16 LE", [&] { return addTextBook("utf16le.txt", base::TextEncoding::Utf16LE); }},
   };
   struct Place {
     std::shared_ptr<JWBookMark> record;

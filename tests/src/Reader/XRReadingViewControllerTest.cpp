@@ -240,18 +240,7 @@ TEST_F(ReadingScreen, SaveBeforeTheReaderExistsSavesNothing) {
 
 // ---- Local books.
 
-class LocalBooks : public ReadingScreen {
- protected:
-  std::shared_ptr<XRBook> addLocal(const std::string& fixtureName, const std::string& name) {
-    fs::create_directories(home() / "Documents");
-    fs::copy_file(fixture(fixtureName), home() / "Documents" / name);
-    auto book = std::make_shared<XRBook>();
-    book->setBookName(name);
-    book->setBookPath("Documents/" + name);
-    JWBookManager::manager().addBook(book);
-    return book;
-  }
-};
+class LocalBooks : public ReadingScreen {};
 
 TEST_F(LocalBooks, TxtAndEpubOpenAndTurn) {
   const std::pair<const char*, const char*> books[] = {{"text/sunzi-bingfa-simplified-utf-8.txt", "sunzi.txt"},
