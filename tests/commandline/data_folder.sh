@@ -41,6 +41,19 @@ one_line() {
   grep -q -E -- "^$pattern\$" "$work/err" || fail "$what: said \"$(head -c 300 "$work/err")\", not /$pattern/"
 }
 
+# refuses_picture_inside HOME TARGET: a picture at TARGET, by --screenshot and by a shot line, is
+# refused in one line as lying inside the data folder HOME.
+refuses_picture_inside() {
+  local home=$1 target=$2
+  local inside="lies inside the data folder $home \(a picture is never written among the program.s records and books\)"
+  "$pelmaro" --home "$home" --screenshot "$target" >"$work/out" 2>"$work/err"
+  one_line $? 2 "pelmaro: --screenshot $target: $inside" "pelmaro, a picture at $target"
+  printf 'wait 1\nshot %s\n' "$target" >"$work/shot-inside.txt"
+  "$uidemo" --scene wifi --home "$home" --input "$work/shot-inside.txt" >"$work/out" 2>"$work/err"
+  one_line $? 2 "pelmaro-uidemo: --input $work/shot-inside.txt: line 2: the shot.s file $inside" \
+    "pelmaro-uidemo, a shot line at $target"
+}
+
 # The checks that need a user namespace of their own (a password database of the test's own, a
 # bind mount): run by the script itself inside one.
 inside_namespace() {
@@ -50,15 +63,9 @@ inside_namespace() {
   local home="$work/pictures" bind="$work/bind" target before
   mkdir "$bind"
   mount --bind "$home" "$bind" || fail "cannot bind the home to $bind"
-  local inside="lies inside the data folder $home \(a picture is never written among the program.s records and books\)"
   before=$(state "$home")
   for target in "$bind/Library/Application Support/ReadCore/bookrecord.json" "$bind/Documents/new/shot.png"; do
-    "$pelmaro" --home "$home" --screenshot "$target" >"$work/out" 2>"$work/err"
-    one_line $? 2 "pelmaro: --screenshot $target: $inside" "pelmaro, a picture at $target"
-    printf 'wait 1\nshot %s\n' "$target" >"$work/shot-bind.txt"
-    "$uidemo" --scene wifi --home "$home" --input "$work/shot-bind.txt" >"$work/out" 2>"$work/err"
-    one_line $? 2 "pelmaro-uidemo: --input $work/shot-bind.txt: line 2: the shot.s file $inside" \
-      "pelmaro-uidemo, a shot line at $target"
+    refuses_picture_inside "$home" "$target"
   done
   [ "$(state "$home")" = "$before" ] ||
     fail "the pictures through a bind mount changed the home: $(diff <(echo "$before") <(state "$home") | head -20)"
@@ -187,12 +194,7 @@ inside="lies inside the data folder $home \(a picture is never written among the
 before=$(state "$home")
 for target in "$records" "$stored_book" "$home/pelmaro.lock" "$work/to-documents/$(basename "$book")" \
   "$work/beside/../pictures/Documents/new/shot.png"; do
-  "$pelmaro" --home "$home" --screenshot "$target" >"$work/out" 2>"$work/err"
-  one_line $? 2 "pelmaro: --screenshot $target: $inside" "pelmaro, a picture at $target"
-  printf 'wait 1\nshot %s\n' "$target" >"$work/shot-inside.txt"
-  "$uidemo" --scene wifi --home "$home" --input "$work/shot-inside.txt" >"$work/out" 2>"$work/err"
-  one_line $? 2 "pelmaro-uidemo: --input $work/shot-inside.txt: line 2: the shot.s file $inside" \
-    "pelmaro-uidemo, a shot line at $target"
+  refuses_picture_inside "$home" "$target"
 done
 "$uidemo" --scene wifi --home "$work/to-documents/.." --screenshot "$stored_book" >"$work/out" 2>"$work/err"
 one_line $? 2 "pelmaro-uidemo: --screenshot $stored_book: $inside" "pelmaro-uidemo on a home named through a symbolic link"
