@@ -49,6 +49,12 @@ std::string uniqueSuffix() {
   return std::to_string(::getpid()) + "." + std::to_string(++counter) + "." + std::to_string(rd() % 100000);
 }
 
+// The temporary an atomic write of the file `name` in `folder` writes before it takes that name:
+// ".<name>.tmp-<pid>.<n>.<r>" (the sweep of interrupted writes reads the process id back).
+fs::path temporaryBeside(const fs::path& folder, const std::string& name) {
+  return folder / ("." + name + ".tmp-" + uniqueSuffix());
+}
+
 void fsyncFolder(const fs::path& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
@@ -140,7 +146,7 @@ bool writeFileAtomically(const fs::path& path, std::string_view data, Saved kind
   };
   if (auto why = folderFor(path)) return failed(*why);
   const fs::path folder = path.parent_path();
-  const fs::path temp = folder / ("." + path.filename().string() + ".tmp-" + uniqueSuffix());
+  const fs::path temp = temporaryBeside(folder, path.filename().string());
   const auto fault = gFault.load();
 
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -187,7 +193,7 @@ bool copyFileAtomically(const fs::path& from, const fs::path& to, const std::fun
     return false;
   }
   const fs::path folder = to.parent_path();
-  const fs::path temp = folder / ("." + to.filename().string() + ".tmp-" + uniqueSuffix());
+  const fs::path temp = temporaryBeside(folder, to.filename().string());
   int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   // Why the copy failed, and whether on the side that writes (the copy not saved) or that reads.
   int error = out < 0 ? errno : 0;
@@ -296,7 +302,7 @@ bool writeNamedFile(const fs::path& path, std::string_view data) {
   if (pastFileSizeLimit(data)) return cannot(EFBIG);
   // Written whole beside it, then renamed over it: a failure leaves the file there as it was.
   const std::string name = file->filename().string();
-  const fs::path temp = file->parent_path() / ("." + name.substr(0, 200) + ".tmp-" + uniqueSuffix());
+  const fs::path temp = temporaryBeside(file->parent_path(), name.substr(0, 200));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return cannot(errno);
   int error = 0;
