@@ -521,32 +521,39 @@ size_t JWBookManager::repairBooksNamedFromTheHome(std::vector<Json>& list, bool 
     return it != names.end() &&
            std::any_of(it->second.begin(), it->second.end(), [&](const std::string& other) { return other != path; });
   };
-  // The book of an entry of a local book (a file of its own), else none.
-  auto localBook = [this](const Json& entry) -> BookPtr {
-    auto book = bookFromEntry(entry);
-    if (!book || book->extType() == 0 || book->isOnlineBook() || book->bookPath().empty()) return nullptr;
-    return book;
+  // Each entry's local book (a file of its own; none for any other entry) with the name its file
+  // gives it, and the files that have an entry of that name, wherever it stands: that entry is
+  // the one kept.
+  struct Local {
+    BookPtr book;
+    std::optional<std::string> proper;
   };
-  // The name a book's file gives it.
-  auto properName = [](const XRBook& book) {
-    return bookNameFromFullName(ToolUtility::getBookNameFromPath(book.bookFullPath()).value_or(""));
-  };
-  // The files that have an entry of their own name, wherever it stands: that entry is the one kept.
+  std::vector<Local> locals;
+  locals.reserve(list.size());
   std::unordered_set<std::string> rightlyNamed;
-  for (const auto& e : list)
-    if (auto book = localBook(e); book && properName(*book) == book->bookName()) rightlyNamed.insert(book->bookPath());
+  for (const auto& e : list) {
+    auto book = bookFromEntry(e);
+    if (!book || book->extType() == 0 || book->isOnlineBook() || book->bookPath().empty()) {
+      locals.push_back({});
+      continue;
+    }
+    auto proper = bookNameFromFullName(ToolUtility::getBookNameFromPath(book->bookFullPath()).value_or(""));
+    if (proper == book->bookName()) rightlyNamed.insert(book->bookPath());
+    locals.push_back({std::move(book), std::move(proper)});
+  }
   std::unordered_set<std::string> earlierPaths;
   size_t changed = 0, dropped = 0;
   std::vector<Json> kept;
   kept.reserve(list.size());
-  for (auto& entry : list) {
-    auto book = localBook(entry);
+  for (size_t i = 0; i < list.size(); ++i) {
+    auto& entry = list[i];
+    const BookPtr& book = locals[i].book;
+    const std::optional<std::string>& proper = locals[i].proper;
     if (!book) {
       kept.push_back(std::move(entry));
       continue;
     }
     const bool repeated = !earlierPaths.insert(book->bookPath()).second;
-    const auto proper = properName(*book);
     const bool misnamed = proper && std::any_of(homes.begin(), homes.end(), [&](const std::string& spelling) {
                             const auto old = bookNameFromFullName(
                                 ToolUtility::bookNameAfterFirstMarker(spelling + "/" + book->bookPath()));
