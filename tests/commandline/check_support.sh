@@ -17,3 +17,16 @@ state() {
   (cd "$1" && find . -printf '%p %y %s %m\n' | sort && find . -type f -exec sha256sum {} + | sort -k2) |
     if [ $# -gt 1 ]; then grep -v -E '^\./pelmaro\.lock |  \./pelmaro\.lock$'; else cat; fi
 }
+
+# The address a scene announces on a line "PREFIX: http..." of FILE: looked for every tenth of a
+# second, at most TENTHS times, while the process PID runs; empty when it never came.
+announced_address() {
+  local prefix=$1 file=$2 pid=$3 tenths=$4 address="" i
+  for i in $(seq "$tenths"); do
+    address=$(sed -n "s/^$prefix: \\(http:.*\\)/\\1/p" "$file")
+    [ -n "$address" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$address"
+}

@@ -120,18 +120,13 @@ next_start_library() {
 # The page's run with the peer at it; SIGTERM once the peer had 100 answers; the run's status in
 # $status, the whole seconds from the signal to its end in $took.
 traffic_row() {
-  local row=$1 action=$2 i address=""
+  local row=$1 action=$2 address i
   rm -rf "$row"
   mkdir -p "$row"
   cp -a prepared "$row/home"
   (cd "$row" && exec "$build/tools/pelmaro-uidemo" --scene wifi --home home >run.out 2>&1) &
   program=$!
-  for i in $(seq 1200); do
-    address=$(sed -n 's/^wifi-transfer-address: \(http:.*\)/\1/p' "$row/run.out")
-    [ -n "$address" ] && break
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-  done
+  address=$(announced_address wifi-transfer-address "$row/run.out" "$program" 1200)
   if [ -z "$address" ]; then
     fail "$row: the page showed no address: $(tail -c 400 "$row/run.out")"
     kill -KILL "$program" 2>/dev/null

@@ -135,13 +135,8 @@ inside_namespace() {
     /usr/share/fonts/truetype/wqy "$work/font-cache" >"$work/fonts.conf"
   FONTCONFIG_FILE="$work/fonts.conf" SDL_VIDEODRIVER=dummy PELMARO_WIFI_TRANSFER_PORT=0 PELMARO_WIFI_INTERFACE=lo \
     "$uidemo" --scene font-upload --home "$disk/fonts" >"$work/out" 2>"$work/err" &
-  local run=$! address="" i
-  for i in $(seq 600); do
-    address=$(sed -n 's/^font-upload-address: \(http:.*\)/\1/p' "$work/out")
-    [ -n "$address" ] && break
-    kill -0 "$run" 2>/dev/null || break
-    sleep 0.1
-  done
+  local run=$! address i
+  address=$(announced_address font-upload-address "$work/out" "$run" 600)
   local fonts="$disk/fonts/Library/Application Support/ReadCore/TTFFont" blocks
   if [ -z "$address" ]; then
     fail "the font upload page showed no address: $(tail -c 300 "$work/err")"
