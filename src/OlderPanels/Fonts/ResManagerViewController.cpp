@@ -308,7 +308,7 @@ void ResManagerViewController::resCellRemoveClicked(XRResCell& cell, const std::
     } else if (result == -2) {
       if (cell) cell->setResStatus(XRResCell::kInstalled);
       showAlert("该字体正在使用，无法删除。");
-    } else if (result == -1) {
+    } else if (result == -1 || result == JWFontManager::kNotSaved) {
       showAlert("未知错误，请重新删除。");
       if (cell) cell->setResStatus(XRResCell::kInstalled);
     }
@@ -337,7 +337,7 @@ void ResManagerViewController::xrLocalResCellRemoveClicked(XRLocalResCell&, cons
       }
     } else if (result == -2) {
       showAlert("该字体正在使用，无法删除。");
-    } else if (result == -1) {
+    } else if (result == -1 || result == JWFontManager::kNotSaved) {
       showAlert("未知错误，请重新删除。");
     }
   });

@@ -99,9 +99,13 @@ void XRResHTTPConnection::install(TransferServer& transfer) {
       if (file.empty()) return;
       const int32_t result = JWFontManager::sharedManager().removeFontWithPath(file.string());
       if (result == 0) {
-        outcome = Outcome::Deleted;
+        std::error_code ec;
+        outcome = fs::exists(fs::symlink_status(file, ec)) ? Outcome::Failed : Outcome::Deleted;
       } else if (result == -2) {
         outcome = Outcome::InUse;
+      } else if (result == JWFontManager::kNotSaved) {
+        // The register could not be saved: the font stays, recorded and in the folder.
+        outcome = Outcome::Failed;
       } else {
         // A file of the folder that no font record names (a face already known under its
         // family): only the file goes.

@@ -280,16 +280,24 @@ int32_t JWFontManager::removeFontWithName(const std::string& familyName) {
   auto it = fontDic_.find(familyName);
   if (it == fontDic_.end()) return -1;
   if (familyName == lastFontName_) return -2;
-  std::string relative = JWBaseDataObject::stringOf(it->second, "resourcePath");
+  // The stored register drops the font before its file goes: a kill in between leaves a file
+  // without a record, which an upload of its name records again or a deletion removes, never a
+  // record without its file. A register that cannot be saved keeps the font, file and all.
+  auto record = std::move(it->second);
   fontDic_.erase(it);
+  if (!saveLocked()) {
+    fontDic_[familyName] = std::move(record);
+    base::logInfo("Font " + familyName + " not removed: the register could not be saved");
+    return kNotSaved;
+  }
+  const std::string relative = JWBaseDataObject::stringOf(record, "resourcePath");
   if (auto full = ToolUtility::filePathToFullPath(relative)) {
     // Only files of the font folder are ever deleted, whatever the record says.
     if (isInside(*full, ttfDirectory()) && base::fileExists(*full)) {
       std::error_code ec;
-      fs::remove(*full, ec);
+      if (!fs::remove(*full, ec)) base::logError("Cannot delete the font file " + relative + ": " + ec.message());
     }
   }
-  saveLocked();
   return 0;
 }
 

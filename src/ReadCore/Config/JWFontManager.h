@@ -58,7 +58,11 @@ class JWFontManager {
   void learnSystemFamilies();
   // Adds the first file of "localFont" whose name is not in `fileNames`.
   void addFontWithOldFileArray(const std::vector<std::string>& fileNames);
-  // 0 removed (record, file and saved register); -1 no such font; -2 the font in use.
+  // removeFontWithName's answer when "ttfFont.json" could not be written: the font stays
+  // recorded, its file in place.
+  static constexpr int32_t kNotSaved = -3;
+  // 0 removed (the register saved without it, then its file deleted); -1 no such font; -2 the
+  // font in use; kNotSaved.
   int32_t removeFontWithName(const std::string& familyName);
   // The same for the font whose file is `absolutePath`; -1 for a path outside "ReadCore/TTFFont".
   int32_t removeFontWithPath(const std::string& absolutePath);

@@ -278,6 +278,27 @@ TEST_F(FontPage, AnUploadAddsItsRowAndRemovingAnUploadedFontDeletesExactlyItsRow
   EXPECT_EQ(page->resView()->tableView()->numberOfRowsInSection(0), 5);
   auto local = std::dynamic_pointer_cast<XRLocalResCell>(row(4));
   ASSERT_TRUE(local);
+  // While the register cannot be saved (a folder in its place) the removal says it failed and
+  // the font keeps its row and its file.
+  const fs::path record = JWFontManager::fontRecordPath();
+  const fs::path file = fs::path(JWFontManager::sharedManager().localTtfDirectory()) / "SmileySans-Oblique.ttf";
+  fs::remove(record);
+  fs::create_directories(record / "held");
+  expectErrorLog("ttfFont.json: ");
+  expectErrorLog("Cannot write");
+  ui().tap(*local->removeBtn());
+  ASSERT_TRUE(alert());
+  alert()->dismissWithClickedButtonIndex(1, false);
+  settle();
+  EXPECT_EQ(alert()->message(), "未知错误，请重新删除。");
+  alert()->dismissWithClickedButtonIndex(0, false);
+  settle();
+  EXPECT_EQ(page->resView()->tableView()->numberOfRowsInSection(0), 5);
+  EXPECT_TRUE(fs::exists(file));
+  fs::remove_all(record);
+
+  local = std::dynamic_pointer_cast<XRLocalResCell>(row(4));
+  ASSERT_TRUE(local);
   ui().tap(*local->removeBtn());
   ASSERT_TRUE(alert());
   alert()->dismissWithClickedButtonIndex(1, false);
@@ -285,7 +306,7 @@ TEST_F(FontPage, AnUploadAddsItsRowAndRemovingAnUploadedFontDeletesExactlyItsRow
   EXPECT_EQ(alert()->message(), "字体删除成功。");
   EXPECT_EQ(page->resView()->tableView()->numberOfRowsInSection(0), 4);
   EXPECT_TRUE(page->localResArray().empty());
-  EXPECT_FALSE(fs::exists(fs::path(JWFontManager::sharedManager().localTtfDirectory()) / "SmileySans-Oblique.ttf"));
+  EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(onlineRow(0)->nameLabel()->text(), "得意黑 斜体");  // the online rows stay
 }
 

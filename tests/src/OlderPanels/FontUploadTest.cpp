@@ -209,6 +209,38 @@ TEST_F(FontUpload, AFontWhoseRecordCannotBeSavedIsRefusedAndLeavesNothing) {
   EXPECT_EQ(posts, 1);
 }
 
+// A deletion whose record cannot be saved (a folder in its place, as above) removes nothing: it is
+// not answered YES, and the font stays recorded, listed and in the folder, so that a deletion once
+// the register can be written takes it.
+TEST_F(FontUpload, ADeletionWhoseRecordCannotBeSavedKeepsTheFontForALaterDeletion) {
+  ASSERT_EQ(upload({{"SmileySans-Oblique.ttf", smiley()}}, withCode("/files")).body, "YES");
+  const fs::path record = JWFontManager::fontRecordPath();
+  fs::remove(record);
+  fs::create_directories(record / "held");
+  expectErrorLog("ttfFont.json: ");
+  expectErrorLog("Cannot write");
+  expectErrorLog("cannot delete SmileySans-Oblique.ttf");
+  auto kept = request("POST", withCode("/files/SmileySans-Oblique.ttf"));
+  EXPECT_EQ(kept.status, 500);
+  EXPECT_NE(kept.body, "YES");
+  EXPECT_EQ(folderNames(), std::vector<std::string>{"SmileySans-Oblique.ttf"});
+  EXPECT_TRUE(bytesOf(folder / "SmileySans-Oblique.ttf") == smiley()) << "the font's file changed";
+  EXPECT_TRUE(JWFontManager::sharedManager().bTTFFont("Smiley Sans"));
+  EXPECT_EQ(JWFontManager::sharedManager().getLocalFontArray().size(), 1u);
+  auto list = request("GET", withCode("/files?t=1"));
+  ASSERT_EQ(list.status, 200);
+  EXPECT_EQ(nlohmann::json::parse(list.body).size(), 1u);
+
+  fs::remove_all(record);
+
+  auto removed = request("POST", withCode("/files/SmileySans-Oblique.ttf"));
+  EXPECT_EQ(removed.body, "YES");
+  EXPECT_TRUE(folderNames().empty());
+  EXPECT_FALSE(JWFontManager::sharedManager().bTTFFont("Smiley Sans"));
+  EXPECT_TRUE(fs::is_regular_file(record));
+  EXPECT_TRUE(storedFamilies().empty());
+}
+
 // A file of the folder that no record names (an upload whose answer a kill cut, after its file took
 // the name and before its record): an upload of that name asks the register to record the file
 // there, which stays as it is (the upload's bytes are dropped). A file there that adds no font
