@@ -60,7 +60,21 @@ JWFontManager::JWFontManager() {
     base::setAsideBrokenFile(file);
     return;
   }
-  for (auto it = json->begin(); it != json->end(); ++it) fontDic_[it.key()] = it.value();
+  for (auto it = json->begin(); it != json->end(); ++it) {
+    // A record whose file is gone (a removal cut between the two by a kill, or one of an older
+    // run that removed the file first) would hold its family for ever: the font could neither
+    // be added again nor removed. It is dropped here; the stored register loses it at the next
+    // save. Only a file that is surely not there counts, not one that cannot be looked at now.
+    const std::string relative = JWBaseDataObject::stringOf(it.value(), "resourcePath");
+    if (auto full = ToolUtility::filePathToFullPath(relative)) {
+      std::error_code ec;
+      if (fs::status(*full, ec).type() == fs::file_type::not_found) {
+        base::logInfo("Font " + it.key() + " dropped from the register: its file " + relative + " is gone");
+        continue;
+      }
+    }
+    fontDic_[it.key()] = it.value();
+  }
 }
 
 bool JWFontManager::saveLocked() const {

@@ -20,7 +20,8 @@ class VQResource;
 
 class JWFontManager {
  public:
-  // The shared register; creating it creates the two folders and reads "ttfFont.json".
+  // The shared register; creating it creates the two folders and reads "ttfFont.json", leaving
+  // out (with a line in the log) the records whose file does not exist.
   static JWFontManager& sharedManager();
   // Deletes "ttfFont.json".
   static void clearFontRecord();

@@ -24,6 +24,7 @@
 #include "src/Drawer/TransferClient.h"
 #include "support/FontCollection.h"
 #include "Utilites/NotificationNames.h"
+#include "Utilites/ToolUtility.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +36,7 @@ class FontUpload : public olderpanels::PagesTest, protected TransferClient {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
+    beforeTheRegister();
     webRoot = home() / "WifiTransferForFonts";
     base::Settings::set("wifi_transfer_port", "0");
     base::Settings::set("wifi_interface", "lo");
@@ -51,6 +53,8 @@ class FontUpload : public olderpanels::PagesTest, protected TransferClient {
                                                                           onMain = base::isMainThread();
                                                                         });
   }
+  // What the data folder holds before the register first reads it (the start of a run).
+  virtual void beforeTheRegister() {}
   void TearDown() override {
     transfer->stop();
     ReadConfigManager::destroy();
@@ -239,6 +243,50 @@ TEST_F(FontUpload, ADeletionWhoseRecordCannotBeSavedKeepsTheFontForALaterDeletio
   EXPECT_FALSE(JWFontManager::sharedManager().bTTFFont("Smiley Sans"));
   EXPECT_TRUE(fs::is_regular_file(record));
   EXPECT_TRUE(storedFamilies().empty());
+}
+
+// A start over a register that records a font whose file is gone (a deletion that a kill cut, or
+// an older run that deleted the file before saving): that record is dropped, with a line naming
+// it, and the same font uploaded again is taken; a record whose file is there stays.
+class FontUploadAfterAFontFileWentWithoutItsRecord : public FontUpload {
+ protected:
+  void beforeTheRegister() override {
+    const fs::path local = fs::path(ToolUtility::libraryDirectory()) / "ReadCore/TTFFont/localFont";
+    fs::create_directories(local);
+    base::writeFile(local / "kept.ttf", smiley());
+    const std::string gone = "ReadCore/TTFFont/localFont/SmileySans-Oblique.ttf";
+    base::writeFile(JWFontManager::fontRecordPath(),
+                    nlohmann::json{{"Smiley Sans",
+                                    {{"ext_info", "Smiley Sans"},
+                                     {"res_name", "SmileySans-Oblique"},
+                                     {"ext", "ttf"},
+                                     {"resourcePath", gone},
+                                     {"bLocal", true}}},
+                                   {"Kept Family",
+                                    {{"ext_info", "Kept Family"},
+                                     {"res_name", "kept"},
+                                     {"ext", "ttf"},
+                                     {"resourcePath", "ReadCore/TTFFont/localFont/kept.ttf"},
+                                     {"bLocal", true}}}}
+                        .dump());
+  }
+};
+
+TEST_F(FontUploadAfterAFontFileWentWithoutItsRecord, TheSameFontUploadedAgainIsRecorded) {
+  EXPECT_EQ(JWFontManager::sharedManager().getFontArray(), std::vector<std::string>{"Kept Family"});
+  int lines = 0;
+  for (const auto& line : loggedLines())
+    if (line.find("Smiley Sans") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1);
+
+  auto again = upload({{"SmileySans-Oblique.ttf", smiley()}}, withCode("/files"));
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(again.body, "YES");
+  EXPECT_EQ(posts, 1);
+  EXPECT_EQ(storedFamilies(), (std::set<std::string>{"Kept Family", "Smiley Sans"}));
+  EXPECT_EQ(JWFontManager::sharedManager().getFontRealPathFromFontName("Smiley Sans"),
+            "ReadCore/TTFFont/localFont/SmileySans-Oblique.ttf");
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"SmileySans-Oblique.ttf", "kept.ttf"}));
 }
 
 // A file of the folder that no record names (an upload whose answer a kill cut, after its file took
