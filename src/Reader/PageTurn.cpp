@@ -151,6 +151,8 @@ std::optional<gfx::Point> PageTurn::touchPoint(const ui::TouchSet& touches) cons
 
 void PageTurn::touchEnded(std::optional<gfx::Point>) { readerapp::setBAnimation(false); }
 
+void PageTurn::touchCancelled() { readerapp::setBAnimation(false); }
+
 void PageTurn::enableInteraction() { readerapp::setBAnimation(false); }
 
 bool PageTurn::isMoveDown(gfx::Point from, gfx::Point to) {

@@ -157,6 +157,9 @@ class PageTurn {
   virtual void touchBegan(std::optional<gfx::Point>) {}
   virtual bool touchMoved(std::optional<gfx::Point>) { return false; }
   virtual void touchEnded(std::optional<gfx::Point>);
+  // The window cancelled the touch (it went to the background with the finger down): whatever
+  // the touch began is undone, never completed as a release would complete it.
+  virtual void touchCancelled();
   // The touch lock ends (0.05 s after a touch ended).
   virtual void enableInteraction();
   // A jump or the side panel takes over: the touch is no drag (with `unlock`, no lock either).
@@ -201,6 +204,9 @@ class SlideTurn : public PageTurn {
   void touchBegan(std::optional<gfx::Point> p) override;
   bool touchMoved(std::optional<gfx::Point> p) override;
   void touchEnded(std::optional<gfx::Point> p) override;
+  // A drag cut off slides back, a pull goes back without changing the mark; the touch's
+  // state and the lock are cleared at once, so the next tap turns.
+  void touchCancelled() override;
   void enableInteraction() override;
   void releaseTouch(bool unlock) override;
   bool haveMove() const override { return haveMove_; }
@@ -211,7 +217,8 @@ class SlideTurn : public PageTurn {
 
  private:
   bool touchesApply() const;
-  // The slide's drag released `dx` points from where it started.
+  // The slide's drag released `dx` points from where it started (0: where it started, so the
+  // pages slide back).
   void dragEnded(double dx);
   void finishTouch();
   void unlockLater();

@@ -116,6 +116,21 @@ void SlideTurn::touchEnded(std::optional<gfx::Point> at) {
   unlockLater();
 }
 
+void SlideTurn::touchCancelled() {
+  if (!touchesApply()) return PageTurn::touchCancelled();
+  const gfx::Point d0 = touchDownPoint_;
+  if (haveMove_ && !(d0.x == 0 && d0.y == 0)) {
+    if (touchMoveDirection_ == 3)
+      pull_.ended(host_.ring().current(), host_.view()->bounds().size, 0);
+    else if (touchMoveDirection_ == 1 || touchMoveDirection_ == 2)
+      dragEnded(0);
+  }
+  touchDownPoint_ = gfx::Point{0, 0};
+  touchMoveDirection_ = 0;
+  haveMove_ = false;
+  enableInteraction();
+}
+
 void SlideTurn::unlockLater() {
   base::RunLoop::main().performAfter(this, 0.05, [this, alive = lifetime()] {
     if (!alive.expired()) enableInteraction();

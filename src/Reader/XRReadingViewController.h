@@ -148,10 +148,14 @@ class XRReadingViewController : public ui::ViewController,
 
  public:
   // ---- Slide mode: pages follow the finger; a pull down the page adds or removes its bookmark
-  // (the turn's: the screen passes its view's touches on).
+  // (the turn's: the screen passes its view's touches on). A touch the window cancels (the
+  // window going to the background with a finger down) ends the turn's drag as one that slides
+  // back; the cancel the screen sends itself when a drag is refused at either end of the book
+  // only goes up the responder chain.
   void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
   void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
   void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
 
   // ---- Turning.
   void turnNextTextPage(bool instant);

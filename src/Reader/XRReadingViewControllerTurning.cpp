@@ -79,12 +79,19 @@ void XRReadingViewController::touchesBegan(const ui::TouchSet& touches, const ui
 
 void XRReadingViewController::touchesMoved(const ui::TouchSet& touches, const ui::Event& event) {
   ui::ViewController::touchesMoved(touches, event);
-  if (turn_->touchesMoved(touches)) touchesCancelled(touches, event);
+  // Refused at either end of the book: the cancel goes up the responder chain, and the turn keeps
+  // what its refusal left (the touch's end clears it).
+  if (turn_->touchesMoved(touches)) ui::ViewController::touchesCancelled(touches, event);
 }
 
 void XRReadingViewController::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) {
   ui::ViewController::touchesEnded(touches, event);
   turn_->touchesEnded(touches);
+}
+
+void XRReadingViewController::touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) {
+  ui::ViewController::touchesCancelled(touches, event);
+  turn_->touchCancelled();
 }
 
 // ---- Taps.

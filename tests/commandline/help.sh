@@ -29,6 +29,7 @@ done
 help "source scripts/standin-env" bash -c 'source "$0" "$1"' "$root/scripts/standin-env"
 help tests/sessions/run-session.sh "$root/tests/sessions/run-session.sh"
 help tests/sessions/readme-example.sh "$root/tests/sessions/readme-example.sh"
+help tests/sessions/cut-drags.sh "$root/tests/sessions/cut-drags.sh"
 help tests/commandline/reading_place.sh "$root/tests/commandline/reading_place.sh"
 
 # The options a help explains: lines "  -h, --option ..." or "  --option ...".

@@ -74,6 +74,7 @@ refusal() {
 }
 check 2 "$(refusal run-session "$work/mine")" "$session" "$build" "$root/tests/fixtures/sessions/wifi.txt" "$work/mine"
 check 2 "$(refusal readme-example "$work/mine")" "$example" "$build" "$work/mine"
+check 2 "$(refusal cut-drags "$work/mine")" "$root/tests/sessions/cut-drags.sh" "$build" "$work/mine"
 check 2 "$(refusal reading-place "$work/mine")" "$place" "$root" "$build" tab "$work/mine"
 check 2 "run-session: $work/notes.txt: not a folder \\(the work folder must be a new, an empty or an earlier work folder of run-session\\)" \
   "$session" "$build" "$root/tests/fixtures/sessions/wifi.txt" "$work/notes.txt"

@@ -292,4 +292,51 @@ TEST_F(Turns, TheSlidesPullFlipsThePagesMarkFromTheThresholdOn) {
   }
 }
 
+// A touch the window cancels (it went to the background with the finger down) is never completed
+// as a release would be: a drag past a sixth slides back, a pull past the threshold leaves the mark
+// as it was; and nothing of it stays, so the next drag (the other way) turns at once.
+TEST_F(Turns, ATouchTheWindowCancelsUndoesWhatItBeganAndLeavesNoDragBehind) {
+  struct Case {
+    const char* what;
+    gfx::Point by;  // from where the finger went down
+  };
+  const Case cases[] = {
+      {"a drag forward past a sixth", {-100, 0}},
+      {"a drag back past a sixth", {100, 0}},
+      {"a pull past the threshold", {0, BookmarkPull::kThreshold + 20}},
+  };
+  const gfx::Rect screen(0, 0, kPageW, kPageH);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host = StubHost();
+    auto turn = start(XRTurnPageAnimationSlide);
+    const auto page = host.ring().current(), before = host.ring().prev(), after = host.ring().next();
+    const gfx::Point down(200, 300);
+    turn->touchBegan(down);
+    turn->touchMoved(down + gfx::Point(c.by.x / 10, c.by.y / 10 + 1));
+    turn->touchMoved(down + c.by);
+    runFor(0.4);
+    ASSERT_NE(page->frame(), screen) << "the page follows the finger";
+    turn->touchCancelled();
+    runFor(0.5);
+    EXPECT_EQ(host.ring().current(), page);
+    EXPECT_EQ(page->frame(), screen);
+    // The page dragged in went back beside the page shown.
+    if (c.by.x != 0) {
+      const auto dragged = c.by.x < 0 ? after : before;
+      EXPECT_EQ(dragged->frame(), gfx::Rect(c.by.x < 0 ? kPageW : -kPageW, 0, kPageW, kPageH));
+    }
+    EXPECT_EQ(host.pullStrip()->frame(), gfx::Rect(0, -44, kPageW, 44));
+    EXPECT_FALSE(page->isHaveMark());
+    EXPECT_EQ(host.marksAdded, 0);
+    EXPECT_EQ(host.moves, 0);
+    EXPECT_FALSE(turn->haveMove());
+    EXPECT_FALSE(turn->turnPageAnimationView());
+
+    stroke(*turn, down, {{down.x + 100, down.y}});
+    EXPECT_EQ(host.ring().current(), before) << "the next drag back turns";
+    EXPECT_EQ(host.moves, 1);
+  }
+}
+
 }  // namespace page_turn_test
