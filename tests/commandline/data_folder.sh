@@ -218,19 +218,28 @@ cmp -s "$book" "$stored_book" || fail "the book in the home changed"
 # A folder, a symbolic link, a pipe, another name of a file (a hard link) or a file this user may
 # not write at the lock file's place: each program says which file it is and what is wrong with
 # it, with its status for a home it cannot use, and changes nothing (nor the file a link names).
+# A lock file given a second name while a program holds it (a hard-link backup taken meanwhile)
+# is held: the home is in use, as any held one is; once the holder ends, it is refused.
 home="$work/locks"
 mkdir -p "$home/Documents" "$work/nobody"
 cp "$book" "$home/Documents/"
 printf 'not a lock\n' >"$work/lock-target"
 chmod o+x "$work"
 chown 65534:65534 "$work/nobody" 2>/dev/null
-for kind in folder link hardlink pipe unwritable; do
+for kind in folder link hardlink held-hardlink pipe unwritable; do
   runner=()
+  holder=""
   rm -rf "$home/pelmaro.lock"
   case $kind in
     folder) mkdir "$home/pelmaro.lock" && what='is a folder' ;;
     link) ln -s "$work/lock-target" "$home/pelmaro.lock" && what='is a symbolic link' ;;
     hardlink) ln "$work/lock-target" "$home/pelmaro.lock" && what='has more than one name \(a hard link\)' ;;
+    held-hardlink)
+      hold
+      ln "$home/pelmaro.lock" "$work/lock-backup"
+      kill -STOP "$holder"
+      what='has more than one name \(a hard link\)'
+      ;;
     pipe) mkfifo "$home/pelmaro.lock" && what='is not a regular file \(a pipe, a device or a socket\)' ;;
     unwritable)
       : >"$home/pelmaro.lock" && chmod 000 "$home/pelmaro.lock"
@@ -255,12 +264,25 @@ for kind in folder link hardlink pipe unwritable; do
       pelmaro-library) command=("$library" --home "$home") want=1 ;;
     esac
     "${runner[@]}" "${command[@]}" >"$work/out" 2>"$work/err"
-    one_line $? "$want" "$program: --home $home: its lock file $home/pelmaro.lock $what; remove it" \
-      "$program, a lock file ($kind)"
+    got=$?
+    if [ -n "$holder" ]; then
+      one_line "$got" 1 "$program: --home $home: in use by process $holder \(pelmaro\)" "$program, a lock file ($kind)"
+    else
+      one_line "$got" "$want" "$program: --home $home: its lock file $home/pelmaro.lock $what; remove it" \
+        "$program, a lock file ($kind)"
+    fi
   done
   [ "$(state "$home")" = "$before" ] ||
     fail "a lock file ($kind): the home changed: $(diff <(echo "$before") <(state "$home") | head -20)"
   [ ! -e "$work/nobody/shot.png" ] || fail "a lock file ($kind): a picture was written"
+  if [ -n "$holder" ]; then
+    kill -CONT "$holder"
+    wait "$holder" || fail "a lock file ($kind): the holder failed: $(cat "$work/holder.out")"
+    "$library" --home "$home" >"$work/out" 2>"$work/err"
+    one_line $? 1 "pelmaro-library: --home $home: its lock file $home/pelmaro.lock $what; remove it" \
+      "pelmaro-library, a lock file ($kind) once its holder ended"
+    rm -f "$work/lock-backup"
+  fi
 done
 [ "$(cat "$work/lock-target")" = "not a lock" ] || fail "the file a linked lock file names changed"
 
