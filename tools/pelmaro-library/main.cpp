@@ -7,10 +7,11 @@
 // --add FILE copies a TXT or EPUB file into the home folder's "Documents", as a book handed over
 // by another program would be, and adds it to the library. Only a book the reader opens is added:
 // the book is first opened in a scratch data folder in $TMPDIR (by a child process), and a file
-// that is empty or that does not open is refused before the home is touched. SIGINT, SIGTERM,
-// SIGHUP or SIGQUIT during the check or the copy ends it at once, removes the scratch folder or
-// the copy's temporary, and then ends the tool by that signal: the book is added whole or not at
-// all. SIGKILL leaves them: a copy's temporary in "Documents" (its name carries the process id)
+// that is empty, that holds nothing but NUL bytes (told without reading a sparse file's holes) or
+// that does not open is refused before the home is touched. SIGINT, SIGTERM, SIGHUP or SIGQUIT
+// during the check or the copy ends it at once, removes the scratch folder or the copy's
+// temporary, and then ends the tool by that signal: the book is added whole or not at all.
+// SIGKILL leaves them: a copy's temporary in "Documents" (its name carries the process id)
 // is removed by the tool's next run on that home, as by the next start of the reader; a scratch
 // folder stays in $TMPDIR, its name carrying nothing to tell it from another run's.
 // A file of that name already in "Documents" is kept: with other content the new one is refused
@@ -72,10 +73,11 @@ constexpr const char* kHelp =
     "  --home DIR      the data folder (required; made when missing; refused while another\n"
     "                  program uses it)\n"
     "  --add FILE      copies the TXT or EPUB book FILE into DIR/Documents and adds it to the\n"
-    "                  library; refused, and nothing copied, for a file that is empty or that\n"
-    "                  the reader does not open, when DIR/Documents holds another file of that\n"
-    "                  name, or when the library has a book of that name; a file there with the\n"
-    "                  same content is the one added (already in the library: said, status 0)\n"
+    "                  library; refused, and nothing copied, for a file that is empty, that\n"
+    "                  holds nothing but NUL bytes or that the reader does not open, when\n"
+    "                  DIR/Documents holds another file of that name, or when the library has\n"
+    "                  a book of that name; a file there with the same content is the one\n"
+    "                  added (already in the library: said, status 0)\n"
     "  --delete INDEX  deletes the book at INDEX (0 is the first) from the library, with its files\n"
     "  --move INDEX    moves the book at INDEX to the place given by --to\n"
     "  --to INDEX      the place for --move\n"
@@ -241,8 +243,31 @@ std::optional<std::string> whyTheBookDoesNotOpen(const fs::path& path) {
   return why;
 }
 
+// Whether the file open at `fd` holds a byte other than NUL; nullopt, errno set, when it cannot be
+// read. Only what is needed is read: the reading stops at the first such byte, and the holes of a
+// sparse file (which read as NUL bytes) are passed over unread.
+std::optional<bool> holdsMoreThanNul(int fd) {
+  std::vector<char> buffer(1 << 16);
+  off_t at = 0;
+  for (;;) {
+    const off_t data = ::lseek(fd, at, SEEK_DATA);
+    if (data >= 0)
+      at = data;
+    else if (errno == ENXIO)
+      return false;  // holes alone from `at` to the end
+    else if (errno != EINVAL && errno != EOPNOTSUPP)
+      return std::nullopt;  // (a file system that cannot tell its holes is read through)
+    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return false;
+    if (std::any_of(buffer.begin(), buffer.begin() + n, [](char c) { return c != '\0'; })) return true;
+    at += n;
+  }
+}
+
 // The file to add, checked before anything is made: a readable, non-empty regular file with a
-// book's name. The message of a refusal, or nullopt.
+// book's name, holding more than NUL bytes. The message of a refusal, or nullopt.
 std::optional<std::string> checkFileToAdd(const std::string& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) {
@@ -258,6 +283,15 @@ std::optional<std::string> checkFileToAdd(const std::string& file) {
       extension == ".RAR")
     return "not a TXT or EPUB book: " + file;
   if (st.st_size == 0) return file + ": the file is empty";
+  // A file of NUL bytes alone (a sparse file of any size) holds no text: the reader would show a
+  // blank book, after reading all of it and copying it whole.
+  const int fd = base::openRegularFile(file);
+  if (fd < 0) return "cannot read " + file + ": " + std::strerror(errno);
+  const auto text = holdsMoreThanNul(fd);
+  const int error = errno;
+  ::close(fd);
+  if (!text) return "cannot read " + file + ": " + std::strerror(error);
+  if (!*text) return file + ": not a book the reader opens: it holds no text (only NUL bytes)";
   return std::nullopt;
 }
 
