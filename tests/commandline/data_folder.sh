@@ -292,7 +292,8 @@ done
 # tool then ends by that signal at once, before the home is made). The same signals during the
 # copy into Documents end the tool by them too, with nothing of the copy left there and nothing
 # added; SIGKILL leaves the copy's temporary, which the tool's next run on the home removes, while
-# the temporary of a process that runs stays.
+# the temporary of a process that runs stays. A book that goes once its check is done is named in
+# the refusal, not the copy.
 scratch="$work/tmpdir"
 mkdir "$scratch"
 TMPDIR="$scratch" "$library" --home "$work/scratch-home" --add "$book" >/dev/null 2>"$work/err" ||
@@ -347,6 +348,36 @@ for row in "check INT" "check TERM" "check HUP" "check QUIT" "copy INT" "copy TE
   done
   [ -n "$caught" ] || fail "SIG$signal never found the book's $phase under way (status $status: $(head -c 300 "$work/err"))"
 done
+# The book goes between its check and its copy: the tool is stopped while its check's child runs
+# (its parent waits for it then, before the copy), the book removed once the child is done, and
+# the tool let go on. A child not caught running is tried again.
+going="$work/going/长篇.txt"
+mkdir "$work/going"
+caught=""
+for ((attempt = 1; attempt <= 10 && ${#caught} == 0; attempt++)); do
+  cp "$long_book" "$going"
+  rm -rf "$work/gone"
+  (TMPDIR="$scratch" exec "$library" --home "$work/gone" --add "$going" >"$work/out" 2>"$work/err") &
+  program=$!
+  child=""
+  until [ -n "$child" ] || ! kill -0 "$program"; do read -r child _ <"/proc/$program/task/$program/children"; done 2>/dev/null
+  kill -STOP "$program"
+  if [ -n "$child" ] && [ -e "/proc/$child" ]; then
+    caught=yes
+    until read -r _ _ state _ <"/proc/$child/stat" && [ "$state" = Z ]; do sleep 0.01; done 2>/dev/null
+    rm "$going"
+  fi
+  kill -CONT "$program"
+  wait "$program"
+  status=$?
+done
+if [ -n "$caught" ]; then
+  one_line "$status" 1 "pelmaro-library: cannot read $going: No such file or directory; it is not added" \
+    "a book gone before its copy"
+  [ -z "$(ls -A "$work/gone/Documents" 2>/dev/null)" ] || fail "a book gone before its copy left $(ls -A "$work/gone/Documents")"
+else
+  fail "the book's check was never caught under way"
+fi
 # SIGKILL during the copy leaves its temporary; the next run removes it and says so, and keeps the
 # temporary of a process that runs (this script).
 copying=""

@@ -8,9 +8,10 @@
 // by another program would be, and adds it to the library. Only a book the reader opens is added:
 // the book is first opened in a scratch data folder in $TMPDIR (by a child process), and a file
 // that is empty, that holds nothing but NUL bytes (told without reading a sparse file's holes) or
-// that does not open is refused before the home is touched. SIGINT, SIGTERM, SIGHUP or SIGQUIT
-// during the check or the copy ends it at once, removes the scratch folder or the copy's
-// temporary, and then ends the tool by that signal: the book is added whole or not at all.
+// that does not open is refused before the home is touched; a file that cannot be read when it is
+// copied is named. SIGINT, SIGTERM, SIGHUP or SIGQUIT during the check or the copy ends it at
+// once, removes the scratch folder or the copy's temporary, and then ends the tool by that signal:
+// the book is added whole or not at all.
 // SIGKILL leaves them: a copy's temporary in "Documents" (its name carries the process id)
 // is removed by the tool's next run on that home, as by the next start of the reader; a scratch
 // folder stays in $TMPDIR, its name carrying nothing to tell it from another run's.
@@ -325,7 +326,8 @@ void printBooks(const std::vector<JWBookManager::BookPtr>& books) {
 // Adds the book `file` to the library as the file `fileName` of the home's Documents, copied there
 // unless that file is the same already; the message of a refusal, or nullopt. A signal that ends
 // the tool (endSignal) gives the copy up, and the copy made while the book is not yet in the
-// library: nothing of them is left.
+// library: nothing of them is left. A file that cannot be read when it is copied (gone since its
+// check) is named.
 std::optional<std::string> addToLibrary(JWBookManager& library, const std::string& file, const std::string& fileName) {
   const fs::path target = base::Sandbox::documents() / fileName;
   const auto book = library.getBookFromPath(target.string());
@@ -348,7 +350,18 @@ std::optional<std::string> addToLibrary(JWBookManager& library, const std::strin
     return std::nullopt;
   }
   const auto ended = [] { return endSignal != 0; };
-  if (!base::copyFileAtomically(file, target, ended)) return "cannot copy into " + target.string();
+  int readError = 0;
+  bool copied = false;
+  {
+    // The copy's own log line would name the file again: the one line here says it.
+    tools::QuietLog quiet;
+    copied = base::copyFileAtomically(file, target, ended, &readError);
+  }
+  if (!copied) {
+    if (readError != 0 && !ended())
+      return "cannot read " + file + ": " + std::strerror(readError) + "; it is not added";
+    return "cannot copy into " + target.string();
+  }
   if (ended() || !library.addBookItemAtPath(target.string())) {
     fs::remove(target, ec);
     return "cannot add " + target.string();
