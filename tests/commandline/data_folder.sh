@@ -293,7 +293,8 @@ done
 # copy into Documents end the tool by them too, with nothing of the copy left there and nothing
 # added; SIGKILL leaves the copy's temporary, which the tool's next run on the home removes, while
 # the temporary of a process that runs stays. A book that goes once its check is done is named in
-# the refusal, not the copy.
+# the refusal, not the copy. A signal once the book is in ends the tool by it after the line that
+# says it was added.
 scratch="$work/tmpdir"
 mkdir "$scratch"
 TMPDIR="$scratch" "$library" --home "$work/scratch-home" --add "$book" >/dev/null 2>"$work/err" ||
@@ -378,6 +379,33 @@ if [ -n "$caught" ]; then
 else
   fail "the book's check was never caught under way"
 fi
+# A signal once the book is in: the listing that follows goes to a pipe that is not read, which
+# a library of many books (long names) fills, so the tool waits there with the book in.
+many="$work/many"
+mkdir -p "$many/Documents"
+{ printf '第一章\n'; head -c 3000 /dev/zero | tr '\0' 'x'; } >"$work/small.txt"
+for ((i = 0; i < 300; i++)); do
+  printf -v name 'book-%03d-%0200d.txt' "$i" 0
+  cp "$work/small.txt" "$many/Documents/$name"
+done
+cp "$work/small.txt" "$work/addition.txt"
+mkfifo "$work/listing"
+(TMPDIR="$scratch" exec "$library" --home "$many" --add "$work/addition.txt" >"$work/listing" 2>"$work/err") &
+program=$!
+exec {listing}<"$work/listing"
+: >"$work/out"
+many_records="$many/Library/Application Support/ReadCore/bookrecord.json"
+until grep -q '"bookName":"addition"' "$many_records" 2>/dev/null || ! kill -0 "$program" 2>/dev/null; do
+  sleep 0.01
+done
+kill -INT "$program"
+cat <&"$listing" >/dev/null
+exec {listing}<&-
+wait "$program"
+one_line $? 130 "pelmaro-library: added $work/addition.txt to the library \(Documents/addition.txt\)" \
+  "SIGINT once the book is in"
+"$library" --home "$many" >"$work/out" 2>"$work/err" || fail "after SIGINT once the book was in: $(cat "$work/err")"
+grep -q -P "\ttxt\taddition\tDocuments/addition.txt$" "$work/out" || fail "the book added before SIGINT is not listed"
 # SIGKILL during the copy leaves its temporary; the next run removes it and says so, and keeps the
 # temporary of a process that runs (this script).
 copying=""

@@ -11,7 +11,8 @@
 // that does not open is refused before the home is touched; a file that cannot be read when it is
 // copied is named. SIGINT, SIGTERM, SIGHUP or SIGQUIT during the check or the copy ends it at
 // once, removes the scratch folder or the copy's temporary, and then ends the tool by that signal:
-// the book is added whole or not at all.
+// the book is added whole or not at all. Once the book is in, such a signal ends the tool too,
+// after the line "added FILE to the library (Documents/NAME)" on standard error.
 // SIGKILL leaves them: a copy's temporary in "Documents" (its name carries the process id)
 // is removed by the tool's next run on that home, as by the next start of the reader; a scratch
 // folder stays in $TMPDIR, its name carrying nothing to tell it from another run's.
@@ -85,7 +86,9 @@ constexpr const char* kHelp =
     "  -h, --help      prints this help\n"
     "\n"
     "Exit status: 0 on success; 1, with one line on standard error, for a refused argument or book,\n"
-    "or when a record of the change could not be written (the last line names it and why).\n";
+    "or when a record of the change could not be written (the last line names it and why).\n"
+    "SIGINT, SIGTERM, SIGHUP or SIGQUIT ends it by that signal; once the book is in the library,\n"
+    "after the line \"added FILE to the library (Documents/NAME)\".\n";
 
 // Whether the files at `a` and `b` hold the same bytes (false when either cannot be read).
 bool sameContent(const fs::path& a, const fs::path& b) {
@@ -160,7 +163,9 @@ class Interruptible {
     restore();
     const int signal = endSignal;
     if (signal == 0) return;
-    std::fflush(nullptr);
+    // What standard output still holds goes with the tool, as the signal would have taken it (a
+    // full pipe there would hold the end).
+    std::fflush(stderr);
     ::raise(signal);
     std::_Exit(128 + signal);
   }
@@ -316,19 +321,23 @@ std::string kindOf(const XRBook& b) {
   return "file";
 }
 
+// Lists the books; none more once a signal asked the tool to end.
 void printBooks(const std::vector<JWBookManager::BookPtr>& books) {
-  for (size_t i = 0; i < books.size(); ++i) {
+  for (size_t i = 0; i < books.size() && endSignal == 0; ++i) {
     const auto& b = *books[i];
     std::printf("%zu\t%s\t%s\t%s\n", i, kindOf(b).c_str(), b.bookName().c_str(), b.bookPath().c_str());
   }
 }
 
 // Adds the book `file` to the library as the file `fileName` of the home's Documents, copied there
-// unless that file is the same already; the message of a refusal, or nullopt. A signal that ends
-// the tool (endSignal) gives the copy up, and the copy made while the book is not yet in the
-// library: nothing of them is left. A file that cannot be read when it is copied (gone since its
-// check) is named.
-std::optional<std::string> addToLibrary(JWBookManager& library, const std::string& file, const std::string& fileName) {
+// unless that file is the same already; the message of a refusal, or nullopt (`added` then says
+// whether the book is in the library now, rather than already). A signal that ends the tool
+// (endSignal) gives the copy up, and the copy made while the book is not yet in the library:
+// nothing of them is left. A file that cannot be read when it is copied (gone since its check) is
+// named.
+std::optional<std::string> addToLibrary(JWBookManager& library, const std::string& file, const std::string& fileName,
+                                        bool& added) {
+  added = false;
   const fs::path target = base::Sandbox::documents() / fileName;
   const auto book = library.getBookFromPath(target.string());
   if (library.indexOfBook(*book) >= 0) {
@@ -347,6 +356,7 @@ std::optional<std::string> addToLibrary(JWBookManager& library, const std::strin
   std::error_code ec;
   if (fs::exists(target, ec)) {
     if (!library.addBookItemAtPath(target.string())) return "cannot add " + target.string();
+    added = true;
     return std::nullopt;
   }
   const auto ended = [] { return endSignal != 0; };
@@ -366,10 +376,13 @@ std::optional<std::string> addToLibrary(JWBookManager& library, const std::strin
     fs::remove(target, ec);
     return "cannot add " + target.string();
   }
+  added = true;
   return std::nullopt;
 }
 
-int run(int argc, char** argv) {
+// `signals`: engaged by --add, and caught until the tool ends; `added`: the line a signal's end
+// then says, once the book is in the library.
+int run(int argc, char** argv, std::optional<Interruptible>& signals, std::string& added) {
   std::optional<std::string> home, add, del, move, to;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -454,11 +467,16 @@ int run(int argc, char** argv) {
   auto& shelves = JWBookShelfManagement::shareManager();
 
   if (add) {
-    // A signal that would end the tool ends it once the book is in the library whole, or not at all.
-    Interruptible signals;
-    const auto refused = addToLibrary(library, *add, fileName);
-    signals.restoreAndEndIfSignalled();
-    if (refused) return fail(*refused);
+    // A signal that would end the tool ends it once the book is in the library whole, or not at
+    // all; once it is in, with the line that says so (main), whenever the signal comes.
+    signals.emplace();
+    bool in = false;
+    const auto refused = addToLibrary(library, *add, fileName, in);
+    if (in) added = "added " + *add + " to the library (" + (fs::path("Documents") / fileName).string() + ")";
+    if (refused) {
+      signals->restoreAndEndIfSignalled();
+      return fail(*refused);
+    }
   }
   const int64_t count = library.bookCount();
   auto checkIndex = [&](const std::string& text, int64_t& out) {
@@ -480,27 +498,41 @@ int run(int argc, char** argv) {
     library.shiftBookAtIndexToIndex(from, dest);
   }
 
+  if (endSignal != 0) return 0;
   std::printf("Library\n");
   printBooks(library.allBooks());
+  if (endSignal != 0) return 0;
   std::printf("Recent\n");
   printBooks(library.latestReadBooks());
+  if (endSignal != 0) return 0;
   std::printf("Shelves\n");
-  for (const auto& s : shelves.getAllBookShelfItems())
+  for (const auto& s : shelves.getAllBookShelfItems()) {
+    if (endSignal != 0) break;
     std::printf("%lld\t%s\n", static_cast<long long>(s->shelfFlag()), s->shelfName().c_str());
+  }
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int status = run(argc, argv);
-  std::fflush(stdout);
+  std::optional<Interruptible> signals;
+  std::string added;
+  int status = run(argc, argv, signals, added);
+  // After a signal no more of the listing is written (the pipe it goes to may be full).
+  if (endSignal == 0) std::fflush(stdout);
   base::shutdown();
   // A change whose record could not be written did not happen on the disk: said last, status 1.
-  if (auto unsaved = base::unsavedRecords()) {
+  const auto unsaved = base::unsavedRecords();
+  if (unsaved) {
     std::fprintf(stderr, "pelmaro-library: %s\n",
                  base::describeUnsavedRecords(*unsaved, base::Sandbox::home()).c_str());
     if (status == 0) status = 1;
+  }
+  if (signals) {
+    // A signal that came once the book was in ends the tool by it, the book's line said first.
+    if (endSignal != 0 && !added.empty() && !unsaved) std::fprintf(stderr, "pelmaro-library: %s\n", added.c_str());
+    signals->restoreAndEndIfSignalled();
   }
   return status;
 }
