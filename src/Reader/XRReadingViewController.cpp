@@ -30,6 +30,7 @@
 #include "base/Clock.h"
 #include "base/Dispatch.h"
 #include "base/UserDefaults.h"
+#include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -363,10 +364,16 @@ void XRReadingViewController::prepareForReader(const std::string&) {
 void XRReadingViewController::openBook() {
   auto me = self();
   session_->open(getLayoutRect(), [me](const ReadingSession::Opening& opening) {
-    if (opening.needsChapterList)
+    if (opening.needsChapterList) {
       me->fetchChapterListAgain();
-    else
-      me->openingMainStep();
+      return;
+    }
+    me->openingMainStep();
+    // Opened while the application is in the background (the program's end, or a minimised
+    // window, came while the book was opening on a worker): going to the background found no
+    // reader to save, so the screen goes there again now and saves its place as it would have.
+    if (ui::Application::shared().applicationState() == ui::ApplicationState::Background)
+      me->gotoBackgroundNotification();
   });
 }
 

@@ -218,19 +218,28 @@ cmp -s "$book" "$stored_book" || fail "the book in the home changed"
 # A folder, a symbolic link, a pipe, another name of a file (a hard link) or a file this user may
 # not write at the lock file's place: each program says which file it is and what is wrong with
 # it, with its status for a home it cannot use, and changes nothing (nor the file a link names).
+# A lock file given a second name while a program holds it (a hard-link backup taken meanwhile)
+# is held: the home is in use, as any held one is; once the holder ends, it is refused.
 home="$work/locks"
 mkdir -p "$home/Documents" "$work/nobody"
 cp "$book" "$home/Documents/"
 printf 'not a lock\n' >"$work/lock-target"
 chmod o+x "$work"
 chown 65534:65534 "$work/nobody" 2>/dev/null
-for kind in folder link hardlink pipe unwritable; do
+for kind in folder link hardlink held-hardlink pipe unwritable; do
   runner=()
+  holder=""
   rm -rf "$home/pelmaro.lock"
   case $kind in
     folder) mkdir "$home/pelmaro.lock" && what='is a folder' ;;
     link) ln -s "$work/lock-target" "$home/pelmaro.lock" && what='is a symbolic link' ;;
     hardlink) ln "$work/lock-target" "$home/pelmaro.lock" && what='has more than one name \(a hard link\)' ;;
+    held-hardlink)
+      hold
+      ln "$home/pelmaro.lock" "$work/lock-backup"
+      kill -STOP "$holder"
+      what='has more than one name \(a hard link\)'
+      ;;
     pipe) mkfifo "$home/pelmaro.lock" && what='is not a regular file \(a pipe, a device or a socket\)' ;;
     unwritable)
       : >"$home/pelmaro.lock" && chmod 000 "$home/pelmaro.lock"
@@ -255,12 +264,25 @@ for kind in folder link hardlink pipe unwritable; do
       pelmaro-library) command=("$library" --home "$home") want=1 ;;
     esac
     "${runner[@]}" "${command[@]}" >"$work/out" 2>"$work/err"
-    one_line $? "$want" "$program: --home $home: its lock file $home/pelmaro.lock $what; remove it" \
-      "$program, a lock file ($kind)"
+    got=$?
+    if [ -n "$holder" ]; then
+      one_line "$got" 1 "$program: --home $home: in use by process $holder \(pelmaro\)" "$program, a lock file ($kind)"
+    else
+      one_line "$got" "$want" "$program: --home $home: its lock file $home/pelmaro.lock $what; remove it" \
+        "$program, a lock file ($kind)"
+    fi
   done
   [ "$(state "$home")" = "$before" ] ||
     fail "a lock file ($kind): the home changed: $(diff <(echo "$before") <(state "$home") | head -20)"
   [ ! -e "$work/nobody/shot.png" ] || fail "a lock file ($kind): a picture was written"
+  if [ -n "$holder" ]; then
+    kill -CONT "$holder"
+    wait "$holder" || fail "a lock file ($kind): the holder failed: $(cat "$work/holder.out")"
+    "$library" --home "$home" >"$work/out" 2>"$work/err"
+    one_line $? 1 "pelmaro-library: --home $home: its lock file $home/pelmaro.lock $what; remove it" \
+      "pelmaro-library, a lock file ($kind) once its holder ended"
+    rm -f "$work/lock-backup"
+  fi
 done
 [ "$(cat "$work/lock-target")" = "not a lock" ] || fail "the file a linked lock file names changed"
 
@@ -270,7 +292,9 @@ done
 # tool then ends by that signal at once, before the home is made). The same signals during the
 # copy into Documents end the tool by them too, with nothing of the copy left there and nothing
 # added; SIGKILL leaves the copy's temporary, which the tool's next run on the home removes, while
-# the temporary of a process that runs stays.
+# the temporary of a process that runs stays. A book that goes once its check is done is named in
+# the refusal, not the copy. A signal once the book is in ends the tool by it after the line that
+# says it was added.
 scratch="$work/tmpdir"
 mkdir "$scratch"
 TMPDIR="$scratch" "$library" --home "$work/scratch-home" --add "$book" >/dev/null 2>"$work/err" ||
@@ -325,6 +349,63 @@ for row in "check INT" "check TERM" "check HUP" "check QUIT" "copy INT" "copy TE
   done
   [ -n "$caught" ] || fail "SIG$signal never found the book's $phase under way (status $status: $(head -c 300 "$work/err"))"
 done
+# The book goes between its check and its copy: the tool is stopped while its check's child runs
+# (its parent waits for it then, before the copy), the book removed once the child is done, and
+# the tool let go on. A child not caught running is tried again.
+going="$work/going/长篇.txt"
+mkdir "$work/going"
+caught=""
+for ((attempt = 1; attempt <= 10 && ${#caught} == 0; attempt++)); do
+  cp "$long_book" "$going"
+  rm -rf "$work/gone"
+  (TMPDIR="$scratch" exec "$library" --home "$work/gone" --add "$going" >"$work/out" 2>"$work/err") &
+  program=$!
+  child=""
+  until [ -n "$child" ] || ! kill -0 "$program"; do read -r child _ <"/proc/$program/task/$program/children"; done 2>/dev/null
+  kill -STOP "$program"
+  if [ -n "$child" ] && [ -e "/proc/$child" ]; then
+    caught=yes
+    until read -r _ _ state _ <"/proc/$child/stat" && [ "$state" = Z ]; do sleep 0.01; done 2>/dev/null
+    rm "$going"
+  fi
+  kill -CONT "$program"
+  wait "$program"
+  status=$?
+done
+if [ -n "$caught" ]; then
+  one_line "$status" 1 "pelmaro-library: cannot read $going: No such file or directory; it is not added" \
+    "a book gone before its copy"
+  [ -z "$(ls -A "$work/gone/Documents" 2>/dev/null)" ] || fail "a book gone before its copy left $(ls -A "$work/gone/Documents")"
+else
+  fail "the book's check was never caught under way"
+fi
+# A signal once the book is in: the listing that follows goes to a pipe that is not read, which
+# a library of many books (long names) fills, so the tool waits there with the book in.
+many="$work/many"
+mkdir -p "$many/Documents"
+{ printf '第一章\n'; head -c 3000 /dev/zero | tr '\0' 'x'; } >"$work/small.txt"
+for ((i = 0; i < 300; i++)); do
+  printf -v name 'book-%03d-%0200d.txt' "$i" 0
+  cp "$work/small.txt" "$many/Documents/$name"
+done
+cp "$work/small.txt" "$work/addition.txt"
+mkfifo "$work/listing"
+(TMPDIR="$scratch" exec "$library" --home "$many" --add "$work/addition.txt" >"$work/listing" 2>"$work/err") &
+program=$!
+exec {listing}<"$work/listing"
+: >"$work/out"
+many_records="$many/Library/Application Support/ReadCore/bookrecord.json"
+until grep -q '"bookName":"addition"' "$many_records" 2>/dev/null || ! kill -0 "$program" 2>/dev/null; do
+  sleep 0.01
+done
+kill -INT "$program"
+cat <&"$listing" >/dev/null
+exec {listing}<&-
+wait "$program"
+one_line $? 130 "pelmaro-library: added $work/addition.txt to the library \(Documents/addition.txt\)" \
+  "SIGINT once the book is in"
+"$library" --home "$many" >"$work/out" 2>"$work/err" || fail "after SIGINT once the book was in: $(cat "$work/err")"
+grep -q -P "\ttxt\taddition\tDocuments/addition.txt$" "$work/out" || fail "the book added before SIGINT is not listed"
 # SIGKILL during the copy leaves its temporary; the next run removes it and says so, and keeps the
 # temporary of a process that runs (this script).
 copying=""

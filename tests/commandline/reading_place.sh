@@ -17,7 +17,8 @@
 # once); tab only: SIGTERM while the book's chapters are being cached (at once; the next start
 # offers to go on caching, and does). Drawer only, in a window (SDL's offscreen driver): the
 # window's close (SIGTERM, which SDL turns into it; status 0), SIGHUP, and the end of
-# --run-seconds.
+# --run-seconds; and two SIGINTs 0.02 s apart while the book opens (on Xvfb where there is one),
+# repeated: a run that ends with status 0 has written the place.
 #
 # The page is told by the position record: the next start reopens the book and goes to the
 # background, which writes down the page it shows. (Reopened, a text book's footer works its
@@ -89,7 +90,9 @@ take_work_folder "$work" reading-place || exit 2
 cd -- "$work_folder" || exit 1
 standin=""
 program=""
-trap '[ -n "$program" ] && kill -KILL "$program" 2>/dev/null; [ -n "$standin" ] && kill "$standin" 2>/dev/null; wait 2>/dev/null' EXIT
+xvfb=""
+trap '[ -n "$program" ] && kill -KILL "$program" 2>/dev/null; [ -n "$standin" ] && kill "$standin" 2>/dev/null;
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT
 "$build/tests/servers/pelmaro-standin" --port 0 --catalogue "$root/tests/fixtures/standin" >standin.log 2>&1 &
 standin=$!
 base=$(standin_address standin.log "$standin") || { echo "FAIL: the stand-in did not start: $(cat standin.log)"; exit 1; }
@@ -456,6 +459,50 @@ if [ "$edition" = drawer ]; then
       [ "$(stat -c %i "$row/home/$record" 2>/dev/null)" != "$record_inode" ] ||
         fail "$row: the run's end did not write the position record"
       check_place "$row" check.txt "$opened"
+    fi
+  done
+
+  # Two SIGINTs 0.02 s apart as soon as the scene says the reading screen is shown (read from a
+  # pipe, at once), while the book still opens on a worker: the end may begin before the book is
+  # open. A run that ends with status 0 has written the place; one the second signal stops
+  # before that ends with 130. Where the end falls varies from run to run: repeated, on Xvfb where
+  # there is one (SDL's offscreen driver otherwise).
+  window=(env)
+  if command -v Xvfb >/dev/null; then
+    Xvfb -displayfd 5 -nolisten tcp 5>xvfb.display 2>xvfb.log &
+    xvfb=$!
+    for ((i = 0; i < 100 && ! -s xvfb.display; i++)); do sleep 0.1; done
+    [ -s xvfb.display ] && window=(env -u SDL_VIDEODRIVER DISPLAY=":$(cat xvfb.display)")
+  fi
+  for try in 1 2 3 4 5 6 7 8; do
+    row=window-pair-$try
+    reopen_row "$row"
+    mkfifo "$row/stdout"
+    (cd "$row" && PELMARO_DRAWER_HANDOVER=home/Documents/孙子兵法.txt exec "${window[@]}" "${run[@]}" --home home \
+      >stdout 2>run.out) &
+    program=$!
+    exec {out}<"$row/stdout"
+    shown=""
+    while IFS= read -r -t 180 -u "$out" line; do
+      [ "$line" = "handed-over-book: opening" ] && shown=yes && break
+    done
+    if [ -n "$shown" ]; then
+      kill -s INT "$program"
+      sleep 0.02
+      kill -s INT "$program" 2>/dev/null
+    fi
+    cat <&"$out" >/dev/null &
+    drain=$!
+    exec {out}<&-
+    end_of 2>/dev/null
+    wait "$drain"
+    if [ -z "$shown" ]; then
+      fail "$row: the window run never showed the reading screen: status $status: $(tail -c 400 "$row/run.out")"
+    elif [ "$status" -eq 0 ]; then
+      [ "$(stat -c %i "$row/home/$record" 2>/dev/null)" != "$record_inode" ] ||
+        fail "$row: status 0, yet the run's end did not write the position record"
+    elif [ "$status" -ne 130 ]; then
+      fail "$row: status $status, not 0 or 130: $(tail -c 400 "$row/run.out")"
     fi
   done
 fi

@@ -7,10 +7,13 @@
 // --add FILE copies a TXT or EPUB file into the home folder's "Documents", as a book handed over
 // by another program would be, and adds it to the library. Only a book the reader opens is added:
 // the book is first opened in a scratch data folder in $TMPDIR (by a child process), and a file
-// that is empty or that does not open is refused before the home is touched. SIGINT, SIGTERM,
-// SIGHUP or SIGQUIT during the check or the copy ends it at once, removes the scratch folder or
-// the copy's temporary, and then ends the tool by that signal: the book is added whole or not at
-// all. SIGKILL leaves them: a copy's temporary in "Documents" (its name carries the process id)
+// that is empty, that holds nothing but NUL bytes (told without reading a sparse file's holes) or
+// that does not open is refused before the home is touched; a file that cannot be read when it is
+// copied is named. SIGINT, SIGTERM, SIGHUP or SIGQUIT during the check or the copy ends it at
+// once, removes the scratch folder or the copy's temporary, and then ends the tool by that signal:
+// the book is added whole or not at all. Once the book is in, such a signal ends the tool too,
+// after the line "added FILE to the library (Documents/NAME)" on standard error.
+// SIGKILL leaves them: a copy's temporary in "Documents" (its name carries the process id)
 // is removed by the tool's next run on that home, as by the next start of the reader; a scratch
 // folder stays in $TMPDIR, its name carrying nothing to tell it from another run's.
 // A file of that name already in "Documents" is kept: with other content the new one is refused
@@ -72,17 +75,20 @@ constexpr const char* kHelp =
     "  --home DIR      the data folder (required; made when missing; refused while another\n"
     "                  program uses it)\n"
     "  --add FILE      copies the TXT or EPUB book FILE into DIR/Documents and adds it to the\n"
-    "                  library; refused, and nothing copied, for a file that is empty or that\n"
-    "                  the reader does not open, when DIR/Documents holds another file of that\n"
-    "                  name, or when the library has a book of that name; a file there with the\n"
-    "                  same content is the one added (already in the library: said, status 0)\n"
+    "                  library; refused, and nothing copied, for a file that is empty, that\n"
+    "                  holds nothing but NUL bytes or that the reader does not open, when\n"
+    "                  DIR/Documents holds another file of that name, or when the library has\n"
+    "                  a book of that name; a file there with the same content is the one\n"
+    "                  added (already in the library: said, status 0)\n"
     "  --delete INDEX  deletes the book at INDEX (0 is the first) from the library, with its files\n"
     "  --move INDEX    moves the book at INDEX to the place given by --to\n"
     "  --to INDEX      the place for --move\n"
     "  -h, --help      prints this help\n"
     "\n"
     "Exit status: 0 on success; 1, with one line on standard error, for a refused argument or book,\n"
-    "or when a record of the change could not be written (the last line names it and why).\n";
+    "or when a record of the change could not be written (the last line names it and why).\n"
+    "SIGINT, SIGTERM, SIGHUP or SIGQUIT ends it by that signal; once the book is in the library,\n"
+    "after the line \"added FILE to the library (Documents/NAME)\".\n";
 
 // Whether the files at `a` and `b` hold the same bytes (false when either cannot be read).
 bool sameContent(const fs::path& a, const fs::path& b) {
@@ -157,7 +163,9 @@ class Interruptible {
     restore();
     const int signal = endSignal;
     if (signal == 0) return;
-    std::fflush(nullptr);
+    // What standard output still holds goes with the tool, as the signal would have taken it (a
+    // full pipe there would hold the end).
+    std::fflush(stderr);
     ::raise(signal);
     std::_Exit(128 + signal);
   }
@@ -241,8 +249,31 @@ std::optional<std::string> whyTheBookDoesNotOpen(const fs::path& path) {
   return why;
 }
 
+// Whether the file open at `fd` holds a byte other than NUL; nullopt, errno set, when it cannot be
+// read. Only what is needed is read: the reading stops at the first such byte, and the holes of a
+// sparse file (which read as NUL bytes) are passed over unread.
+std::optional<bool> holdsMoreThanNul(int fd) {
+  std::vector<char> buffer(1 << 16);
+  off_t at = 0;
+  for (;;) {
+    const off_t data = ::lseek(fd, at, SEEK_DATA);
+    if (data >= 0)
+      at = data;
+    else if (errno == ENXIO)
+      return false;  // holes alone from `at` to the end
+    else if (errno != EINVAL && errno != EOPNOTSUPP)
+      return std::nullopt;  // (a file system that cannot tell its holes is read through)
+    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return false;
+    if (std::any_of(buffer.begin(), buffer.begin() + n, [](char c) { return c != '\0'; })) return true;
+    at += n;
+  }
+}
+
 // The file to add, checked before anything is made: a readable, non-empty regular file with a
-// book's name. The message of a refusal, or nullopt.
+// book's name, holding more than NUL bytes. The message of a refusal, or nullopt.
 std::optional<std::string> checkFileToAdd(const std::string& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) {
@@ -258,6 +289,15 @@ std::optional<std::string> checkFileToAdd(const std::string& file) {
       extension == ".RAR")
     return "not a TXT or EPUB book: " + file;
   if (st.st_size == 0) return file + ": the file is empty";
+  // A file of NUL bytes alone (a sparse file of any size) holds no text: the reader would show a
+  // blank book, after reading all of it and copying it whole.
+  const int fd = base::openRegularFile(file);
+  if (fd < 0) return "cannot read " + file + ": " + std::strerror(errno);
+  const auto text = holdsMoreThanNul(fd);
+  const int error = errno;
+  ::close(fd);
+  if (!text) return "cannot read " + file + ": " + std::strerror(error);
+  if (!*text) return file + ": not a book the reader opens: it holds no text (only NUL bytes)";
   return std::nullopt;
 }
 
@@ -281,18 +321,23 @@ std::string kindOf(const XRBook& b) {
   return "file";
 }
 
+// Lists the books; none more once a signal asked the tool to end.
 void printBooks(const std::vector<JWBookManager::BookPtr>& books) {
-  for (size_t i = 0; i < books.size(); ++i) {
+  for (size_t i = 0; i < books.size() && endSignal == 0; ++i) {
     const auto& b = *books[i];
     std::printf("%zu\t%s\t%s\t%s\n", i, kindOf(b).c_str(), b.bookName().c_str(), b.bookPath().c_str());
   }
 }
 
 // Adds the book `file` to the library as the file `fileName` of the home's Documents, copied there
-// unless that file is the same already; the message of a refusal, or nullopt. A signal that ends
-// the tool (endSignal) gives the copy up, and the copy made while the book is not yet in the
-// library: nothing of them is left.
-std::optional<std::string> addToLibrary(JWBookManager& library, const std::string& file, const std::string& fileName) {
+// unless that file is the same already; the message of a refusal, or nullopt (`added` then says
+// whether the book is in the library now, rather than already). A signal that ends the tool
+// (endSignal) gives the copy up, and the copy made while the book is not yet in the library:
+// nothing of them is left. A file that cannot be read when it is copied (gone since its check) is
+// named.
+std::optional<std::string> addToLibrary(JWBookManager& library, const std::string& file, const std::string& fileName,
+                                        bool& added) {
+  added = false;
   const fs::path target = base::Sandbox::documents() / fileName;
   const auto book = library.getBookFromPath(target.string());
   if (library.indexOfBook(*book) >= 0) {
@@ -311,18 +356,33 @@ std::optional<std::string> addToLibrary(JWBookManager& library, const std::strin
   std::error_code ec;
   if (fs::exists(target, ec)) {
     if (!library.addBookItemAtPath(target.string())) return "cannot add " + target.string();
+    added = true;
     return std::nullopt;
   }
   const auto ended = [] { return endSignal != 0; };
-  if (!base::copyFileAtomically(file, target, ended)) return "cannot copy into " + target.string();
+  int readError = 0;
+  bool copied = false;
+  {
+    // The copy's own log line would name the file again: the one line here says it.
+    tools::QuietLog quiet;
+    copied = base::copyFileAtomically(file, target, ended, &readError);
+  }
+  if (!copied) {
+    if (readError != 0 && !ended())
+      return "cannot read " + file + ": " + std::strerror(readError) + "; it is not added";
+    return "cannot copy into " + target.string();
+  }
   if (ended() || !library.addBookItemAtPath(target.string())) {
     fs::remove(target, ec);
     return "cannot add " + target.string();
   }
+  added = true;
   return std::nullopt;
 }
 
-int run(int argc, char** argv) {
+// `signals`: engaged by --add, and caught until the tool ends; `added`: the line a signal's end
+// then says, once the book is in the library.
+int run(int argc, char** argv, std::optional<Interruptible>& signals, std::string& added) {
   std::optional<std::string> home, add, del, move, to;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -407,11 +467,16 @@ int run(int argc, char** argv) {
   auto& shelves = JWBookShelfManagement::shareManager();
 
   if (add) {
-    // A signal that would end the tool ends it once the book is in the library whole, or not at all.
-    Interruptible signals;
-    const auto refused = addToLibrary(library, *add, fileName);
-    signals.restoreAndEndIfSignalled();
-    if (refused) return fail(*refused);
+    // A signal that would end the tool ends it once the book is in the library whole, or not at
+    // all; once it is in, with the line that says so (main), whenever the signal comes.
+    signals.emplace();
+    bool in = false;
+    const auto refused = addToLibrary(library, *add, fileName, in);
+    if (in) added = "added " + *add + " to the library (" + (fs::path("Documents") / fileName).string() + ")";
+    if (refused) {
+      signals->restoreAndEndIfSignalled();
+      return fail(*refused);
+    }
   }
   const int64_t count = library.bookCount();
   auto checkIndex = [&](const std::string& text, int64_t& out) {
@@ -433,27 +498,41 @@ int run(int argc, char** argv) {
     library.shiftBookAtIndexToIndex(from, dest);
   }
 
+  if (endSignal != 0) return 0;
   std::printf("Library\n");
   printBooks(library.allBooks());
+  if (endSignal != 0) return 0;
   std::printf("Recent\n");
   printBooks(library.latestReadBooks());
+  if (endSignal != 0) return 0;
   std::printf("Shelves\n");
-  for (const auto& s : shelves.getAllBookShelfItems())
+  for (const auto& s : shelves.getAllBookShelfItems()) {
+    if (endSignal != 0) break;
     std::printf("%lld\t%s\n", static_cast<long long>(s->shelfFlag()), s->shelfName().c_str());
+  }
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int status = run(argc, argv);
-  std::fflush(stdout);
+  std::optional<Interruptible> signals;
+  std::string added;
+  int status = run(argc, argv, signals, added);
+  // After a signal no more of the listing is written (the pipe it goes to may be full).
+  if (endSignal == 0) std::fflush(stdout);
   base::shutdown();
   // A change whose record could not be written did not happen on the disk: said last, status 1.
-  if (auto unsaved = base::unsavedRecords()) {
+  const auto unsaved = base::unsavedRecords();
+  if (unsaved) {
     std::fprintf(stderr, "pelmaro-library: %s\n",
                  base::describeUnsavedRecords(*unsaved, base::Sandbox::home()).c_str());
     if (status == 0) status = 1;
+  }
+  if (signals) {
+    // A signal that came once the book was in ends the tool by it, the book's line said first.
+    if (endSignal != 0 && !added.empty() && !unsaved) std::fprintf(stderr, "pelmaro-library: %s\n", added.c_str());
+    signals->restoreAndEndIfSignalled();
   }
   return status;
 }

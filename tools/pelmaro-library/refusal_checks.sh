@@ -13,6 +13,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 : >"$work/empty.epub"
 : >"$work/empty.txt"
+# NUL bytes alone, 2 GB of them in a sparse file: refused at once, without reading its holes or
+# copying it (the cases run the tool with a limit on the size of the files it writes, and on its
+# time: a tool that took the file would neither fill the disk nor hold the check for minutes).
+truncate -s 2G "$work/blank.txt"
+limited() { (ulimit -f 65536 && TMPDIR="$work/tmp" exec timeout 60 "$library" "$@"); }
 head -c 20000 /dev/urandom >"$work/random.epub"
 printf 'PK\003\004 not really an archive' >"$work/truncated.epub"
 mkdir "$work/folder.epub"
@@ -32,6 +37,7 @@ before=$(state)
 cases=(
   "an empty EPUB file|--add;$work/empty.epub|empty.epub: the file is empty"
   "an empty text file|--add;$work/empty.txt|empty.txt: the file is empty"
+  "a sparse file of NUL bytes alone|--add;$work/blank.txt|blank.txt: not a book the reader opens: it holds no text \\(only NUL bytes\\)"
   "random bytes named .epub|--add;$work/random.epub|random.epub: not a book the reader opens: "
   "a broken archive named .epub|--add;$work/truncated.epub|truncated.epub: not a book the reader opens: "
   "a folder|--add;$work/folder.epub|folder.epub: a folder, not a book file"
@@ -56,7 +62,7 @@ for case in "${cases[@]}" "${clashes[@]}"; do
   IFS='|' read -r what arguments expected <<<"$case"
   IFS=';' read -r -a words <<<"$arguments"
   rm -rf "$work/tmp" && mkdir "$work/tmp"
-  TMPDIR="$work/tmp" "$library" --home "$home" "${words[@]}" >"$work/out" 2>"$work/err"
+  limited --home "$home" "${words[@]}" >"$work/out" 2>"$work/err"
   status=$?
   [ "$status" -eq 1 ] || fail "$what: status $status"
   [ -s "$work/out" ] && fail "$what: printed $(cat "$work/out")"
@@ -66,7 +72,7 @@ for case in "${cases[@]}" "${clashes[@]}"; do
   [ -z "$(ls -A "$work/tmp")" ] || fail "$what: left $(ls -A "$work/tmp")"
   case "$what" in another*) continue ;; esac
   # The same refusal in a home that does not exist yet makes no home.
-  "$library" --home "$work/new-home" "${words[@]}" >/dev/null 2>&1 && fail "$what: accepted in a new home"
+  limited --home "$work/new-home" "${words[@]}" >/dev/null 2>&1 && fail "$what: accepted in a new home"
   case "$arguments" in --add*) [ -e "$work/new-home" ] && fail "$what: made the new home" ;; esac
   rm -rf "$work/new-home"
 done

@@ -43,8 +43,12 @@ void reportHandedOverBookOpen() {
   entered = base::NotificationCenter::defaultCenter().addObserver(
       notify::kEnterReading, nullptr, [](const base::Notification&) {
         auto app = AppDelegate::shareApplicationDelegate();
-        if (auto reading = std::dynamic_pointer_cast<XRReadingViewController>(app ? app->readingVC() : nullptr))
+        if (auto reading = std::dynamic_pointer_cast<XRReadingViewController>(app ? app->readingVC() : nullptr)) {
+          // The reading screen is shown; its book opens on a worker from now on.
+          std::printf("handed-over-book: opening\n");
+          std::fflush(stdout);
           reportOpenWhenPlaced(reading);
+        }
       });
 }
 

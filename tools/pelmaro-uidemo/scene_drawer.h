@@ -1,9 +1,10 @@
 #pragma once
 // The drawer edition's scenes, run on the system's own start-up (a launched AppDelegate):
 //   drawer       the window handed to the drawer container: the root with its shelf slot; with
-//                the setting "drawer_handover" (a file path), that file handed over to it, and
-//                once the reading screen has the book open, "handed-over-book: open at P %"
-//                printed (P the percent it shows, two decimals)
+//                the setting "drawer_handover" (a file path), that file handed over to it;
+//                "handed-over-book: opening" printed once the reading screen is shown (its book
+//                opening on a worker), and once it has the book open, "handed-over-book: open at
+//                P %" (P the percent it shows, two decimals)
 //   drawer-menu  the same with the container's left side open on the menu
 //   wifi         the Wi-Fi book transfer page presented over the container, its server
 //                listening; prints "wifi-transfer-address: http://ADDR:PORT/?k=CODE", or, without

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -198,13 +199,16 @@ TEST_F(StorageTest, ARecordLeftUnsavedIsNotedUntilItIsWrittenWhole) {
             "not saved: Library/Application Support/ReadCore/bookrecord.json (injected fault) and 1 more record");
 
   // A copy the target's side refused is noted in the system's words; a source that cannot be read
-  // leaves nothing unsaved.
+  // leaves nothing unsaved, and is told from it by the reading side's error.
   ASSERT_TRUE(base::writeFile(home() / "Documents", "a file where the folder should be"));
   ASSERT_TRUE(base::writeFile(home() / "book.txt", "a book"));
+  int readError = -1;
   expectErrorLog("cannot create folder");
-  EXPECT_FALSE(base::copyFileAtomically(home() / "book.txt", home() / "Documents" / "book.txt"));
+  EXPECT_FALSE(base::copyFileAtomically(home() / "book.txt", home() / "Documents" / "book.txt", {}, &readError));
+  EXPECT_EQ(readError, 0);
   expectErrorLog("cannot copy");
-  EXPECT_FALSE(base::copyFileAtomically(home() / "missing.txt", home() / "copy.txt"));
+  EXPECT_FALSE(base::copyFileAtomically(home() / "missing.txt", home() / "copy.txt", {}, &readError));
+  EXPECT_EQ(readError, ENOENT);
   unsaved = base::unsavedRecords();
   ASSERT_TRUE(unsaved);
   EXPECT_EQ(unsaved->count, 3u);

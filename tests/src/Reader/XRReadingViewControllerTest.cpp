@@ -18,6 +18,7 @@
 #include "Reader/ReadingClock.h"
 #include "Reader/TutrialReadingView.h"
 #include "src/Reader/ReaderTestSupport.h"
+#include "ui/Application.h"
 #include "ui/Device.h"
 #include "Utilites/NotificationNames.h"
 
@@ -181,6 +182,28 @@ TEST_F(ReadingScreen, BackgroundAndForegroundSaveAndRestoreLeavingWritesThatBook
   EXPECT_FALSE(nav->presentingViewController());
   EXPECT_FALSE(reader->timer());
   (void)other;
+}
+
+// The program's end (or a minimised window) while the book opens on a worker: the application
+// goes to the background before the reader is there, and the place is saved once it is.
+TEST_F(ReadingScreen, ABookThatFinishesOpeningInTheBackgroundSavesItsPlace) {
+  auto book = addLocal("text/sunzi-bingfa-simplified-utf-8.txt", "sunzi.txt");
+  present(*book);
+  ASSERT_FALSE(reader->textReader()) << "the opening comes back to the main thread only as the loop runs";
+  auto& app = ui::Application::shared();
+  app.enterBackground();
+  base::NotificationCenter::defaultCenter().post("gotoBackground");
+  EXPECT_FALSE(storedPosition(*book));
+  ASSERT_TRUE(runUntil([&] { return reader->textReader() && !reader->isWorking(); }, 30));
+  EXPECT_TRUE(storedPosition(*book)) << "the place of a book that opened in the background was not saved";
+  EXPECT_FALSE(reader->ring().current()) << "its pages go, as on going to the background";
+  auto recent = JWBookManager::manager().latestReadBooks();
+  ASSERT_EQ(recent.size(), 1u);
+  EXPECT_EQ(recent.front()->bookName(), book->bookName());
+
+  app.enterForeground();
+  base::NotificationCenter::defaultCenter().post("gotoForgeround");
+  EXPECT_TRUE(reader->ring().current());
 }
 
 TEST_F(ReadingScreen, StatusLineShowsTimePercentAndBatteryGauge) {

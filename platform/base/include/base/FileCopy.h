@@ -12,7 +12,9 @@ namespace base {
 // `stopped`, when given, is asked before each piece and before the rename: once it answers true
 // the copy is given up, its temporary removed and `to` left as it was; that is no failure (nothing
 // logged, nothing noted unsaved), and the answer is false.
+// `readError`, when given, is set to the errno of a failure on the side that reads (`from` could
+// not be opened or read: gone, or its disk failing), else to 0.
 bool copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
-                        const std::function<bool()>& stopped = {});
+                        const std::function<bool()>& stopped = {}, int* readError = nullptr);
 
 }  // namespace base

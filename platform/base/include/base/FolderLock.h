@@ -29,8 +29,9 @@ class FolderLock {
 
   // Takes the lock of `folder` (a folder that exists) without waiting. Taken: this object holds
   // it until release() or its end (or the process's, after holdUntilExit()). Held: another
-  // process holds it; holder() names that process (0 when it cannot be told). Failed: error()
-  // says why (an errno: the lock file cannot be made, opened or written).
+  // process holds it, whatever names its file has; holder() names that process (0 when it cannot
+  // be told). Failed: error() says why (an errno: the lock file cannot be made, opened or
+  // written, or nobody holds it and it has more than one name).
   Result take(const std::filesystem::path& folder);
   pid_t holder() const { return holder_; }
   int error() const { return error_; }

@@ -181,9 +181,12 @@ bool writeFileAtomically(const fs::path& path, std::string_view data, Saved kind
   return true;
 }
 
-bool copyFileAtomically(const fs::path& from, const fs::path& to, const std::function<bool()>& stopped) {
+bool copyFileAtomically(const fs::path& from, const fs::path& to, const std::function<bool()>& stopped,
+                        int* readError) {
+  if (readError) *readError = 0;
   const int in = openRegularFile(from);
   if (in < 0) {
+    if (readError) *readError = errno;
     logError("cannot copy " + from.string() + ": " + errnoText());
     return false;
   }
@@ -209,6 +212,7 @@ bool copyFileAtomically(const fs::path& from, const fs::path& to, const std::fun
     if (n < 0) {
       error = errno;
       writing = false;
+      if (readError) *readError = error;
     } else if (!writeAll(out, std::string_view(buffer.data(), static_cast<size_t>(n)))) {
       error = errno;
     }

@@ -62,13 +62,14 @@ std::string lockFileFault(const std::filesystem::path& file, int error) {
   return "its lock file " + file.lexically_normal().string() + " " + what + "; remove it";
 }
 
-// Whether the file `fd` is open on is still the lock file at `path`, and its only name: a file
-// that another name has joined since it was checked is checked again.
-bool lockFileStillNamed(int fd, const std::filesystem::path& path) {
+// Whether the file `fd` is open on is still the lock file at `path` (not removed or replaced since
+// it was opened); its number of names in `names`.
+bool lockFileStillNamed(int fd, const std::filesystem::path& path, nlink_t& names) {
   struct stat opened {};
   struct stat named {};
-  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-         opened.st_ino == named.st_ino && opened.st_nlink == 1;
+  if (::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
+  names = opened.st_nlink;
+  return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 }  // namespace
 
@@ -137,14 +138,15 @@ FolderLock::Result FolderLock::take(const std::filesystem::path& folder) {
       error_ = errno;
       return Result::Failed;
     }
-    // A file of another name (a hard link) is never written: the id would land in that file too.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
-      error_ = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? EMLINK : EINVAL;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      error_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
       ::close(fd);
       fileFault_ = lockFileFault(file_, error_);
       return Result::Failed;
     }
+    // A lock another process holds is held, whatever names its file has (a hard-link backup taken
+    // while the holder runs gives it another): the file is only read here, never written.
     int locked;
     while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
@@ -159,9 +161,19 @@ FolderLock::Result FolderLock::take(const std::filesystem::path& folder) {
       ::close(fd);
       return Result::Failed;
     }
-    if (!lockFileStillNamed(fd, file_)) {
+    nlink_t names = 0;
+    if (!lockFileStillNamed(fd, file_, names)) {
       ::close(fd);
       continue;
+    }
+    // Nobody holds it. A file of another name (a hard link) is never written: the id would land
+    // in that file too. It is refused, the lock let go at once.
+    if (names > 1) {
+      ::close(fd);
+      error_ = EMLINK;
+      fileFault_ = lockFileFault(file_, error_);
+      if (fileFault_.empty()) continue;  // its other name went meanwhile
+      return Result::Failed;
     }
     // The id over the start of the file, then the file cut after it: a reader sees a whole id.
     const std::string id = std::to_string(::getpid()) + "\n";
