@@ -200,32 +200,24 @@ fs::path resolvedPath(const fs::path& path) {
   return withoutClosingSeparator(ec ? absolute.lexically_normal() : resolved);
 }
 
-// Whether the folder `home` (as stat gave it) is the nearest folder of the resolved path `file` that
-// exists, or a folder above that: the same device and inode, under whatever name (a bind mount of
-// the data folder is a spelling that no resolved path shows).
-bool belowFolder(const fs::path& file, const struct stat& home) {
-  for (fs::path at = file;; at = at.parent_path()) {
-    struct stat st {};
-    if (::stat(at.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == home.st_dev && st.st_ino == home.st_ino)
-      return true;
-    if (at.empty() || at == at.parent_path()) return false;
-  }
+// What a refusal says of a picture that would land in the data folder `folder`, naming the folder
+// by its resolved path.
+std::string insideDataFolderRefusal(const fs::path& folder) {
+  return "lies inside the data folder " + resolvedPath(folder).string() +
+         " (a picture is never written among the program's records and books)";
 }
 
 // Why a picture written at `target` would land among the records and books of the data folder
 // `folder` (the folder itself or anything in it, whatever names lead there: the resolved paths, and
-// the folders themselves once the data folder exists), naming the folder by its resolved path, or
-// nullopt.
+// once the data folder exists the folders themselves, by device and inode, so that a bind mount of
+// it or of a folder in it counts), or nullopt.
 std::optional<std::string> insideDataFolder(const fs::path& target, const fs::path& folder) {
   const fs::path file = resolvedPath(target);
   const fs::path home = resolvedPath(folder);
-  struct stat homeStat {};
-  const bool inside =
-      std::mismatch(home.begin(), home.end(), file.begin(), file.end()).first == home.end() ||
-      (::stat(home.c_str(), &homeStat) == 0 && S_ISDIR(homeStat.st_mode) && belowFolder(file, homeStat));
+  const bool inside = std::mismatch(home.begin(), home.end(), file.begin(), file.end()).first == home.end() ||
+                      base::namedFileLandsIn(target, folder);
   if (!inside) return std::nullopt;
-  return "lies inside the data folder " + home.string() +
-         " (a picture is never written among the program's records and books)";
+  return insideDataFolderRefusal(folder);
 }
 
 // How a refusal names the data folder: as --home gave it, else whole.
@@ -461,6 +453,9 @@ std::optional<std::string> checkOptions(const Options& o) {
     if (auto why = parseSize(*o.size, size, scale)) return why;
   if (o.screenshot) {
     if (o.screenshot->empty()) return std::string("--screenshot \"\": the file's name is empty");
+    // As the picture will be written (its links followed as the system follows them, whatever
+    // this system's setting), then as the system resolves the name.
+    if (auto why = base::namedFileRefusal(*o.screenshot)) return "--screenshot " + *o.screenshot + ": " + *why;
     if (auto why = unwritableFile(*o.screenshot)) return "--screenshot " + *o.screenshot + ": " + *why;
     if (auto why = insideDataFolder(*o.screenshot, *folder)) return "--screenshot " + *o.screenshot + ": " + *why;
   }
@@ -499,8 +494,12 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
       if (auto read = readFileAt(command.text, o))
         return refuse(line + "is " + *read + " (the picture would replace it)", 2);
       if (auto why = insideDataFolder(command.text, *dataFolder(o))) return refuse(line + *why, 2);
+      if (auto why = base::namedFileRefusal(command.text)) return refuse(line + command.text + ": " + *why, 2);
     }
   }
+  // From here on a picture is refused at its write too when it would land in the data folder,
+  // whatever became of its name since these checks.
+  base::keepNamedFilesOutOf(*dataFolder(o), insideDataFolderRefusal(*dataFolder(o)));
   std::optional<base::Json> payload;
   if (o.push) {
     auto text = base::readRegularFile(*o.push, kMaxPayloadBytes);
@@ -608,10 +607,13 @@ int run(const Options& o, const char* program, const std::function<bool()>& afte
     } else if (loop.endRequested()) {
       // the script stopped where the signal found it: no picture
     } else if (o.screenshot) {
-      if (!host->writePng(*o.screenshot))
+      std::string why;
+      if (!host->writePng(*o.screenshot, &why)) {
+        std::fprintf(stderr, "%s: could not write the picture %s: %s\n", program, o.screenshot->c_str(), why.c_str());
         status = 1;
-      else
+      } else {
         std::printf("%s\n", o.screenshot->c_str());
+      }
     }
     benchReport(reportFd, "rss_kb", residentKb());
     host::endProgram();

@@ -8,7 +8,10 @@
 #   made keeps its mode;
 # - without HOME the password database gives the user's home; where nothing names a place, one
 #   line and status 2;
-# - a picture is never written inside it, whatever path leads there;
+# - a picture is never written inside it, whatever path leads there (a bind mount of a folder in it
+#   too), nor through a name swapped during the run; another user's link in a shared sticky folder
+#   is not followed, and a picture named as a folder ("shot.png/") or through a link into a missing
+#   folder is refused before the run, leaving nothing made;
 # - a lock file that cannot be used is named in the refusal;
 # - pelmaro-library --add leaves nothing behind but the book added: its scratch folder in $TMPDIR
 #   and its copy's temporary in Documents go however the tool ends, a copy's temporary left by
@@ -54,6 +57,66 @@ refuses_picture_inside() {
     "pelmaro-uidemo, a shot line at $target"
 }
 
+# refuses_picture PICTURE WHY: a picture at PICTURE, by --screenshot and by a shot line, is refused
+# before the run in one line saying WHY (an extended regular expression), on the pictures' home.
+refuses_picture() {
+  local picture=$1 why=$2
+  "$pelmaro" --home "$home" --screenshot "$picture" >"$work/out" 2>"$work/err"
+  one_line $? 2 "pelmaro: --screenshot $picture: $why" "--screenshot $picture"
+  printf 'shot %s\n' "$picture" >"$work/shot-refused.txt"
+  "$pelmaro" --home "$home" --input "$work/shot-refused.txt" >"$work/out" 2>"$work/err"
+  one_line $? 2 "pelmaro: --input $work/shot-refused.txt: line 1: the shot.s file $picture: $why" "shot $picture"
+}
+
+# A server that takes connections and never answers: the install ping of a run pointed at it stays
+# under way (15 s), and while it does a script's waits take their real time. Its port is in
+# $silent_port, its process in $silent.
+start_silent_server() {
+  rm -f "$work/silent-port" "$work/silent-port.new"
+  python3 -c 'import socket, time
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(64)
+print(s.getsockname()[1], flush=True)
+time.sleep(300)' >"$work/silent-port.new" &
+  silent=$!
+  for ((i = 0; i < 300; i++)); do
+    grep -q -s '^[0-9][0-9]*$' "$work/silent-port.new" && mv "$work/silent-port.new" "$work/silent-port" && break
+    sleep 0.05
+  done
+  silent_port=$(cat "$work/silent-port" 2>/dev/null)
+  [ -n "$silent_port" ] || fail "the silent server did not start"
+}
+
+# swapped PICTURE TARGET OWNER WHY: a session on the pictures' home shoots PICTURE twice, 3 s of
+# real time apart; once the first picture is there, PICTURE becomes a link to TARGET owned by
+# OWNER. The second shot is refused at its write, status 1, in one line saying WHY, and TARGET
+# keeps what it held.
+swapped() {
+  local picture=$1 target=$2 owner=$3 why=$4 held run status i
+  held=$(sha256sum <"$target")
+  rm -f "$picture"
+  printf 'shot %s\nwait 3\nshot %s\n' "$picture" "$picture" >"$work/swapped.txt"
+  PELMARO_ANALYTICS_PING_BASE="http://127.0.0.1:$silent_port/" "$pelmaro" --home "$home" --run-seconds 0 \
+    --input "$work/swapped.txt" >"$work/out" 2>"$work/err" &
+  run=$!
+  for ((i = 0; i < 3000; i++)); do
+    [ -e "$picture" ] && break
+    kill -0 "$run" 2>/dev/null || break
+    sleep 0.01
+  done
+  [ -e "$picture" ] || fail "a name swapped during the run ($picture): the first shot wrote nothing"
+  rm -f "$picture" && ln -s "$target" "$picture" && chown -h "$owner" "$picture"
+  wait "$run"
+  status=$?
+  [ "$status" -eq 1 ] || fail "$picture swapped for a link to $target: status $status, not 1"
+  [ "$(grep -c -F -- "$picture" "$work/err")" -eq 1 ] ||
+    fail "$picture swapped for a link to $target: not one line: $(grep -F -- "$picture" "$work/err" | head -c 600)"
+  grep -q -E -- "^pelmaro: $work/swapped.txt: line 3: could not write the picture $picture: $why\$" "$work/err" ||
+    fail "$picture swapped for a link to $target: said \"$(grep -F -- "$picture" "$work/err" | head -c 300)\""
+  [ "$(sha256sum <"$target")" = "$held" ] || fail "$picture swapped for a link to $target: $target changed"
+}
+
 # The checks that need a user namespace of their own (a password database of the test's own, a
 # bind mount): run by the script itself inside one.
 inside_namespace() {
@@ -70,6 +133,23 @@ inside_namespace() {
   [ "$(state "$home")" = "$before" ] ||
     fail "the pictures through a bind mount changed the home: $(diff <(echo "$before") <(state "$home") | head -20)"
   umount "$bind"
+  # So is a bind mount of a folder inside the home: its records and its books, a new name and a
+  # new folder in it, before the run; and at the write, a name swapped for a link through it.
+  mkdir "$work/rc" "$work/docs" "$work/swap-bound"
+  mount --bind "$home/Library/Application Support/ReadCore" "$work/rc" || fail "cannot bind the records to $work/rc"
+  mount --bind "$home/Documents" "$work/docs" || fail "cannot bind Documents to $work/docs"
+  before=$(state "$home")
+  for target in "$work/rc/bookrecord.json" "$work/docs/new.png" "$work/docs/new/shot.png"; do
+    refuses_picture_inside "$home" "$target"
+  done
+  [ "$(state "$home")" = "$before" ] ||
+    fail "the pictures through a bound folder changed the home: $(diff <(echo "$before") <(state "$home") | head -20)"
+  start_silent_server
+  local inside="lies inside the data folder $home \(a picture is never written among the program.s records and books\)"
+  swapped "$work/swap-bound/shot.png" "$work/rc/bookrecord.json" "$(id -u)" "$inside"
+  kill "$silent"
+  wait "$silent" 2>/dev/null
+  umount "$work/rc" "$work/docs"
   # Without HOME, the password database gives the user's home; without an entry for the user
   # nothing names a place.
   local database="$work/database"
@@ -213,6 +293,37 @@ for picture in "$work/pictures.png" "$work/beside/shot.png"; do
   [ "$(head -c 4 "$picture" 2>/dev/null | tail -c 3)" = PNG ] || fail "no picture at $picture"
 done
 cmp -s "$book" "$stored_book" || fail "the book in the home changed"
+
+# A picture's name is looked at again when it is written: swapped during the run for a link to the
+# home's records, or for another user's link in a shared sticky folder to a file of the user's
+# own, it is refused then (status 1, one line). Before the run (status 2) such a link is refused,
+# and so are a name of a folder ("/" at its end) and a link into a folder that does not exist,
+# with nothing made.
+start_silent_server
+holders+=("$silent")
+mkdir "$work/swap"
+swapped "$work/swap/shot.png" "$records" "$(id -u)" "$inside"
+printf 'mine\n' >"$work/mine.txt"
+mkdir -m 1777 "$work/shared"
+chmod 1777 "$work/shared"
+not_followed="belongs to another user in the shared folder $work/shared \(sticky, anyone may write in it\): it is not followed"
+if [ "$(id -u)" = 0 ]; then
+  swapped "$work/shared/shot.png" "$work/mine.txt" 65534 "the symbolic link $work/shared/shot.png $not_followed"
+  ln -s "$work/mine.txt" "$work/shared/planted.png" && chown -h 65534 "$work/shared/planted.png"
+  refuses_picture "$work/shared/planted.png" "the symbolic link $work/shared/planted.png $not_followed"
+else
+  echo "skipped: another user's link in a shared folder (it takes root to give a link to another user)"
+fi
+[ "$(cat "$work/mine.txt")" = mine ] || fail "the user's own file behind another user's link changed"
+refuses_picture "$work/slash/shot.png/" "names a folder \(it ends with /\), not a file"
+ln -s "$work/missing/folder/shot.png" "$work/dangling.png"
+refuses_picture "$work/dangling.png" \
+  "the symbolic link $work/dangling.png leads to $work/missing/folder/shot.png, whose folder $work/missing does not exist"
+for made in "$work/slash" "$work/missing"; do
+  [ ! -e "$made" ] || fail "a refused picture left $made"
+done
+kill "$silent"
+wait "$silent" 2>/dev/null
 
 # --- A lock file that cannot be used is named ---
 # A folder, a symbolic link, a pipe, another name of a file (a hard link) or a file this user may

@@ -191,7 +191,7 @@ for name in old.png new.png; do
     >"$work/out" 2>"$work/err")
   got=$?
   [ "$got" -eq 1 ] || fail "a picture past the file-size limit ($name): status $got, not 1 ($(tail -c 300 "$work/err"))"
-  [ "$(tail -n 1 "$work/err")" = "pelmaro error: host: could not write $work/pictures/$name" ] ||
+  [ "$(tail -n 1 "$work/err")" = "pelmaro: could not write the picture $work/pictures/$name: cannot write it (File too large)" ] ||
     fail "a picture past the file-size limit ($name): the last line is \"$(tail -n 1 "$work/err")\""
 done
 [ "$(sha256sum <"$work/pictures/old.png")" = "$older" ] || fail "past the file-size limit the older picture changed"

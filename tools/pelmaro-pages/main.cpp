@@ -20,7 +20,8 @@
 // -h or --help prints the usage with each option explained on standard output (status 0); a bad
 // argument is refused in one line naming it and what is wrong with it (status 2): a page number
 // below 1, a percent outside 0 to 100, a text size outside the reader's, a font name no installed
-// font has, a --png that is not a folder.
+// font has, a --png that is not a folder or whose page picture could not be written there (said
+// why, as pelmaro says it: a link it would not follow, a link into a missing folder, a pipe).
 // Exit status: 0 on success, 1 when the book cannot be opened or read, 2 for a usage error.
 #include <dirent.h>
 #include <fcntl.h>
@@ -374,6 +375,11 @@ struct Report {
   std::vector<Entry> entries;
 };
 
+// The picture of page `number` in the folder DIR of --png.
+fs::path pagePicture(const std::string& dir, long long number) {
+  return fs::path(dir) / ("page-" + std::to_string(number) + ".png");
+}
+
 // Draws the reader's page shown into DIR/page-N.png; false, with the failure, when it cannot be
 // written.
 bool writePagePng(const std::shared_ptr<TextReader>& reader, const gfx::Rect& frame, const std::string& dir,
@@ -386,19 +392,11 @@ bool writePagePng(const std::shared_ptr<TextReader>& reader, const gfx::Rect& fr
     canvas.fillRect(frame);
     view->draw(canvas, frame);
   });
-  std::error_code ec;
-  fs::create_directories(dir, ec);
+  // The folder is made with the picture (and taken back when the picture cannot be written).
+  std::string why;
+  if (image.writePngToNamedFile(pagePicture(dir, number), &why)) return true;
   r.failed = true;
-  if (ec) {
-    r.failure = "--png " + dir + ": cannot make the folder: " + ec.message();
-    return false;
-  }
-  const fs::path out = fs::path(dir) / ("page-" + std::to_string(number) + ".png");
-  if (image.writePngToNamedFile(out)) {
-    r.failed = false;
-    return true;
-  }
-  r.failure = "cannot write " + out.string();
+  r.failure = "--png " + dir + ": could not write the picture " + pagePicture(dir, number).string() + ": " + why;
   return false;
 }
 
@@ -563,6 +561,11 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!o.pngDir.empty() && fs::exists(o.pngDir, ec) && !fs::is_directory(o.pngDir, ec))
       return usage("--png " + o.pngDir + ": not a folder");
+    // The picture is looked at before the run as it is written after it (a link not followed, a
+    // link into a missing folder, a file or folder this user may not write).
+    if (!o.pngDir.empty())
+      if (auto why = base::namedFileRefusal(pagePicture(o.pngDir, o.pageNumber)))
+        return usage("--png " + o.pngDir + ": " + pagePicture(o.pngDir, o.pageNumber).string() + ": " + *why);
   }
   // A run holds a few large, short-lived allocations at a time (section texts, their line
   // blocks): memory freed stays with the process for the next one rather than going back to

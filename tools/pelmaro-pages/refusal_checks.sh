@@ -15,7 +15,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 : >"$work/empty.epub"
 head -c 20000 /dev/urandom >"$work/random.epub"
 : >"$work/regular"
-mkdir "$work/pictures"
+mkdir "$work/pictures" "$work/links" "$work/pipes"
+ln -s "$work/missing/page.png" "$work/links/page-1.png"
+mkfifo "$work/pipes/page-1.png"
 
 # name | status | arguments (split at ";") | what the one line says
 cases=(
@@ -27,6 +29,8 @@ cases=(
   "a page past the end|1|$book;--page;999999|$book: the book has [0-9]+ pages, no page 999999$"
   "a page past the end, drawn|1|$book;--page;999999;--png;$work/pictures|$book: the book has [0-9]+ pages, no page 999999$"
   "a file where the picture's folder goes|2|$book;--page;1;--png;$work/regular|--png $work/regular: not a folder"
+  "a picture that links into a missing folder|2|$book;--page;1;--png;$work/links|--png $work/links: $work/links/page-1.png: the symbolic link $work/links/page-1.png leads to $work/missing/page.png, whose folder $work/missing does not exist"
+  "a pipe where the picture goes|2|$book;--page;1;--png;$work/pipes|--png $work/pipes: $work/pipes/page-1.png: not a regular file \\(a pipe, a device or a socket\\)"
   "a font no one has|2|$book;--page;1;--font;NoSuchFont|--font NoSuchFont: no installed font has that name"
   "a percent over 100|2|$book;--percent;150|--percent takes a percent from 0 to 100, not \"150\""
   "a negative percent|2|$book;--percent;-1|--percent takes a percent from 0 to 100"
@@ -54,6 +58,17 @@ for case in "${cases[@]}"; do
   grep -q -E -e "^pelmaro-pages: $expected" "$work/err" || fail "$what: $(cat "$work/err")"
   [ -z "$(ls -A "$work/pictures")" ] || fail "$what: drew $(ls "$work/pictures")"
 done
+
+[ ! -e "$work/missing" ] || fail "a picture that links into a missing folder made it"
+
+# A picture that cannot be written whole (past the file-size limit) is said with why, and leaves
+# neither a picture nor the folder made for it.
+(ulimit -f 8 && exec "$pages" "$book" --page 1 --png "$work/limited/pictures") >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || fail "past the file-size limit: status $status: $(cat "$work/err")"
+[ "$(cat "$work/err")" = "pelmaro-pages: --png $work/limited/pictures: could not write the picture $work/limited/pictures/page-1.png: cannot write it (File too large)" ] ||
+  fail "past the file-size limit: $(cat "$work/err")"
+[ ! -e "$work/limited" ] || fail "past the file-size limit: left $(find "$work/limited")"
 
 # The same book and options within the limits are taken.
 "$pages" "$book" --page 1 --font-size 12 --percent 2>/dev/null && fail "--percent without a value was taken"

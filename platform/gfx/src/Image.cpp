@@ -515,9 +515,13 @@ bool Image::writePng(const std::filesystem::path& path) const {
   return data && base::writeFileAtomically(path, *data);
 }
 
-bool Image::writePngToNamedFile(const std::filesystem::path& path) const {
+bool Image::writePngToNamedFile(const std::filesystem::path& path, std::string* why) const {
   auto data = pngData();
-  return data && base::writeNamedFile(path, *data);
+  if (!data) {
+    if (why) *why = "the picture could not be made";
+    return false;
+  }
+  return base::writeNamedFile(path, *data, why);
 }
 
 }  // namespace gfx

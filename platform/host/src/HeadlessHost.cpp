@@ -87,9 +87,13 @@ gfx::Image HeadlessHost::render() {
   return w->renderImage();
 }
 
-bool HeadlessHost::writePng(const std::filesystem::path& path) {
+bool HeadlessHost::writePng(const std::filesystem::path& path, std::string* why) {
   gfx::Image image = render();
-  if (image.isEmpty()) return false;
+  if (image.isEmpty()) {
+    if (why) *why = "no window to draw";
+    return false;
+  }
+  if (why) return image.writePngToNamedFile(path, why);
   if (!image.writePngToNamedFile(path)) {
     base::logError("host: could not write " + path.string());
     return false;

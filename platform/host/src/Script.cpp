@@ -327,9 +327,11 @@ std::optional<ScriptError> runScript(HeadlessHost& host, const std::vector<Scrip
         host.enterForeground();
         settle();
         break;
-      case Kind::Shot:
-        if (!host.writePng(c.text)) return fail("could not write the picture " + shownText(c.text));
+      case Kind::Shot: {
+        std::string why;
+        if (!host.writePng(c.text, &why)) return fail("could not write the picture " + shownText(c.text) + ": " + why);
         break;
+      }
       case Kind::Expect:
       case Kind::ExpectNot: {
         auto window = ui::Window::keyWindow();

@@ -12,7 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -393,6 +396,162 @@ TEST_F(StorageTest, AStreamedCopyIsWholeOrLeavesTheTargetAsItWas) {
   EXPECT_TRUE(base::copyFileAtomically(home() / "big.txt", home() / "new" / "folder" / "copy.txt"));
   for (const auto& entry : fs::recursive_directory_iterator(home()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// Every entry below `folder` with what it holds (a file's bytes, a link's target, a folder's mode):
+// what a refused write must leave as it was.
+std::map<std::string, std::string> namedFilesTree(const fs::path& folder) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).string();
+    if (entry.is_symlink())
+      tree[name] = "-> " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_regular_file())
+      tree[name] = base::readFile(entry.path()).value_or("?");
+    else
+      tree[name] = "folder " + std::to_string(static_cast<int>(entry.status().permissions()));
+  }
+  return tree;
+}
+
+TEST_F(StorageTest, ANamedFileFollowsOnlyTheLinksTheSystemWouldAndStaysOutOfTheKeptFolder) {
+  // Each row in a folder of its own holding "mine.txt" (the user's own file): the path written, the
+  // file that then holds the picture, or the words of the refusal, which the look before the write
+  // (namedFileRefusal) says as the write does, and which leaves everything as it was. Rows that
+  // give a link or a folder to another user need root (lchown); the data folder kept out is "kept".
+  const fs::path kept = home() / "kept";
+  fs::create_directories(kept / "Documents");
+  fs::create_directories(kept / "Library" / "Records");
+  base::writeFile(kept / "Library" / "Records" / "record.json", "the record");
+  struct KeepOut {
+    explicit KeepOut(const fs::path& folder) { base::keepNamedFilesOutOf(folder, "kept out"); }
+    ~KeepOut() { base::keepNamedFilesOutOf({}, {}); }
+  } keepOut(kept);
+  constexpr uid_t kOther = 65534;
+  const auto shared = [](const fs::path& dir, mode_t mode, uid_t owner) {
+    fs::create_directory(dir / "shared");
+    ::chmod((dir / "shared").c_str(), mode);
+    if (owner != ::geteuid() && ::lchown((dir / "shared").c_str(), owner, owner) != 0) ADD_FAILURE() << "chown";
+    return dir / "shared";
+  };
+  const auto link = [](const fs::path& target, const fs::path& at, uid_t owner) {
+    fs::create_symlink(target, at);
+    if (owner != ::geteuid() && ::lchown(at.c_str(), owner, owner) != 0) ADD_FAILURE() << "lchown " << at;
+  };
+  const uid_t me = ::geteuid();
+  struct Row {
+    const char* what;
+    bool asRoot;
+    // Makes the row's files in its folder; the path to write and the file it lands in.
+    std::function<std::pair<fs::path, fs::path>(const fs::path&)> make;
+    std::string refusal;  // the words a refusal holds; empty when written
+  };
+  const std::string notFollowed = "belongs to another user in the shared folder ";
+  const Row rows[] = {
+      {"another user's link in a sticky folder anyone may write in", true,
+       [&](const fs::path& dir) {
+         link(dir / "mine.txt", shared(dir, 01777, me) / "shot.png", kOther);
+         return std::pair(dir / "shared/shot.png", fs::path());
+       },
+       "the symbolic link " + (home() / "named/0/shared/shot.png").string() + " " + notFollowed},
+      {"another user's link to a folder there, on the way", true,
+       [&](const fs::path& dir) {
+         link(dir, shared(dir, 01777, me) / "into", kOther);
+         return std::pair(dir / "shared/into/mine.txt", fs::path());
+       },
+       "the symbolic link " + (home() / "named/1/shared/into").string() + " " + notFollowed},
+      {"the user's own link there", false,
+       [&](const fs::path& dir) {
+         link(dir / "mine.txt", shared(dir, 01777, me) / "shot.png", me);
+         return std::pair(dir / "shared/shot.png", dir / "mine.txt");
+       },
+       ""},
+      {"the folder owner's link there", true,
+       [&](const fs::path& dir) {
+         link(dir / "mine.txt", shared(dir, 01777, kOther) / "shot.png", kOther);
+         return std::pair(dir / "shared/shot.png", dir / "mine.txt");
+       },
+       ""},
+      {"another user's link in a sticky folder only its owner may write in", true,
+       [&](const fs::path& dir) {
+         link(dir / "mine.txt", shared(dir, 01755, me) / "shot.png", kOther);
+         return std::pair(dir / "shared/shot.png", dir / "mine.txt");
+       },
+       ""},
+      {"another user's link in a folder anyone may write in, not sticky", true,
+       [&](const fs::path& dir) {
+         link(dir / "mine.txt", shared(dir, 0777, me) / "shot.png", kOther);
+         return std::pair(dir / "shared/shot.png", dir / "mine.txt");
+       },
+       ""},
+      {"a name that ends with a slash", false,
+       [&](const fs::path& dir) { return std::pair(fs::path(dir.string() + "/new/shot.png/"), fs::path()); },
+       "names a folder (it ends with /), not a file"},
+      {"a link into a folder that does not exist", false,
+       [&](const fs::path& dir) {
+         link(dir / "missing/sub/shot.png", dir / "dangling.png", me);
+         return std::pair(dir / "dangling.png", fs::path());
+       },
+       "the symbolic link " + (home() / "named/7/dangling.png").string() + " leads to " +
+           (home() / "named/7/missing/sub/shot.png").string() + ", whose folder " +
+           (home() / "named/7/missing").string() + " does not exist"},
+      {"a link to a name not there yet, in a folder that is", false,
+       [&](const fs::path& dir) {
+         link("later.png", dir / "soon.png", me);
+         return std::pair(dir / "soon.png", dir / "later.png");
+       },
+       ""},
+      {"new folders on the way", false,
+       [&](const fs::path& dir) { return std::pair(dir / "new/sub/shot.png", dir / "new/sub/shot.png"); }, ""},
+      {"a new name in a folder of the kept folder", false,
+       [&](const fs::path&) { return std::pair(kept / "Documents/shot.png", fs::path()); }, "kept out"},
+      {"a new folder in it", false,
+       [&](const fs::path&) { return std::pair(kept / "Documents/new/shot.png", fs::path()); }, "kept out"},
+      {"its record through a link to its folder", false,
+       [&](const fs::path& dir) {
+         link(kept / "Library", dir / "to-kept", me);
+         return std::pair(dir / "to-kept/Records/record.json", fs::path());
+       },
+       "kept out"},
+      {"through \"..\" from a folder of it", false,
+       [&](const fs::path&) { return std::pair(kept / "Documents/../shot.png", fs::path()); }, "kept out"},
+      {"a folder beside it whose name begins with its name", false,
+       [&](const fs::path&) {
+         fs::create_directories(home() / "kept-beside");
+         return std::pair(home() / "kept-beside/shot.png", home() / "kept-beside/shot.png");
+       },
+       ""},
+  };
+  const bool root = ::geteuid() == 0;
+  int index = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path dir = home() / "named" / std::to_string(index++);
+    fs::create_directories(dir);
+    if (row.asRoot && !root) {
+      std::printf("skipped: %s (it gives a link to another user: root only)\n", row.what);
+      continue;
+    }
+    base::writeFile(dir / "mine.txt", "mine");
+    const auto [path, lands] = row.make(dir);
+    const auto before = namedFilesTree(home());
+    const bool wasLink = fs::is_symlink(path);
+    const auto refusal = base::namedFileRefusal(path);
+    std::string why;
+    const bool written = base::writeNamedFile(path, "picture", &why);
+    if (row.refusal.empty()) {
+      EXPECT_FALSE(refusal) << *refusal;
+      EXPECT_TRUE(written) << why;
+      EXPECT_EQ(base::readFile(lands), std::optional<std::string>("picture"));
+      EXPECT_EQ(fs::is_symlink(path), wasLink) << "a link stays a link";
+    } else {
+      ASSERT_TRUE(refusal);
+      EXPECT_NE(refusal->find(row.refusal), std::string::npos) << *refusal;
+      EXPECT_FALSE(written);
+      EXPECT_NE(why.find(row.refusal), std::string::npos) << why;
+      EXPECT_EQ(namedFilesTree(home()), before) << "a refused write changed something";
+    }
+  }
 }
 
 // Writes `text` into a file of /proc (no O_CREAT, no O_TRUNC there).

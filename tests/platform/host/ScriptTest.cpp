@@ -326,22 +326,22 @@ TEST_F(ScriptSession, ShotWritesIntoARegularFileAndRefusesAnythingElse) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 3)
       << "a temporary was left";
 
-  // A pipe and a device node stay what they are.
+  // A pipe, a device node and a folder stay what they are; the session's error says why.
   const auto fifo = dir / "pipe.png";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   struct Case {
     std::filesystem::path path;
     std::filesystem::file_type type;
+    const char* why;
   };
-  for (const Case& c :
-       {Case{fifo, std::filesystem::file_type::fifo}, Case{"/dev/null", std::filesystem::file_type::character},
-        Case{dir, std::filesystem::file_type::directory}}) {
+  const char* notRegular = "not a regular file (a pipe, a device or a socket)";
+  for (const Case& c : {Case{fifo, std::filesystem::file_type::fifo, notRegular},
+                        Case{"/dev/null", std::filesystem::file_type::character, notRegular},
+                        Case{dir, std::filesystem::file_type::directory, "a folder, not a file"}}) {
     SCOPED_TRACE(c.path.string());
-    expectErrorLog("not a regular file");
-    expectErrorLog("could not write");
     failed = play("shot " + c.path.string() + "\n");
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->describe(), "line 1: could not write the picture " + c.path.string());
+    EXPECT_EQ(failed->describe(), "line 1: could not write the picture " + c.path.string() + ": " + c.why);
     EXPECT_EQ(std::filesystem::symlink_status(c.path).type(), c.type);
   }
 }
@@ -356,17 +356,13 @@ TEST_F(ScriptSession, StopsAtTheFirstCommandThatCannotRun) {
       {"move 5 5\n", "line 1: move without a finger down"},
       {"type 字\n", "line 1: nothing on screen takes text"},
       {"key return\n", "line 1: nothing on screen takes the key return"},
-      {"shot /dev/null/x.png\n", "line 1: could not write the picture /dev/null/x.png"},
+      {"shot /dev/null/x.png\n", "line 1: could not write the picture /dev/null/x.png: /dev/null is not a folder"},
       {"down 1 1\ndown 2 2\n", "line 2: a finger is already down"},  // last: it leaves the finger down
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     pad->events.clear();
     field->resignFirstResponder();
-    if (std::string(c.script).rfind("shot", 0) == 0) {
-      expectErrorLog("cannot create folder");
-      expectErrorLog("could not write");
-    }
     auto failed = play(c.script);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->describe(), c.error);

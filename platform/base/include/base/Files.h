@@ -42,11 +42,30 @@ std::optional<std::string> readFile(const fs::path& path);
 // For a file a person names (a screenshot, an export): written into the regular file the path
 // names, its symbolic links followed (missing folders of the path created), whole beside it and
 // then renamed over it, so that a failure (a full disk, the file-size limit) leaves the file there
-// as it was and no temporary. A file there keeps its permission bits (and its owner, where this
-// user may give it); one this user may not write, or anything that is no regular file (a pipe, a
-// device, a socket, a folder), is refused and left as it is. The program's own records use
+// as it was and no temporary, nor a folder it made. A file there keeps its permission bits (and its
+// owner, where this user may give it); one this user may not write, or anything that is no regular
+// file (a pipe, a device, a socket, a folder), is refused and left as it is. Links are followed as
+// the system follows them whatever its setting (fs.protected_symlinks): a link in a sticky folder
+// that anyone may write in only when it is this user's or the folder owner's; and a link into a
+// folder that does not exist is refused. The folder the file goes into is opened once: the look at
+// the folder kept out (keepNamedFilesOutOf), the temporary and the rename are all made in it, so a
+// name swapped meanwhile moves nothing. On failure, why in words goes to `why` when given ("cannot
+// write it (File too large)"), else into one logged line. The program's own records use
 // writeFileAtomically.
-bool writeNamedFile(const fs::path& path, std::string_view data);
+bool writeNamedFile(const fs::path& path, std::string_view data, std::string* why = nullptr);
+// Why writeNamedFile would refuse `path`, asked before anything is made (the name ends with "/",
+// a link it would not follow or whose folder is missing, no regular file there, a file or folder
+// this user may not write, the folder kept out), in the same words; nullopt when the write may be
+// tried (which may still fail: a full disk).
+std::optional<std::string> namedFileRefusal(const fs::path& path);
+// Keeps the files a person names out of `folder` (the data folder; an empty path keeps none out):
+// a file whose folder, or a folder above it, is `folder` or one of the folders inside it (by device
+// and inode, whatever names lead there: links, "..", a bind mount of it or of a folder in it) is
+// refused, `refusal` saying why.
+void keepNamedFilesOutOf(const fs::path& folder, const std::string& refusal);
+// Whether writeNamedFile would write `path` in `folder` or a folder inside it, as above (the
+// folders of the name that are missing are taken as made there).
+bool namedFileLandsIn(const fs::path& path, const fs::path& folder);
 
 // Renames a file that cannot be parsed to "<name>.broken-<n>" beside it and logs it.
 // Returns the new path.

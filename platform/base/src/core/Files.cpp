@@ -1,6 +1,7 @@
 #include "base/Files.h"
 #include "base/FileCopy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,11 +12,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "base/Clock.h"
@@ -252,22 +256,272 @@ bool writeFile(const fs::path& path, std::string_view data) {
 }
 
 namespace {
-// The file `path` names, its symbolic links followed as an open follows them (at most 40): `path`
-// itself when it is no link, else the last link's target, which may not exist yet. Nullopt, errno
-// set, when a link cannot be read or leads on too far.
-std::optional<fs::path> followLinks(fs::path path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional<fs::path>(path) : std::nullopt;
-    if (!S_ISLNK(st.st_mode)) return path;
-    std::string target(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n < 0) return std::nullopt;
-    target.resize(static_cast<size_t>(n));
-    const fs::path next(target);
-    path = next.is_absolute() ? next : path.parent_path() / next;
+// A file descriptor, closed with its holder.
+class OwnedFd {
+ public:
+  OwnedFd() = default;
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  OwnedFd(OwnedFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  OwnedFd& operator=(OwnedFd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
   }
-  errno = ELOOP;
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() { reset(); }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// A folder reached, held open as a place (O_PATH): a walk goes on from it, and every later step
+// (the checks, the temporary, the rename) is made in it, whatever its path names by then.
+OwnedFd openFolderAt(int at, const char* name, bool followLink = false) {
+  return OwnedFd(
+      ::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : static_cast<int>(O_NOFOLLOW))));
+}
+
+std::string inWords(int error) { return std::strerror(error); }
+
+using FolderId = std::pair<dev_t, ino_t>;
+
+// Notes the open folder `folder` and every folder below it, links not followed; a folder met again
+// (a bind mount of one inside another) is not walked twice.
+void noteFoldersBelow(int folder, std::set<FolderId>& ids, int depth) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0 || !ids.insert({st.st_dev, st.st_ino}).second || depth > 64) return;
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* dir = ::fdopendir(listing);
+  if (!dir) {
+    ::close(listing);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
+    const OwnedFd sub(::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (sub) noteFoldersBelow(sub.get(), ids, depth + 1);
+  }
+  ::closedir(dir);
+}
+
+// The folders of the data folder `home`: itself, every folder in it, and the folder its "Documents"
+// leads to when that is a link (the books are kept there). None when it cannot be opened.
+std::set<FolderId> foldersOf(const fs::path& home) {
+  std::set<FolderId> ids;
+  const OwnedFd top(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!top) return ids;
+  noteFoldersBelow(top.get(), ids, 0);
+  const OwnedFd documents(::openat(top.get(), "Documents", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (documents) noteFoldersBelow(documents.get(), ids, 1);
+  return ids;
+}
+
+// Whether the open folder `folder`, or a folder above it (its ".." as the system has it: from a
+// bind mount, the folders above the place it is mounted at), is one of `ids`.
+bool amongOrBelow(int folder, const std::set<FolderId>& ids) {
+  if (ids.empty()) return false;
+  OwnedFd at(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  for (int depth = 0; at && depth < 4096; ++depth) {
+    struct stat st {};
+    if (::fstat(at.get(), &st) != 0) return false;
+    if (ids.count({st.st_dev, st.st_ino})) return true;
+    OwnedFd up = openFolderAt(at.get(), "..");
+    struct stat above {};
+    if (!up || ::fstat(up.get(), &above) != 0 || (above.st_dev == st.st_dev && above.st_ino == st.st_ino)) return false;
+    at = std::move(up);
+  }
+  return false;
+}
+
+// The folder the files a person names are kept out of, and what a refusal says.
+struct KeptOutFolder {
+  std::mutex m;
+  fs::path folder;
+  std::string refusal;
+};
+
+KeptOutFolder& keptOutFolder() {
+  static auto* kept = new KeptOutFolder;
+  return *kept;
+}
+
+// The refusal of a file to be written in the open folder `folder` when that lies in the folder
+// kept out, else nullopt.
+std::optional<std::string> keptOutRefusal(int folder) {
+  auto& kept = keptOutFolder();
+  fs::path home;
+  std::string refusal;
+  {
+    std::lock_guard<std::mutex> lock(kept.m);
+    home = kept.folder;
+    refusal = kept.refusal;
+  }
+  if (home.empty() || !amongOrBelow(folder, foldersOf(home))) return std::nullopt;
+  return refusal;
+}
+
+// Where a file a person names goes: the folder that holds it (open), its name there and what is
+// there now (lstat).
+struct NamedPlace {
+  OwnedFd folder;
+  fs::path folderShown;  // the folder as the walk reached it, for what is said
+  std::string name;
+  bool exists = false;
+  struct stat there {};
+  // Asked before a write: the folders of the name still to be made below `folder`, outermost first.
+  std::vector<std::string> toMake;
+  // Made by a write: each folder with the open folder it was made in, outermost first.
+  std::vector<std::pair<OwnedFd, std::string>> made;
+
+  // Takes back the folders made, innermost first (those still empty): a refused write leaves none.
+  void removeMade() {
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+      ::unlinkat(it->first.get(), it->second.c_str(), AT_REMOVEDIR);
+    made.clear();
+  }
+};
+
+// One name of a path still to walk. `link` and `target` say which link it was read from (empty for
+// a name of the path asked for, whose missing folders are made; a link's never are).
+struct PathStep {
+  std::string name;
+  std::string link;
+  std::string target;
+};
+
+void pushPath(std::deque<PathStep>& steps, const fs::path& path, const std::string& link = {},
+              const std::string& target = {}) {
+  std::vector<PathStep> names;
+  for (const auto& part : path.relative_path()) names.push_back({part.string(), link, target});
+  steps.insert(steps.begin(), names.begin(), names.end());
+}
+
+// Whether the link `link` (lstat) in the folder `folder` (fstat) is followed, as the system follows
+// one whatever its fs.protected_symlinks is set to here: in a sticky folder that anyone may write
+// in, only a link of the user's own or of the folder's owner; anywhere else, any link.
+bool followedThere(const struct stat& folder, const struct stat& link) {
+  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+std::string shownFolder(const fs::path& at) { return at.empty() ? std::string(".") : at.string(); }
+
+// Walks `path` to the place of the file it names as an open walks it (each link followed, at most
+// 40, ".." taken from the folder reached), but with the system's rule for links in shared folders
+// kept, and a link whose folder is missing refused. The missing folders of the path asked for are
+// made when `make` (noted in `made`; none in a folder kept out), else noted in `toMake`. Nullopt
+// when the place is reached, else why not, in words ("names a folder, not a file").
+std::optional<std::string> walkToNamedPlace(const fs::path& path, bool make, NamedPlace& place) {
+  if (path.empty()) return std::string("the file's name is empty");
+  std::deque<PathStep> steps;
+  pushPath(steps, path);
+  // "a/b/" names a folder: its last step is empty.
+  if (steps.empty()) return std::string("names a folder, not a file");
+  if (steps.back().name.empty()) return std::string("names a folder (it ends with /), not a file");
+  fs::path at = path.has_root_directory() ? fs::path("/") : fs::path();
+  OwnedFd folder = openFolderAt(AT_FDCWD, path.has_root_directory() ? "/" : ".", true);
+  if (!folder) return "cannot reach " + shownFolder(at) + " (" + inWords(errno) + ")";
+  int links = 0;
+  for (int walked = 0; !steps.empty(); ++walked) {
+    if (walked > 4096) return "cannot reach it (" + inWords(ELOOP) + ")";
+    const PathStep step = steps.front();
+    steps.pop_front();
+    const bool last = steps.empty();
+    const bool here = step.name.empty() || step.name == ".";
+    if (last && (here || step.name == "..")) return std::string("names a folder, not a file");
+    if (last) place.name = step.name;
+    if (!place.toMake.empty()) {
+      // Below a folder still to be made: nothing is there yet.
+      if (step.name == "..")
+        place.toMake.pop_back();
+      else if (last)
+        break;
+      else if (!here)
+        place.toMake.push_back(step.name);
+      continue;
+    }
+    if (here) continue;
+    const fs::path shown = at / step.name;
+    if (step.name == "..") {
+      folder = openFolderAt(folder.get(), "..");
+      if (!folder) return "cannot reach " + shown.string() + " (" + inWords(errno) + ")";
+      at = at.empty() || at.filename() == ".." ? shown : at.parent_path();
+      continue;
+    }
+    struct stat st {};
+    if (::fstatat(folder.get(), step.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      const int error = errno;
+      if (error != ENOENT) return "cannot reach " + shown.string() + " (" + inWords(error) + ")";
+      if (last) break;
+      if (!step.link.empty())
+        return "the symbolic link " + step.link + " leads to " + step.target + ", whose folder " + shown.string() +
+               " does not exist";
+      if (!make) {
+        place.toMake.push_back(step.name);
+        continue;
+      }
+      if (auto refusal = keptOutRefusal(folder.get())) return refusal;
+      if (::mkdirat(folder.get(), step.name.c_str(), 0777) == 0)
+        place.made.emplace_back(OwnedFd(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0)), step.name);
+      else if (errno != EEXIST)
+        return "cannot make the folder " + shown.string() + " (" + inWords(errno) + ")";
+      steps.push_front(step);  // looked at again, made
+      continue;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      struct stat holder {};
+      if (::fstat(folder.get(), &holder) != 0) return "cannot reach " + shown.string() + " (" + inWords(errno) + ")";
+      if (!followedThere(holder, st))
+        return "the symbolic link " + shown.string() + " belongs to another user in the shared folder " +
+               shownFolder(at) + " (sticky, anyone may write in it): it is not followed";
+      if (++links > 40) return "cannot reach it (" + inWords(ELOOP) + ")";
+      std::string target(PATH_MAX, '\0');
+      const ssize_t n = ::readlinkat(folder.get(), step.name.c_str(), target.data(), target.size());
+      if (n <= 0) return "cannot reach " + shown.string() + " (" + inWords(n == 0 ? ENOENT : errno) + ")";
+      target.resize(static_cast<size_t>(n));
+      const fs::path to(target);
+      // A link to "/" or "." names a folder: a step "." stands for it.
+      if (to.relative_path().empty()) steps.push_front({".", shown.string(), target});
+      pushPath(steps, to, shown.string(), target);
+      if (to.has_root_directory()) {
+        folder = openFolderAt(AT_FDCWD, "/", true);
+        if (!folder) return "cannot reach / (" + inWords(errno) + ")";
+        at = "/";
+      }
+      continue;
+    }
+    if (last) {
+      place.exists = true;
+      place.there = st;
+      break;
+    }
+    if (!S_ISDIR(st.st_mode)) return shown.string() + " is not a folder";
+    OwnedFd next = openFolderAt(folder.get(), step.name.c_str());
+    if (!next) return "cannot reach " + shown.string() + " (" + inWords(errno) + ")";
+    folder = std::move(next);
+    at = shown;
+  }
+  place.folder = std::move(folder);
+  place.folderShown = shownFolder(at);
+  return std::nullopt;
+}
+
+// What a file cannot replace: anything but a regular file. Nullopt for a regular file.
+std::optional<std::string> notReplaceable(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return std::string("a folder, not a file");
+  if (!S_ISREG(st.st_mode)) return std::string("not a regular file (a pipe, a device or a socket)");
   return std::nullopt;
 }
 
@@ -279,52 +533,85 @@ bool pastFileSizeLimit(std::string_view data) {
 }
 }  // namespace
 
-bool writeNamedFile(const fs::path& path, std::string_view data) {
-  const fs::path folder = path.parent_path();
-  if (!folder.empty() && !createDirectories(folder)) return false;
-  const auto cannot = [&path](int error) {
-    logError("cannot write " + path.string() + ": " + std::strerror(error));
+void keepNamedFilesOutOf(const fs::path& folder, const std::string& refusal) {
+  auto& kept = keptOutFolder();
+  std::lock_guard<std::mutex> lock(kept.m);
+  kept.folder = folder;
+  kept.refusal = refusal;
+}
+
+bool namedFileLandsIn(const fs::path& path, const fs::path& folder) {
+  NamedPlace place;
+  return !walkToNamedPlace(path, false, place) && amongOrBelow(place.folder.get(), foldersOf(folder));
+}
+
+std::optional<std::string> namedFileRefusal(const fs::path& path) {
+  NamedPlace place;
+  if (auto why = walkToNamedPlace(path, false, place)) return why;
+  const int folder = place.folder.get();
+  if (!place.toMake.empty()) {
+    if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
+      return "cannot make it in " + place.folderShown.string() + " (" + inWords(errno) + ")";
+  } else {
+    if (place.exists) {
+      if (auto why = notReplaceable(place.there)) return why;
+      if (::faccessat(folder, place.name.c_str(), W_OK, AT_EACCESS) != 0)
+        return "cannot write it (" + inWords(errno) + ")";
+    }
+    if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
+      return "cannot write in its folder " + place.folderShown.string() + " (" + inWords(errno) + ")";
+  }
+  return keptOutRefusal(folder);
+}
+
+bool writeNamedFile(const fs::path& path, std::string_view data, std::string* why) {
+  NamedPlace place;
+  const auto refused = [&](const std::string& reason) {
+    place.removeMade();
+    if (why)
+      *why = reason;
+    else
+      logError("cannot write " + path.string() + ": " + reason);
     return false;
   };
-  const auto file = followLinks(path);
-  if (!file) return cannot(errno);
+  if (auto reason = walkToNamedPlace(path, true, place)) return refused(*reason);
+  // The folder the file goes into, held open from here on: the look at the folder kept out is made
+  // on it, and so are the temporary and the rename, so that no name swapped meanwhile moves them.
+  const int folder = place.folder.get();
+  if (auto reason = keptOutRefusal(folder)) return refused(*reason);
   // A file there is replaced only when it is a regular file this user may write (opened for that,
-  // never cut); the new one takes its permission bits, and its owner where this user may give it.
+  // never cut, and looked at once open); the new one takes its permission bits, and its owner
+  // where this user may give it.
   struct stat st {};
-  const bool replacing = ::stat(file->c_str(), &st) == 0;
-  if (replacing && S_ISREG(st.st_mode)) {
-    // Non-blocking for the open alone, and checked again once open: the path may have changed.
-    const int fd = ::open(file->c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return cannot(errno);
-    if (::fstat(fd, &st) != 0) st.st_mode = 0;
-    ::close(fd);
+  if (place.exists) {
+    if (auto reason = notReplaceable(place.there)) return refused(*reason);
+    const OwnedFd file(::openat(folder, place.name.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+    if (!file) return refused("cannot write it (" + inWords(errno) + ")");
+    if (::fstat(file.get(), &st) != 0) st.st_mode = 0;
+    if (auto reason = notReplaceable(st)) return refused(*reason);
   }
-  if (replacing && !S_ISREG(st.st_mode)) {
-    logError("refused to write " + path.string() + ": not a regular file");
-    return false;
-  }
-  if (pastFileSizeLimit(data)) return cannot(EFBIG);
+  if (pastFileSizeLimit(data)) return refused("cannot write it (" + inWords(EFBIG) + ")");
   // Written whole beside it, then renamed over it: a failure leaves the file there as it was.
-  const std::string name = file->filename().string();
-  const fs::path temp = temporaryBeside(file->parent_path(), name.substr(0, 200));
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return cannot(errno);
+  const std::string temp = temporaryBeside(fs::path(), place.name.substr(0, 200)).string();
+  OwnedFd out(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+  if (!out) return refused("cannot write in its folder " + place.folderShown.string() + " (" + inWords(errno) + ")");
   int error = 0;
-  if (replacing) {
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+  if (place.exists) {
+    if (::fchown(out.get(), st.st_uid, st.st_gid) != 0) {
       // another user's file this user may write: the new one is this user's
     }
-    if (::fchmod(fd, st.st_mode & 0777) != 0) error = errno;
+    if (::fchmod(out.get(), st.st_mode & 0777) != 0) error = errno;
   }
-  if (error == 0 && !writeAll(fd, data)) error = errno;
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), file->c_str()) != 0) error = errno;
+  if (error == 0 && !writeAll(out.get(), data)) error = errno;
+  if (error == 0 && ::fsync(out.get()) != 0) error = errno;
+  if (::close(out.release()) != 0 && error == 0) error = errno;
+  if (error == 0 && ::renameat(folder, temp.c_str(), folder, place.name.c_str()) != 0) error = errno;
   if (error != 0) {
-    ::unlink(temp.c_str());
-    return cannot(error);
+    ::unlinkat(folder, temp.c_str(), 0);
+    return refused("cannot write it (" + inWords(error) + ")");
   }
-  fsyncFolder(file->parent_path());
+  const OwnedFd synced(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (synced) ::fsync(synced.get());
   return true;
 }
 

@@ -87,8 +87,8 @@ class Image {
   bool writePng(const std::filesystem::path& path) const;
   // The same into a path a person named (see base::writeNamedFile): the regular file it names
   // (links followed) is replaced whole or left as it was; a pipe, device, socket or folder there
-  // is refused.
-  bool writePngToNamedFile(const std::filesystem::path& path) const;
+  // is refused. Why not goes to `why` when given, else into the log.
+  bool writePngToNamedFile(const std::filesystem::path& path, std::string* why = nullptr) const;
 
   std::shared_ptr<const ImageStorage> storage() const { return storage_; }
   explicit Image(std::shared_ptr<const ImageStorage> storage, double scale = 1);

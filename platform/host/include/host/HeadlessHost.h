@@ -55,8 +55,9 @@ class HeadlessHost : public ui::HostInterface {
   // (and one error line) without a key window.
   gfx::Image render();
   // render() as PNG into a file a person named (gfx::Image::writePngToNamedFile: whole or not at
-  // all; a pipe, device, socket or folder at the path is refused); false (logged) on failure.
-  bool writePng(const std::filesystem::path& path);
+  // all; a pipe, device, socket or folder at the path is refused); false on failure, why said in
+  // `why` when given, else logged.
+  bool writePng(const std::filesystem::path& path, std::string* why = nullptr);
   int renderCount() const { return renders_; }
 
  private:
