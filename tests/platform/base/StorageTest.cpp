@@ -19,6 +19,7 @@
 #include "base/Files.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
+#include "base/TextCodec.h"
 #include "base/UserDefaults.h"
 #include "base/testing/TestEnvironment.h"
 #include "support/ScopedEnvironment.h"
@@ -156,26 +157,52 @@ TEST_F(StorageTest, ABadNumericSettingGivesItsDefaultAndIsSaidOnce) {
 }
 
 TEST_F(StorageTest, AtomicWriteFailingAtAnyStepKeepsTheOldFile) {
-  const fs::path file = home() / "ReadCore" / "bookrecord.json";
-  ASSERT_TRUE(base::writeFileAtomically(file, "old"));
-  using F = base::testing::AtomicWriteFault;
-  for (F fault : {F::Write, F::Fsync, F::Rename}) {
-    SCOPED_TRACE(static_cast<int>(fault));
-    base::testing::setAtomicWriteFault(fault);
-    expectErrorLog("cannot write");
-    EXPECT_FALSE(base::writeFileAtomically(file, "new"));
-    EXPECT_EQ(base::readFile(file), "old");
+  // Any legal name, the longest too (255 bytes, a character of three bytes where its temporary's
+  // name is cut): the temporary's name fits the limit on a name, cut at a character's boundary.
+  std::string longest = "a.json";
+  while (longest.size() < 255) longest.insert(0, "长");
+  ASSERT_EQ(longest.size(), 255u);
+  for (const std::string& name : {std::string("bookrecord.json"), longest}) {
+    SCOPED_TRACE(name.size());
+    fs::remove_all(home() / "ReadCore");
+    const fs::path file = home() / "ReadCore" / name;
+    ASSERT_TRUE(base::writeFileAtomically(file, "old"));
+    using F = base::testing::AtomicWriteFault;
+    for (F fault : {F::Write, F::Fsync, F::Rename}) {
+      SCOPED_TRACE(static_cast<int>(fault));
+      base::testing::setAtomicWriteFault(fault);
+      expectErrorLog("cannot write");
+      EXPECT_FALSE(base::writeFileAtomically(file, "new"));
+      EXPECT_EQ(base::readFile(file), "old");
+    }
+    base::testing::setAtomicWriteFault(F::None);
+    // No temporary file is left behind by the failed attempts.
+    int entries = 0;
+    for (auto& e : fs::directory_iterator(file.parent_path())) {
+      (void)e;
+      ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+    EXPECT_TRUE(base::writeFileAtomically(file, "new"));
+    EXPECT_EQ(base::readFile(file), "new");
+    // A copy to that name (its temporary looked at while it is there) and a named file.
+    const fs::path copy = home() / "ReadCore" / "copies" / name;
+    bool looked = false;
+    EXPECT_FALSE(base::copyFileAtomically(file, copy, [&] {
+      for (const auto& entry : fs::directory_iterator(copy.parent_path())) {
+        const std::string temporary = entry.path().filename().string();
+        EXPECT_LE(temporary.size(), 255u);
+        EXPECT_TRUE(base::isValidUtf8(temporary)) << temporary;
+        looked = true;
+      }
+      return looked;
+    }));
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(base::copyFileAtomically(file, copy));
+    EXPECT_EQ(base::readFile(copy), "new");
+    EXPECT_TRUE(base::writeNamedFile(home() / "ReadCore" / "pictures" / name, "picture"));
+    EXPECT_EQ(base::readFile(home() / "ReadCore" / "pictures" / name), "picture");
   }
-  base::testing::setAtomicWriteFault(F::None);
-  // No temporary file is left behind by the failed attempts.
-  int entries = 0;
-  for (auto& e : fs::directory_iterator(file.parent_path())) {
-    (void)e;
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
-  EXPECT_TRUE(base::writeFileAtomically(file, "new"));
-  EXPECT_EQ(base::readFile(file), "new");
 }
 
 TEST_F(StorageTest, ARecordLeftUnsavedIsNotedUntilItIsWrittenWhole) {

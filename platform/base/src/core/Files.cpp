@@ -20,6 +20,7 @@
 
 #include "base/Clock.h"
 #include "base/Log.h"
+#include "base/TextCodec.h"
 
 namespace base {
 
@@ -49,10 +50,19 @@ std::string uniqueSuffix() {
   return std::to_string(::getpid()) + "." + std::to_string(++counter) + "." + std::to_string(rd() % 100000);
 }
 
+// The longest name a file in `folder` may have (bytes): the file system's own limit, at most NAME_MAX.
+size_t nameLimit(const fs::path& folder) {
+  const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return limit >= 64 && limit < NAME_MAX ? static_cast<size_t>(limit) : NAME_MAX;
+}
+
 // The temporary an atomic write of the file `name` in `folder` writes before it takes that name:
-// ".<name>.tmp-<pid>.<n>.<r>" (the sweep of interrupted writes reads the process id back).
+// ".<name>.tmp-<pid>.<n>.<r>" (the sweep of interrupted writes reads the process id back), `name`
+// cut at a character's boundary where the whole would pass the folder's limit on a name (a legal
+// name of 255 bytes has a temporary too).
 fs::path temporaryBeside(const fs::path& folder, const std::string& name) {
-  return folder / ("." + name + ".tmp-" + uniqueSuffix());
+  const std::string tail = ".tmp-" + uniqueSuffix();
+  return folder / ("." + utf8Prefix(name, nameLimit(folder) - 1 - tail.size()) + tail);
 }
 
 void fsyncFolder(const fs::path& folder) {
@@ -302,7 +312,7 @@ bool writeNamedFile(const fs::path& path, std::string_view data) {
   if (pastFileSizeLimit(data)) return cannot(EFBIG);
   // Written whole beside it, then renamed over it: a failure leaves the file there as it was.
   const std::string name = file->filename().string();
-  const fs::path temp = temporaryBeside(file->parent_path(), name.substr(0, 200));
+  const fs::path temp = temporaryBeside(file->parent_path(), name);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return cannot(errno);
   int error = 0;
