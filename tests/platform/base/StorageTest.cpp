@@ -304,10 +304,12 @@ TEST_F(StorageTest, StartSweepRemovesLeftoversOfDeadProcessesOnly) {
   const std::string dead = std::to_string(deadProcessId());
   const std::string live = std::to_string(::getppid());
   const fs::path data = home() / "Library";
+  const fs::path docs = home() / "Documents";
   struct Row {
     fs::path path;
     bool folder;
     bool kept;
+    bool held = false;  // made and locked as its writer makes it, and held through the sweep
   };
   const std::vector<Row> rows = {
       {data / ".bookrecord.json.tmp-" / "x", false, true},
@@ -317,23 +319,57 @@ TEST_F(StorageTest, StartSweepRemovesLeftoversOfDeadProcessesOnly) {
       {data / ("ReadCore/.c.json.tmp-" + std::to_string(::getpid()) + ".1.9"), false, true},
       {data / ("ReadCore/c.json.tmp-" + dead + ".1.9"), false, true},  // not one of ours
       {data / "ReadCore/bookrecord.json", false, true},
-      {home() / ("Documents/.upload-" + dead + "-7.part"), false, false},  // an upload cut by a kill
-      {home() / ("Documents/.upload-" + live + "-8.part"), false, true},
-      {home() / ("Documents/.upload-" + dead + "-9.partial"), false, true},
-      {home() / ("Documents/upload-" + dead + "-9.part"), false, true},
+      {docs / (".upload-" + dead + "-7.part"), false, false},  // an upload cut by a kill
+      {docs / (".upload-" + live + "-8.part"), false, true},
+      {docs / (".upload-" + dead + "-9.partial"), false, true},
+      {docs / ("upload-" + dead + "-9.part"), false, true},
       {data / ("EpubReadData/123.unpacking-" + dead + "-1"), true, false},
       {data / ("EpubReadData/124.unpacking-" + live + "-1"), true, true},
       {data / "EpubReadData/123", true, true},
+      // A name is ours only whole in its writer's form: a user's book, a date, more after it.
+      {docs / (".n.tmp-" + dead + ".txt"), false, true},
+      {docs / (".n.tmp-" + dead + ".epub"), false, true},
+      {docs / (".n.tmp-" + dead + "x"), false, true},
+      {docs / ("sub/.n.tmp-" + dead + ".txt"), false, true},
+      {docs / ("sub/.todo.tmp-" + dead), false, true},
+      {docs / ".draft.tmp-20241201.txt", false, true},
+      {docs / (".n.tmp-" + dead + ".1.1x"), false, true},
+      {docs / ("sub/.n.tmp-" + dead + ".1.1"), false, false},
+      {data / ("EpubReadData/x123.unpacking-" + dead + "-1"), true, true},
+      {data / ("EpubReadData/123.unpacking-" + dead + "-1x"), true, true},
+      // A writer that still works holds its lock, whatever its id tells here (a writer in another
+      // PID namespace names a process that runs not here, or another one).
+      {docs / (".held.txt.tmp-" + dead + ".1.1"), false, true, true},
+      {docs / (".upload-" + dead + "-10.part"), false, true, true},
+      {data / ("EpubReadData/125.unpacking-" + dead + "-1"), true, true, true},
   };
+  std::vector<int> holds;
   for (const auto& row : rows) {
-    if (row.folder)
+    if (row.held) {
+      fs::create_directories(row.path.parent_path());
+      fs::path made;
+      const auto path = [&] { return row.path; };
+      holds.push_back(row.folder ? base::createHeldFolder(path, made) : base::createHeldFile(path, made));
+      ASSERT_GE(holds.back(), 0) << row.path;
+      ASSERT_EQ(made, row.path);
+    } else if (row.folder) {
       ASSERT_TRUE(base::writeFile(row.path / "OEBPS/ch1.html", "x"));
-    else
+    } else {
       ASSERT_TRUE(base::writeFile(row.path, "x"));
+    }
   }
-  EXPECT_EQ(base::sweepStaleTemporaries(home()), 3);
-  EXPECT_EQ(base::sweepLeftoversOfDeadProcesses(data / "EpubReadData", ".unpacking-"), 1);
+  EXPECT_EQ(base::sweepStaleTemporaries(home()), 4);
+  EXPECT_EQ(base::sweepLeftoversOfDeadProcesses(data / "EpubReadData", "#.unpacking-@-#"), 1);
   for (const auto& row : rows) EXPECT_EQ(fs::exists(row.path), row.kept) << row.path;
+  // Their writers gone (the kernel lets go of a lock however a process ends), they go at once.
+  for (const int fd : holds) ::close(fd);
+  EXPECT_EQ(base::sweepStaleTemporaries(home()), 2);
+  EXPECT_EQ(base::sweepLeftoversOfDeadProcesses(data / "EpubReadData", "#.unpacking-@-#"), 1);
+  for (const auto& row : rows) {
+    if (row.held) {
+      EXPECT_FALSE(fs::exists(row.path)) << row.path;
+    }
+  }
 }
 
 TEST_F(StorageTest, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe) {
