@@ -13,6 +13,7 @@
 #include "base/Bundle.h"
 #include "base/Clock.h"
 #include "base/Dispatch.h"
+#include "base/Files.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
@@ -136,11 +137,18 @@ class TransferUpload : public net::BodyReceiver {
       refused_.push_back(name);
       return true;
     }
-    Pending p{name,
-              folder_ / (".upload-" + std::to_string(::getpid()) + "-" + std::to_string(++uploadCounter) + ".part")};
-    int fd = ::open(p.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // The part (base::kUploadPartForm) is written through a second descriptor; the first holds the
+    // part's lock, which keeps the sweeps of interrupted writes off it, until it has its name or is gone.
+    Pending p{name, {}, -1};
+    p.held = base::createHeldFile(
+        [this] {
+          return folder_ / (".upload-" + std::to_string(::getpid()) + "-" + std::to_string(++uploadCounter) + ".part");
+        },
+        p.temp);
+    const int fd = p.held >= 0 ? ::fcntl(p.held, F_DUPFD_CLOEXEC, 0) : -1;
     if (fd < 0 || !(file_ = ::fdopen(fd, "wb"))) {
       if (fd >= 0) ::close(fd);
+      if (p.held >= 0) release(p);
       base::logError("transfer server: cannot write an upload in " + folder_.string());
       refused_.push_back(name);
       return true;
@@ -199,8 +207,7 @@ class TransferUpload : public net::BodyReceiver {
         } else {
           refused_.push_back(p.name);
         }
-        std::error_code ec;
-        fs::remove(p.temp, ec);
+        release(p);
       }
       pending_.clear();
       const std::vector<std::string> linked = stored;
@@ -230,7 +237,15 @@ class TransferUpload : public net::BodyReceiver {
   struct Pending {
     std::string name;
     fs::path temp;
+    int held;  // the descriptor that holds the part's lock
   };
+  // Removes the part's file, then lets go of its lock.
+  static void release(Pending& p) {
+    std::error_code ec;
+    fs::remove(p.temp, ec);
+    ::close(p.held);
+    p.held = -1;
+  }
   void closePart() {
     if (!file_) return;
     bool ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
@@ -245,8 +260,7 @@ class TransferUpload : public net::BodyReceiver {
   }
   void failLast() {
     if (pending_.empty()) return;
-    std::error_code ec;
-    fs::remove(pending_.back().temp, ec);
+    release(pending_.back());
     refused_.push_back(pending_.back().name);
     pending_.pop_back();
   }
@@ -256,10 +270,7 @@ class TransferUpload : public net::BodyReceiver {
   void discard() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
-    for (auto& p : pending_) {
-      std::error_code ec;
-      fs::remove(p.temp, ec);
-    }
+    for (auto& p : pending_) release(p);
     pending_.clear();
   }
 

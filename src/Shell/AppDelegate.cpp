@@ -152,8 +152,7 @@ void AppDelegate::resetLaunchState() {
   bAdremoveInfoGot_ = false;
   ToolUtility::libraryDirectory();
   // What runs killed mid-write left behind: temporaries of atomic writes, half-unpacked books.
-  base::sweepStaleTemporaries(base::Sandbox::home());
-  base::sweepLeftoversOfDeadProcesses(ToolUtility::libraryDirectory() + "/EpubReadData", ".unpacking-");
+  JWBookManager::sweepInterruptedWork();
 }
 
 void AppDelegate::startOnlineServices() {

@@ -529,7 +529,7 @@ done
 "$library" --home "$work/interrupted" >"$work/out" 2>"$work/err" || fail "after SIGKILL: $(cat "$work/err")"
 [ "$(ls -A "$work/interrupted/Documents")" = ".other.txt.tmp-$$.1.1" ] ||
   fail "the run after SIGKILL left in Documents: $(ls -A "$work/interrupted/Documents")"
-grep -q -F "removed 1 temporaries of interrupted writes below $work/interrupted/Documents" "$work/err" ||
+grep -q -F "removed 1 temporaries of interrupted writes below $work/interrupted" "$work/err" ||
   fail "the run after SIGKILL did not say what it removed: $(cat "$work/err")"
 
 # --- No place for the data folder: in a user namespace ---

@@ -91,7 +91,7 @@ bool wasDeleted(const XRBook& book, const std::set<std::string>& deleted) {
 // stored library is looked at as the kill left it. The files of the local entries found
 // without their file are added to `freed`.
 bool startAndCheck(std::vector<std::string>* freed = nullptr) {
-  base::sweepStaleTemporaries(base::Sandbox::home());
+  JWBookManager::sweepInterruptedWork();
   const auto deleted = deletedNames();
   bool ok = true;
   const std::string stored = base::readFile(JWBookManager::libraryFilePath()).value_or("[]");

@@ -459,8 +459,9 @@ int run(int argc, char** argv, std::optional<Interruptible>& signals, std::strin
       break;
   }
   base::Sandbox::setHome(folder);
-  // What copies into Documents that were killed left (their process gone); a running program's stay.
-  base::sweepStaleTemporaries(base::Sandbox::documents());
+  // What runs killed in the middle of a write left (a copy into Documents among them), as a start
+  // of the program removes it; what a running program works on stays.
+  JWBookManager::sweepInterruptedWork();
   registerImplementations();
 
   auto& library = JWBookManager::manager();

@@ -42,6 +42,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -327,7 +328,10 @@ void printPage(std::string& out, int64_t number, const std::vector<LineInfoPtr>&
 // there is one (nothing in the folder outlives the run, so its files need not reach a disk:
 // the settings and the unpacked book written on a first open are not synced to one), else the
 // temporary folder.
-constexpr const char* kScratchMarker = ".scratch-";
+// Its name is "pelmaro-pages.scratch-<pid>-XXXXXX" (six letters or digits), and the run holds a
+// lock on the open folder until it ends: a later run (or one in another PID namespace, whose
+// ids mean nothing here) removes only a folder of exactly that form whose run has ended.
+constexpr std::string_view kScratchForm = "pelmaro-pages.scratch-@-??????";
 
 fs::path scratchParent() {
   const char* tmpdir = std::getenv("TMPDIR");
@@ -349,11 +353,16 @@ bool enterDataFolder(const Options& o, fs::path& scratch) {
   // The folder is named after this process, so that a later run can tell the folders of runs
   // that were killed (SIGKILL, SIGABRT: no handler runs) and remove them.
   const fs::path parent = scratchParent();
-  base::sweepLeftoversOfDeadProcesses(parent, kScratchMarker);
-  std::string pattern =
-      (parent / ("pelmaro-pages" + std::string(kScratchMarker) + std::to_string(::getpid()) + "-XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) return false;
-  scratch = pattern;
+  base::sweepLeftoversOfDeadProcesses(parent, kScratchForm);
+  std::random_device random;
+  const auto nextName = [&] {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = "pelmaro-pages.scratch-" + std::to_string(::getpid()) + "-";
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    return parent / name;
+  };
+  // The open folder holds the lock until the run ends: it is never closed.
+  if (base::createHeldFolder(nextName, scratch, 0700) < 0) return false;
   base::Sandbox::setHome(scratch);
   return true;
 }

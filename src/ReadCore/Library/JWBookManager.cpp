@@ -18,6 +18,7 @@
 #include "OnlineSources/Records/ZSBookDetail.h"
 #include "OnlineSources/Records/ZSBookSource.h"
 #include "ReadCore/Library/ReadBehaveManager.h"
+#include "ReadCore/Parsers/JWEpubParser.h"
 #include "Store/Records/VQBookDetail.h"
 #include "Utilites/JWBaseDataObject.h"
 #include "Utilites/ToolUtility.h"
@@ -149,6 +150,14 @@ JWBookManager& JWBookManager::manager() {
 JWBookManager::JWBookManager() = default;
 
 std::string JWBookManager::libraryFilePath() { return ToolUtility::libraryDirectory() + "/ReadCore/bookrecord.json"; }
+
+void JWBookManager::sweepInterruptedWork() {
+  const fs::path home = base::Sandbox::home();
+  base::sweepStaleTemporaries(home);
+  std::error_code ec;
+  if (fs::is_symlink(base::Sandbox::documents(), ec)) base::sweepStaleTemporaries(base::Sandbox::documents());
+  base::sweepLeftoversOfDeadProcesses(JWEpubParser::epubDataDirectory(), JWEpubParser::kUnpackingForm);
+}
 
 std::string JWBookManager::latestReadFilePath() {
   return ToolUtility::libraryDirectory() + "/ReadCore/latestReadrecord.json";

@@ -294,6 +294,13 @@ class JWBookManager {
   static std::string hashName(const std::string& text);
   static std::string libraryFilePath();
   static std::string latestReadFilePath();
+  // What runs killed in the middle of their work left in the data folder, removed where a start
+  // finds it (the program's and pelmaro-library's, one rule): the temporaries of atomic writes
+  // and uploads below the data folder (no symbolic link followed), and below the folder its
+  // Documents leads to when that is a link (books are written there), and the EPUB books half
+  // unpacked; each only in its writer's exact form and once no process works on it any more
+  // (base::sweepStaleTemporaries).
+  static void sweepInterruptedWork();
   static std::string chapterListDirectory();
   // A full path inside the home folder made relative to it.
   static std::string relativeBookPath(const std::string& fullPath);

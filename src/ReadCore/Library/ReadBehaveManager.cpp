@@ -7,9 +7,11 @@
 #include "Utilites/JWBaseDataObject.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
+#include "base/Hash.h"
 #include "base/Json.h"
 #include "base/Log.h"
 #include "base/Shared.h"
+#include "base/TextCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -69,8 +71,20 @@ std::string ReadBehaveManager::recordDirectory(bool online) {
   return ToolUtility::libraryDirectory() + (online ? "/ReadCore/OnlineReadCore" : "/ReadCore");
 }
 
+std::string ReadBehaveManager::recordFileName(const std::string& recordName, const std::string& suffix) {
+  constexpr size_t kNameLimit = 255;
+  const size_t slash = recordName.rfind('/');
+  const size_t last = slash == std::string::npos ? 0 : slash + 1;
+  if (recordName.size() - last + suffix.size() <= kNameLimit) return recordName + suffix;
+  // The start of the name, then "~" and the hash, leaving room for the longest suffix.
+  constexpr size_t kHashDigits = 64;
+  constexpr size_t kStartBytes = kNameLimit - std::char_traits<char>::length("_readenv.json") - 1 - kHashDigits;
+  return recordName.substr(0, last) + base::utf8Prefix(std::string_view(recordName).substr(last), kStartBytes) + "~" +
+         base::sha256Hex(recordName) + suffix;
+}
+
 std::string ReadBehaveManager::filePathFor(const Key& key, const char* suffix) {
-  return recordDirectory(key.first) + "/" + key.second + suffix;
+  return recordDirectory(key.first) + "/" + recordFileName(key.second, suffix);
 }
 
 namespace {

@@ -7,7 +7,13 @@
 // book) and names the book's records after the part of the path after the first of
 // "ZSOnlineReadData" + one character, "VQOnlineReadData" + one character,
 // "Application Support/Downloads/" or "Documents/". A path with none of them has no records:
-// saving does nothing and reading answers none.
+// saving does nothing and reading answers none. A record's file is the record name and the
+// record's suffix; where that would pass 255 bytes (the longest name a file may have), the last
+// part of the record name is shortened: its first bytes (cut at a character's boundary, room
+// left for "_readenv.json"), "~" and the SHA-256 of the whole record name in 64 hex digits
+// ("<start>~<sha256>_readenv.json"). Such a name ends in hex digits, as no book's name does (a
+// book's ends in its ".txt", ".epub" or ".rar"), and two long names share one only if their
+// hashes meet; a name that fits keeps its records where they always were.
 //
 // The store keeps what it read or wrote in memory per book (local and online books apart) and
 // rewrites a book's file whole, atomically, after each change. A file that cannot be parsed is
@@ -39,6 +45,9 @@ class ReadBehaveManager {
   static std::optional<std::string> recordNameFromPath(const std::string& path);
   // The folder of the records: "<data>/ReadCore" or "<data>/ReadCore/OnlineReadCore".
   static std::string recordDirectory(bool online);
+  // The file of a book's record in that folder: the record name and `suffix` ("_readenv.json"),
+  // shortened where that would pass 255 bytes (above).
+  static std::string recordFileName(const std::string& recordName, const std::string& suffix);
 
   // Contents. Saving replaces the book's contents (nothing for an empty path or name).
   void saveBookTitleFilePathIsOnline(const TitleArray& titles, const std::string& path, bool online);

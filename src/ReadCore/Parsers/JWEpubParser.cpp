@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <fstream>
 #include <future>
@@ -464,13 +465,26 @@ struct JWEpubParser::Impl {
       return true;
     }
 
-    // Leftovers of an unpack that did not finish are never used.
+    // Leftovers of an unpack of this book that did not finish are never used: those no process
+    // works on any more go (the hash name is digits alone, so it stands for itself in the form).
     const std::string tempPrefix = unzipFilePath.filename().string() + ".unpacking-";
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dataDir, ec)) {
-      if (entry.path().filename().string().rfind(tempPrefix, 0) == 0) base::removeTree(entry.path(), dataDir);
+    base::sweepLeftoversOfDeadProcesses(dataDir, unzipFilePath.filename().string() + ".unpacking-@-#");
+    fs::path temp;
+    // Held from its making until it has its name or is gone: no sweep takes it meanwhile.
+    struct HeldFolder {
+      int fd;
+      ~HeldFolder() {
+        if (fd >= 0) ::close(fd);
+      }
+    } held{base::createHeldFolder(
+        [&] { return dataDir / (tempPrefix + std::to_string(::getpid()) + "-" + std::to_string(++gUnpackCounter)); },
+        temp, 0777)};
+    if (held.fd < 0) {
+      base::logError(label(filePath) + ": cannot make a folder to unpack into in " + dataDir.string() + ": " +
+                     std::strerror(errno));
+      return false;
     }
-    const fs::path temp = dataDir / (tempPrefix + std::to_string(::getpid()) + "-" + std::to_string(++gUnpackCounter));
+    std::error_code ec;
     if (!unpackArchive(filePath, temp, opened) ||
         !base::writeFileAtomically(temp / kStampFile, *stamp, base::Saved::Cache)) {
       base::removeTree(temp, dataDir);

@@ -39,6 +39,10 @@ class JWEpubParser : public JWSectionBookParser {
   // The unpack folder of a book file: the hash name of its relative path (or of the full path
   // for a file outside the data folders).
   static std::filesystem::path unpackFolderForBook(const std::string& fullPath);
+  // The folder a book is unpacked into before it takes its unpack folder's name, named as
+  // base::sweepLeftoversOfDeadProcesses reads it: "<hash>.unpacking-<pid>-<n>", held by the
+  // unpacking process (base::createHeldFolder) until it has its name or is gone.
+  static constexpr std::string_view kUnpackingForm = "#.unpacking-@-#";
 
   JWEpubParser();
   ~JWEpubParser() override;

@@ -111,6 +111,23 @@ TEST(HashTest, FnvValuesNeverChange) {
   EXPECT_EQ(base::hashString("\xe7\xac\xac\xe4\xb8\x80\xe7\xab\xa0"), "6996595187280339696");
 }
 
+TEST(HashTest, Sha256GivesTheStandardsValues) {
+  // The vectors of FIPS 180-4's examples: no block, one, two (the padding in a block of its own),
+  // and many; shortened record names carry these values on users' disks.
+  struct Row {
+    std::string bytes;
+    const char* hex;
+  };
+  const Row rows[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(base::sha256Hex(row.bytes), row.hex) << row.bytes.size() << " bytes";
+}
+
 class BundleTest : public base::testing::TestEnvironment {};
 
 TEST_F(BundleTest, InfoStringsAndPropertyLists) {

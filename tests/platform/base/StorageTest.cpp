@@ -23,6 +23,7 @@
 #include "base/Files.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
+#include "base/TextCodec.h"
 #include "base/UserDefaults.h"
 #include "base/testing/TestEnvironment.h"
 #include "support/ScopedEnvironment.h"
@@ -160,26 +161,52 @@ TEST_F(StorageTest, ABadNumericSettingGivesItsDefaultAndIsSaidOnce) {
 }
 
 TEST_F(StorageTest, AtomicWriteFailingAtAnyStepKeepsTheOldFile) {
-  const fs::path file = home() / "ReadCore" / "bookrecord.json";
-  ASSERT_TRUE(base::writeFileAtomically(file, "old"));
-  using F = base::testing::AtomicWriteFault;
-  for (F fault : {F::Write, F::Fsync, F::Rename}) {
-    SCOPED_TRACE(static_cast<int>(fault));
-    base::testing::setAtomicWriteFault(fault);
-    expectErrorLog("cannot write");
-    EXPECT_FALSE(base::writeFileAtomically(file, "new"));
-    EXPECT_EQ(base::readFile(file), "old");
+  // Any legal name, the longest too (255 bytes, a character of three bytes where its temporary's
+  // name is cut): the temporary's name fits the limit on a name, cut at a character's boundary.
+  std::string longest = "a.json";
+  while (longest.size() < 255) longest.insert(0, "长");
+  ASSERT_EQ(longest.size(), 255u);
+  for (const std::string& name : {std::string("bookrecord.json"), longest}) {
+    SCOPED_TRACE(name.size());
+    fs::remove_all(home() / "ReadCore");
+    const fs::path file = home() / "ReadCore" / name;
+    ASSERT_TRUE(base::writeFileAtomically(file, "old"));
+    using F = base::testing::AtomicWriteFault;
+    for (F fault : {F::Write, F::Fsync, F::Rename}) {
+      SCOPED_TRACE(static_cast<int>(fault));
+      base::testing::setAtomicWriteFault(fault);
+      expectErrorLog("cannot write");
+      EXPECT_FALSE(base::writeFileAtomically(file, "new"));
+      EXPECT_EQ(base::readFile(file), "old");
+    }
+    base::testing::setAtomicWriteFault(F::None);
+    // No temporary file is left behind by the failed attempts.
+    int entries = 0;
+    for (auto& e : fs::directory_iterator(file.parent_path())) {
+      (void)e;
+      ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+    EXPECT_TRUE(base::writeFileAtomically(file, "new"));
+    EXPECT_EQ(base::readFile(file), "new");
+    // A copy to that name (its temporary looked at while it is there) and a named file.
+    const fs::path copy = home() / "ReadCore" / "copies" / name;
+    bool looked = false;
+    EXPECT_FALSE(base::copyFileAtomically(file, copy, [&] {
+      for (const auto& entry : fs::directory_iterator(copy.parent_path())) {
+        const std::string temporary = entry.path().filename().string();
+        EXPECT_LE(temporary.size(), 255u);
+        EXPECT_TRUE(base::isValidUtf8(temporary)) << temporary;
+        looked = true;
+      }
+      return looked;
+    }));
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(base::copyFileAtomically(file, copy));
+    EXPECT_EQ(base::readFile(copy), "new");
+    EXPECT_TRUE(base::writeNamedFile(home() / "ReadCore" / "pictures" / name, "picture"));
+    EXPECT_EQ(base::readFile(home() / "ReadCore" / "pictures" / name), "picture");
   }
-  base::testing::setAtomicWriteFault(F::None);
-  // No temporary file is left behind by the failed attempts.
-  int entries = 0;
-  for (auto& e : fs::directory_iterator(file.parent_path())) {
-    (void)e;
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
-  EXPECT_TRUE(base::writeFileAtomically(file, "new"));
-  EXPECT_EQ(base::readFile(file), "new");
 }
 
 TEST_F(StorageTest, ARecordLeftUnsavedIsNotedUntilItIsWrittenWhole) {
@@ -284,10 +311,12 @@ TEST_F(StorageTest, StartSweepRemovesLeftoversOfDeadProcessesOnly) {
   const std::string dead = std::to_string(deadProcessId());
   const std::string live = std::to_string(::getppid());
   const fs::path data = home() / "Library";
+  const fs::path docs = home() / "Documents";
   struct Row {
     fs::path path;
     bool folder;
     bool kept;
+    bool held = false;  // made and locked as its writer makes it, and held through the sweep
   };
   const std::vector<Row> rows = {
       {data / ".bookrecord.json.tmp-" / "x", false, true},
@@ -297,23 +326,57 @@ TEST_F(StorageTest, StartSweepRemovesLeftoversOfDeadProcessesOnly) {
       {data / ("ReadCore/.c.json.tmp-" + std::to_string(::getpid()) + ".1.9"), false, true},
       {data / ("ReadCore/c.json.tmp-" + dead + ".1.9"), false, true},  // not one of ours
       {data / "ReadCore/bookrecord.json", false, true},
-      {home() / ("Documents/.upload-" + dead + "-7.part"), false, false},  // an upload cut by a kill
-      {home() / ("Documents/.upload-" + live + "-8.part"), false, true},
-      {home() / ("Documents/.upload-" + dead + "-9.partial"), false, true},
-      {home() / ("Documents/upload-" + dead + "-9.part"), false, true},
+      {docs / (".upload-" + dead + "-7.part"), false, false},  // an upload cut by a kill
+      {docs / (".upload-" + live + "-8.part"), false, true},
+      {docs / (".upload-" + dead + "-9.partial"), false, true},
+      {docs / ("upload-" + dead + "-9.part"), false, true},
       {data / ("EpubReadData/123.unpacking-" + dead + "-1"), true, false},
       {data / ("EpubReadData/124.unpacking-" + live + "-1"), true, true},
       {data / "EpubReadData/123", true, true},
+      // A name is ours only whole in its writer's form: a user's book, a date, more after it.
+      {docs / (".n.tmp-" + dead + ".txt"), false, true},
+      {docs / (".n.tmp-" + dead + ".epub"), false, true},
+      {docs / (".n.tmp-" + dead + "x"), false, true},
+      {docs / ("sub/.n.tmp-" + dead + ".txt"), false, true},
+      {docs / ("sub/.todo.tmp-" + dead), false, true},
+      {docs / ".draft.tmp-20241201.txt", false, true},
+      {docs / (".n.tmp-" + dead + ".1.1x"), false, true},
+      {docs / ("sub/.n.tmp-" + dead + ".1.1"), false, false},
+      {data / ("EpubReadData/x123.unpacking-" + dead + "-1"), true, true},
+      {data / ("EpubReadData/123.unpacking-" + dead + "-1x"), true, true},
+      // A writer that still works holds its lock, whatever its id tells here (a writer in another
+      // PID namespace names a process that runs not here, or another one).
+      {docs / (".held.txt.tmp-" + dead + ".1.1"), false, true, true},
+      {docs / (".upload-" + dead + "-10.part"), false, true, true},
+      {data / ("EpubReadData/125.unpacking-" + dead + "-1"), true, true, true},
   };
+  std::vector<int> holds;
   for (const auto& row : rows) {
-    if (row.folder)
+    if (row.held) {
+      fs::create_directories(row.path.parent_path());
+      fs::path made;
+      const auto path = [&] { return row.path; };
+      holds.push_back(row.folder ? base::createHeldFolder(path, made) : base::createHeldFile(path, made));
+      ASSERT_GE(holds.back(), 0) << row.path;
+      ASSERT_EQ(made, row.path);
+    } else if (row.folder) {
       ASSERT_TRUE(base::writeFile(row.path / "OEBPS/ch1.html", "x"));
-    else
+    } else {
       ASSERT_TRUE(base::writeFile(row.path, "x"));
+    }
   }
-  EXPECT_EQ(base::sweepStaleTemporaries(home()), 3);
-  EXPECT_EQ(base::sweepLeftoversOfDeadProcesses(data / "EpubReadData", ".unpacking-"), 1);
+  EXPECT_EQ(base::sweepStaleTemporaries(home()), 4);
+  EXPECT_EQ(base::sweepLeftoversOfDeadProcesses(data / "EpubReadData", "#.unpacking-@-#"), 1);
   for (const auto& row : rows) EXPECT_EQ(fs::exists(row.path), row.kept) << row.path;
+  // Their writers gone (the kernel lets go of a lock however a process ends), they go at once.
+  for (const int fd : holds) ::close(fd);
+  EXPECT_EQ(base::sweepStaleTemporaries(home()), 2);
+  EXPECT_EQ(base::sweepLeftoversOfDeadProcesses(data / "EpubReadData", "#.unpacking-@-#"), 1);
+  for (const auto& row : rows) {
+    if (row.held) {
+      EXPECT_FALSE(fs::exists(row.path)) << row.path;
+    }
+  }
 }
 
 TEST_F(StorageTest, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe) {

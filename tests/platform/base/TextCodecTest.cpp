@@ -121,6 +121,20 @@ TEST_F(CodecsTest, InvalidInputFailsWithTheOffsetOfTheBadSequence) {
   EXPECT_TRUE(base::isValidUtf8(""));
 }
 
+TEST_F(CodecsTest, ANameCutToALimitEndsBeforeTheCharacterTheLimitFallsIn) {
+  struct Row {
+    std::string bytes;
+    std::size_t limit;
+    std::string start;
+  };
+  const std::vector<Row> rows = {
+      {"长长", 6, "长长"}, {"长长", 5, "长"}, {"长长", 4, "长"}, {"长长", 3, "长"}, {"a长", 3, "a"},
+      {"a长", 1, "a"},     {"😀x", 3, ""},     {"x😀", 4, "x"},    {"ab", 0, ""},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(base::utf8Prefix(row.bytes, row.limit), row.start) << row.bytes << " " << row.limit;
+}
+
 // GB 18030 is decoded through a table of its one- and two-byte characters, the rest by ICU's
 // converter: both together read every text as the converter alone does, text and refusal.
 TEST_F(CodecsTest, Gb18030DecodesAsTheConverterAlone) {

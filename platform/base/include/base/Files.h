@@ -1,5 +1,7 @@
 #pragma once
 // Files and folders. Failures return false or nullopt and log one line.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -84,14 +86,35 @@ std::optional<std::string> readRegularFile(const fs::path& path, size_t maxBytes
 // Why readRegularFile read nothing, from the errno it left, in words for a person: no regular
 // file (EINVAL), `tooLarge` (EFBIG), else that it cannot be read and why.
 std::string whyNotReadRegularFile(int error, const std::string& tooLarge);
-// Removes, below `folder`, the temporaries of atomic writes and of uploads (".upload-<pid>-<n>.part")
-// whose writing process is gone (killed in the middle); returns how many. Temporaries of live
-// processes stay.
+// The temporaries and scratch folders the writers make carry the id of the process that makes them,
+// each in one exact form, and the writer holds an exclusive lock (flock) on the file or folder for
+// as long as it works on it; the kernel lets go of that lock however the writer ends (SIGKILL
+// too). A sweep takes a name only when it is whole of one of these forms (nothing before or after),
+// its writer's id names no process here (nor this one), and the sweep can take that lock itself:
+// so a writer in another PID namespace (a sandboxed start over the same folder), whose id means
+// nothing here, keeps its temporary. In a form '@' stands for the writer's id (digits, no leading
+// zero), '#' for one or more digits, '?' for one ASCII letter or digit and '*' for one or more
+// bytes of any kind; every other character for itself.
+inline constexpr std::string_view kAtomicWriteForm = ".*.tmp-@.#.#";  // ".<name>.tmp-<pid>.<n>.<r>"
+inline constexpr std::string_view kUploadPartForm = ".upload-@-#.part";
+// The writer's id of a name whole of `form`, or 0 when it is not.
+pid_t writerInForm(std::string_view name, std::string_view form);
+// Makes a new file (O_CREAT | O_EXCL, opened O_WRONLY plus `flags`) at the path `nextPath` gives,
+// and takes the lock on it that keeps it from the sweeps while the answer stays open (a duplicate
+// of the descriptor holds it too). A sweep may take the file between its making and its lock: it
+// is then made again under the next path. -1 (errno set) when it cannot be made; `made` is the
+// file's path. On a file system without locks the file is made all the same: no sweep can take it.
+int createHeldFile(const std::function<fs::path()>& nextPath, fs::path& made, int flags = 0, mode_t mode = 0644);
+// The same for a folder (made with `mode`): the answer is the open folder, which holds the lock.
+int createHeldFolder(const std::function<fs::path()>& nextPath, fs::path& made, mode_t mode = 0700);
+// Removes, below `folder` (a symbolic link there followed, none below it), the temporaries of
+// atomic writes and of uploads whose writers no longer work on them (killed in the middle), as
+// above; returns how many.
 int sweepStaleTemporaries(const fs::path& folder);
-// Removes the entries (files or folders) directly in `folder` whose names hold `marker`
-// followed by the id of a process that no longer runs: the leftovers of work it was killed
-// in (e.g. "<book>.unpacking-<pid>-<n>"). Returns how many.
-int sweepLeftoversOfDeadProcesses(const fs::path& folder, std::string_view marker);
+// Removes the entries (folders or files) directly in `folder` whose names are whole of `form` and
+// whose writers no longer work on them, as above: the leftovers of work a process was killed in
+// (e.g. "<hash>.unpacking-<pid>-<n>"). Returns how many.
+int sweepLeftoversOfDeadProcesses(const fs::path& folder, std::string_view form);
 
 bool fileExists(const fs::path& path);
 bool isDirectory(const fs::path& path);

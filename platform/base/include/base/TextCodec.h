@@ -86,6 +86,9 @@ Utf8Tally tallyUtf8(std::string_view bytes);
 // The length of a sequence at the end of `bytes` that is a valid start of a UTF-8 character
 // but cut off (0 when the input does not end inside a character).
 std::size_t utf8CutTailLength(std::string_view bytes);
+// The longest start of `bytes` of at most `maxBytes` bytes that does not end inside a UTF-8
+// character (a name cut to fit a limit).
+std::string utf8Prefix(std::string_view bytes, std::size_t maxBytes);
 
 // Bytes in `encoding` to text, with every invalid or unmappable sequence (each maximal
 // ill-formed subpart, and a sequence cut off by the end of the input) replaced by U+FFFD;

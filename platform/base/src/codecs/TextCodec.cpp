@@ -441,6 +441,14 @@ std::size_t utf8CutTailLength(std::string_view bytes) {
   return 0;
 }
 
+std::string utf8Prefix(std::string_view bytes, std::size_t maxBytes) {
+  if (bytes.size() <= maxBytes) return std::string(bytes);
+  // Cut before the character the limit falls in (a continuation byte follows the cut).
+  std::size_t end = maxBytes;
+  while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80 && maxBytes - end < 3) --end;
+  return std::string(bytes.substr(0, end));
+}
+
 std::u16string decodeToUtf16Lenient(std::string_view bytes, TextEncoding encoding, std::size_t* replaced) {
   std::size_t count = 0;
   std::u16string out;

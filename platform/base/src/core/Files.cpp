@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 
 #include "base/Clock.h"
 #include "base/Log.h"
+#include "base/TextCodec.h"
 
 namespace base {
 
@@ -53,10 +55,44 @@ std::string uniqueSuffix() {
   return std::to_string(::getpid()) + "." + std::to_string(++counter) + "." + std::to_string(rd() % 100000);
 }
 
-// The temporary an atomic write of the file `name` in `folder` writes before it takes that name:
-// ".<name>.tmp-<pid>.<n>.<r>" (the sweep of interrupted writes reads the process id back).
+// The longest name a file may have (bytes) by the file system's answer `limit`: at most NAME_MAX.
+size_t nameLimitFrom(long limit) { return limit >= 64 && limit < NAME_MAX ? static_cast<size_t>(limit) : NAME_MAX; }
+
+// The same for a file in `folder`, or in the open folder `folder`.
+size_t nameLimit(const fs::path& folder) {
+  return nameLimitFrom(::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX));
+}
+size_t nameLimitOf(int folder) { return nameLimitFrom(::fpathconf(folder, _PC_NAME_MAX)); }
+
+// The name of the temporary an atomic write of the file `name` writes before it takes that name:
+// ".<name>.tmp-<pid>.<n>.<r>" (kAtomicWriteForm), `name` cut at a character's boundary where the
+// whole would pass `limit` (a legal name of 255 bytes has a temporary too).
+std::string temporaryNamed(const std::string& name, size_t limit) {
+  const std::string tail = ".tmp-" + uniqueSuffix();
+  return "." + utf8Prefix(name, limit - 1 - tail.size()) + tail;
+}
+
+// The same temporary beside `name` in `folder`, cut to the folder's limit.
 fs::path temporaryBeside(const fs::path& folder, const std::string& name) {
-  return folder / ("." + name + ".tmp-" + uniqueSuffix());
+  return folder / temporaryNamed(name, nameLimit(folder));
+}
+
+// Takes the lock by which a sweep knows that the file or folder `fd` is open on is still being
+// worked on. False when a sweep holds it at that moment (and is removing it); true when taken, and
+// on a file system that has no locks (where no sweep can take one either).
+bool holdForWriter(int fd) {
+  int locked;
+  while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  return locked == 0 || errno != EWOULDBLOCK;
+}
+
+// Whether `path` still names the file or folder `fd` is open on.
+bool namesOpenFile(const fs::path& path, int fd) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
 }
 
 void fsyncFolder(const fs::path& folder) {
@@ -150,10 +186,10 @@ bool writeFileAtomically(const fs::path& path, std::string_view data, Saved kind
   };
   if (auto why = folderFor(path)) return failed(*why);
   const fs::path folder = path.parent_path();
-  const fs::path temp = temporaryBeside(folder, path.filename().string());
+  fs::path temp;
   const auto fault = gFault.load();
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = createHeldFile([&] { return temporaryBeside(folder, path.filename().string()); }, temp);
   if (fd < 0) {
     const std::string why = errnoText();
     logError("cannot write " + path.string() + ": " + why);
@@ -169,15 +205,17 @@ bool writeFileAtomically(const fs::path& path, std::string_view data, Saved kind
     error = -1;
   else if (error == 0 && ::fsync(fd) != 0)
     error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
+  // Renamed while still open: the lock keeps the sweeps off the temporary until it has its name.
+  // (Once fsync has taken the bytes, a close has nothing left to report.)
   if (error == 0 && fault == testing::AtomicWriteFault::Rename)
     error = -1;
   else if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
     error = errno;
+  if (error != 0) ::unlink(temp.c_str());
+  ::close(fd);
   if (error != 0) {
     const std::string why = error < 0 ? std::string("injected fault") : std::string(std::strerror(error));
     logError("cannot write " + path.string() + ": " + why);
-    ::unlink(temp.c_str());
     return failed(why);
   }
   fsyncFolder(folder);
@@ -200,8 +238,8 @@ bool copyFileAtomically(const fs::path& from, const fs::path& to, const std::fun
     return false;
   }
   const fs::path folder = to.parent_path();
-  const fs::path temp = temporaryBeside(folder, to.filename().string());
-  int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  fs::path temp;
+  const int out = createHeldFile([&] { return temporaryBeside(folder, to.filename().string()); }, temp);
   // Why the copy failed, and whether on the side that writes (the copy not saved) or that reads.
   int error = out < 0 ? errno : 0;
   bool writing = true;
@@ -222,18 +260,16 @@ bool copyFileAtomically(const fs::path& from, const fs::path& to, const std::fun
     }
   }
   if (!givenUp && error == 0 && ::fsync(out) != 0) error = errno;
-  if (out >= 0 && ::close(out) != 0 && error == 0) error = errno;
   ::close(in);
   if (!givenUp && error == 0) givenUp = isStopped();
-  if (givenUp) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (error == 0 && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
+  // Renamed while still open, as an atomic write is (the lock keeps the sweeps off it).
+  if (!givenUp && error == 0 && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
+  if (out >= 0 && (givenUp || error != 0)) ::unlink(temp.c_str());
+  if (out >= 0) ::close(out);
+  if (givenUp) return false;
   if (error != 0) {
     const std::string why = std::strerror(error);
     logError("cannot copy " + from.string() + " to " + to.string() + ": " + why);
-    if (out >= 0) ::unlink(temp.c_str());
     if (writing) noteUnsaved(to, why);
     return false;
   }
@@ -592,7 +628,7 @@ bool writeNamedFile(const fs::path& path, std::string_view data, std::string* wh
   }
   if (pastFileSizeLimit(data)) return refused("cannot write it (" + inWords(EFBIG) + ")");
   // Written whole beside it, then renamed over it: a failure leaves the file there as it was.
-  const std::string temp = temporaryBeside(fs::path(), place.name.substr(0, 200)).string();
+  const std::string temp = temporaryNamed(place.name, nameLimitOf(folder));
   OwnedFd out(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
   if (!out) return refused("cannot write in its folder " + place.folderShown.string() + " (" + inWords(errno) + ")");
   int error = 0;
@@ -692,56 +728,131 @@ std::string whyNotReadRegularFile(int error, const std::string& tooLarge) {
 }
 
 namespace {
-// The process id written after `marker` in `name` (digits up to a non-digit), or 0.
-pid_t processIdAfter(const std::string& name, std::string_view marker) {
-  const auto at = name.rfind(marker);
-  if (at == std::string::npos || at == 0) return 0;
-  size_t end = at + marker.size();
-  std::string digits;
-  while (end < name.size() && name[end] >= '0' && name[end] <= '9') digits += name[end++];
-  if (digits.empty() || digits.size() > 9) return 0;
-  return static_cast<pid_t>(std::stol(digits));
-}
-
-// The writer's process id of an atomic write's temporary (".<name>.tmp-<pid>.<n>.<r>") or of
-// an upload still arriving (".upload-<pid>-<n>.part"), or 0.
-pid_t temporaryWriter(const std::string& name) {
-  if (name.empty() || name[0] != '.') return 0;
-  if (name.rfind(".upload-", 0) == 0 && name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0)
-    return processIdAfter(name, "d-");  // ".upload-" begins the name: its last letter and "-" mark the id
-  return processIdAfter(name, ".tmp-");
+// Whether `name` is whole of `form` (see kAtomicWriteForm), the writer's id going to `writer`.
+bool matchesForm(std::string_view name, std::string_view form, pid_t& writer) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  for (; !form.empty(); form.remove_prefix(1)) {
+    const char token = form.front();
+    if (token == '*') {
+      // One byte or more: the longest first (a name may hold the form's own text).
+      for (size_t take = name.size(); take >= 1; --take)
+        if (matchesForm(name.substr(take), form.substr(1), writer)) return true;
+      return false;
+    }
+    if (token == '#' || token == '@') {
+      // Digits are followed by no digit in any form: all of them are taken.
+      size_t digits = 0;
+      while (digits < name.size() && isDigit(name[digits])) ++digits;
+      if (digits == 0) return false;
+      if (token == '@') {
+        if (digits > 9 || name.front() == '0') return false;
+        writer = static_cast<pid_t>(std::stol(std::string(name.substr(0, digits))));
+      }
+      name.remove_prefix(digits);
+      continue;
+    }
+    if (name.empty()) return false;
+    const char c = name.front();
+    const bool alnum = isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (token == '?' ? !alnum : c != token) return false;
+    name.remove_prefix(1);
+  }
+  return name.empty();
 }
 
 bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Removes the file or folder `path` (of a writer's form, made by `writer`) once no process works
+// on it: the writer's id names no process here, and its lock can be taken (held through the
+// removal, with the path checked to name still what was locked). Only this user's own: in a
+// folder others share (/dev/shm) another user's entry of that name is none of its business.
+// Whether it was removed.
+bool removeAbandoned(const fs::path& path, pid_t writer, bool folder, const fs::path& root) {
+  if (writer == ::getpid() || processRuns(writer)) return false;
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | (folder ? O_DIRECTORY : O_NONBLOCK);
+  const int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool removed = false;
+  if (::fstat(fd, &st) == 0 && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) && st.st_uid == ::geteuid() &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesOpenFile(path, fd)) {
+    std::error_code ec;
+    removed = folder ? removeTree(path, root) : fs::remove(path, ec);
+  }
+  ::close(fd);
+  return removed;
+}
 }  // namespace
 
+pid_t writerInForm(std::string_view name, std::string_view form) {
+  pid_t writer = 0;
+  return matchesForm(name, form, writer) ? writer : 0;
+}
+
+int createHeldFile(const std::function<fs::path()>& nextPath, fs::path& made, int flags, mode_t mode) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const fs::path path = nextPath();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | flags, mode);
+    if (fd < 0) return -1;
+    // Taken by a sweep before the lock: the sweep removes it (or has); the next name is tried.
+    if (holdForWriter(fd) && namesOpenFile(path, fd)) {
+      made = path;
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+int createHeldFolder(const std::function<fs::path()>& nextPath, fs::path& made, mode_t mode) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const fs::path path = nextPath();
+    if (::mkdir(path.c_str(), mode) != 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;  // removed by a sweep already
+    if (holdForWriter(fd) && namesOpenFile(path, fd)) {
+      made = path;
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
 int sweepStaleTemporaries(const fs::path& folder) {
-  std::vector<fs::path> stale;
+  std::vector<std::pair<fs::path, pid_t>> found;
   walkFolder(folder, [&](const fs::path& p, bool isDir) {
     if (isDir) return;
-    const pid_t writer = temporaryWriter(p.filename().string());
-    if (writer > 0 && writer != ::getpid() && !processRuns(writer)) stale.push_back(p);
+    const std::string name = p.filename().string();
+    pid_t writer = writerInForm(name, kAtomicWriteForm);
+    if (writer == 0) writer = writerInForm(name, kUploadPartForm);
+    if (writer > 0) found.emplace_back(p, writer);
   });
   int removed = 0;
-  for (const auto& p : stale) {
-    std::error_code ec;
-    if (fs::remove(p, ec)) ++removed;
-  }
+  for (const auto& [p, writer] : found) removed += removeAbandoned(p, writer, false, folder) ? 1 : 0;
   if (removed > 0)
     logInfo("removed " + std::to_string(removed) + " temporaries of interrupted writes below " + folder.string());
   return removed;
 }
 
-int sweepLeftoversOfDeadProcesses(const fs::path& folder, std::string_view marker) {
+int sweepLeftoversOfDeadProcesses(const fs::path& folder, std::string_view form) {
   std::error_code ec;
   int removed = 0;
-  std::vector<fs::path> stale;
+  std::vector<std::pair<fs::path, pid_t>> found;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const pid_t owner = processIdAfter(entry.path().filename().string(), marker);
-    if (owner > 0 && owner != ::getpid() && !processRuns(owner)) stale.push_back(entry.path());
+    const pid_t writer = writerInForm(entry.path().filename().string(), form);
+    if (writer > 0) found.emplace_back(entry.path(), writer);
   }
-  for (const auto& p : stale)
-    if (removeTree(p, folder)) ++removed;
+  for (const auto& [p, writer] : found) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) continue;
+    removed += removeAbandoned(p, writer, S_ISDIR(st.st_mode), folder) ? 1 : 0;
+  }
   if (removed > 0)
     logInfo("removed " + std::to_string(removed) + " leftovers of interrupted work in " + folder.string());
   return removed;

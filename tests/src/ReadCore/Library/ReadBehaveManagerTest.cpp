@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "ReadCore/Library/ReadBehaveManager.h"
@@ -190,6 +191,63 @@ TEST_F(ReadingRecords, SavedPositionIsTheStoredObjectAndSurvivesARestart) {
   store().deleteReadEnv(bookPath(), false);
   EXPECT_FALSE(store().getReadEnv(bookPath(), false));
   EXPECT_FALSE(fs::exists(localFile("_readenv.json")));
+}
+
+TEST_F(ReadingRecords, ABookOfAnyLegalNameKeepsItsRecords) {
+  const auto named = [](int characters, const std::string& end) {
+    std::string name;
+    for (int i = 0; i < characters; ++i) name += "长";
+    return name + end;
+  };
+  struct Row {
+    std::string recordName;
+    size_t whole;  // how many of its three files keep the whole name (the others are shortened)
+  };
+  const std::vector<Row> rows = {
+      {named(78, ".txt"), 3},    // 238 bytes
+      {named(79, "a.txt"), 3},   // 242: "_readenv.json" makes 255
+      {named(80, ".txt"), 2},    // 244: the bookmarks' and contents' files keep the whole name
+      {named(83, ".txt"), 0},    // 253
+      {named(82, "短.txt"), 0},  // 253, the same first 246 bytes
+      {named(83, "ab.txt"), 0},  // 255
+      {"sub/" + named(83, ".txt"), 0},
+  };
+  const std::string folder = ToolUtility::libraryDirectory() + "/ReadCore/";
+  std::set<std::string> files;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.recordName.size());
+    const std::string path = home().string() + "/Documents/" + row.recordName;
+    auto title = std::make_shared<JWBookTitle>();
+    title->setName(row.recordName);
+    store().saveBookTitleFilePathIsOnline({title}, path, false);
+    store().saveBookMark(mark(row.recordName, 3), path, false);
+    store().saveReadEnv(mark(row.recordName, 7), path, false);
+    size_t whole = 0;
+    for (const char* suffix : {"_title.json", "_mark.json", "_readenv.json"}) {
+      const std::string file = ReadBehaveManager::recordFileName(row.recordName, suffix);
+      EXPECT_LE(fs::path(file).filename().string().size(), 255u);
+      EXPECT_TRUE(fs::exists(folder + file)) << file;
+      whole += file == row.recordName + suffix;
+      files.insert(file);
+    }
+    EXPECT_EQ(whole, row.whole);
+  }
+  EXPECT_EQ(files.size(), 3 * rows.size()) << "two books met in a file";
+  ReadBehaveManager::destory();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.recordName.size());
+    const std::string path = home().string() + "/Documents/" + row.recordName;
+    const auto titles = store().getTitleArray(path, false);
+    ASSERT_TRUE(titles && titles->size() == 1u);
+    EXPECT_EQ((*titles)[0]->name(), row.recordName);
+    const auto marks = store().getMarkArray(path, false);
+    ASSERT_TRUE(marks && marks->size() == 1u);
+    EXPECT_EQ((*marks)[0]->name(), row.recordName);
+    const auto place = store().getReadEnv(path, false);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->name(), row.recordName);
+    EXPECT_EQ(place->percent(), 7.0f);
+  }
 }
 
 TEST_F(ReadingRecords, UnreadableFilesAreSetAsideNotOverwritten) {
