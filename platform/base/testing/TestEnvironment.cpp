@@ -50,6 +50,14 @@ void resetProcessState() {
 }
 }  // namespace
 
+void refuseTheUsersDataFolder() {
+  Sandbox::setStandInForEnvironmentHome([] {
+    ADD_FAILURE() << "reached for the user's own data folder (Sandbox without a test's home): a test that needs a "
+                     "data folder derives from base::testing::TestEnvironment and takes its home";
+    return testOutputDir() / "stray-data-folder";
+  });
+}
+
 void addSetUpHook(std::function<void()> hook) { setUpHooks().push_back(std::move(hook)); }
 void addTearDownHook(std::function<void()> hook) { tearDownHooks().push_back(std::move(hook)); }
 

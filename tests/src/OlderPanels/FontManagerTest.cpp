@@ -19,6 +19,7 @@
 #include "Store/JWResourceDownloadManagement.h"
 #include "base/Files.h"
 #include "base/Notifications.h"
+#include "base/testing/TestEnvironment.h"
 #include "gfx/ImageContext.h"
 #include "net/HttpRequest.h"
 #include "Utilites/NotificationNames.h"
@@ -27,7 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FontRecords, AnAnswerBecomesOneRecordPerObjectAndNeverANullList) {
+// The records and the request need no screen; the request's common arguments take the device's
+// id from the data folder: the test's own.
+class FontRecords : public base::testing::TestEnvironment {};
+
+TEST_F(FontRecords, AnAnswerBecomesOneRecordPerObjectAndNeverANullList) {
   struct Case {
     const char* answer;
     size_t records;
@@ -57,7 +62,7 @@ TEST(FontRecords, AnAnswerBecomesOneRecordPerObjectAndNeverANullList) {
   EXPECT_EQ(fontSizeText(r.size()), "1.57MB");  // by 1,000,000, not 1,048,576
 }
 
-TEST(FontRecords, ACountOrSizeNoIntegerHoldsIsReadWithoutAnUndefinedConversion) {
+TEST_F(FontRecords, ACountOrSizeNoIntegerHoldsIsReadWithoutAnUndefinedConversion) {
   struct Case {
     nlohmann::json value;
     int64_t count;
@@ -72,7 +77,7 @@ TEST(FontRecords, ACountOrSizeNoIntegerHoldsIsReadWithoutAnUndefinedConversion) 
   }
 }
 
-TEST(FontRecords, TheRequestAsksForOnePageOfTheCatalogue) {
+TEST_F(FontRecords, TheRequestAsksForOnePageOfTheCatalogue) {
   auto request = VQResourceListRequest::create(1, 30, 0);
   EXPECT_NE(request->urlString().find("/api/res"), std::string::npos);
   const auto& args = request->getArguments();

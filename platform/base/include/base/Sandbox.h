@@ -4,6 +4,7 @@
 // path) or the home the password database gives the user; under it Documents, Library/Application
 // Support, Library/Caches, Library/Preferences and tmp, created on first use.
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace base {
@@ -20,6 +21,10 @@ class Sandbox {
 
   // Points the sandbox at another root (tests); an empty path goes back to the environment.
   static void setHome(const std::filesystem::path& root);
+  // For the test binaries: while no root is set, the root is what `standIn` answers, asked anew
+  // each time (it fails the test that reached for the user's own data folder), in place of the
+  // one the environment names. An empty function goes back to the environment.
+  static void setStandInForEnvironmentHome(std::function<std::filesystem::path()> standIn);
 
   // The data root the environment names (the rule above), or nullopt when it names none: no
   // PELMARO_HOME, no absolute XDG_DATA_HOME and no home of the user. The programs refuse to run

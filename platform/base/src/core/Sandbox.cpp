@@ -15,6 +15,7 @@ namespace base {
 namespace {
 std::mutex gHomeMutex;
 std::filesystem::path gHome;
+std::function<std::filesystem::path()> gStandIn;
 
 // The variable's value when it is an absolute path (the XDG rules ignore a relative one).
 std::optional<std::filesystem::path> absoluteVariable(const char* name) {
@@ -59,13 +60,19 @@ std::filesystem::path Sandbox::home() {
 }
 
 std::optional<std::filesystem::path> Sandbox::knownHome() {
-  std::lock_guard<std::mutex> lock(gHomeMutex);
-  if (gHome.empty()) {
-    auto root = environmentHome();
-    if (!root) return std::nullopt;
-    gHome = *root;
+  std::function<std::filesystem::path()> standIn;
+  {
+    std::lock_guard<std::mutex> lock(gHomeMutex);
+    if (!gHome.empty()) return gHome;
+    if (!gStandIn) {
+      auto root = environmentHome();
+      if (!root) return std::nullopt;
+      gHome = *root;
+      return gHome;
+    }
+    standIn = gStandIn;
   }
-  return gHome;
+  return standIn();
 }
 
 std::filesystem::path Sandbox::documents() { return folder("Documents"); }
@@ -78,6 +85,11 @@ std::filesystem::path Sandbox::tmp() { return folder("tmp"); }
 void Sandbox::setHome(const std::filesystem::path& root) {
   std::lock_guard<std::mutex> lock(gHomeMutex);
   gHome = root;
+}
+
+void Sandbox::setStandInForEnvironmentHome(std::function<std::filesystem::path()> standIn) {
+  std::lock_guard<std::mutex> lock(gHomeMutex);
+  gStandIn = std::move(standIn);
 }
 
 }  // namespace base

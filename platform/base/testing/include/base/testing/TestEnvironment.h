@@ -47,6 +47,12 @@ class TestEnvironment : public ::testing::Test {
 // under ctest has a folder of its own, so that it never meets the same tests run one by one.
 std::filesystem::path testOutputDir();
 
+// Called by the test binaries' main before the tests: a test that reaches for the data folder the
+// environment names (the user's own, under $HOME) without a home of its own fails, and what it
+// writes there goes to testOutputDir()/stray-data-folder instead. A test that needs a data folder
+// derives from TestEnvironment and takes its home.
+void refuseTheUsersDataFolder();
+
 // Runs `hook` in every TestEnvironment::SetUp, after the base reset (higher layers register
 // their own resets, e.g. the font map or the HTTP client). Call from a test binary's main
 // or a global environment; hooks persist for the process.
