@@ -77,6 +77,15 @@ function(pelmaro_test)
   endif()
   # The timeout only ends a test that hangs: the longest take well over a minute on a busy machine.
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${T_NAME})
+  # Its tests run in the tests' home (below), set once ctest has read their names (a list of
+  # variables gtest_discover_tests' properties would take apart).
+  set(_test_home ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_test_home.cmake)
+  file(WRITE ${_test_home}
+       "if(DEFINED ${T_NAME}_TESTS)\n"
+       "  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES FIXTURES_REQUIRED pelmaro_test_home\n"
+       "                       ENVIRONMENT_MODIFICATION [==[${PELMARO_TEST_HOME_ENVIRONMENT}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_test_home})
 endfunction()
 
 # pelmaro_quick_start(<target>): a program started once per command that reads a book (the page
@@ -96,4 +105,47 @@ function(pelmaro_quick_start target)
       target_link_libraries(${target} PRIVATE ${PELMARO_MINIZIP_ARCHIVE} ${PELMARO_ZLIB_ARCHIVE})
     endif()
   endif()
+endfunction()
+
+# Every test runs in a home of its own, never in the home of whoever runs the suite: HOME is an
+# empty folder of the build tree (test-home/home: the XDG data, configuration, cache and state
+# folders fall under it) and XDG_RUNTIME_DIR one beside it (test-home/runtime); PELMARO_HOME and
+# XDG_PICTURES_DIR are unset. The fixture pelmaro_test_home empties both first and fails at the
+# end, after every test of the run, when any test left something there (tests/CMakeLists.txt).
+set(PELMARO_TEST_HOME ${PROJECT_BINARY_DIR}/test-home)
+set(PELMARO_TEST_HOME_ENVIRONMENT
+    "HOME=set:${PELMARO_TEST_HOME}/home" "XDG_RUNTIME_DIR=set:${PELMARO_TEST_HOME}/runtime" "XDG_DATA_HOME=unset:"
+    "XDG_CONFIG_HOME=unset:" "XDG_CACHE_HOME=unset:" "XDG_STATE_HOME=unset:" "XDG_PICTURES_DIR=unset:"
+    "PELMARO_HOME=unset:")
+
+# pelmaro_tests_use_the_test_home(): called at the end of each CMakeLists.txt that adds tests
+# (add_test), puts them in the tests' home (the test binaries' tests are put there by
+# pelmaro_test); pelmaro_check_tests_use_the_test_home() refuses a configuration where a test was
+# added after it, or in a folder that does not call it.
+function(pelmaro_tests_use_the_test_home)
+  get_property(_tests DIRECTORY PROPERTY TESTS)
+  foreach(_test IN LISTS _tests)
+    get_test_property(${_test} FIXTURES_SETUP _setup)
+    get_test_property(${_test} FIXTURES_CLEANUP _cleanup)
+    if(NOT "pelmaro_test_home" IN_LIST _setup AND NOT "pelmaro_test_home" IN_LIST _cleanup)
+      set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${PELMARO_TEST_HOME_ENVIRONMENT})
+      set_property(TEST ${_test} APPEND PROPERTY FIXTURES_REQUIRED pelmaro_test_home)
+    endif()
+  endforeach()
+  set_property(DIRECTORY PROPERTY PELMARO_TESTS_IN_THE_TEST_HOME "${_tests}")
+endfunction()
+
+function(pelmaro_check_tests_use_the_test_home dir)
+  get_property(_tests DIRECTORY ${dir} PROPERTY TESTS)
+  get_property(_placed DIRECTORY ${dir} PROPERTY PELMARO_TESTS_IN_THE_TEST_HOME)
+  foreach(_test IN LISTS _tests)
+    if(NOT _test IN_LIST _placed)
+      message(FATAL_ERROR "the test ${_test} of ${dir} would run in the user's own home: "
+                          "call pelmaro_tests_use_the_test_home() at the end of that folder's CMakeLists.txt")
+    endif()
+  endforeach()
+  get_property(_folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_folder IN LISTS _folders)
+    pelmaro_check_tests_use_the_test_home(${_folder})
+  endforeach()
 endfunction()
