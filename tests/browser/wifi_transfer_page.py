@@ -45,10 +45,7 @@ def main():
     if not args:
         fail("no command to run the page")
     try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-        from selenium.webdriver.common.by import By
-        from selenium.webdriver.support.ui import WebDriverWait
+        import selenium.webdriver  # noqa: F401 (play imports what it uses)
     except ImportError as e:
         print("SKIP: python3-selenium is missing (%s); scripts/setup installs it" % e, flush=True)
         sys.exit(SKIP)
@@ -59,6 +56,19 @@ def main():
         sys.exit(SKIP)
 
     work = tempfile.mkdtemp(prefix="pelmaro-browser-")
+    try:
+        play(kind, args, chromium, driver_path, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def play(kind, args, chromium, driver_path, work):
+    """The page's run and the browser's, all in the folder work (removed by the caller)."""
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+
     home = os.path.join(work, "home")
     downloads = os.path.join(work, "downloads")
     os.makedirs(os.path.join(home, "Documents"))
@@ -87,6 +97,20 @@ def main():
         page.kill()
         fail("the page printed no address:\n" + "".join(log[-30:]))
 
+    # The browser's home, its settings, caches and runtime files are its own, in work: none of
+    # them lands in the home of whoever runs the test.
+    browser_home = os.path.join(work, "browser-home")
+    browser_env = dict(os.environ)
+    browser_env.update({
+        "HOME": browser_home,
+        "XDG_CONFIG_HOME": os.path.join(browser_home, ".config"),
+        "XDG_CACHE_HOME": os.path.join(browser_home, ".cache"),
+        "XDG_DATA_HOME": os.path.join(browser_home, ".local", "share"),
+        "XDG_STATE_HOME": os.path.join(browser_home, ".local", "state"),
+        "XDG_RUNTIME_DIR": os.path.join(work, "browser-runtime"),
+    })
+    os.makedirs(browser_home)
+    os.makedirs(browser_env["XDG_RUNTIME_DIR"], mode=0o700)
     options = webdriver.ChromeOptions()
     options.binary_location = chromium
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
@@ -98,7 +122,7 @@ def main():
         "safebrowsing.enabled": False,
     })
     try:
-        browser = webdriver.Chrome(service=Service(driver_path), options=options)
+        browser = webdriver.Chrome(service=Service(driver_path, env=browser_env), options=options)
     except Exception as e:  # the browser could not start here
         page.kill()
         print("SKIP: the browser did not start: %s" % str(e).splitlines()[0], flush=True)
@@ -197,7 +221,6 @@ def main():
             page.wait(10)
         except subprocess.TimeoutExpired:
             page.kill()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
