@@ -4,8 +4,8 @@
 #   or pelmaro-library on it is refused in one line naming the home and the process that holds
 #   it, status 1, and changes nothing; once the first ends, or is killed with SIGKILL, the home
 #   can be used again;
-# - a folder the program makes is closed to group and others whatever the umask; one the user
-#   made keeps its mode;
+# - a folder the program makes is closed to group and others whatever the umask, inside a home
+#   someone else made too; one the user made keeps its mode;
 # - without HOME the password database gives the user's home; where nothing names a place, one
 #   line and status 2;
 # - a picture is never written inside it, whatever path leads there (a bind mount of a folder in it
@@ -257,6 +257,17 @@ deepest=$(cd "$work/umask-022/made/home" && find . -type d | awk -F/ '{ print NF
 mkdir -m 755 "$work/users-own"
 start "$work/users-own" || fail "a home the user made: $(head -c 300 "$work/err")"
 [ "$(stat -c %a "$work/users-own")" = 755 ] || fail "a home the user made changed its mode"
+# Whoever made the home and its Documents (mode 0755, as a test run once left a default home),
+# every folder a start and pelmaro-library --add make inside it is the program's own, closed to
+# others, under umask 000 too; the folders made before keep their modes.
+open="$work/made-by-another"
+mkdir -m 755 "$open" "$open/Documents"
+(umask 000 && start "$open" && "$library" --home "$open" --add "$book" >/dev/null 2>"$work/err") ||
+  fail "a home made 0755, umask 000: $(head -c 300 "$work/err")"
+[ -d "$open/Library/Preferences" ] || fail "a home made 0755: the start made no Library/Preferences"
+opened=$(find "$open" -mindepth 1 -type d ! -path "$open/Documents" ! -perm 700 -printf '%m %P, ')
+[ -z "$opened" ] || fail "a home made 0755, umask 000: folders made open to others: $opened"
+[ "$(stat -c %a "$open") $(stat -c %a "$open/Documents")" = "755 755" ] || fail "a home made 0755: its folders changed their modes"
 
 # --- Pictures stay out of the data folder ---
 # A picture (--screenshot or a script's shot line, in pelmaro and pelmaro-uidemo) that would land

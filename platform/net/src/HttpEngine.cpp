@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <base/Dispatch.h>
+#include <base/Files.h>
 #include <base/Log.h>
 #include <base/RunLoop.h>
 
@@ -308,8 +309,7 @@ void decide(Transfer* t) {
   curl().easyGetinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   t->base = append ? t->partial : 0;
   t->expected = length >= 0 ? t->base + static_cast<uint64_t>(length) : 0;
-  std::error_code ec;
-  fs::create_directories(t->spec.temporary.parent_path(), ec);
+  base::createDirectories(t->spec.temporary.parent_path());
   t->file = std::fopen(t->spec.temporary.c_str(), append ? "ab" : "wb");
   if (!t->file) t->fileError = true;
 }
@@ -719,7 +719,7 @@ void Engine::finish(Transfer* t, CURLcode rc) {
       t->wasComplete = true;
       std::error_code ec;
       if (!t->spec.destination.empty()) {
-        fs::create_directories(t->spec.destination.parent_path(), ec);
+        base::createDirectories(t->spec.destination.parent_path());
         fs::rename(t->spec.temporary, t->spec.destination, ec);
         if (ec) {
           deliver(t, kErrorFile, "could not move the download to " + t->spec.destination.string());
@@ -751,7 +751,7 @@ void Engine::finish(Transfer* t, CURLcode rc) {
     }
     if (!t->spec.destination.empty()) {
       std::error_code ec;
-      fs::create_directories(t->spec.destination.parent_path(), ec);
+      base::createDirectories(t->spec.destination.parent_path());
       fs::rename(t->spec.temporary, t->spec.destination, ec);
       if (ec) {
         ec.clear();

@@ -27,6 +27,7 @@
 #include <sstream>
 #include <thread>
 
+#include <base/Files.h>
 #include <base/Log.h>
 
 #include "HttpInternal.h"
@@ -1278,8 +1279,7 @@ void HttpServer::Impl::dispatch(const httplib::Request& req, httplib::Response& 
   }
   if (reader) {
     if (route && route->uploadFolder && req.is_multipart_form_data()) {
-      std::error_code ec;
-      fs::create_directories(*route->uploadFolder, ec);
+      base::createDirectories(*route->uploadFolder);
       FILE* file = nullptr;
       bool failed = false;
       (*reader)(

@@ -76,7 +76,7 @@ void PhotoAlbum::writeImage(const gfx::Image& image, Completion done) {
     error = "no pictures folder";
   } else if (!png) {
     error = "the image cannot be encoded";
-  } else if (!base::isDirectory(*dir) && !base::createDirectories(*dir)) {
+  } else if (!base::isDirectory(*dir) && !base::createDirectories(*dir, base::FolderOf::Person)) {
     error = "cannot create " + dir->string();
   } else {
     const std::string stem = "Pelmaro " + base::formatDate(base::Clock::wallNow(), "yyyy-MM-dd HH.mm.ss");

@@ -12,6 +12,7 @@
 #include "Utilites/UIImageEx.h"
 #include "base/Bundle.h"
 #include "base/Dispatch.h"
+#include "base/Files.h"
 #include "base/Log.h"
 #include "base/Notifications.h"
 #include "base/RunLoop.h"
@@ -292,8 +293,7 @@ void XRFontWifiView::startServer() {
     return;
   }
   stopServer();
-  std::error_code ec;
-  fs::create_directories(fontFolder(), ec);
+  base::createDirectories(fontFolder());
   server_ = std::make_unique<TransferServer>(XRResHTTPConnection::documentRoot(), fontFolder());
   XRResHTTPConnection::install(*server_);
   // Told on a server thread; handed over without waiting (the main thread may be stopping it).

@@ -164,6 +164,28 @@ TEST_F(ArchiveTest, ZipExtractsNamesFoldersAndOverwritesOrKeeps) {
   EXPECT_EQ(readAll(dest / "mimetype"), "application/epub+zip");
 }
 
+// The folders an extraction makes (an EPUB unpacked, a book taken out of an archive) are the
+// program's own, closed to others, whatever the umask.
+TEST_F(ArchiveTest, ExtractedFoldersAreClosedToOthersWhateverTheUmask) {
+  const fs::path zip = makeZip("folders.zip", {{"META-INF/", ""}, {"OEBPS/Text/one.xhtml", "<p>1</p>"}});
+  const mode_t old = ::umask(0);
+  const bool zipped = base::extractZip(zip, home() / "unpack");
+  auto rar = base::RarArchive::open(fixture("rar/test_read_format_rar5_stored_manyfiles.rar"));
+  base::RarArchive::Entry entry;
+  bool picked = false;
+  while (rar && !picked && rar->readNextHeader(&entry) == base::RarArchive::Status::Entry)
+    picked = rar->extractCurrentTo(home() / "picked" / "one" / "onion.txt");
+  ::umask(old);
+  ASSERT_TRUE(zipped);
+  ASSERT_TRUE(picked);
+  for (const fs::path& folder : {home() / "unpack", home() / "unpack" / "META-INF", home() / "unpack" / "OEBPS",
+                                 home() / "unpack" / "OEBPS" / "Text", home() / "picked", home() / "picked" / "one"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+  }
+}
+
 TEST_F(ArchiveTest, ZipCrcErrorFailsAndLeavesNoFile) {
   const std::string data = "a stored entry whose bytes will be damaged";
   const fs::path zip = makeZip("crc.zip", {{"first.txt", "good"}, {"damaged.txt", data}});

@@ -8,14 +8,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/FileCopy.h"
 #include "base/Files.h"
 #include "base/FolderLock.h"
 #include "base/Sandbox.h"
@@ -86,6 +89,47 @@ TEST_F(DataFolderTest, FoldersMadeAreClosedToOthersWhateverTheUmaskAndFoldersThe
     EXPECT_EQ(modeOf(mine), 0755u);
     fs::remove_all(mine / "a");
   }
+  // Every other way folders are made inside the data folder makes them the program's own too; a
+  // picture's folder (outside it, a person's) is made as the umask says.
+  ASSERT_TRUE(base::writeFile(home() / "source.txt", "a book"));
+  struct Maker {
+    const char* what;
+    bool persons;
+    std::function<bool(const fs::path&)> make;
+  };
+  const std::vector<Maker> makers = {
+      {"createDirectories", false, [](const fs::path& folder) { return base::createDirectories(folder); }},
+      {"a record's folder", false,
+       [](const fs::path& folder) { return base::writeFileAtomically(folder / "record.json", "{}"); }},
+      {"a plain write's folder", false, [](const fs::path& folder) { return base::writeFile(folder / "log", "x"); }},
+      {"a copy's folder", false,
+       [&](const fs::path& folder) { return base::copyFileAtomically(home() / "source.txt", folder / "book.txt"); }},
+      {"a moved file's folder", false,
+       [&](const fs::path& folder) {
+         return base::writeFile(home() / "moving.txt", "x") &&
+                base::moveFile(home() / "moving.txt", folder / "moved.txt");
+       }},
+      {"a picture's folder", true,
+       [](const fs::path& folder) { return base::writeNamedFile(folder / "shot.png", "png"); }},
+  };
+  for (const auto& maker : makers) {
+    for (const mode_t mask : {0000, 0022, 0077, 0277}) {
+      if (maker.persons && (mask & 0700)) continue;  // a person's umask that keeps its owner out
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mask));
+      SCOPED_TRACE(std::string(maker.what) + ", umask " + octal);
+      const mode_t old = ::umask(mask);
+      const bool made = maker.make(mine / "a" / "b");
+      ::umask(old);
+      EXPECT_TRUE(made);
+      const unsigned want = maker.persons ? 0777u & ~mask : 0700u;
+      EXPECT_EQ(modeOf(mine / "a"), want);
+      EXPECT_EQ(modeOf(mine / "a" / "b"), want);
+      EXPECT_EQ(modeOf(mine), 0755u);
+      fs::remove_all(mine / "a");
+    }
+  }
+
   // Made already: nothing to make.
   int error = -1;
   EXPECT_TRUE(base::createPrivateDirectories(mine, error).empty());

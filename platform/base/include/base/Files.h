@@ -118,7 +118,13 @@ int sweepLeftoversOfDeadProcesses(const fs::path& folder, std::string_view form)
 
 bool fileExists(const fs::path& path);
 bool isDirectory(const fs::path& path);
-bool createDirectories(const fs::path& path);
+// Whose a folder createDirectories makes is: the program's own (its data folder, a scratch
+// folder), closed to group and others (0700) whatever the umask, or a person's (a picture's folder
+// outside the data folder), made as the umask says, as mkdir -p makes it. Folders that exist keep
+// their mode.
+enum class FolderOf { Program, Person };
+// Makes `path` and its missing parents; false (logged) when it cannot.
+bool createDirectories(const fs::path& path, FolderOf owner = FolderOf::Program);
 // Size of a file, or the total of the regular files below a folder; 0 when missing.
 uint64_t fileSize(const fs::path& path);
 // Calls `visit` for every entry below `folder` (depth first, links not followed).

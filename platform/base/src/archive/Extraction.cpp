@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/Log.h"
@@ -151,11 +152,14 @@ bool Extraction::ensureFolder(const fs::path& folder) {
     return false;
   }
   if (folder.has_parent_path() && folder.parent_path() != folder && !ensureFolder(folder.parent_path())) return false;
-  if (!fs::create_directory(folder, ec) || ec) {
+  // The program's own folder, as base::createDirectories makes them: closed to others whatever the umask.
+  if (::mkdir(folder.c_str(), 0700) != 0) {
+    const int error = errno;
     if (fs::is_directory(fs::symlink_status(folder, ec))) return true;
-    fail("cannot create " + folder.string() + ": " + ec.message());
+    fail("cannot create " + folder.string() + ": " + std::strerror(error));
     return false;
   }
+  ::chmod(folder.c_str(), 0700);
   createdFolders_.push_back(folder);
   return true;
 }

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "archive/Extraction.h"
+#include "base/Files.h"
 #include "base/Log.h"
 #include "base/LoadedLibrary.h"
 
@@ -416,9 +417,8 @@ bool RarArchive::readCurrentData(const std::function<bool(std::string_view)>& si
 
 bool RarArchive::extractCurrentTo(const std::filesystem::path& file) {
   Impl& d = *impl_;
-  std::error_code ec;
   const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-  std::filesystem::create_directories(folder, ec);
+  base::createDirectories(folder);
   archive::StagedFile staged;
   std::string error;
   if (!staged.create(folder, &error)) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/FolderLock.h"
 #include "base/Log.h"
 #include "base/TextCodec.h"
 
@@ -137,10 +138,12 @@ std::optional<std::string> folderFor(const fs::path& file) {
   const fs::path folder = file.parent_path();
   std::error_code ec;
   if (folder.empty() || fs::is_directory(folder, ec)) return std::nullopt;
-  fs::create_directories(folder, ec);
-  if (!ec || fs::is_directory(folder)) return std::nullopt;
-  logError("cannot create folder " + folder.string() + ": " + ec.message());
-  return ec.message();
+  int error = 0;
+  createPrivateDirectories(folder, error);
+  if (error == 0 || fs::is_directory(folder, ec)) return std::nullopt;
+  const std::string why = std::strerror(error);
+  logError("cannot create folder " + folder.string() + ": " + why);
+  return why;
 }
 }  // namespace
 
@@ -868,15 +871,21 @@ bool isDirectory(const fs::path& path) {
   return fs::is_directory(path, ec);
 }
 
-bool createDirectories(const fs::path& path) {
+bool createDirectories(const fs::path& path, FolderOf owner) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) return true;
-  fs::create_directories(path, ec);
-  if (ec && !fs::is_directory(path)) {
-    logError("cannot create folder " + path.string() + ": " + ec.message());
-    return false;
+  std::string why;
+  if (owner == FolderOf::Person) {
+    fs::create_directories(path, ec);
+    if (ec) why = ec.message();
+  } else {
+    int error = 0;
+    createPrivateDirectories(path, error);
+    if (error != 0) why = std::strerror(error);
   }
-  return true;
+  if (why.empty() || fs::is_directory(path, ec)) return true;
+  logError("cannot create folder " + path.string() + ": " + why);
+  return false;
 }
 
 uint64_t fileSize(const fs::path& path) {
