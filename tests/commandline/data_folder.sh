@@ -18,6 +18,8 @@
 #   SIGKILL by the tool's next run.
 #   data_folder.sh PELMARO PELMARO_UIDEMO PELMARO_LIBRARY BOOK
 set -u
+# Folders are taken as named, relative to the folder it is started in, never found in CDPATH.
+unset CDPATH
 pelmaro=$1
 uidemo=$2
 library=$3

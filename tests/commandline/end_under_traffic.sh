@@ -10,6 +10,8 @@
 #
 #   end_under_traffic.sh BUILD_DIR WORK_DIR
 set -u
+# Folders are taken as named, relative to the folder it is started in, never found in CDPATH.
+unset CDPATH
 build=$(cd "$1" && pwd) || exit 1
 work=$2
 # shellcheck source=check_support.sh

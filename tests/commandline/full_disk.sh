@@ -14,6 +14,8 @@
 #   nothing is left beside them (this one needs no namespace).
 #   full_disk.sh PELMARO PELMARO_UIDEMO FONT      (FONT: a TrueType file of about 343 KB)
 set -u
+# Folders are taken as named, relative to the folder it is started in, never found in CDPATH.
+unset CDPATH
 pelmaro=$1
 uidemo=$2
 font=$3

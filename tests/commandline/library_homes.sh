@@ -6,6 +6,8 @@
 # after each start the library file lists each book once, with its own name and path.
 #   library_homes.sh PELMARO TXT EPUB
 set -u
+# Folders are taken as named, relative to the folder it is started in, never found in CDPATH.
+unset CDPATH
 pelmaro=$1
 txt=$2
 epub=$3

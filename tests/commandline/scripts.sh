@@ -43,6 +43,37 @@ check 2 'update-references: --bogus: no such option \(scripts/update-references 
   "$checkout/scripts/update-references" --bogus
 check 1 'update-references: ctest failed \(status [0-9]+\): a test failed, or no test matches "NoTestIsNamedSo"' \
   "$checkout/scripts/update-references" NoTestIsNamedSo
+# Started as the README says (scripts/NAME, from the checkout) with CDPATH exported and naming
+# another project with scripts of the same names (stand-ins that say they ran): each script enters
+# its own checkout. Played in a checkout of scripts/fuzz and scripts/test whose scripts/setup is a
+# stand-in too, which ends scripts/test (status 3) once it has run.
+own="$work/own-checkout" other="$work/other-project"
+mkdir -p "$own/scripts" "$own/tests" "$other/scripts" "$other/tests/fuzz"
+ln -s "$root/scripts/fuzz" "$root/scripts/test" "$own/scripts/"
+ln -s "$root/tests/fuzz" "$own/tests/fuzz"
+printf '#!/bin/sh\necho "own setup" >>"%s"\nexit 3\n' "$work/ran" >"$own/scripts/setup"
+for script in "$root"/scripts/*; do
+  printf '#!/bin/sh\necho "other %s" >>"%s"\n' "${script##*/}" "$work/ran" >"$other/scripts/${script##*/}"
+done
+chmod +x "$own/scripts/setup" "$other"/scripts/*
+: >"$other/tests/fuzz/stand_in.cpp"
+targets=$(cd "$root/tests/fuzz" && for f in *.cpp; do echo "${f%.cpp}"; done)
+for command in "fuzz --list" test; do
+  case $command in
+    "fuzz --list") want=0 listed=$targets ;;
+    test) want=3 listed="" ;;
+  esac
+  read -r -a words <<<"$command"
+  rm -f "$work/ran"
+  (cd "$own" && CDPATH="$other" timeout 120 "scripts/${words[0]}" "${words[@]:1}" >"$work/out" 2>"$work/err" </dev/null)
+  status=$?
+  what="scripts/$command with CDPATH"
+  [ "$status" -eq "$want" ] || fail "$what: status $status, not $want ($(head -c 300 "$work/err"))"
+  [ "$(cat "$work/out")" = "$listed" ] || fail "$what: printed \"$(head -c 300 "$work/out")\", not \"$listed\""
+  if grep -q '^other ' "$work/ran" 2>/dev/null; then fail "$what: ran the other project's $(grep '^other ' "$work/ran")"; fi
+done
+grep -q -x 'own setup' "$work/ran" || fail "scripts/test with CDPATH did not run its own scripts/setup"
+
 session="$root/tests/sessions/run-session.sh"
 check 2 'run-session: three arguments, not 2 \(--help explains them\)' "$session" "$build" "$work/none.txt"
 check 2 "run-session: $work/none.txt: no such file \\(SESSION_FILE, a session of tests/fixtures/sessions/\\)" \

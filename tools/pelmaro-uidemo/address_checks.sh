@@ -12,6 +12,8 @@
 #   stderr and end with status 1.
 # Against a stand-in of its own, as the sessions run.
 set -u
+# Folders are taken as named, relative to the folder it is started in, never found in CDPATH.
+unset CDPATH
 build=$1
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 # shellcheck source=../../tests/support/standin_address.sh
