@@ -75,16 +75,19 @@ usage() {
 [ -d "$2" ] || usage "$2: no such folder (BUILD_DIR, the build folder)"
 case "$3" in tab | drawer) ;; *) usage "$3: no such edition (tab or drawer)" ;; esac
 [ -n "$4" ] || usage "WORK_DIR is empty"
-root=$(cd -- "$1" && pwd)
-build=$(cd -- "$2" && pwd)
+# shellcheck source=../support/work_folder.sh
+source "$(dirname -- "$0")/../support/work_folder.sh"
+# The checkout and the build folder are taken as named: "-" and "--" are folders too.
+as_named root "$1"
+root=$(cd "$root" && pwd)
+as_named build "$2"
+build=$(cd "$build" && pwd)
 edition=$3
 work=$4
 # shellcheck source=../support/standin_address.sh
 source "$root/tests/support/standin_address.sh"
 # shellcheck source=check_support.sh
-source "$(dirname "$0")/check_support.sh"
-# shellcheck source=../support/work_folder.sh
-source "$root/tests/support/work_folder.sh"
+source "$(dirname -- "$0")/check_support.sh"
 
 take_work_folder "$work" reading-place || exit 2
 cd -- "$work_folder" || exit 1

@@ -153,4 +153,41 @@ for name in - -- plain; do
   done
 done
 
+# The build folder is taken as named too: "-" is not the previous folder, "--" not $HOME. Each of
+# the three holds a stand-in server that notes it ran and ends, which ends the run (run-session
+# and readme-example with status 2, reading_place.sh and cut-drags.sh, whose rows all fail, with 1).
+standin_build() {
+  mkdir -p "$1/tests/servers"
+  printf '#!/bin/sh\n: >"$(dirname "$0")/ran"\nexit 1\n' >"$1/tests/servers/pelmaro-standin"
+  chmod +x "$1/tests/servers/pelmaro-standin"
+}
+for name in - --; do
+  for script in run-session readme-example reading-place cut-drags; do
+    case $script in
+      run-session) run=("$session" "$name" "$work/launched.txt" run) want=2 ;;
+      readme-example) run=("$example" "$name" run) want=2 ;;
+      reading-place) run=("$place" "$root" "$name" tab run) want=1 ;;
+      cut-drags) run=("$root/tests/sessions/cut-drags.sh" "$name" run) want=1 ;;
+    esac
+    rm -rf "$places" "$work/at"
+    for folder in "$places/previous" "$places/home" "$work/at/$name"; do standin_build "$folder"; done
+    (cd "$places/previous" && cd "$work/at" &&
+      env OLDPWD="$places/previous" HOME="$places/home" timeout 300 "${run[@]}" >"$work/out" 2>&1 </dev/null)
+    status=$?
+    what="$script with the build folder \"$name\""
+    [ "$status" -eq "$want" ] || fail "$what: status $status, not $want ($(tail -c 300 "$work/out"))"
+    [ -e "$work/at/$name/tests/servers/ran" ] || fail "$what: its stand-in did not run ($(tail -c 300 "$work/out"))"
+    for stray in previous home; do
+      [ ! -e "$places/$stray/tests/servers/ran" ] || fail "$what: took the $stray folder for it"
+    done
+  done
+done
+# A session file in a folder named "-" is played.
+rm -rf "$work/at"
+mkdir -p "$work/at/-"
+cp "$work/launched.txt" "$work/at/-/"
+(cd "$work/at" && timeout 300 "$session" "$build" -/launched.txt run >"$work/out" 2>&1 </dev/null) ||
+  fail "run-session with the session file -/launched.txt: $(tail -c 300 "$work/out")"
+[ -s "$work/at/run/s.png" ] || fail "run-session with the session file -/launched.txt wrote no picture"
+
 finish

@@ -43,10 +43,12 @@ usage() {
 [ $# -eq 2 ] || usage "two arguments, not $# (--help explains them)"
 [ -d "$1" ] || usage "$1: no such folder (BUILD_DIR, the build folder)"
 [ -n "$2" ] || usage "WORK_DIR is empty"
-build="$(cd -- "$1" && pwd)"
-root="$(cd "$(dirname "$0")/../.." && pwd)"
+root="$(cd "$(dirname -- "$0")/../.." && pwd)"
 # shellcheck source=../support/work_folder.sh
 source "$root/tests/support/work_folder.sh"
+# The build folder is taken as named: "-" and "--" are folders too.
+as_named build "$1"
+build="$(cd "$build" && pwd)"
 take_work_folder "$2" cut-drags || exit 2
 work=$work_folder
 

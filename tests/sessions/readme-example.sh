@@ -44,12 +44,14 @@ usage() {
 [ $# -ge 2 ] || usage "at least two arguments, not $# (--help explains them)"
 [ -d "$1" ] || usage "$1: no such folder (BUILD_DIR, the build folder)"
 [ -n "$2" ] || usage "WORK_DIR is empty"
-build="$(cd -- "$1" && pwd)"
-work="$2"
-shift 2
-root="$(cd "$(dirname "$0")/../.." && pwd)"
+root="$(cd "$(dirname -- "$0")/../.." && pwd)"
 # shellcheck source=../support/work_folder.sh
 source "$root/tests/support/work_folder.sh"
+# The build folder is taken as named: "-" and "--" are folders too.
+as_named build "$1"
+build="$(cd "$build" && pwd)"
+work="$2"
+shift 2
 
 readme="$root/README.md"
 line_no="$(grep -n "^ *printf '.*' > [^ ]*" "$readme" | head -n1 | cut -d: -f1)"

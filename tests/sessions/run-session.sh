@@ -64,14 +64,17 @@ usage() {
 [ -d "$1" ] || usage "$1: no such folder (BUILD_DIR, the build folder)"
 [ -f "$2" ] || usage "$2: no such file (SESSION_FILE, a session of tests/fixtures/sessions/)"
 [ -n "$3" ] || usage "WORK_DIR is empty"
-build="$(cd "$1" && pwd)"
-session="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
-work="$3"
-root="$(cd "$(dirname "$0")/../.." && pwd)"
+root="$(cd "$(dirname -- "$0")/../.." && pwd)"
 # shellcheck source=../support/standin_address.sh
 source "$root/tests/support/standin_address.sh"
 # shellcheck source=../support/work_folder.sh
 source "$root/tests/support/work_folder.sh"
+# The build folder and the session file are taken as named: "-" and "--" are folders too.
+as_named build "$1"
+build="$(cd "$build" && pwd)"
+as_named session "$2"
+session="$(cd "$(dirname -- "$session")" && pwd)/$(basename -- "$session")"
+work="$3"
 
 directive() { sed -n "s/^#@ $1 //p" "$session"; }
 

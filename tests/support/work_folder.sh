@@ -1,18 +1,26 @@
 # Sourced by the test scripts that work in a folder named on their command line, which they empty
 # before a run: only a folder they made themselves is emptied.
 #
+# as_named VAR PATH: sets VAR to PATH as a name that no command takes for an option and cd takes
+# as it stands: PATH itself when absolute, else "./PATH" ("cd -" goes to the previous folder,
+# "cd --" home, a plain name may be found in CDPATH, and "-/x" is an option of dirname).
+as_named() {
+  case $2 in
+    /*) printf -v "$1" '%s' "$2" ;;
+    *) printf -v "$1" '%s' "./$2" ;;
+  esac
+}
+
 # take_work_folder DIR NAME: makes DIR (with its parents) when it is missing; an empty folder is
 # taken as it is; a folder that holds the marker file .NAME (left by an earlier run of the
 # script called NAME) is emptied. The marker is then written into it, and work_folder holds the
-# path the script is to work on: DIR itself when absolute, else "./DIR", which no command takes
-# for an option and cd takes as it stands ("cd -" goes to the previous folder, "cd --" home,
-# and a plain name may be found in CDPATH). Anything else at DIR (a folder that holds files
+# path the script is to work on, DIR as_named gives it. Anything else at DIR (a folder that holds files
 # without the marker, or no folder) is refused with one line on stderr naming that path,
 # "NAME: PATH: ...", and status 2, DIR left as it was.
 take_work_folder() {
-  local dir=$1 name=$2 marker=".$2" entries
+  local dir name=$2 marker=".$2" entries
   work_folder=
-  case "$dir" in /*) ;; *) dir=./$dir ;; esac
+  as_named dir "$1"
   if [ -e "$dir" ] || [ -L "$dir" ]; then
     if [ ! -d "$dir" ]; then
       echo "$name: $dir: not a folder (the work folder must be a new, an empty or an earlier work folder of $name)" >&2
