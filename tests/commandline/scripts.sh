@@ -43,6 +43,14 @@ check 2 'update-references: --bogus: no such option \(scripts/update-references 
   "$checkout/scripts/update-references" --bogus
 check 1 'update-references: ctest failed \(status [0-9]+\): a test failed, or no test matches "NoTestIsNamedSo"' \
   "$checkout/scripts/update-references" NoTestIsNamedSo
+# An empty regex would match every test: refused before ctest runs (a stand-in ctest says if it did).
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "ctest $*" >>"%s"\n' "$work/ctest-ran" >"$work/bin/ctest"
+chmod +x "$work/bin/ctest"
+PATH="$work/bin:$PATH" check 2 'update-references: CTEST-REGEX is empty \(none runs every test; scripts/update-references --help\)' \
+  "$checkout/scripts/update-references" ''
+[ ! -e "$work/ctest-ran" ] || fail "update-references '' ran $(cat "$work/ctest-ran")"
+
 # Started as the README says (scripts/NAME, from the checkout) with CDPATH exported and naming
 # another project with scripts of the same names (stand-ins that say they ran): each script enters
 # its own checkout. Played in a checkout of scripts/fuzz and scripts/test whose scripts/setup is a
