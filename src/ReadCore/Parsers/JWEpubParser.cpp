@@ -478,7 +478,7 @@ struct JWEpubParser::Impl {
       }
     } held{base::createHeldFolder(
         [&] { return dataDir / (tempPrefix + std::to_string(::getpid()) + "-" + std::to_string(++gUnpackCounter)); },
-        temp, 0777)};
+        temp, 0700)};
     if (held.fd < 0) {
       base::logError(label(filePath) + ": cannot make a folder to unpack into in " + dataDir.string() + ": " +
                      std::strerror(errno));

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -96,6 +98,24 @@ TEST_F(EpubParserTest, BookIsUnpackedOnceAndAgainWhenItChanges) {
   base::removeTree(folder, JWEpubParser::epubDataDirectory());
   ASSERT_TRUE(p->startParseFile(path));
   EXPECT_TRUE(p->lastOpenUnpacked());
+}
+
+// The folders of a book unpacked are the program's own, closed to others, whatever the umask: so
+// is every folder the open made in the data folder.
+TEST_F(EpubParserTest, AnUnpackedBookIsClosedToOthersWhateverTheUmask) {
+  const mode_t old = ::umask(0);
+  const std::string path = writeBook("book.epub", epubtest::threeChapterBook());
+  auto p = JWEpubParser::epubParser();
+  const bool opened = p->startParseFile(path);
+  ::umask(old);
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(base::fileExists(JWEpubParser::unpackFolderForBook(path) / "OEBPS/Text"));
+  for (const auto& entry : fs::recursive_directory_iterator(home())) {
+    if (!entry.is_directory()) continue;
+    struct stat st {};
+    ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << entry.path();
+  }
 }
 
 TEST_F(EpubParserTest, FailedUnpackIsNeverReused) {
