@@ -3,6 +3,14 @@
 // boundaries the parser keeps. Growing reads the block after or before them when few lines are
 // left on that side; a position is the byte position of the window's first block and a
 // character offset in the window text that starts there.
+//
+// Runs of blank lines: a block that shows nothing (TextLayout::showsNothing) is read together
+// with the blocks after it in the same direction until one shows something, so that every
+// section of the window has lines (up to kBlankRunLimit bytes at a time; a longer run makes
+// sections that show nothing, one filler line each). A run that reaches the file's start or end
+// joins the section next to it. And a growth that would drop a section holding the page shown,
+// the previous page or the next page (sections of few lines) joins the block read to the
+// section at the growing end instead: the window keeps its three sections.
 #include <memory>
 
 #include "ReadCore/Layout/ReadingWindow.h"
@@ -13,6 +21,8 @@ class BlockWindow final : public ReadingWindow {
   // The window grows forward when at most this many lines follow the next page's first line,
   // and backward when the previous page starts within the first this + 1 lines.
   static constexpr int64_t kGrowLines = 60;
+  // The bytes of blocks that show nothing read at most in one go.
+  static constexpr uint64_t kBlankRunLimit = uint64_t{1} << 20;
 
   explicit BlockWindow(std::shared_ptr<JWBlockBookParser> parser);
   const std::shared_ptr<JWBlockBookParser>& blockParser() const { return parser_; }
@@ -22,8 +32,9 @@ class BlockWindow final : public ReadingWindow {
   std::optional<Titles> makeTitles() override;
   bool needsToGrow(const TextLayout& layout, int64_t line, bool next) const override;
   bool advanceCounter(int64_t& counter) override;
-  Text readFollowing(int64_t& counter) override;
-  Text readPreceding(const TextLayout& layout, int64_t& counter) override;
+  Growth growFollowing(int64_t& counter, bool join) override;
+  Growth growPreceding(const TextLayout& layout, int64_t& counter, bool join) override;
+  bool joinsSections() const override { return true; }
   bool isAtEnd(TextReader& reader, bool* noMoreChapter) override;
   bool isAtHead(TextReader& reader) override;
   int64_t sectionBefore(TextReader& reader, int64_t v, const Titles& contents) override;
@@ -35,5 +46,12 @@ class BlockWindow final : public ReadingWindow {
   Jump loadPercent(float percent, TextLayout& layout, int64_t& target, int64_t& counter) override;
 
  private:
+  // Whether the window reaches the end of the file.
+  bool isAtEnd() const;
+  // Puts a new window's first block, just read, into the layout, with the blocks after it while
+  // it shows nothing and, when they run to the file's end, the text before them (joined): the
+  // length of the text put in front of the block.
+  int64_t startWindow(std::u16string text, TextLayout& layout);
+
   std::shared_ptr<JWBlockBookParser> parser_;
 };
