@@ -119,6 +119,22 @@ ReadingWindow::Jump BlockWindow::loadTitle(const JWBookTitle& title, TextLayout&
       layout.appendText(more->text, 0);
     }
   }
+  // The window saved can hold more text than three blocks read afresh (blocks read backward end
+  // elsewhere, sections were joined): read on, into the last section, until the text holds the
+  // place's first character, within kReopenLimit bytes.
+  const uint64_t limit = title.pos() + kReopenLimit;
+  while (title.offset() >= layout.getTextLength() - before && parser_->visiblePositions().back() < limit) {
+    auto more = parser_->growForward(true, kShowsNothing, kBlankRunLimit);
+    if (!more) break;
+    if (!more->joined) {
+      // Blank lines past kBlankRunLimit: the place is out of reach.
+      restore();
+      base::logError("reader: no text at offset " + std::to_string(title.offset()) + " from byte " +
+                     std::to_string(title.pos()) + " within the blank lines read");
+      return Jump::Failed;
+    }
+    layout.extendLastSection(more->text, 0);
+  }
   // A place past all the text read from its block on is no place in this book (a damaged
   // record): the jump fails, so the caller falls back to the record's percent.
   if (title.offset() > layout.getTextLength() - before) {

@@ -23,6 +23,8 @@ class BlockWindow final : public ReadingWindow {
   static constexpr int64_t kGrowLines = 60;
   // The bytes of blocks that show nothing read at most in one go.
   static constexpr uint64_t kBlankRunLimit = uint64_t{1} << 20;
+  // How far past a saved place's byte its window is read, at most, to reach its offset.
+  static constexpr uint64_t kReopenLimit = 4 * kBlankRunLimit;
 
   explicit BlockWindow(std::shared_ptr<JWBlockBookParser> parser);
   const std::shared_ptr<JWBlockBookParser>& blockParser() const { return parser_; }

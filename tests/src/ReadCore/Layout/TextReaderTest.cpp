@@ -494,9 +494,10 @@ struct BlankRunBook {
 
 // Each row, every way a reader meets the run: paging through it both ways shows every character
 // once, in order, with the first page (and its "已经是第一页了") and the last page only at the
-// book's ends; a saved place inside the run and a percent jump into it show the first page after
-// the run, which keeps its first character through a change of size and whose saved place
-// reopens it; and paging back from there crosses the run to the book's start.
+// book's ends, and every place saved on the way reopens; a saved place inside the run and a
+// percent jump into it show the first page after the run, which keeps its first character
+// through a change of size and whose saved place reopens it; and paging back from there crosses
+// the run to the book's start.
 TEST_F(TextReaderTest, ARunOfBlankLinesLosesNoTextAndNoPlace) {
   const auto fixtureText = base::utf8ToUtf16(*base::readFile(fixture("text/sunzi-bingfa-simplified-utf-8.txt")));
   const std::u16string han = blankRunVisible(fixtureText.substr(fixtureText.find(u"始计")));
@@ -533,10 +534,12 @@ TEST_F(TextReaderTest, ARunOfBlankLinesLosesNoTextAndNoPlace) {
     // Forward from the start.
     auto reader = open(path.string());
     std::u16string shown;
+    std::vector<std::shared_ptr<JWBookMark>> places;
     for (int guard = 0; guard < 1000; ++guard) {
       const std::u16string page = blankRunPageText(*reader);
       EXPECT_FALSE(page.empty()) << "an empty page after " << shown.size() << " characters";
       shown += page;
+      places.push_back(reader->saveBookMark());
       const bool tail = reader->isRealTail();
       if (!reader->getNextPageFirstLineIndex()) {
         EXPECT_TRUE(tail);
@@ -556,6 +559,7 @@ TEST_F(TextReaderTest, ARunOfBlankLinesLosesNoTextAndNoPlace) {
       const std::u16string page = blankRunPageText(*reader);
       EXPECT_FALSE(page.empty()) << "an empty page before the last " << shown.size() << " characters";
       shown.insert(0, page);
+      places.push_back(reader->saveBookMark());
       const bool head = reader->isHead();
       if (!reader->getPrePageFirstLineIndex()) {
         EXPECT_TRUE(head);
@@ -566,8 +570,16 @@ TEST_F(TextReaderTest, ARunOfBlankLinesLosesNoTextAndNoPlace) {
     EXPECT_EQ(shown.size(), whole.size());
     EXPECT_TRUE(shown == whole);
 
-    // A place inside the run (a record whose byte lies there) and a jump into it. (One reader
-    // at a time: they share the parser.)
+    // Every place saved on the way reopens on a page with text. (One reader at a time: they
+    // share the parser.)
+    for (const auto& place : places) {
+      reader = nullptr;
+      reader = open(path.string(), false);
+      EXPECT_TRUE(reader->updateWithBookMark(place)) << place->pos() << " " << place->offset();
+      EXPECT_FALSE(blankRunPageText(*reader).empty()) << place->pos() << " " << place->offset();
+    }
+
+    // A place inside the run (a record whose byte lies there) and a jump into it.
     reader.reset();
     const uint64_t middle = before.size() + run.size() / 2;
     auto mark = std::make_shared<JWBookMark>();
