@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Growing past blocks that show nothing (here: blocks without an "x"), joined or not, from the
   // middle to both ends: the window keeps its boundaries and reading ends.
   const auto noX = [](std::u16string_view text) { return text.find(u'x') == std::u16string_view::npos; };
-  for (bool join : {false, true}) {
+  using Join = JWBlockBookParser::Join;
+  for (Join join : {Join::No, Join::UnlessBlank, Join::Always}) {
     parser.readRandomSectionData(50.f);
     blocks = 0;
     while (parser.growForward(join, noX, 20000)) {

@@ -36,7 +36,8 @@ bool BlockWindow::start(const std::string& path, const std::shared_ptr<XRBook>&)
 void BlockWindow::loadFirst(TextLayout& layout, int64_t&) {
   // One block only (with those after it while it shows nothing): the window grows as the pages
   // near its end.
-  if (auto first = parser_->growForward(false, kShowsNothing, kBlankRunLimit)) layout.setText(std::move(first->text));
+  if (auto first = parser_->growForward(Join::No, kShowsNothing, kBlankRunLimit))
+    layout.setText(std::move(first->text));
 }
 
 std::optional<ReadingWindow::Titles> BlockWindow::makeTitles() { return parser_->makeTxtContents(); }
@@ -48,11 +49,11 @@ bool BlockWindow::needsToGrow(const TextLayout& layout, int64_t line, bool next)
 
 bool BlockWindow::advanceCounter(int64_t&) { return false; }
 
-ReadingWindow::Growth BlockWindow::growFollowing(int64_t&, bool join) {
+ReadingWindow::Growth BlockWindow::growFollowing(int64_t&, Join join) {
   return shared(parser_->growForward(join, kShowsNothing, kBlankRunLimit));
 }
 
-ReadingWindow::Growth BlockWindow::growPreceding(const TextLayout&, int64_t&, bool join) {
+ReadingWindow::Growth BlockWindow::growPreceding(const TextLayout&, int64_t&, Join join) {
   return shared(parser_->growBackward(join, kShowsNothing, kBlankRunLimit));
 }
 
@@ -111,7 +112,7 @@ ReadingWindow::Jump BlockWindow::loadTitle(const JWBookTitle& title, TextLayout&
   }
   const int64_t before = startWindow(std::move(*text), layout);
   while (layout.getSwapSectionNum() < 3) {
-    auto more = parser_->growForward(false, kShowsNothing, kBlankRunLimit);
+    auto more = parser_->growForward(Join::No, kShowsNothing, kBlankRunLimit);
     if (!more) break;
     if (more->joined) {
       layout.extendLastSection(more->text, 0);
@@ -124,7 +125,7 @@ ReadingWindow::Jump BlockWindow::loadTitle(const JWBookTitle& title, TextLayout&
   // place's first character, within kReopenLimit bytes.
   const uint64_t limit = title.pos() + kReopenLimit;
   while (title.offset() >= layout.getTextLength() - before && parser_->visiblePositions().back() < limit) {
-    auto more = parser_->growForward(true, kShowsNothing, kBlankRunLimit);
+    auto more = parser_->growForward(Join::UnlessBlank, kShowsNothing, kBlankRunLimit);
     if (!more) break;
     if (!more->joined) {
       // Blank lines past kBlankRunLimit: the place is out of reach.
@@ -157,7 +158,8 @@ ReadingWindow::Jump BlockWindow::loadPercent(float percent, TextLayout& layout, 
     return Jump::Failed;
   }
   int64_t before = startWindow(std::move(*text), layout);
-  if (auto earlier = parser_->growBackward(false, kShowsNothing, kBlankRunLimit); earlier && !earlier->text.empty()) {
+  if (auto earlier = parser_->growBackward(Join::No, kShowsNothing, kBlankRunLimit);
+      earlier && !earlier->text.empty()) {
     before =
         earlier->joined ? layout.extendFirstSection(earlier->text, before) : layout.insertText(earlier->text, before);
   }
@@ -170,7 +172,7 @@ int64_t BlockWindow::startWindow(std::u16string text, TextLayout& layout) {
   const bool nothing = TextLayout::showsNothing(text);
   layout.setText(std::move(text));
   if (!nothing) return 0;
-  if (auto more = parser_->growForward(true, kShowsNothing, kBlankRunLimit)) {
+  if (auto more = parser_->growForward(Join::UnlessBlank, kShowsNothing, kBlankRunLimit)) {
     if (more->joined) {
       layout.extendLastSection(more->text, 0);
     } else {
@@ -179,7 +181,7 @@ int64_t BlockWindow::startWindow(std::u16string text, TextLayout& layout) {
   }
   if (!TextLayout::showsNothing(layout.textSb()) || !isAtEnd()) return 0;
   // Blank lines to the file's end: the window starts at the text before them.
-  auto earlier = parser_->growBackward(true, kShowsNothing, kBlankRunLimit);
+  auto earlier = parser_->growBackward(Join::UnlessBlank, kShowsNothing, kBlankRunLimit);
   if (!earlier) return 0;
   return earlier->joined ? layout.extendFirstSection(earlier->text, 0) : layout.insertText(earlier->text, 0);
 }

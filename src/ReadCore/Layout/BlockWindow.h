@@ -6,11 +6,16 @@
 //
 // Runs of blank lines: a block that shows nothing (TextLayout::showsNothing) is read together
 // with the blocks after it in the same direction until one shows something, so that every
-// section of the window has lines (up to kBlankRunLimit bytes at a time; a longer run makes
-// sections that show nothing, one filler line each). A run that reaches the file's start or end
-// joins the section next to it. And a growth that would drop a section holding the page shown,
-// the previous page or the next page (sections of few lines) joins the block read to the
-// section at the growing end instead: the window keeps its three sections.
+// section of the window has lines. A run that reaches the file's start or end joins the section
+// next to it. And a growth that would drop a section holding the page shown, the previous page
+// or the next page (sections of few lines) joins what it reads to the section at the growing
+// end instead (TextReader decides which): the window keeps its three sections and the parser
+// its four boundaries; sections grow past a block only while such pages need them.
+//
+// Past the bound: a run is read kBlankRunLimit bytes at a time; each stretch of a longer run
+// that is not joined becomes a section that shows nothing (one filler line, which may show as
+// an empty page), and a neighbouring page (not the page shown, nor the one a turn shows) may
+// then leave the window and be laid out again from the text when the reader turns back to it.
 #include <memory>
 
 #include "ReadCore/Layout/ReadingWindow.h"
@@ -34,8 +39,8 @@ class BlockWindow final : public ReadingWindow {
   std::optional<Titles> makeTitles() override;
   bool needsToGrow(const TextLayout& layout, int64_t line, bool next) const override;
   bool advanceCounter(int64_t& counter) override;
-  Growth growFollowing(int64_t& counter, bool join) override;
-  Growth growPreceding(const TextLayout& layout, int64_t& counter, bool join) override;
+  Growth growFollowing(int64_t& counter, Join join) override;
+  Growth growPreceding(const TextLayout& layout, int64_t& counter, Join join) override;
   bool joinsSections() const override { return true; }
   bool isAtEnd(TextReader& reader, bool* noMoreChapter) override;
   bool isAtHead(TextReader& reader) override;

@@ -51,9 +51,9 @@ bool EmptyWindow::needsToGrow(const TextLayout&, int64_t, bool) const { return f
 
 bool EmptyWindow::advanceCounter(int64_t&) { return false; }
 
-ReadingWindow::Growth EmptyWindow::growFollowing(int64_t&, bool) { return {}; }
+ReadingWindow::Growth EmptyWindow::growFollowing(int64_t&, Join) { return {}; }
 
-ReadingWindow::Growth EmptyWindow::growPreceding(const TextLayout&, int64_t&, bool) { return {}; }
+ReadingWindow::Growth EmptyWindow::growPreceding(const TextLayout&, int64_t&, Join) { return {}; }
 
 bool EmptyWindow::isAtEnd(TextReader&, bool*) { return true; }
 

@@ -75,14 +75,14 @@ bool SectionWindow::advanceCounter(int64_t& counter) {
   return true;
 }
 
-ReadingWindow::Growth SectionWindow::growFollowing(int64_t& counter, bool) {
+ReadingWindow::Growth SectionWindow::growFollowing(int64_t& counter, Join) {
   if (!advanceCounter(counter)) return {};
   auto text = readSectionShared(counter);
   if (!text) --counter;
   return {std::move(text)};
 }
 
-ReadingWindow::Growth SectionWindow::growPreceding(const TextLayout& layout, int64_t& counter, bool) {
+ReadingWindow::Growth SectionWindow::growPreceding(const TextLayout& layout, int64_t& counter, Join) {
   const int64_t before = counter;
   const int64_t n = layout.getSwapSectionNum();
   if (!moveCounterBack(layout, counter)) return {};

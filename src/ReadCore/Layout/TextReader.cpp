@@ -462,27 +462,33 @@ bool TextReader::insideBlankRun(int64_t target, int64_t after) const {
   return lineEnds >= enough;
 }
 
-bool TextReader::joinsAtEnd() const {
-  // Growing forward pushes the first of three sections out; the page shown (the page before,
-  // once the page has moved) must not go with it.
-  return window_->joinsSections() && textLayout_->getSwapSectionNum() == 3 &&
-         firstLineIndex_ < static_cast<int64_t>(textLayout_->firstSectionLineNum());
+ReadingWindow::Join TextReader::joinAtEnd(int64_t kept, int64_t neighbour) const {
+  // Growing forward pushes the first of three sections out.
+  using Join = ReadingWindow::Join;
+  if (!window_->joinsSections() || textLayout_->getSwapSectionNum() != 3) return Join::No;
+  const auto first = static_cast<int64_t>(textLayout_->firstSectionLineNum());
+  if (kept >= 0 && kept < first) return Join::Always;
+  return neighbour >= 0 && neighbour < first ? Join::UnlessBlank : Join::No;
 }
 
-bool TextReader::joinsAtStart() const {
-  // Growing backward pushes the last of three sections out; the next page (and the page shown,
-  // which runs to the next page) must not go with it.
-  const auto firstTwo = static_cast<int64_t>(textLayout_->firstSectionLineNum() + textLayout_->secondSectionLineNum());
-  return window_->joinsSections() && textLayout_->getSwapSectionNum() == 3 &&
-         (nextPageFirstLineIndex_ == firstLineIndex_ || nextPageFirstLineIndex_ >= firstTwo);
+ReadingWindow::Join TextReader::joinAtStart(int64_t kept, int64_t neighbour) const {
+  // Growing backward pushes the last of three sections out.
+  using Join = ReadingWindow::Join;
+  if (!window_->joinsSections() || textLayout_->getSwapSectionNum() != 3) return Join::No;
+  const auto last = static_cast<int64_t>(textLayout_->firstSectionLineNum() + textLayout_->secondSectionLineNum());
+  if (kept >= last) return Join::Always;
+  return neighbour >= last ? Join::UnlessBlank : Join::No;
 }
 
 bool TextReader::updateNextString() {
-  const ReadingWindow::Growth grown = window_->growFollowing(visiableSectionNum_, joinsAtEnd());
+  const bool ranToEnd = nextPageFirstLineIndex_ == firstLineIndex_;
+  // The page the turn shows stays (when the page shown runs to the window's end it comes with
+  // the text read), and so does the page shown, which becomes the page before.
+  const ReadingWindow::Growth grown =
+      window_->growFollowing(visiableSectionNum_, joinAtEnd(ranToEnd ? -1 : nextPageFirstLineIndex_, firstLineIndex_));
   const ReadingWindow::Text& text = grown.text;
   if (!text || text->empty()) return false;
   const auto& lines = textLayout_->lines();
-  const bool ranToEnd = nextPageFirstLineIndex_ == firstLineIndex_;
   const int64_t oldShownPos = lines.empty() ? 0 : lines[static_cast<std::size_t>(firstLineIndex_)]->startPos;
   const int64_t oldEnd = textLayout_->getTextLength();
   firstLineIndex_ = nextPageFirstLineIndex_;
@@ -516,7 +522,11 @@ bool TextReader::updateNextString() {
 }
 
 bool TextReader::updatePrevString() {
-  const ReadingWindow::Growth grown = window_->growPreceding(*textLayout_, visiableSectionNum_, joinsAtStart());
+  // The page shown stays, and so does the page after it (or the rest of the page shown, when it
+  // runs to the window's end).
+  const int64_t after = nextPageFirstLineIndex_ == firstLineIndex_ ? lineCount() - 1 : nextPageFirstLineIndex_;
+  const ReadingWindow::Growth grown =
+      window_->growPreceding(*textLayout_, visiableSectionNum_, joinAtStart(firstLineIndex_, after));
   const ReadingWindow::Text& text = grown.text;
   if (!text || text->empty()) return false;
   const auto& lines = textLayout_->lines();
@@ -734,7 +744,8 @@ void TextReader::resetPageInfo(const gfx::Rect& frame) {
 
   if (firstLineIndex_ + pageLineCount_ == lineCount() && chackNeedToLoadString(true)) {
     // Grow the window behind the page; the page shown stays on the same first character.
-    const ReadingWindow::Growth grown = window_->growFollowing(visiableSectionNum_, joinsAtEnd());
+    const ReadingWindow::Growth grown =
+        window_->growFollowing(visiableSectionNum_, joinAtEnd(firstLineIndex_, prevPageFirstLineIndex_));
     const ReadingWindow::Text& text = grown.text;
     if (text && !text->empty()) {
       anchorPos_ =

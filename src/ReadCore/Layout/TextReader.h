@@ -191,10 +191,12 @@ class TextReader {
   // it and the text from line `after` on (the first line that starts past it) come at least a
   // page's worth of line ends.
   bool insideBlankRun(int64_t target, int64_t after) const;
-  // Whether a growth forward / backward must join the text it reads to the section at that end
-  // (see BlockWindow), so that no page in use leaves the window.
-  bool joinsAtEnd() const;
-  bool joinsAtStart() const;
+  // How a growth forward / backward joins the text it reads to the section at that end (see
+  // BlockWindow), so that no page in use leaves the window: always when the section it would push
+  // out holds line `kept` (of the page shown, or of the one a turn shows), unless the text read
+  // shows nothing when it holds line `neighbour` (of a page next to it); -1 for none.
+  ReadingWindow::Join joinAtEnd(int64_t kept, int64_t neighbour) const;
+  ReadingWindow::Join joinAtStart(int64_t kept, int64_t neighbour) const;
   void placeFrom(int64_t shown);
 
   std::string filePath_;

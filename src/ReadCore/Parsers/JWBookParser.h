@@ -59,6 +59,12 @@ class JWBlockBookParser {
   // tells of a block's text whether it would show nothing on a page; it holds for two texts
   // joined when it holds for each.
   using ShowsNothing = std::function<bool(std::u16string_view)>;
+  // Whether a growth joins what it reads to the window's block at that end.
+  enum class Join {
+    No,
+    UnlessBlank,  // unless what it read shows nothing (a run of blanks longer than `limit`)
+    Always,
+  };
   struct Growth {
     std::u16string text;
     // The text continues the window's block at that end (its boundary moved) instead of
@@ -67,15 +73,14 @@ class JWBlockBookParser {
   };
   // The block after the window and, while the blocks read show nothing, the blocks after it,
   // as one text, until one shows something, the file ends, or `limit` bytes were read. It is
-  // joined to the window's last block (whose boundary moves to its end) with `join` when it
-  // shows something, and whenever it shows nothing up to the file's end; otherwise (a run of
-  // blanks longer than `limit` among them) it becomes a block of its own, as it does in a window
-  // without a block. nullopt at the end of the file.
-  virtual std::optional<Growth> growForward(bool join, const ShowsNothing& showsNothing, uint64_t limit) = 0;
+  // joined to the window's last block (whose boundary moves to its end) as `join` says, and
+  // whenever it shows nothing up to the file's end; otherwise it becomes a block of its own, as
+  // it does in a window without a block. nullopt at the end of the file.
+  virtual std::optional<Growth> growForward(Join join, const ShowsNothing& showsNothing, uint64_t limit) = 0;
   // The same backward: the block before the window and the blocks before it, joined to the
   // window's first block as above (the text's start in place of the file's end). nullopt at the
   // beginning of the text.
-  virtual std::optional<Growth> growBackward(bool join, const ShowsNothing& showsNothing, uint64_t limit) = 0;
+  virtual std::optional<Growth> growBackward(Join join, const ShowsNothing& showsNothing, uint64_t limit) = 0;
   // Starts a new window at the block that holds the percent.
   virtual std::optional<std::u16string> readRandomSectionData(float percent) = 0;
   // Starts a new window at the block that begins at a byte position.

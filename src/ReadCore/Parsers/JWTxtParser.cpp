@@ -1045,7 +1045,14 @@ struct JWTxtParser::Impl {
 
   // ---- Growing past blocks that show nothing (see JWBlockBookParser::growForward).
 
-  std::optional<JWBlockBookParser::Growth> growForward(bool join, const JWBlockBookParser::ShowsNothing& showsNothing,
+  // Whether a growth that showed `nothing` up to `atEdge` (the file's end or the text's start) joins.
+  static bool joins(JWBlockBookParser::Join join, bool nothing, bool atEdge) {
+    if (nothing && atEdge) return true;
+    return join == JWBlockBookParser::Join::Always || (join == JWBlockBookParser::Join::UnlessBlank && !nothing);
+  }
+
+  std::optional<JWBlockBookParser::Growth> growForward(JWBlockBookParser::Join join,
+                                                       const JWBlockBookParser::ShowsNothing& showsNothing,
                                                        uint64_t limit) {
     const uint64_t last = lastPos();
     if (fd < 0 || last >= fileSize) {
@@ -1074,8 +1081,7 @@ struct JWTxtParser::Impl {
       if (!nothing || end >= fileSize || end - start.pos >= limit) break;
       from = alignUp(end);
     }
-    const bool atEnd = end >= fileSize;
-    growth.joined = positions.size() >= 2 && (nothing ? atEnd : join);
+    growth.joined = positions.size() >= 2 && joins(join, nothing, end >= fileSize);
     if (growth.joined) {
       positions.back() = end;
     } else {
@@ -1089,7 +1095,8 @@ struct JWTxtParser::Impl {
     return growth;
   }
 
-  std::optional<JWBlockBookParser::Growth> growBackward(bool join, const JWBlockBookParser::ShowsNothing& showsNothing,
+  std::optional<JWBlockBookParser::Growth> growBackward(JWBlockBookParser::Join join,
+                                                        const JWBlockBookParser::ShowsNothing& showsNothing,
                                                         uint64_t limit) {
     fileBegin = false;
     const uint64_t first = firstPos();
@@ -1117,8 +1124,7 @@ struct JWTxtParser::Impl {
       growth.text.reserve(length);
       for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) growth.text += *it;
     }
-    const bool atStart = start.pos <= m;
-    growth.joined = positions.size() >= 2 && (nothing ? atStart : join);
+    growth.joined = positions.size() >= 2 && joins(join, nothing, start.pos <= m);
     if (growth.joined) {
       positions.front() = start.pos;
     } else {
@@ -1268,13 +1274,13 @@ std::optional<std::u16string> JWTxtParser::readPrevSectionData() {
   return impl_->readBackward();
 }
 
-std::optional<JWBlockBookParser::Growth> JWTxtParser::growForward(bool join, const ShowsNothing& showsNothing,
+std::optional<JWBlockBookParser::Growth> JWTxtParser::growForward(Join join, const ShowsNothing& showsNothing,
                                                                   uint64_t limit) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return impl_->growForward(join, showsNothing, limit);
 }
 
-std::optional<JWBlockBookParser::Growth> JWTxtParser::growBackward(bool join, const ShowsNothing& showsNothing,
+std::optional<JWBlockBookParser::Growth> JWTxtParser::growBackward(Join join, const ShowsNothing& showsNothing,
                                                                    uint64_t limit) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return impl_->growBackward(join, showsNothing, limit);

@@ -77,8 +77,8 @@ class JWTxtParser : public JWBlockBookParser {
 
   std::optional<std::u16string> readNextSectionData() override;
   std::optional<std::u16string> readPrevSectionData() override;
-  std::optional<Growth> growForward(bool join, const ShowsNothing& showsNothing, uint64_t limit) override;
-  std::optional<Growth> growBackward(bool join, const ShowsNothing& showsNothing, uint64_t limit) override;
+  std::optional<Growth> growForward(Join join, const ShowsNothing& showsNothing, uint64_t limit) override;
+  std::optional<Growth> growBackward(Join join, const ShowsNothing& showsNothing, uint64_t limit) override;
   // Percent from 0 to 100; a jump keeps at least 400 bytes to read before the end.
   std::optional<std::u16string> readRandomSectionData(float percent) override;
   std::optional<std::u16string> readRandomSectionDataFromPos(uint64_t pos) override;
