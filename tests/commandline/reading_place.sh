@@ -18,7 +18,9 @@
 # offers to go on caching, and does). Drawer only, in a window (SDL's offscreen driver): the
 # window's close (SIGTERM, which SDL turns into it; status 0), SIGHUP, and the end of
 # --run-seconds; and two SIGINTs 0.02 s apart while the book opens (on Xvfb where there is one),
-# repeated: a run that ends with status 0 has written the place.
+# repeated: a run that ends with status 0 has written the place. Drawer only, too: a text book
+# with thousands of blank lines in its middle, paged back from its end to its first page, keeps
+# that page.
 #
 # The page is told by the position record: the next start reopens the book and goes to the
 # background, which writes down the page it shows. (Reopened, a text book's footer works its
@@ -424,6 +426,43 @@ EOF
 fi
 
 if [ "$edition" = drawer ]; then
+  # A text book whose middle holds 9,001 empty lines (a careless conversion), handed over: with the
+  # progress slider at its end, 30 turns back reach the book's first page, however the blocks of
+  # the file fall on the blank lines; the end of the run writes that page, which the next start
+  # reopens.
+  row=blank-lines
+  rm -rf "$row"
+  mkdir -p "$row"
+  cp -a prepared "$row/home"
+  python3 - "$root/tests/fixtures/text/sunzi-bingfa-simplified-utf-8.txt" "$row/home/Documents/空行.txt" <<'PY'
+import sys
+text = open(sys.argv[1], encoding="utf-8").read()
+han = "".join(c for c in text[text.index("始计"):] if not c.isspace())
+open(sys.argv[2], "w", encoding="utf-8").write(han[:2500] + "\n" * 9001 + han[2500:5000])
+PY
+  {
+    printf 'wait 2\n# the reading tutorial closed; the menu, its slider to the end, the menu closed\n'
+    printf 'tap 347 28\nwait 1\ntap 187 333\nwait 1\ndrag 32 597 372 597 0.5\nwait 2\ntap 187 300\nwait 1\n'
+    printf 'expect-not "0.00 %%"\n'
+    for _ in $(seq 30); do printf 'tap 35 400\nwait 0.5\n'; done
+    printf 'expect "0.00 %%"\n'
+  } >"$row/back.txt"
+  printf 'wait 1.5\nexpect "0.00 %%"\nbackground\n' >"$row/reopen.txt"
+  blank_record="$row/home/Library/Application Support/ReadCore/空行.txt_readenv.json"
+  for script in back.txt reopen.txt; do
+    (cd "$row" && PELMARO_DRAWER_HANDOVER=home/Documents/空行.txt timeout 120 "${run[@]}" --home home --input "$script" \
+      >>run.out 2>&1)
+    s=$?
+    [ "$s" -eq 0 ] || fail "$row: $script: status $s: $(tail -c 400 "$row/run.out")"
+    text=$(cat "$blank_record" 2>/dev/null)
+    case "$text" in
+      *'"name":"始计第一孙子曰'*'"offset":0,"percent":0.0,"pos":0,'*) ;;
+      *) fail "$row: after $script the record is not the first page shown: $text" ;;
+    esac
+  done
+  opened=$(grep '^handed-over-book: ' "$row/run.out" | tail -n1)
+  [ "$opened" = "handed-over-book: open at 0.00 %" ] || fail "$row: the book reopened elsewhere: $opened"
+
   # In a window, handed the book: once the scene says the book is open, an end of the run writes
   # the place and the percent shown into the library, where it was set to 0. On a busy machine
   # the end of --run-seconds may come before the book is open: the run is made longer.

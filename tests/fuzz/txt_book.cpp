@@ -1,5 +1,5 @@
-// A plain-text book of any bytes: encoding detection, blocks read forward, backward and from
-// jumps, and the contents scan. Every block boundary lies inside the file and the window's
+// A plain-text book of any bytes: encoding detection, blocks read forward, backward, from jumps
+// and by the window's growth, and the contents scan. Every block boundary lies inside the file and the window's
 // boundaries ascend; reading ends.
 // libFuzzer: -max_len=1048576
 #include <algorithm>
@@ -50,6 +50,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parser.readNextSectionData();
     parser.readPrevSectionData();
     checkWindow(parser, size);
+  }
+  // Growing past blocks that show nothing (here: blocks without an "x"), joined or not, from the
+  // middle to both ends: the window keeps its boundaries and reading ends.
+  const auto noX = [](std::u16string_view text) { return text.find(u'x') == std::u16string_view::npos; };
+  using Join = JWBlockBookParser::Join;
+  for (Join join : {Join::No, Join::UnlessBlank, Join::Always}) {
+    parser.readRandomSectionData(50.f);
+    blocks = 0;
+    while (parser.growForward(join, noX, 20000)) {
+      FUZZ_CHECK(++blocks <= most);
+      checkWindow(parser, size);
+    }
+    blocks = 0;
+    while (parser.growBackward(join, noX, 20000)) {
+      FUZZ_CHECK(++blocks <= most);
+      checkWindow(parser, size);
+    }
+    FUZZ_CHECK(parser.isAtBeginPos());
   }
   for (uint64_t pos : {uint64_t{1}, uint64_t{size / 2}, uint64_t{size}, uint64_t{size + 7}}) {
     parser.readRandomSectionDataFromPos(pos);

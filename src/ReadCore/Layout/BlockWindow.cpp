@@ -14,6 +14,15 @@ ReadingWindow::Text shared(std::optional<std::u16string> text) {
   return std::make_shared<const std::u16string>(std::move(*text));
 }
 
+ReadingWindow::Growth shared(std::optional<JWBlockBookParser::Growth> growth) {
+  if (!growth) return {};
+  return {shared(std::move(growth->text)), growth->joined};
+}
+
+const JWBlockBookParser::ShowsNothing kShowsNothing = [](std::u16string_view text) {
+  return TextLayout::showsNothing(text);
+};
+
 }  // namespace
 
 BlockWindow::BlockWindow(std::shared_ptr<JWBlockBookParser> parser) : parser_(std::move(parser)) {}
@@ -25,8 +34,10 @@ bool BlockWindow::start(const std::string& path, const std::shared_ptr<XRBook>&)
 }
 
 void BlockWindow::loadFirst(TextLayout& layout, int64_t&) {
-  // One block only: the window grows as the pages near its end.
-  if (auto text = parser_->readNextSectionData()) layout.setText(std::move(*text));
+  // One block only (with those after it while it shows nothing): the window grows as the pages
+  // near its end.
+  if (auto first = parser_->growForward(Join::No, kShowsNothing, kBlankRunLimit))
+    layout.setText(std::move(first->text));
 }
 
 std::optional<ReadingWindow::Titles> BlockWindow::makeTitles() { return parser_->makeTxtContents(); }
@@ -38,19 +49,23 @@ bool BlockWindow::needsToGrow(const TextLayout& layout, int64_t line, bool next)
 
 bool BlockWindow::advanceCounter(int64_t&) { return false; }
 
-ReadingWindow::Text BlockWindow::readFollowing(int64_t&) { return shared(parser_->readNextSectionData()); }
-
-ReadingWindow::Text BlockWindow::readPreceding(const TextLayout&, int64_t&) {
-  return shared(parser_->readPrevSectionData());
+ReadingWindow::Growth BlockWindow::growFollowing(int64_t&, Join join) {
+  return shared(parser_->growForward(join, kShowsNothing, kBlankRunLimit));
 }
 
-bool BlockWindow::isAtEnd(TextReader&, bool*) {
+ReadingWindow::Growth BlockWindow::growPreceding(const TextLayout&, int64_t&, Join join) {
+  return shared(parser_->growBackward(join, kShowsNothing, kBlankRunLimit));
+}
+
+bool BlockWindow::isAtEnd(TextReader&, bool*) { return isAtEnd(); }
+
+bool BlockWindow::isAtEnd() const {
   // The true end: the window reaches the end of the file.
   const auto positions = parser_->visiblePositions();
   return positions.empty() || positions.back() >= static_cast<uint64_t>(parser_->fileSize());
 }
 
-bool BlockWindow::isAtHead(TextReader&) { return true; }
+bool BlockWindow::isAtHead(TextReader&) { return parser_->isAtBeginPos(); }
 
 int64_t BlockWindow::sectionBefore(TextReader& reader, int64_t, const Titles& contents) {
   const float p = reader.getPercent();
@@ -88,43 +103,85 @@ ReadingWindow::Jump BlockWindow::loadTitle(const JWBookTitle& title, TextLayout&
                                            int64_t& counter) {
   const auto saved = parser_->visiblePositions();
   // Puts the parser's window back where the reader's window is.
-  auto restore = [&] {
-    if (saved.empty()) return;
-    parser_->readRandomSectionDataFromPos(saved.front());
-    for (std::size_t k = 2; k < saved.size(); ++k) parser_->readNextSectionData();
-  };
+  auto restore = [&] { parser_->restoreVisiblePositions(saved); };
   auto text = parser_->readRandomSectionDataFromPos(title.pos());
   if (!text || text->empty()) {
     restore();
     base::logError("reader: no text at byte " + std::to_string(title.pos()));
     return Jump::Failed;
   }
-  layout.setText(std::move(*text));
-  for (int k = 0; k < 2; ++k) {
-    if (auto more = parser_->readNextSectionData()) layout.appendText(*more, 0);
+  const int64_t before = startWindow(std::move(*text), layout);
+  while (layout.getSwapSectionNum() < 3) {
+    auto more = parser_->growForward(Join::No, kShowsNothing, kBlankRunLimit);
+    if (!more) break;
+    if (more->joined) {
+      layout.extendLastSection(more->text, 0);
+    } else {
+      layout.appendText(more->text, 0);
+    }
+  }
+  // The window saved can hold more text than three blocks read afresh (blocks read backward end
+  // elsewhere, sections were joined): read on, into the last section, until the text holds the
+  // place's first character, within kReopenLimit bytes.
+  const uint64_t limit = title.pos() + kReopenLimit;
+  while (title.offset() >= layout.getTextLength() - before && parser_->visiblePositions().back() < limit) {
+    auto more = parser_->growForward(Join::UnlessBlank, kShowsNothing, kBlankRunLimit);
+    if (!more) break;
+    if (!more->joined) {
+      // Blank lines past kBlankRunLimit: the place is out of reach.
+      restore();
+      base::logError("reader: no text at offset " + std::to_string(title.offset()) + " from byte " +
+                     std::to_string(title.pos()) + " within the blank lines read");
+      return Jump::Failed;
+    }
+    layout.extendLastSection(more->text, 0);
   }
   // A place past all the text read from its block on is no place in this book (a damaged
   // record): the jump fails, so the caller falls back to the record's percent.
-  if (title.offset() > layout.getTextLength()) {
+  if (title.offset() > layout.getTextLength() - before) {
     restore();
     base::logError("reader: no text at offset " + std::to_string(title.offset()) + " from byte " +
                    std::to_string(title.pos()));
     return Jump::Failed;
   }
-  target = title.offset();
+  target = before + title.offset();
   // The counter takes the block's byte position.
   counter = static_cast<int64_t>(title.pos());
   return Jump::Loaded;
 }
 
 ReadingWindow::Jump BlockWindow::loadPercent(float percent, TextLayout& layout, int64_t& target, int64_t&) {
+  const auto saved = parser_->visiblePositions();
   auto text = parser_->readRandomSectionData(percent);
-  if (!text || text->empty()) return Jump::Failed;
-  layout.setText(std::move(*text));
-  if (auto before = parser_->readPrevSectionData(); before && !before->empty()) {
-    layout.insertText(*before, 0);
-    // 100 characters before the start of the block at the percent.
-    target = static_cast<int64_t>(before->size()) - 100;
+  if (!text || text->empty()) {
+    parser_->restoreVisiblePositions(saved);
+    return Jump::Failed;
   }
+  int64_t before = startWindow(std::move(*text), layout);
+  if (auto earlier = parser_->growBackward(Join::No, kShowsNothing, kBlankRunLimit);
+      earlier && !earlier->text.empty()) {
+    before =
+        earlier->joined ? layout.extendFirstSection(earlier->text, before) : layout.insertText(earlier->text, before);
+  }
+  // 100 characters before the start of the block at the percent.
+  if (before > 0) target = before - 100;
   return Jump::Loaded;
+}
+
+int64_t BlockWindow::startWindow(std::u16string text, TextLayout& layout) {
+  const bool nothing = TextLayout::showsNothing(text);
+  layout.setText(std::move(text));
+  if (!nothing) return 0;
+  if (auto more = parser_->growForward(Join::UnlessBlank, kShowsNothing, kBlankRunLimit)) {
+    if (more->joined) {
+      layout.extendLastSection(more->text, 0);
+    } else {
+      layout.appendText(more->text, 0);
+    }
+  }
+  if (!TextLayout::showsNothing(layout.textSb()) || !isAtEnd()) return 0;
+  // Blank lines to the file's end: the window starts at the text before them.
+  auto earlier = parser_->growBackward(Join::UnlessBlank, kShowsNothing, kBlankRunLimit);
+  if (!earlier) return 0;
+  return earlier->joined ? layout.extendFirstSection(earlier->text, 0) : layout.insertText(earlier->text, 0);
 }

@@ -51,9 +51,9 @@ bool EmptyWindow::needsToGrow(const TextLayout&, int64_t, bool) const { return f
 
 bool EmptyWindow::advanceCounter(int64_t&) { return false; }
 
-ReadingWindow::Text EmptyWindow::readFollowing(int64_t&) { return nullptr; }
+ReadingWindow::Growth EmptyWindow::growFollowing(int64_t&, Join) { return {}; }
 
-ReadingWindow::Text EmptyWindow::readPreceding(const TextLayout&, int64_t&) { return nullptr; }
+ReadingWindow::Growth EmptyWindow::growPreceding(const TextLayout&, int64_t&, Join) { return {}; }
 
 bool EmptyWindow::isAtEnd(TextReader&, bool*) { return true; }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ReadCore/Parsers/JWBookKind.h"
+#include "ReadCore/Parsers/JWBookParser.h"
 
 class JWBookTitle;
 class TextLayout;
@@ -69,10 +70,21 @@ class ReadingWindow {
   virtual bool needsToGrow(const TextLayout& layout, int64_t line, bool next) const = 0;
   // Moves the counter to the following section; false (unchanged) when there is none.
   virtual bool advanceCounter(int64_t& counter) = 0;
-  // The text after the window / before it; null when there is none (the counter is then as
-  // it was).
-  virtual Text readFollowing(int64_t& counter) = 0;
-  virtual Text readPreceding(const TextLayout& layout, int64_t& counter) = 0;
+  // The text a growth takes in after the window / before it: null when there is none (the
+  // counter is then as it was). It is a section of its own, or (`joined`) more of the window's
+  // section at that end: a window that can (see joinsSections) joins it as `join` asks (Always:
+  // the far end holds the page shown or the one a turn shows; UnlessBlank: it holds a page next
+  // to it), and may of its own accord.
+  using Join = JWBlockBookParser::Join;
+  struct Growth {
+    Text text;
+    bool joined = false;
+  };
+  virtual Growth growFollowing(int64_t& counter, Join join) = 0;
+  virtual Growth growPreceding(const TextLayout& layout, int64_t& counter, Join join) = 0;
+  // Whether growing can join text to the section at an end of the window (plain text, whose
+  // blocks are only parts of the file), so that a growth never drops a page in use.
+  virtual bool joinsSections() const { return false; }
 
   // ---- Ends and positions.
   // Given that the page shown is the window's last, whether it is the book's.
@@ -123,8 +135,8 @@ class EmptyWindow final : public ReadingWindow {
   std::optional<Titles> makeTitles() override { return std::nullopt; }
   bool needsToGrow(const TextLayout& layout, int64_t line, bool next) const override;
   bool advanceCounter(int64_t& counter) override;
-  Text readFollowing(int64_t& counter) override;
-  Text readPreceding(const TextLayout& layout, int64_t& counter) override;
+  Growth growFollowing(int64_t& counter, Join join) override;
+  Growth growPreceding(const TextLayout& layout, int64_t& counter, Join join) override;
   bool isAtEnd(TextReader& reader, bool* noMoreChapter) override;
   bool isAtHead(TextReader& reader) override;
   int64_t sectionBefore(TextReader& reader, int64_t v, const Titles& contents) override;

@@ -75,20 +75,20 @@ bool SectionWindow::advanceCounter(int64_t& counter) {
   return true;
 }
 
-ReadingWindow::Text SectionWindow::readFollowing(int64_t& counter) {
-  if (!advanceCounter(counter)) return nullptr;
+ReadingWindow::Growth SectionWindow::growFollowing(int64_t& counter, Join) {
+  if (!advanceCounter(counter)) return {};
   auto text = readSectionShared(counter);
   if (!text) --counter;
-  return text;
+  return {std::move(text)};
 }
 
-ReadingWindow::Text SectionWindow::readPreceding(const TextLayout& layout, int64_t& counter) {
+ReadingWindow::Growth SectionWindow::growPreceding(const TextLayout& layout, int64_t& counter, Join) {
   const int64_t before = counter;
   const int64_t n = layout.getSwapSectionNum();
-  if (!moveCounterBack(layout, counter)) return nullptr;
+  if (!moveCounterBack(layout, counter)) return {};
   auto text = readSectionShared(before - n);
   if (!text) counter = before;
-  return text;
+  return {std::move(text)};
 }
 
 bool SectionWindow::isAtHead(TextReader& reader) { return reader.getPrevSection() == -1; }

@@ -22,8 +22,9 @@ class SectionWindow : public ReadingWindow {
   int64_t sectionCount() override { return parser().sectionNum(); }
   bool needsToGrow(const TextLayout& layout, int64_t line, bool next) const override;
   bool advanceCounter(int64_t& counter) override;
-  Text readFollowing(int64_t& counter) override;
-  Text readPreceding(const TextLayout& layout, int64_t& counter) override;
+  // Whole sections, never joined.
+  Growth growFollowing(int64_t& counter, Join join) override;
+  Growth growPreceding(const TextLayout& layout, int64_t& counter, Join join) override;
   bool isAtHead(TextReader& reader) override;
   int64_t sectionBefore(TextReader& reader, int64_t v, const Titles& contents) override;
   int64_t sectionAfter(TextReader& reader, int64_t v, const Titles& contents) override;

@@ -92,6 +92,11 @@ std::vector<gfx::Font> gPreparedFonts;
 
 }  // namespace
 
+bool TextLayout::showsNothing(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char16_t c) { return c <= 0x20 || c == 0x3000 || (c >= 0x7F && c <= 0xA0); });
+}
+
 bool TextLayout::isTitleParagraph(std::u16string_view paragraph) {
   // Cheap test first: "第" must come within the first 21 characters.
   const std::size_t limit = std::min<std::size_t>(paragraph.size(), 42);
@@ -218,8 +223,9 @@ void TextLayout::setMarginHorizontal(int64_t margin) {
 
 // ---- Window text.
 
-void TextLayout::setSection(int k, Text text) {
+void TextLayout::setSection(int k, Text text, std::vector<std::size_t> cuts) {
   texts_[k] = std::move(text);
+  cuts_[k] = std::move(cuts);
   sectionLength_[k] = texts_[k] ? texts_[k]->size() : 0;
   joinedValid_ = false;
 }
@@ -253,8 +259,8 @@ int64_t TextLayout::appendText(Text text, int64_t pos) {
       noteReuse(0, 2, *text);
       pos -= static_cast<int64_t>(sectionLength_[0]);
       retire(std::exchange(cache_[0], SectionCache{}).block);
-      setSection(0, std::move(texts_[1]));
-      setSection(1, std::move(texts_[2]));
+      setSection(0, std::move(texts_[1]), std::move(cuts_[1]));
+      setSection(1, std::move(texts_[2]), std::move(cuts_[2]));
       cache_[0] = std::move(cache_[1]);
       cache_[1] = std::move(cache_[2]);
     }
@@ -279,7 +285,7 @@ int64_t TextLayout::insertText(Text text, int64_t pos) {
     return pos;
   }
   if (sectionLength_[1] == 0) {
-    setSection(1, std::move(texts_[0]));
+    setSection(1, std::move(texts_[0]), std::move(cuts_[0]));
     setSection(0, std::move(text));
     cache_[1] = std::move(cache_[0]);
     cache_[0] = SectionCache{};
@@ -289,13 +295,49 @@ int64_t TextLayout::insertText(Text text, int64_t pos) {
     noteReuse(2, 0, *text);
     retire(std::exchange(cache_[2], SectionCache{}).block);
   }
-  setSection(2, std::move(texts_[1]));
-  setSection(1, std::move(texts_[0]));
+  setSection(2, std::move(texts_[1]), std::move(cuts_[1]));
+  setSection(1, std::move(texts_[0]), std::move(cuts_[0]));
   setSection(0, std::move(text));
   cache_[2] = std::move(cache_[1]);
   cache_[1] = std::move(cache_[0]);
   cache_[0] = SectionCache{};
   return pos + size;
+}
+
+int64_t TextLayout::extendLastSection(std::u16string_view text, int64_t pos) {
+  if (text.empty()) return pos;
+  const int64_t n = getSwapSectionNum();
+  if (n == 0) {
+    setText(std::u16string(text));
+    return pos;
+  }
+  reuse_ = Reuse{};
+  const int k = static_cast<int>(n) - 1;
+  auto joined = std::make_shared<std::u16string>();
+  joined->reserve(texts_[k]->size() + text.size());
+  (*joined += *texts_[k]) += text;
+  std::vector<std::size_t> cuts = std::move(cuts_[k]);
+  cuts.push_back(texts_[k]->size());
+  setSection(k, std::move(joined), std::move(cuts));
+  retire(std::exchange(cache_[k], SectionCache{}).block);
+  return pos;
+}
+
+int64_t TextLayout::extendFirstSection(std::u16string_view text, int64_t pos) {
+  if (text.empty()) return pos;
+  if (getSwapSectionNum() == 0) {
+    setText(std::u16string(text));
+    return pos;
+  }
+  reuse_ = Reuse{};
+  auto joined = std::make_shared<std::u16string>();
+  joined->reserve(text.size() + texts_[0]->size());
+  (*joined += text) += *texts_[0];
+  std::vector<std::size_t> cuts{text.size()};
+  for (const std::size_t cut : cuts_[0]) cuts.push_back(cut + text.size());
+  setSection(0, std::move(joined), std::move(cuts));
+  retire(std::exchange(cache_[0], SectionCache{}).block);
+  return pos + static_cast<int64_t>(text.size());
 }
 
 const std::u16string& TextLayout::textSb() const {
@@ -311,7 +353,9 @@ const std::u16string& TextLayout::textSb() const {
 }
 
 void TextLayout::noteReuse(int leaving, int target, std::u16string_view text) {
-  if (!cache_[leaving].valid || !texts_[leaving] || !sameText(*texts_[leaving], text)) return;
+  if (!cache_[leaving].valid || !texts_[leaving] || !cuts_[leaving].empty() || !sameText(*texts_[leaving], text)) {
+    return;
+  }
   reuse_ = Reuse{true, target, cache_[leaving]};
 }
 
@@ -412,7 +456,7 @@ void TextLayout::requestLayout() {
   for (int k = 0; k < n; ++k) {
     if (cache_[k].valid) continue;
     for (int j = 0; j < n && copyOf[k] < 0; ++j) {
-      if (j == k || !sameText(texts[j], texts[k])) continue;
+      if (j == k || cuts_[j] != cuts_[k] || !sameText(texts[j], texts[k])) continue;
       if (cache_[j].valid || (j < k && copyOf[j] < 0)) copyOf[k] = j;
     }
     if (copyOf[k] < 0) {
@@ -420,7 +464,7 @@ void TextLayout::requestLayout() {
       ++pending;
     }
   }
-  auto breakNew = [&](int k) { layoutSection(texts_[k], starts[k], *fresh[k]); };
+  auto breakNew = [&](int k) { layoutSection(texts_[k], cuts_[k], starts[k], *fresh[k]); };
   if (pending == 1) {
     // One section (the usual page turn into a new section): no hand-over to a worker.
     for (int k = 0; k < n; ++k) {
@@ -488,30 +532,40 @@ std::size_t TextLayout::lineEstimate(std::u16string_view text) const {
   return text.size() / perLine + static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 2;
 }
 
-void TextLayout::layoutSection(const Text& section, int64_t origin, LineBlock& block) const {
+void TextLayout::layoutSection(const Text& section, const std::vector<std::size_t>& cuts, int64_t origin,
+                               LineBlock& block) const {
   block.text = section;
-  const std::u16string_view text = section ? std::u16string_view(*section) : std::u16string_view();
+  const std::u16string_view whole = section ? std::u16string_view(*section) : std::u16string_view();
   std::vector<LineInfo>& lines = block.lines;  // its room was reserved when the block was taken
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n && text[i] <= 0x20) ++i;
-  while (i < n) {
-    const std::size_t nl = text.find(u'\n', i);
-    const std::size_t end = nl == std::u16string_view::npos ? n : nl;
-    std::size_t stop = end;
-    if (nl != std::u16string_view::npos && stop > i && text[stop - 1] == u'\r') --stop;
-    // Trim the paragraph; the start positions count the trimmed characters.
-    std::size_t a = i;
-    std::size_t b = stop;
-    while (a < b && isTrimmedLead(text[a])) ++a;
-    while (b > a && isTrimmedTail(text[b - 1])) --b;
-    if (a < b) {
-      const std::u16string_view paragraph = text.substr(a, b - a);
-      breakParagraph(paragraph, origin + static_cast<int64_t>(a), isTitle(paragraph, lines.empty()), lines);
+  // Each part of a section joined from parts breaks as a section of its own would.
+  std::size_t from = 0;
+  for (std::size_t part = 0; part <= cuts.size(); ++part) {
+    const std::size_t to = part < cuts.size() ? std::min(cuts[part], whole.size()) : whole.size();
+    if (to <= from) continue;
+    const std::u16string_view text = whole.substr(from, to - from);
+    const int64_t base = origin + static_cast<int64_t>(from);
+    from = to;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] <= 0x20) ++i;
+    while (i < n) {
+      const std::size_t nl = text.find(u'\n', i);
+      const std::size_t end = nl == std::u16string_view::npos ? n : nl;
+      std::size_t stop = end;
+      if (nl != std::u16string_view::npos && stop > i && text[stop - 1] == u'\r') --stop;
+      // Trim the paragraph; the start positions count the trimmed characters.
+      std::size_t a = i;
+      std::size_t b = stop;
+      while (a < b && isTrimmedLead(text[a])) ++a;
+      while (b > a && isTrimmedTail(text[b - 1])) --b;
+      if (a < b) {
+        const std::u16string_view paragraph = text.substr(a, b - a);
+        breakParagraph(paragraph, base + static_cast<int64_t>(a), isTitle(paragraph, lines.empty()), lines);
+      }
+      if (nl == std::u16string_view::npos) break;
+      i = nl + 1;
+      while (i < n && text[i] < 0x21) ++i;
     }
-    if (nl == std::u16string_view::npos) break;
-    i = nl + 1;
-    while (i < n && text[i] < 0x21) ++i;
   }
   addFiller(block, origin);
 }

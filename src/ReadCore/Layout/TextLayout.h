@@ -90,6 +90,12 @@ class TextLayout {
   // window position `pos` after the change.
   int64_t insertText(std::u16string_view text, int64_t pos);
   int64_t insertText(Text text, int64_t pos);
+  // Adds text to the end of the last section / the start of the first one (a window without a
+  // section takes it as its first): no section comes or goes. The lines of the section's
+  // earlier text stay as they were: the added text breaks into lines as a section of its own
+  // would. Return the window position `pos` after the change.
+  int64_t extendLastSection(std::u16string_view text, int64_t pos);
+  int64_t extendFirstSection(std::u16string_view text, int64_t pos);
   int64_t getTextLength() const {
     return static_cast<int64_t>(sectionLength_[0] + sectionLength_[1] + sectionLength_[2]);
   }
@@ -134,6 +140,11 @@ class TextLayout {
 
   // The chapter-title test of a plain-text paragraph (the whole paragraph must match).
   static bool isTitleParagraph(std::u16string_view paragraph);
+  // Whether a text shows nothing: it holds only control characters, spaces, U+3000 and
+  // U+007F..U+00A0 (runs of blank lines), which the paragraphs' trimming leaves out, so that it
+  // breaks into no line (bar a control character such as a tab after a full-width space). Two
+  // such texts joined show nothing either.
+  static bool showsNothing(std::u16string_view text);
 
  private:
   using Tables = LineFonts::Tables;
@@ -179,14 +190,14 @@ class TextLayout {
   // Notes the block of a section that left the window: the line list shows it until the next
   // pass, which gives it back.
   void retire(std::shared_ptr<LineBlock> block);
-  void setSection(int k, Text text);
+  void setSection(int k, Text text, std::vector<std::size_t> cuts = {});
   void noteReuse(int leaving, int target, std::u16string_view text);
   LayoutKey layoutKey() const;
   void buildTables();  // main thread
   void applySettings(int32_t width);
   // Breaks a section whose text starts at window position `origin` into `block` (empty), its
   // filler line included.
-  void layoutSection(const Text& text, int64_t origin, LineBlock& block) const;
+  void layoutSection(const Text& text, const std::vector<std::size_t>& cuts, int64_t origin, LineBlock& block) const;
   // Adds the filler line a short section ends with.
   static void addFiller(LineBlock& block, int64_t sectionStart);
   void breakParagraph(std::u16string_view text, int64_t base, bool title, std::vector<LineInfo>& out) const;
@@ -211,7 +222,10 @@ class TextLayout {
   SpareBlocks spare_;
   std::vector<std::shared_ptr<LineBlock>> leaving_;  // see retire
   Text texts_[3];                                    // the sections' texts (null for no section)
-  mutable std::u16string joined_;                    // textSb's text
+  // Where a section's text was joined from parts (extendLastSection, extendFirstSection): its
+  // paragraphs end there, as at the end of a section, so joining breaks no line anew.
+  std::vector<std::size_t> cuts_[3];
+  mutable std::u16string joined_;  // textSb's text
   mutable bool joinedValid_ = false;
   uint64_t sectionLength_[3] = {0, 0, 0};
   uint64_t sectionLineNum_[3] = {0, 0, 0};

@@ -415,24 +415,101 @@ int64_t TextReader::firstLineAtOrAfter(int64_t pos) const {
   for (std::size_t i = firstStartingFrom(lines, pos); i < lines.size(); ++i) {
     if (lines[i]->charCount > 0) return static_cast<int64_t>(i);
   }
-  return 0;
+  return pastTheText();
+}
+
+std::optional<int64_t> TextReader::firstLineFrom(int64_t pos) const {
+  const LineList& lines = textLayout_->lines();
+  const std::size_t first = firstStartingFrom(lines, pos);
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    if (lines[i]->charCount > 0) return static_cast<int64_t>(i);
+  }
+  if (first < lines.size()) return static_cast<int64_t>(first);
+  return std::nullopt;
+}
+
+int64_t TextReader::pastTheText() const {
+  // A book of sections shows line 0, its reading screen pages on to the chapter's end itself.
+  return kind_ == JWBookKind::Text ? lastPageStart() : 0;
+}
+
+int64_t TextReader::lastPageStart() const {
+  const int64_t total = lineCount();
+  return std::max<int64_t>(0, total - pageLineCountFromIndex(total, false));
+}
+
+bool TextReader::insideBlankRun(int64_t target, int64_t after) const {
+  const LineList& lines = textLayout_->lines();
+  const auto total = static_cast<int64_t>(lines.size());
+  int64_t next = after;
+  while (next < total && lines[static_cast<std::size_t>(next)]->charCount == 0) ++next;
+  if (next >= total) return false;
+  int64_t from = 0;  // the end of the text before the target
+  for (int64_t i = after - 1; i >= 0; --i) {
+    const LineInfo& line = *lines[static_cast<std::size_t>(i)];
+    if (line.charCount == 0) continue;
+    from = line.startPos + line.charCount;
+    break;
+  }
+  const int64_t to = lines[static_cast<std::size_t>(next)]->startPos;
+  if (target < from || to <= from) return false;
+  const std::u16string& text = textLayout_->textSb();
+  const int64_t enough = std::max<int64_t>(2, pageLineCount_);
+  int64_t lineEnds = 0;
+  for (int64_t p = from; p < to && lineEnds < enough; ++p) {
+    if (text[static_cast<std::size_t>(p)] == u'\n') ++lineEnds;
+  }
+  return lineEnds >= enough;
+}
+
+ReadingWindow::Join TextReader::joinAtEnd(int64_t kept, int64_t neighbour) const {
+  // Growing forward pushes the first of three sections out.
+  using Join = ReadingWindow::Join;
+  if (!window_->joinsSections() || textLayout_->getSwapSectionNum() != 3) return Join::No;
+  const auto first = static_cast<int64_t>(textLayout_->firstSectionLineNum());
+  if (kept >= 0 && kept < first) return Join::Always;
+  return neighbour >= 0 && neighbour < first ? Join::UnlessBlank : Join::No;
+}
+
+ReadingWindow::Join TextReader::joinAtStart(int64_t kept, int64_t neighbour) const {
+  // Growing backward pushes the last of three sections out.
+  using Join = ReadingWindow::Join;
+  if (!window_->joinsSections() || textLayout_->getSwapSectionNum() != 3) return Join::No;
+  const auto last = static_cast<int64_t>(textLayout_->firstSectionLineNum() + textLayout_->secondSectionLineNum());
+  if (kept >= last) return Join::Always;
+  return neighbour >= last ? Join::UnlessBlank : Join::No;
 }
 
 bool TextReader::updateNextString() {
-  const ReadingWindow::Text text = window_->readFollowing(visiableSectionNum_);
+  const bool ranToEnd = nextPageFirstLineIndex_ == firstLineIndex_;
+  // The page the turn shows stays (when the page shown runs to the window's end it comes with
+  // the text read), and so does the page shown, which becomes the page before.
+  const ReadingWindow::Growth grown =
+      window_->growFollowing(visiableSectionNum_, joinAtEnd(ranToEnd ? -1 : nextPageFirstLineIndex_, firstLineIndex_));
+  const ReadingWindow::Text& text = grown.text;
   if (!text || text->empty()) return false;
   const auto& lines = textLayout_->lines();
-  const bool ranToEnd = nextPageFirstLineIndex_ == firstLineIndex_;
   const int64_t oldShownPos = lines.empty() ? 0 : lines[static_cast<std::size_t>(firstLineIndex_)]->startPos;
   const int64_t oldEnd = textLayout_->getTextLength();
   firstLineIndex_ = nextPageFirstLineIndex_;
   const int64_t pos = lines.empty() ? 0 : lines[static_cast<std::size_t>(firstLineIndex_)]->startPos;
   tmpFirstLinecharIndex_ = pos;
-  const int64_t shifted = textLayout_->appendText(text, pos);
+  const int64_t shifted =
+      grown.joined ? textLayout_->extendLastSection(*text, pos) : textLayout_->appendText(text, pos);
   const int64_t delta = shifted - pos;
   textLayout_->requestLayout();
-  // The page after the one shown: where the old window ended when the shown page ran to its end.
-  firstLineIndex_ = ranToEnd ? firstLineAtOrAfter(oldEnd + delta) : lineForPos(shifted);
+  if (ranToEnd) {
+    // The page after the one shown: where the old window ended.
+    const std::optional<int64_t> after = firstLineFrom(oldEnd + delta);
+    if (!after) {
+      // The text read shows nothing (blank lines to the file's end): the page stays.
+      placeFrom(lineForPos(std::max<int64_t>(0, oldShownPos + delta)));
+      return false;
+    }
+    firstLineIndex_ = *after;
+  } else {
+    firstLineIndex_ = lineForPos(shifted);
+  }
   updateNextPageFirstLineIndex();
   // The page that was shown becomes the previous page, so a turn back returns to it.
   if (oldShownPos + delta >= 0 && firstLineIndex_ > 0) {
@@ -445,14 +522,20 @@ bool TextReader::updateNextString() {
 }
 
 bool TextReader::updatePrevString() {
-  const ReadingWindow::Text text = window_->readPreceding(*textLayout_, visiableSectionNum_);
+  // The page shown stays, and so does the page after it (or the rest of the page shown, when it
+  // runs to the window's end).
+  const int64_t after = nextPageFirstLineIndex_ == firstLineIndex_ ? lineCount() - 1 : nextPageFirstLineIndex_;
+  const ReadingWindow::Growth grown =
+      window_->growPreceding(*textLayout_, visiableSectionNum_, joinAtStart(firstLineIndex_, after));
+  const ReadingWindow::Text& text = grown.text;
   if (!text || text->empty()) return false;
   const auto& lines = textLayout_->lines();
   const int64_t pos = lines.empty() ? 0 : lines[static_cast<std::size_t>(firstLineIndex_)]->startPos;
   const bool hadPrev = !lines.empty() && prevPageFirstLineIndex_ < firstLineIndex_;
   const int64_t prevPos = hadPrev ? lines[static_cast<std::size_t>(prevPageFirstLineIndex_)]->startPos : 0;
   tmpFirstLinecharIndex_ = pos;
-  const int64_t shifted = textLayout_->insertText(text, pos);
+  const int64_t shifted =
+      grown.joined ? textLayout_->extendFirstSection(*text, pos) : textLayout_->insertText(text, pos);
   const int64_t delta = shifted - pos;
   if (anchorPos_ >= 0) anchorPos_ += delta;
   textLayout_->requestLayout();
@@ -605,16 +688,24 @@ bool TextReader::updateWithPercent(float percent, const std::function<void()>& d
   updateLineCount();
   textLayout_->setPageLineCount(pageLineCount_);
   textLayout_->requestLayout();
-  int64_t shown = 0;
+  // The page of the line before the first that starts past the target, on the grid of pages
+  // from the window's start; but in a plain-text book a target inside a run of blank lines shows
+  // the first page after the run, and one past the window's last line its last page.
+  std::optional<int64_t> shown;
   const auto& lines = textLayout_->lines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i]->startPos > target) {
-      shown = std::max<int64_t>(0, static_cast<int64_t>(i) - 1);
-      shown = pageLineCount_ > 0 ? shown / pageLineCount_ * pageLineCount_ : 0;
+      const auto after = static_cast<int64_t>(i);
+      if (kind_ == JWBookKind::Text && insideBlankRun(target, after)) {
+        shown = firstLineAtOrAfter(lines[i]->startPos);
+      } else {
+        const int64_t before = std::max<int64_t>(0, after - 1);
+        shown = pageLineCount_ > 0 ? before / pageLineCount_ * pageLineCount_ : 0;
+      }
       break;
     }
   }
-  placeFrom(shown);
+  placeFrom(shown ? *shown : pastTheText());
   if (done) done();
   return true;
 }
@@ -653,9 +744,12 @@ void TextReader::resetPageInfo(const gfx::Rect& frame) {
 
   if (firstLineIndex_ + pageLineCount_ == lineCount() && chackNeedToLoadString(true)) {
     // Grow the window behind the page; the page shown stays on the same first character.
-    const ReadingWindow::Text text = window_->readFollowing(visiableSectionNum_);
+    const ReadingWindow::Growth grown =
+        window_->growFollowing(visiableSectionNum_, joinAtEnd(firstLineIndex_, prevPageFirstLineIndex_));
+    const ReadingWindow::Text& text = grown.text;
     if (text && !text->empty()) {
-      anchorPos_ = textLayout_->appendText(text, anchorPos_);
+      anchorPos_ =
+          grown.joined ? textLayout_->extendLastSection(*text, anchorPos_) : textLayout_->appendText(text, anchorPos_);
       textLayout_->requestLayout();
       placeFrom(lineForPos(anchorPos_));
     }

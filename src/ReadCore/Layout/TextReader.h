@@ -3,9 +3,10 @@
 // (chapters of an EPUB or online book) or file blocks (a plain-text book) in its TextLayout, and
 // moves a page over the laid-out lines: the page shown, the page before it and the page after it,
 // each given by the index of its first line. Paging near an end of the window grows the window
-// there and drops the far end. It also turns the page shown into a position (percent, bookmark)
-// and back (jumps), and lays the book out again after a settings change, keeping the first
-// character on screen.
+// there and drops the far end (a plain-text window joins the text it reads to the section at that
+// end instead when the far end holds one of the three pages, see BlockWindow). It also turns the
+// page shown into a position (percent, bookmark) and back (jumps), and lays the book out again
+// after a settings change, keeping the first character on screen.
 //
 // What depends on the kind of book (which parser, what a position means, how the window grows
 // and ends) is the reader's window, chosen once when the book opens (see ReadingWindow).
@@ -173,10 +174,29 @@ class TextReader {
   std::shared_ptr<const Titles> savedContents();
   // The last entry of `contents` (not empty) whose percent is at most `percent`, else 0.
   static int64_t sectionIn(const Titles& contents, double percent);
-  // The first line whose start position is at least `pos` (line 0 when none is).
+  // The first line with characters whose start position is at least `pos`; when none is (the
+  // text ends before `pos`), pastTheText().
   int64_t firstLineAtOrAfter(int64_t pos) const;
+  // Where a position past the window's text shows: a plain-text book's last page of the window
+  // (the text before the position), line 0 in a book of sections.
+  int64_t pastTheText() const;
+  // The same, where a section that shows nothing (its filler line) counts too; none when no line
+  // starts at `pos` or after it.
+  std::optional<int64_t> firstLineFrom(int64_t pos) const;
   // The line that holds a window position, else the first line at or after it.
   int64_t lineForPos(int64_t pos) const;
+  // The first line of the page that ends with the window's last line.
+  int64_t lastPageStart() const;
+  // Whether window position `target` lies inside a run of blank lines: between the text before
+  // it and the text from line `after` on (the first line that starts past it) come at least a
+  // page's worth of line ends.
+  bool insideBlankRun(int64_t target, int64_t after) const;
+  // How a growth forward / backward joins the text it reads to the section at that end (see
+  // BlockWindow), so that no page in use leaves the window: always when the section it would push
+  // out holds line `kept` (of the page shown, or of the one a turn shows), unless the text read
+  // shows nothing when it holds line `neighbour` (of a page next to it); -1 for none.
+  ReadingWindow::Join joinAtEnd(int64_t kept, int64_t neighbour) const;
+  ReadingWindow::Join joinAtStart(int64_t kept, int64_t neighbour) const;
   void placeFrom(int64_t shown);
 
   std::string filePath_;

@@ -9,9 +9,11 @@
 //
 // The parsers are shared instances; one reader at a time drives them, on its worker thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ReadCore/Parsers/JWBookKind.h"
@@ -52,6 +54,33 @@ class JWBlockBookParser {
   virtual std::optional<std::u16string> readNextSectionData() = 0;
   // The block before the window's first boundary; nullopt at the beginning of the text.
   virtual std::optional<std::u16string> readPrevSectionData() = 0;
+
+  // Growing the window past blocks that show nothing (runs of blank lines). `showsNothing`
+  // tells of a block's text whether it would show nothing on a page; it holds for two texts
+  // joined when it holds for each.
+  using ShowsNothing = std::function<bool(std::u16string_view)>;
+  // Whether a growth joins what it reads to the window's block at that end.
+  enum class Join {
+    No,
+    UnlessBlank,  // unless what it read shows nothing (a run of blanks longer than `limit`)
+    Always,
+  };
+  struct Growth {
+    std::u16string text;
+    // The text continues the window's block at that end (its boundary moved) instead of
+    // being a block of its own.
+    bool joined = false;
+  };
+  // The block after the window and, while the blocks read show nothing, the blocks after it,
+  // as one text, until one shows something, the file ends, or `limit` bytes were read. It is
+  // joined to the window's last block (whose boundary moves to its end) as `join` says, and
+  // whenever it shows nothing up to the file's end; otherwise it becomes a block of its own, as
+  // it does in a window without a block. nullopt at the end of the file.
+  virtual std::optional<Growth> growForward(Join join, const ShowsNothing& showsNothing, uint64_t limit) = 0;
+  // The same backward: the block before the window and the blocks before it, joined to the
+  // window's first block as above (the text's start in place of the file's end). nullopt at the
+  // beginning of the text.
+  virtual std::optional<Growth> growBackward(Join join, const ShowsNothing& showsNothing, uint64_t limit) = 0;
   // Starts a new window at the block that holds the percent.
   virtual std::optional<std::u16string> readRandomSectionData(float percent) = 0;
   // Starts a new window at the block that begins at a byte position.
@@ -62,8 +91,12 @@ class JWBlockBookParser {
   virtual double getSubPercent() = 0;
   // The window's first boundary (a byte position).
   virtual uint64_t getVisibleFirstPos() = 0;
+  // Whether the window starts where the text does (after a byte order mark).
+  virtual bool isAtBeginPos() = 0;
   // The window's boundaries, first to last (at most four for three blocks).
   virtual std::vector<uint64_t> visiblePositions() = 0;
+  // Puts back boundaries visiblePositions gave (a jump that failed leaves the window as it was).
+  virtual void restoreVisiblePositions(const std::vector<uint64_t>& positions) = 0;
   virtual int64_t fileSize() = 0;
   // The chapter table found in the file; nullopt when it holds no chapter-title line.
   virtual std::optional<std::vector<std::shared_ptr<JWBookTitle>>> makeTxtContents() = 0;

@@ -914,6 +914,29 @@ struct JWTxtParser::Impl {
   }
 
   // ---- Blocks.
+  // The end of the forward block that starts at the boundary `start`: kBlockSize bytes on, moved
+  // back to a boundary (on to the next one when the block holds none).
+  uint64_t forwardEnd(uint64_t start) const {
+    uint64_t end = std::min(fileSize, start + kBlockSize);
+    if (end < fileSize) {
+      const uint64_t down = alignDown(end).pos;
+      end = down > start ? down : alignUp(end).pos;
+    }
+    return end;
+  }
+
+  // The start of the backward block that ends at the boundary `end` (after the mark): kBlockSize
+  // bytes back, moved on to a boundary; the whole stretch from the mark when it is shorter.
+  Boundary backwardStart(uint64_t end) const {
+    const uint64_t m = mark();
+    Boundary start{m, {}};
+    if (end - m > kBlockSize) {
+      start = alignUp(end - kBlockSize);
+      if (start.pos >= end) start = alignDown(end - kBlockSize);
+    }
+    return start;
+  }
+
   // The block that follows the window: its first boundary (with the decoder's prefix) and its
   // end. Moves the position list; nullopt at the end of the file.
   std::optional<std::pair<Boundary, uint64_t>> advanceForward() {
@@ -928,11 +951,7 @@ struct JWTxtParser::Impl {
       fileEof = true;
       return std::nullopt;
     }
-    uint64_t end = std::min(fileSize, start.pos + kBlockSize);
-    if (end < fileSize) {
-      const uint64_t down = alignDown(end).pos;
-      end = down > start.pos ? down : alignUp(end).pos;
-    }
+    const uint64_t end = forwardEnd(start.pos);
     if (positions.empty()) {
       positions.push_back(start.pos);
     } else if (positions.back() != start.pos) {
@@ -1019,13 +1038,99 @@ struct JWTxtParser::Impl {
       fileBegin = true;
       return std::nullopt;
     }
-    Boundary start{m, {}};
-    if (first - m > kBlockSize) {
-      start = alignUp(first - kBlockSize);
-      if (start.pos >= first) start = alignDown(first - kBlockSize);
-    }
+    const Boundary start = backwardStart(first);
     insertPos(start.pos);
     return decodeOrFail(start, first);
+  }
+
+  // ---- Growing past blocks that show nothing (see JWBlockBookParser::growForward).
+
+  // Whether a growth that showed `nothing` up to `atEdge` (the file's end or the text's start) joins.
+  static bool joins(JWBlockBookParser::Join join, bool nothing, bool atEdge) {
+    if (nothing && atEdge) return true;
+    return join == JWBlockBookParser::Join::Always || (join == JWBlockBookParser::Join::UnlessBlank && !nothing);
+  }
+
+  std::optional<JWBlockBookParser::Growth> growForward(JWBlockBookParser::Join join,
+                                                       const JWBlockBookParser::ShowsNothing& showsNothing,
+                                                       uint64_t limit) {
+    const uint64_t last = lastPos();
+    if (fd < 0 || last >= fileSize) {
+      fileEof = true;
+      return std::nullopt;
+    }
+    fileEof = false;
+    const Boundary start = alignUp(last);
+    if (start.pos >= fileSize) {
+      fileEof = true;
+      return std::nullopt;
+    }
+    JWBlockBookParser::Growth growth;
+    Boundary from = start;
+    uint64_t end = start.pos;
+    bool nothing = true;  // every block read shows nothing
+    for (;;) {
+      end = forwardEnd(from.pos);
+      std::u16string text = decodeOrFail(from, end);
+      nothing = showsNothing && showsNothing(text);
+      if (growth.text.empty()) {
+        growth.text = std::move(text);
+      } else {
+        growth.text += text;
+      }
+      if (!nothing || end >= fileSize || end - start.pos >= limit) break;
+      from = alignUp(end);
+    }
+    growth.joined = positions.size() >= 2 && joins(join, nothing, end >= fileSize);
+    if (growth.joined) {
+      positions.back() = end;
+    } else {
+      if (positions.empty()) {
+        positions.push_back(start.pos);
+      } else {
+        positions.back() = start.pos;
+      }
+      addPos(end);
+    }
+    return growth;
+  }
+
+  std::optional<JWBlockBookParser::Growth> growBackward(JWBlockBookParser::Join join,
+                                                        const JWBlockBookParser::ShowsNothing& showsNothing,
+                                                        uint64_t limit) {
+    fileBegin = false;
+    const uint64_t first = firstPos();
+    const uint64_t m = mark();
+    if (fd < 0 || first <= m) {
+      fileBegin = true;
+      return std::nullopt;
+    }
+    std::vector<std::u16string> pieces;  // last first
+    std::size_t length = 0;
+    Boundary start{first, {}};
+    bool nothing = true;
+    for (;;) {
+      const uint64_t end = start.pos;
+      start = backwardStart(end);
+      pieces.push_back(decodeOrFail(start, end));
+      length += pieces.back().size();
+      nothing = showsNothing && showsNothing(pieces.back());
+      if (!nothing || start.pos <= m || first - start.pos >= limit) break;
+    }
+    JWBlockBookParser::Growth growth;
+    if (pieces.size() == 1) {
+      growth.text = std::move(pieces.front());
+    } else {
+      growth.text.reserve(length);
+      for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) growth.text += *it;
+    }
+    growth.joined = positions.size() >= 2 && joins(join, nothing, start.pos <= m);
+    if (growth.joined) {
+      positions.front() = start.pos;
+    } else {
+      insertPos(start.pos);
+    }
+    return growth;
   }
 };
 
@@ -1169,6 +1274,18 @@ std::optional<std::u16string> JWTxtParser::readPrevSectionData() {
   return impl_->readBackward();
 }
 
+std::optional<JWBlockBookParser::Growth> JWTxtParser::growForward(Join join, const ShowsNothing& showsNothing,
+                                                                  uint64_t limit) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return impl_->growForward(join, showsNothing, limit);
+}
+
+std::optional<JWBlockBookParser::Growth> JWTxtParser::growBackward(Join join, const ShowsNothing& showsNothing,
+                                                                   uint64_t limit) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return impl_->growBackward(join, showsNothing, limit);
+}
+
 std::optional<std::u16string> JWTxtParser::readRandomSectionData(float percent) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Impl& s = *impl_;
@@ -1262,6 +1379,11 @@ int JWTxtParser::fileBomPos() {
 std::vector<uint64_t> JWTxtParser::visiblePositions() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return {impl_->positions.begin(), impl_->positions.end()};
+}
+
+void JWTxtParser::restoreVisiblePositions(const std::vector<uint64_t>& positions) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  impl_->positions.assign(positions.begin(), positions.end());
 }
 
 const char* const JWTxtParser::kChapterTitlePattern =

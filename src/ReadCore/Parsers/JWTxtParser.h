@@ -77,6 +77,8 @@ class JWTxtParser : public JWBlockBookParser {
 
   std::optional<std::u16string> readNextSectionData() override;
   std::optional<std::u16string> readPrevSectionData() override;
+  std::optional<Growth> growForward(Join join, const ShowsNothing& showsNothing, uint64_t limit) override;
+  std::optional<Growth> growBackward(Join join, const ShowsNothing& showsNothing, uint64_t limit) override;
   // Percent from 0 to 100; a jump keeps at least 400 bytes to read before the end.
   std::optional<std::u16string> readRandomSectionData(float percent) override;
   std::optional<std::u16string> readRandomSectionDataFromPos(uint64_t pos) override;
@@ -95,12 +97,13 @@ class JWTxtParser : public JWBlockBookParser {
   uint64_t fileContentSize();
   bool isFileEof();
   bool isFileBegin();
-  bool isAtBeginPos();
+  bool isAtBeginPos() override;
   int encodeType();
   // Length of the leading mark (0, 2 or 3); -1 before the first open.
   int fileBomPos();
   // The position list, first to last.
   std::vector<uint64_t> visiblePositions() override;
+  void restoreVisiblePositions(const std::vector<uint64_t>& positions) override;
 
   struct Impl;
 

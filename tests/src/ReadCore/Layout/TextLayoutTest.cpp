@@ -277,6 +277,47 @@ TEST_F(TextLayoutTest, AppendAndInsertKeepAtMostThreeSections) {
   EXPECT_EQ(layout.textSb(), u"zzbbbcc");
 }
 
+// Text joined to the window's last or first section (a plain-text window's growth that keeps its
+// sections) breaks as a section of its own would, and the section's earlier text keeps its lines:
+// a paragraph cut where the texts meet is not broken anew, so no page in use changes.
+TEST_F(TextLayoutTest, TextJoinedToASectionBreaksAsASectionOfItsOwn) {
+  const std::u16string earlier = u"\n　　天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。寒来暑往";
+  const std::u16string later = u"秋收冬藏。闰余成岁，律吕调阳。\n云腾致雨，露结为霜。\n";
+  std::vector<std::pair<std::u16string, int64_t>> expected;
+  for (const auto& line : layOut(earlier)) expected.emplace_back(line->lineText, line->startPos);
+  for (const auto& line : layOut(later)) {
+    expected.emplace_back(line->lineText, line->startPos + static_cast<int64_t>(earlier.size()));
+  }
+  for (const bool atFront : {false, true}) {
+    SCOPED_TRACE(atFront ? "at the front" : "at the end");
+    TextLayout layout(200);
+    layout.setFileFormatType(JWBookKind::Text);
+    layout.setText(atFront ? later : u"前一节。\n");
+    layout.appendText(u"中间一节。\n", 0);
+    if (atFront) {
+      layout.appendText(u"后一节。\n", 0);
+      EXPECT_EQ(layout.extendFirstSection(earlier, 7), 7 + static_cast<int64_t>(earlier.size()));
+    } else {
+      layout.appendText(earlier, 0);
+      EXPECT_EQ(layout.extendLastSection(later, 7), 7);
+    }
+    layout.requestLayout();
+    // No section comes or goes.
+    EXPECT_EQ(layout.getSwapSectionNum(), 3);
+    const int k = atFront ? 0 : 2;
+    const int64_t start =
+        atFront ? 0 : static_cast<int64_t>(layout.firstSectionLength() + layout.secondSectionLength());
+    std::vector<std::pair<std::u16string, int64_t>> got;
+    for (std::size_t i = 0; i < layout.lines().size(); ++i) {
+      if (layout.lineIndexTypeAtIndex(static_cast<int64_t>(i)) != k + 1) continue;
+      const LineInfo& line = *layout.lines()[i];
+      if (!line.isFiller()) got.emplace_back(line.lineText, line.startPos - start);
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(layout.textSb().substr(static_cast<std::size_t>(start), earlier.size() + later.size()), earlier + later);
+  }
+}
+
 TEST_F(TextLayoutTest, SectionsAreLaidOutInOrderWithWindowPositions) {
   TextLayout layout(200);
   layout.setFileFormatType(JWBookKind::Epub);

@@ -12,6 +12,7 @@
 #include "ReadCore/Library/ReadBehaveManager.h"
 #include "ReadCore/Library/XRBook.h"
 #include "base/Files.h"
+#include "base/TextCodec.h"
 #include "ReadCore/Parsers/JWEpubParser.h"
 #include "base/testing/TestEnvironment.h"
 #include "src/ReadCore/Parsers/ParsersTestSupport.h"
@@ -464,6 +465,159 @@ TEST_F(TextReaderTest, AnOnlineBooksContentsJumpsAndSourceAreItsChapters) {
   EXPECT_EQ(reader->book(), moved);
   EXPECT_EQ(vq_->boundBook(), moved);
   EXPECT_EQ(reader->sectionCount(), 6);
+}
+
+// ---- Runs of blank lines in a text book (a careless conversion leaves thousands of them).
+
+// What the pages show of a text: all but the blanks the layout trims and the line ends.
+std::u16string blankRunVisible(std::u16string_view text) {
+  std::u16string out;
+  for (char16_t c : text) {
+    if (c > 0x20 && c != 0x3000 && (c < 0x7F || c > 0xA0)) out += c;
+  }
+  return out;
+}
+
+// What the page shown shows.
+std::u16string blankRunPageText(const TextReader& r) {
+  std::u16string s;
+  for (const auto& line : r.pageLines()) s += line->lineText;
+  return blankRunVisible(s);
+}
+
+// A book of text, a run of blank lines, and text.
+struct BlankRunBook {
+  const char* name;
+  std::u16string before, run, after;
+  base::TextEncoding encoding;
+};
+
+// Each row, every way a reader meets the run: paging through it both ways shows every character
+// once, in order, with the first page (and its "已经是第一页了") and the last page only at the
+// book's ends, and every place saved on the way reopens; a saved place inside the run and a
+// percent jump into it show the first page after the run, which keeps its first character
+// through a change of size and whose saved place reopens it; and paging back from there crosses
+// the run to the book's start.
+TEST_F(TextReaderTest, ARunOfBlankLinesLosesNoTextAndNoPlace) {
+  const auto fixtureText = base::utf8ToUtf16(*base::readFile(fixture("text/sunzi-bingfa-simplified-utf-8.txt")));
+  const std::u16string han = blankRunVisible(fixtureText.substr(fixtureText.find(u"始计")));
+  auto lines = [](int count, std::u16string_view line) {
+    std::u16string run;
+    for (int i = 0; i < count; ++i) run += line;
+    return run;
+  };
+  const BlankRunBook books[] = {
+      {"9,001 line ends", han.substr(0, 2500), lines(9001, u"\n"), han.substr(2500, 2500), base::TextEncoding::Utf8},
+      {"10,001 line ends", han.substr(0, 2500), lines(10001, u"\n"), han.substr(2500, 2500), base::TextEncoding::Utf8},
+      {"lines of four spaces", fixtureText.substr(0, 3000), lines(3000, u"    \n"), fixtureText.substr(3000, 3000),
+       base::TextEncoding::Utf8},
+      // More than two blocks of blanks, placed on the 6,144-byte grid where today's reader lost
+      // text both ways.
+      {"lines of two U+3000, GB 18030", han.substr(0, 1500) + u"\n", lines(3000, u"\u3000\u3000\n"),
+       han.substr(1500, 3000), base::TextEncoding::Gb18030},
+      {"8,001 line ends (the control)", han.substr(0, 2500), lines(8001, u"\n"), han.substr(2500, 2500),
+       base::TextEncoding::Utf8},
+  };
+  auto& config = ReadConfigManager::sharManager();
+  const int size = config.getFontSize();
+  for (const BlankRunBook& book : books) {
+    SCOPED_TRACE(book.name);
+    const std::string before = *base::encodeFromUtf16(book.before, book.encoding);
+    const std::string run = *base::encodeFromUtf16(book.run, book.encoding);
+    const std::string bytes = before + run + *base::encodeFromUtf16(book.after, book.encoding);
+    const auto path = home() / "Documents" / "blank-run.txt";
+    base::createDirectories(path.parent_path());
+    ASSERT_TRUE(base::writeFile(path, bytes));
+    const std::u16string whole = blankRunVisible(book.before + book.after);
+    const std::u16string after = blankRunVisible(book.after);
+
+    // Forward from the start.
+    auto reader = open(path.string());
+    std::u16string shown;
+    std::vector<std::shared_ptr<JWBookMark>> places;
+    for (int guard = 0; guard < 1000; ++guard) {
+      const std::u16string page = blankRunPageText(*reader);
+      EXPECT_FALSE(page.empty()) << "an empty page after " << shown.size() << " characters";
+      shown += page;
+      places.push_back(reader->saveBookMark());
+      const bool tail = reader->isRealTail();
+      if (!reader->getNextPageFirstLineIndex()) {
+        EXPECT_TRUE(tail);
+        break;
+      }
+      EXPECT_FALSE(tail) << "the last page after " << shown.size() << " characters";
+    }
+    EXPECT_EQ(shown.size(), whole.size());
+    EXPECT_TRUE(shown == whole);
+
+    // Backward from the end.
+    ASSERT_TRUE(reader->updateWithPercent(100));
+    while (reader->getNextPageFirstLineIndex()) {
+    }
+    shown.clear();
+    for (int guard = 0; guard < 1000; ++guard) {
+      const std::u16string page = blankRunPageText(*reader);
+      EXPECT_FALSE(page.empty()) << "an empty page before the last " << shown.size() << " characters";
+      shown.insert(0, page);
+      places.push_back(reader->saveBookMark());
+      const bool head = reader->isHead();
+      if (!reader->getPrePageFirstLineIndex()) {
+        EXPECT_TRUE(head);
+        break;
+      }
+      EXPECT_FALSE(head) << "the first page before the last " << shown.size() << " characters";
+    }
+    EXPECT_EQ(shown.size(), whole.size());
+    EXPECT_TRUE(shown == whole);
+
+    // Every place saved on the way reopens on a page with text. (One reader at a time: they
+    // share the parser.)
+    for (const auto& place : places) {
+      reader = nullptr;
+      reader = open(path.string(), false);
+      EXPECT_TRUE(reader->updateWithBookMark(place)) << place->pos() << " " << place->offset();
+      EXPECT_FALSE(blankRunPageText(*reader).empty()) << place->pos() << " " << place->offset();
+    }
+
+    // A place inside the run (a record whose byte lies there) and a jump into it.
+    reader.reset();
+    const uint64_t middle = before.size() + run.size() / 2;
+    auto mark = std::make_shared<JWBookMark>();
+    mark->setPos(middle);
+    reader = open(path.string(), false);
+    ASSERT_TRUE(reader->updateWithBookMark(mark));
+    EXPECT_TRUE(blankRunPageText(*reader).starts_with(after.substr(0, 20))) << utf8Of(blankRunPageText(*reader));
+    reader = nullptr;
+    reader = open(path.string(), false);
+    ASSERT_TRUE(reader->updateWithPercent(static_cast<float>(middle * 100.0 / static_cast<double>(bytes.size()))));
+    EXPECT_TRUE(blankRunPageText(*reader).starts_with(after.substr(0, 20))) << utf8Of(blankRunPageText(*reader));
+
+    // Another size and back keep the first character.
+    for (int other : {size + 6, size}) {
+      config.setFontSizeTo(other);
+      reader->resetPageInfo(kReaderFrame);
+      EXPECT_TRUE(blankRunPageText(*reader).starts_with(after.substr(0, 20))) << other;
+    }
+    const auto firstAfter = reader->firstLineString();
+    mark = reader->saveBookMark();
+
+    // Back across the run to the first page.
+    shown.clear();
+    for (int guard = 0; guard < 1000; ++guard) {
+      const bool head = reader->isHead();
+      const bool moved = reader->getPrePageFirstLineIndex();
+      EXPECT_NE(head, moved) << "before the last " << shown.size() << " characters";
+      if (!moved) break;
+      shown.insert(0, blankRunPageText(*reader));
+    }
+    EXPECT_TRUE(shown == blankRunVisible(book.before));
+
+    // The place saved on the first page after the run reopens it.
+    reader = nullptr;
+    reader = open(path.string(), false);
+    ASSERT_TRUE(reader->updateWithBookMark(mark));
+    EXPECT_EQ(utf8Of(reader->firstLineString()), utf8Of(firstAfter));
+  }
 }
 
 TEST_F(TextReaderTest, AUmdBookOpensEmptyAndNothingLoads) {
