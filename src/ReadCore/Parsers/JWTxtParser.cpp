@@ -937,28 +937,43 @@ struct JWTxtParser::Impl {
     return start;
   }
 
+  // The first boundary (with the decoder's prefix) of the block that follows the window; nullopt
+  // at the end of the file (noted in fileEof).
+  std::optional<Boundary> forwardStart() {
+    const uint64_t last = lastPos();
+    fileEof = fd < 0 || last >= fileSize;
+    if (fileEof) return std::nullopt;
+    const Boundary start = alignUp(last);
+    fileEof = start.pos >= fileSize;
+    if (fileEof) return std::nullopt;
+    return start;
+  }
+
+  // Puts a block read forward from `start` to `end` in the position list, after the window's.
+  void placeForward(uint64_t start, uint64_t end) {
+    if (positions.empty()) {
+      positions.push_back(start);
+    } else {
+      positions.back() = start;
+    }
+    addPos(end);
+  }
+
+  // Whether a block lies before the window (not at the mark, the text's start); else notes that in
+  // fileBegin.
+  bool anythingBefore() {
+    fileBegin = fd < 0 || firstPos() <= mark();
+    return !fileBegin;
+  }
+
   // The block that follows the window: its first boundary (with the decoder's prefix) and its
   // end. Moves the position list; nullopt at the end of the file.
   std::optional<std::pair<Boundary, uint64_t>> advanceForward() {
-    const uint64_t last = lastPos();
-    if (fd < 0 || last >= fileSize) {
-      fileEof = true;
-      return std::nullopt;
-    }
-    fileEof = false;
-    const Boundary start = alignUp(last);
-    if (start.pos >= fileSize) {
-      fileEof = true;
-      return std::nullopt;
-    }
-    const uint64_t end = forwardEnd(start.pos);
-    if (positions.empty()) {
-      positions.push_back(start.pos);
-    } else if (positions.back() != start.pos) {
-      positions.back() = start.pos;
-    }
-    addPos(end);
-    return std::make_pair(start, end);
+    const auto start = forwardStart();
+    if (!start) return std::nullopt;
+    const uint64_t end = forwardEnd(start->pos);
+    placeForward(start->pos, end);
+    return std::make_pair(*start, end);
   }
 
   std::optional<std::u16string> readForward() {
@@ -1031,13 +1046,8 @@ struct JWTxtParser::Impl {
   }
 
   std::optional<std::u16string> readBackward() {
-    fileBegin = false;
+    if (!anythingBefore()) return std::nullopt;
     const uint64_t first = firstPos();
-    const uint64_t m = mark();
-    if (fd < 0 || first <= m) {
-      fileBegin = true;
-      return std::nullopt;
-    }
     const Boundary start = backwardStart(first);
     insertPos(start.pos);
     return decodeOrFail(start, first);
@@ -1054,17 +1064,9 @@ struct JWTxtParser::Impl {
   std::optional<JWBlockBookParser::Growth> growForward(JWBlockBookParser::Join join,
                                                        const JWBlockBookParser::ShowsNothing& showsNothing,
                                                        uint64_t limit) {
-    const uint64_t last = lastPos();
-    if (fd < 0 || last >= fileSize) {
-      fileEof = true;
-      return std::nullopt;
-    }
-    fileEof = false;
-    const Boundary start = alignUp(last);
-    if (start.pos >= fileSize) {
-      fileEof = true;
-      return std::nullopt;
-    }
+    const auto begun = forwardStart();
+    if (!begun) return std::nullopt;
+    const Boundary start = *begun;
     JWBlockBookParser::Growth growth;
     Boundary from = start;
     uint64_t end = start.pos;
@@ -1085,12 +1087,7 @@ struct JWTxtParser::Impl {
     if (growth.joined) {
       positions.back() = end;
     } else {
-      if (positions.empty()) {
-        positions.push_back(start.pos);
-      } else {
-        positions.back() = start.pos;
-      }
-      addPos(end);
+      placeForward(start.pos, end);
     }
     return growth;
   }
@@ -1098,13 +1095,9 @@ struct JWTxtParser::Impl {
   std::optional<JWBlockBookParser::Growth> growBackward(JWBlockBookParser::Join join,
                                                         const JWBlockBookParser::ShowsNothing& showsNothing,
                                                         uint64_t limit) {
-    fileBegin = false;
+    if (!anythingBefore()) return std::nullopt;
     const uint64_t first = firstPos();
     const uint64_t m = mark();
-    if (fd < 0 || first <= m) {
-      fileBegin = true;
-      return std::nullopt;
-    }
     std::vector<std::u16string> pieces;  // last first
     std::size_t length = 0;
     Boundary start{first, {}};

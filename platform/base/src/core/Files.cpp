@@ -792,17 +792,26 @@ pid_t writerInForm(std::string_view name, std::string_view form) {
   return matchesForm(name, form, writer) ? writer : 0;
 }
 
+namespace {
+// Whether the file or folder `fd` just made at `path` is held for its writer, `path` still naming
+// it: then `made` is `path`. Else a sweep took it before the lock (and removes it, or has): `fd` is
+// closed, and the writer tries its next name.
+bool heldAsMade(int fd, const fs::path& path, fs::path& made) {
+  if (holdForWriter(fd) && namesOpenFile(path, fd)) {
+    made = path;
+    return true;
+  }
+  ::close(fd);
+  return false;
+}
+}  // namespace
+
 int createHeldFile(const std::function<fs::path()>& nextPath, fs::path& made, int flags, mode_t mode) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     const fs::path path = nextPath();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | flags, mode);
     if (fd < 0) return -1;
-    // Taken by a sweep before the lock: the sweep removes it (or has); the next name is tried.
-    if (holdForWriter(fd) && namesOpenFile(path, fd)) {
-      made = path;
-      return fd;
-    }
-    ::close(fd);
+    if (heldAsMade(fd, path, made)) return fd;
   }
   errno = EAGAIN;
   return -1;
@@ -817,11 +826,7 @@ int createHeldFolder(const std::function<fs::path()>& nextPath, fs::path& made, 
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;  // removed by a sweep already
-    if (holdForWriter(fd) && namesOpenFile(path, fd)) {
-      made = path;
-      return fd;
-    }
-    ::close(fd);
+    if (heldAsMade(fd, path, made)) return fd;
   }
   errno = EAGAIN;
   return -1;
