@@ -19,6 +19,15 @@ ReadingWindow::Growth shared(std::optional<JWBlockBookParser::Growth> growth) {
   return {shared(std::move(growth->text)), growth->joined};
 }
 
+// Puts text a growth read after / before the window into the layout: more of the section at that
+// end when it was joined, else a section of its own. The window position `pos` after it.
+int64_t takeFollowing(TextLayout& layout, const JWBlockBookParser::Growth& growth, int64_t pos) {
+  return growth.joined ? layout.extendLastSection(growth.text, pos) : layout.appendText(growth.text, pos);
+}
+int64_t takePreceding(TextLayout& layout, const JWBlockBookParser::Growth& growth, int64_t pos) {
+  return growth.joined ? layout.extendFirstSection(growth.text, pos) : layout.insertText(growth.text, pos);
+}
+
 const JWBlockBookParser::ShowsNothing kShowsNothing = [](std::u16string_view text) {
   return TextLayout::showsNothing(text);
 };
@@ -114,11 +123,7 @@ ReadingWindow::Jump BlockWindow::loadTitle(const JWBookTitle& title, TextLayout&
   while (layout.getSwapSectionNum() < 3) {
     auto more = parser_->growForward(Join::No, kShowsNothing, kBlankRunLimit);
     if (!more) break;
-    if (more->joined) {
-      layout.extendLastSection(more->text, 0);
-    } else {
-      layout.appendText(more->text, 0);
-    }
+    takeFollowing(layout, *more, 0);
   }
   // The window saved can hold more text than three blocks read afresh (blocks read backward end
   // elsewhere, sections were joined): read on, into the last section, until the text holds the
@@ -160,8 +165,7 @@ ReadingWindow::Jump BlockWindow::loadPercent(float percent, TextLayout& layout, 
   int64_t before = startWindow(std::move(*text), layout);
   if (auto earlier = parser_->growBackward(Join::No, kShowsNothing, kBlankRunLimit);
       earlier && !earlier->text.empty()) {
-    before =
-        earlier->joined ? layout.extendFirstSection(earlier->text, before) : layout.insertText(earlier->text, before);
+    before = takePreceding(layout, *earlier, before);
   }
   // 100 characters before the start of the block at the percent.
   if (before > 0) target = before - 100;
@@ -172,16 +176,11 @@ int64_t BlockWindow::startWindow(std::u16string text, TextLayout& layout) {
   const bool nothing = TextLayout::showsNothing(text);
   layout.setText(std::move(text));
   if (!nothing) return 0;
-  if (auto more = parser_->growForward(Join::UnlessBlank, kShowsNothing, kBlankRunLimit)) {
-    if (more->joined) {
-      layout.extendLastSection(more->text, 0);
-    } else {
-      layout.appendText(more->text, 0);
-    }
-  }
+  if (auto more = parser_->growForward(Join::UnlessBlank, kShowsNothing, kBlankRunLimit))
+    takeFollowing(layout, *more, 0);
   if (!TextLayout::showsNothing(layout.textSb()) || !isAtEnd()) return 0;
   // Blank lines to the file's end: the window starts at the text before them.
   auto earlier = parser_->growBackward(Join::UnlessBlank, kShowsNothing, kBlankRunLimit);
   if (!earlier) return 0;
-  return earlier->joined ? layout.extendFirstSection(earlier->text, 0) : layout.insertText(earlier->text, 0);
+  return takePreceding(layout, *earlier, 0);
 }

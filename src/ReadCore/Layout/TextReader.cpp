@@ -79,6 +79,12 @@ std::size_t firstStartingFrom(const LineList& lines, int64_t pos) {
   return lo;
 }
 
+// The first line from line `from` on that holds characters (the line count when none does).
+std::size_t firstWithCharacters(const LineList& lines, std::size_t from) {
+  while (from < lines.size() && lines[from]->charCount == 0) ++from;
+  return from;
+}
+
 constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
 // The line whose characters include window position `pos`, else kNoLine.
@@ -412,18 +418,16 @@ int64_t TextReader::lineForPos(int64_t pos) const {
 
 int64_t TextReader::firstLineAtOrAfter(int64_t pos) const {
   const LineList& lines = textLayout_->lines();
-  for (std::size_t i = firstStartingFrom(lines, pos); i < lines.size(); ++i) {
-    if (lines[i]->charCount > 0) return static_cast<int64_t>(i);
-  }
-  return pastTheText();
+  const std::size_t first = firstStartingFrom(lines, pos);
+  const std::size_t text = firstWithCharacters(lines, first);
+  return text < lines.size() ? static_cast<int64_t>(text) : pastTheText();
 }
 
 std::optional<int64_t> TextReader::firstLineFrom(int64_t pos) const {
   const LineList& lines = textLayout_->lines();
   const std::size_t first = firstStartingFrom(lines, pos);
-  for (std::size_t i = first; i < lines.size(); ++i) {
-    if (lines[i]->charCount > 0) return static_cast<int64_t>(i);
-  }
+  const std::size_t text = firstWithCharacters(lines, first);
+  if (text < lines.size()) return static_cast<int64_t>(text);
   if (first < lines.size()) return static_cast<int64_t>(first);
   return std::nullopt;
 }

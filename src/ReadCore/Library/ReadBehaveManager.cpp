@@ -7,7 +7,7 @@
 #include "Utilites/JWBaseDataObject.h"
 #include "Utilites/ToolUtility.h"
 #include "base/Files.h"
-#include "base/Hash.h"
+#include "base/Crypto.h"
 #include "base/Json.h"
 #include "base/Log.h"
 #include "base/Shared.h"

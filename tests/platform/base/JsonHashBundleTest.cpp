@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Bundle.h"
+#include "base/Crypto.h"
 #include "base/Files.h"
 #include "base/Hash.h"
 #include "base/Json.h"

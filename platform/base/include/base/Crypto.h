@@ -1,5 +1,5 @@
 #pragma once
-// Block ciphers, MD5, Base64 and hex. Byte strings travel in std::string.
+// Block ciphers, MD5 and SHA-256, Base64 and hex. Byte strings travel in std::string.
 // Cipher failures return nullopt and log one line.
 #include <optional>
 #include <string>
@@ -22,6 +22,9 @@ std::optional<std::string> desEcbDecrypt(std::string_view data, std::string_view
 
 // MD5 digest as 32 lower-case hex digits.
 std::string md5Hex(std::string_view data);
+// SHA-256 digest as 64 lower-case hex digits (FIPS 180-4); where two names must never meet (a long
+// record name's shortened form), whose values are stored on disk.
+std::string sha256Hex(std::string_view data);
 
 // Standard alphabet with "=" padding, no line breaks.
 std::string base64Encode(std::string_view data);

@@ -29,6 +29,7 @@ struct CryptoLibrary {
   decltype(&::EVP_aes_128_ecb) aes128Ecb = nullptr;
   decltype(&::EVP_Digest) digest = nullptr;
   decltype(&::EVP_md5) md5 = nullptr;
+  decltype(&::EVP_sha256) sha256 = nullptr;
   decltype(&::OSSL_PROVIDER_load) providerLoad = nullptr;
   bool loaded = false;
 };
@@ -50,6 +51,7 @@ CryptoLibrary loadCrypto() {
   ok &= library.bind("EVP_aes_128_ecb", lib.aes128Ecb);
   ok &= library.bind("EVP_Digest", lib.digest);
   ok &= library.bind("EVP_md5", lib.md5);
+  ok &= library.bind("EVP_sha256", lib.sha256);
   ok &= library.bind("OSSL_PROVIDER_load", lib.providerLoad);
   lib.loaded = ok;
   return lib;
@@ -150,16 +152,24 @@ std::optional<std::string> desEcbDecrypt(std::string_view data, std::string_view
   return des(data, key, false, removePadding);
 }
 
-std::string md5Hex(std::string_view data) {
+namespace {
+// The digest `algorithm` picks of the library's (MD5, SHA-256) as lower-case hex; empty, said in
+// the log, when the library cannot give it.
+std::string digestHex(std::string_view data, const EVP_MD* (*CryptoLibrary::*algorithm)(), const char* name) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   const CryptoLibrary* c = crypto();
-  if (!c || !c->digest(data.data(), data.size(), digest, &length, c->md5(), nullptr)) {
-    logError("crypto: MD5 failed");
+  if (!c || !c->digest(data.data(), data.size(), digest, &length, (c->*algorithm)(), nullptr)) {
+    logError(std::string("crypto: ") + name + " failed");
     return {};
   }
   return hexEncode(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
+}  // namespace
+
+std::string md5Hex(std::string_view data) { return digestHex(data, &CryptoLibrary::md5, "MD5"); }
+
+std::string sha256Hex(std::string_view data) { return digestHex(data, &CryptoLibrary::sha256, "SHA-256"); }
 
 std::string base64Encode(std::string_view data) {
   std::string out;
